@@ -1,0 +1,20 @@
+#include "VelmoraApp.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.3.0"));
+    // Files and the tuner's protocol use "." as the decimal point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    CVelmoraApp app;
+    if (!app.InitInstance())
+        return app.ExitInstance(1);
+    return app.ExitInstance(application.exec());
+}

@@ -1,0 +1,43 @@
+#include "util/StringTable.h"
+
+#include <map>
+
+namespace {
+
+const std::map<unsigned, const char*>& StringTable()
+{
+    static const std::map<unsigned, const char*> table = {
+        {5, "Undefined error (0x%08lX)"},
+        {12, "Can't change PID selection during real-time playback"},
+        {27, "Connected"},
+        {34, "Disconnected"},
+        {40, "Sorry - an unknown problem has occurred."},
+        {42, "No information available."},
+        {43, "Vehicle Information"},
+        {44, "Tool Information"},
+        {45, "Diagnostics Trouble Codes"},
+        {46, "No diagnostics trouble codes were set."},
+        {47, "There was a failure communicating with the tool."},
+        {48, "Failure querying PIDs!<BR/>Try again through the vehicle info toolbar button."},
+        {49, "CRITICAL FAILURE"},
+        {52, "Connection to tool interrupted!"},
+        {53, "Failure retrieving tool info!<BR/>Please reboot, and consider upgrading your tool firmware."},
+        {54, "Critical error retrieving vehicle details.<BR/>Please reboot, and consider upgrading your tool "
+             "firmware."},
+        {56, "Unable to download log data.<BR/>Does the tool have a recorded log?"},
+        {57, "Querying the tool for log data...<BR/>This may take a few minutes."},
+        {58, "Transfer in Progress"},
+        {131, "PIDs"},
+        {57344, "Velmora"},
+    };
+    return table;
+}
+
+} // namespace
+
+std::string LoadResString(unsigned id)
+{
+    const auto& table = StringTable();
+    const auto found = table.find(id);
+    return found == table.end() ? std::string() : std::string(found->second);
+}

@@ -1,0 +1,231 @@
+#include "util/TextHelpers.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// Switches this thread to the C locale for the life of the guard.
+class CLocaleGuard
+{
+public:
+    CLocaleGuard() : m_previous(uselocale(CLocale())) {}
+    ~CLocaleGuard() { uselocale(m_previous); }
+
+private:
+    locale_t m_previous;
+};
+
+int32_t ClampTo32(long long value)
+{
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+bool WholeTextUsed(const char* end)
+{
+    return end && *end == '\0';
+}
+
+// Digits of the integer part of |x|; 0 when that part is 0.
+int IntegerDigits(double x)
+{
+    double integerPart = std::trunc(std::fabs(x));
+    int digits = 0;
+    while (integerPart >= 1.0) {
+        integerPart = std::trunc(integerPart / 10.0);
+        ++digits;
+    }
+    return digits;
+}
+
+} // namespace
+
+std::string FormatC(const char* format, ...)
+{
+    CLocaleGuard cLocale;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    const int needed = vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    std::string text;
+    if (needed < 0) {
+        va_end(copy);
+        return text;
+    }
+    if (static_cast<size_t>(needed) < sizeof small) {
+        text.assign(small, static_cast<size_t>(needed));
+    } else {
+        std::vector<char> large(static_cast<size_t>(needed) + 1);
+        vsnprintf(large.data(), large.size(), format, copy);
+        text.assign(large.data(), static_cast<size_t>(needed));
+    }
+    va_end(copy);
+    return text;
+}
+
+double ParseLeadingDouble(const char* text)
+{
+    if (!text)
+        return 0.0;
+    return strtod_l(text, nullptr, CLocale());
+}
+
+std::string FormatSignificant(double x)
+{
+    if (x == 0.0)
+        return "0.0";
+    if (!std::isfinite(x))
+        return FormatC("%f", x);
+    int digits = IntegerDigits(x);
+    if (digits >= 5)
+        return FormatC("%.0f", std::trunc(x));
+    if (digits == 4)
+        digits = 3;
+    return FormatC("%.*f", kSignificantDigits - digits, x);
+}
+
+std::string FormatSignificantMask(double x)
+{
+    std::string mask = ".0";
+    if (x == 0.0 || !std::isfinite(x))
+        return mask;
+    int digits = IntegerDigits(x);
+    if (digits == 4)
+        digits = 3;
+    const int hashes = kSignificantDigits - digits - 1;
+    if (hashes > 0)
+        mask.append(static_cast<size_t>(hashes), '#');
+    return mask;
+}
+
+bool HasHexPrefix(const char* text)
+{
+    return text && text[0] == '0' && text[1] == 'x' && text[2] != '\0';
+}
+
+int32_t ParseDecimal(const char* text)
+{
+    if (!text)
+        return -1;
+    char* end = nullptr;
+    const long long value = strtoll(text, &end, 10);
+    return WholeTextUsed(end) ? ClampTo32(value) : -1;
+}
+
+int32_t ParseHex(const char* text)
+{
+    if (!text)
+        return -1;
+    const char* digits = HasHexPrefix(text) ? text + 2 : text;
+    char* end = nullptr;
+    const long long value = strtoll(digits, &end, 16);
+    return WholeTextUsed(end) ? ClampTo32(value) : -1;
+}
+
+int64_t ParseDecimal64(const char* text)
+{
+    if (!text)
+        return -1;
+    char* end = nullptr;
+    const long long value = strtoll(text, &end, 10);
+    return WholeTextUsed(end) ? value : -1;
+}
+
+uint64_t ParseHex64(const char* text)
+{
+    if (!text)
+        return UINT64_MAX;
+    const char* digits = HasHexPrefix(text) ? text + 2 : text;
+    char* end = nullptr;
+    const unsigned long long value = strtoull(digits, &end, 16);
+    return WholeTextUsed(end) ? value : UINT64_MAX;
+}
+
+int64_t ParseAutoBase64(const char* text)
+{
+    if (!text)
+        return -1;
+    const bool hex = HasHexPrefix(text);
+    char* end = nullptr;
+    const long long value = strtoll(hex ? text + 2 : text, &end, hex ? 16 : 10);
+    return WholeTextUsed(end) ? value : -1;
+}
+
+namespace {
+
+struct MsTimeParts
+{
+    long long hours, minutes, seconds, milliseconds;
+};
+
+MsTimeParts SplitMsTime(int64_t ms)
+{
+    MsTimeParts parts;
+    parts.hours = ms / 3600000;
+    parts.minutes = (ms / 60000) % 60;
+    parts.seconds = (ms / 1000) % 60;
+    parts.milliseconds = ms % 1000;
+    return parts;
+}
+
+} // namespace
+
+std::string FormatMsTime(int64_t ms)
+{
+    const MsTimeParts p = SplitMsTime(ms);
+    return FormatC("%lld:%02lld:%02lld.%03lld", p.hours, p.minutes, p.seconds, p.milliseconds);
+}
+
+std::string FormatMsTimeColons(int64_t ms)
+{
+    const MsTimeParts p = SplitMsTime(ms);
+    return FormatC("%lld:%02lld:%02lld:%03lld", p.hours, p.minutes, p.seconds, p.milliseconds);
+}
+
+std::string HexDump(const uint8_t* bytes, size_t count)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0x0F];
+        text += ' ';
+    }
+    return text;
+}
+
+bool RemoveFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool IsAllDigits(const std::string& text)
+{
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}

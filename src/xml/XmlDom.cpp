@@ -1,0 +1,114 @@
+#include "xml/XmlDom.h"
+
+#include "util/EventLog.h"
+#include "util/TextHelpers.h"
+#include "xml/XPathQuery.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Whether the query selects anything, and the XPath string value of what it selects.
+bool SelectString(const CXmlDom& dom, const std::string& expr, std::string& value)
+{
+    const CXPathQuery::Match match = CXPathQuery(expr).FindFirst(dom);
+    if (match.attribute)
+        value = match.attribute->ValueStr();
+    else if (match.element)
+        value = XPathStringValue(*match.element);
+    return match.Found();
+}
+
+} // namespace
+
+std::string NodeToString(const TiXmlNode* node)
+{
+    std::string text;
+    if (node)
+        text << *node;
+    return text;
+}
+
+CXmlDom::CXmlDom(const std::string& text)
+{
+    Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+}
+
+bool CXmlDom::SetXml(const std::string& text)
+{
+    Clear();
+    Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (Error()) {
+        g_EventLog.Error(VLOG_PLACE, "CXmlDom::SetXml", ErrorDesc());
+        return false;
+    }
+    return true;
+}
+
+std::string CXmlDom::GetXml() const
+{
+    return NodeToString(this);
+}
+
+void CXmlDom::GetRootXml(std::string& out) const
+{
+    out.clear();
+    if (const TiXmlElement* root = RootElement())
+        out = NodeToString(root);
+}
+
+bool CXmlDom::HasRootElement() const
+{
+    const TiXmlElement* root = RootElement();
+    return root && !root->ValueStr().empty();
+}
+
+TiXmlNode* CXmlDom::XPathNode(const std::string& expr) const
+{
+    const CXPathQuery::Match match = CXPathQuery(expr).FindFirst(*this);
+    // Attributes are not TinyXML nodes; a query for one selects no node.
+    return const_cast<TiXmlElement*>(match.element);
+}
+
+std::string CXmlDom::XPathString(const std::string& expr) const
+{
+    std::string value;
+    SelectString(*this, expr, value);
+    return value;
+}
+
+double CXmlDom::XPathDouble(const std::string& expr) const
+{
+    std::string value;
+    if (!SelectString(*this, expr, value))
+        return 0.0;
+    return ParseLeadingDouble(value.c_str());
+}
+
+bool CXmlDom::XPathBool(const std::string& expr) const
+{
+    return CXPathQuery(expr).FindFirst(*this).Found();
+}
+
+int CXmlDom::XPathInt(const std::string& expr) const
+{
+    return std::atoi(XPathString(expr).c_str());
+}
+
+int64_t CXmlDom::XPathDecimal64(const std::string& expr) const
+{
+    const std::string value = XPathString(expr);
+    return value.empty() ? 0 : ParseDecimal64(value);
+}
+
+uint64_t CXmlDom::XPathHex64(const std::string& expr) const
+{
+    const std::string value = XPathString(expr);
+    return value.empty() ? 0 : ParseHex64(value);
+}
+
+int64_t CXmlDom::XPathAutoBase64(const std::string& expr) const
+{
+    const std::string value = XPathString(expr);
+    return value.empty() ? 0 : ParseAutoBase64(value);
+}

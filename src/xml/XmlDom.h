@@ -1,0 +1,42 @@
+#pragma once
+// Every XML text of the program passes through CXmlDom: log documents, dashboards, vehicle
+// files, the tuner's replies and the requests sent to it. It is TinyXML's document with
+// error logging on parse, path queries from the document node and compact text output.
+// No query throws or logs: each returns a fixed failure value instead.
+#include <cstdint>
+#include <string>
+
+#include <tinyxml.h>
+
+class CXmlDom : public TiXmlDocument
+{
+public:
+    CXmlDom() = default;
+    // Parses text without reporting errors; callers that need certainty use SetXml or Error().
+    explicit CXmlDom(const std::string& text);
+    explicit CXmlDom(const char* text) : CXmlDom(std::string(text ? text : "")) {}
+    explicit CXmlDom(const TiXmlDocument& other) : TiXmlDocument(other) {}
+    CXmlDom(const CXmlDom& other) = default;
+    CXmlDom& operator=(const CXmlDom& other) = default;
+    ~CXmlDom() override = default;
+
+    // Replaces the content by text; a parse error is logged and answers false.
+    bool SetXml(const std::string& text);
+    // The whole document, declaration included, as compact text.
+    std::string GetXml() const;
+    // The root element alone as compact text; out stays empty without a root element.
+    void GetRootXml(std::string& out) const;
+    bool HasRootElement() const;
+
+    TiXmlNode* XPathNode(const std::string& expr) const;
+    std::string XPathString(const std::string& expr) const;
+    double XPathDouble(const std::string& expr) const;
+    bool XPathBool(const std::string& expr) const;
+    int XPathInt(const std::string& expr) const;
+    int64_t XPathDecimal64(const std::string& expr) const;
+    uint64_t XPathHex64(const std::string& expr) const;
+    int64_t XPathAutoBase64(const std::string& expr) const;
+};
+
+// Any node with its descendants as compact XML text.
+std::string NodeToString(const TiXmlNode* node);

@@ -1,0 +1,91 @@
+#pragma once
+// Small helpers shared by the tests: temporary folders, environment overrides, event-log
+// capture and file reading.
+#include "util/EventLog.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScopedTempDir
+{
+public:
+    ScopedTempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const char* made = mkdtemp(buffer.data());
+        m_path = made ? made : "";
+    }
+    ~ScopedTempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Sets (or, with unset, removes) an environment variable and restores it afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) { Save(); setenv(name, value.c_str(), 1); }
+    ScopedEnv(const char* name, std::nullptr_t) : m_name(name) { Save(); unsetenv(name); }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    void Save()
+    {
+        const char* old = std::getenv(m_name.c_str());
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+    }
+    std::string m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+// Collects event-log lines in memory while it is attached to g_EventLog.
+class CapturedLog : public CEventTarget
+{
+public:
+    CapturedLog() { g_EventLog.SetTarget(this); }
+    ~CapturedLog() { g_EventLog.SetTarget(nullptr); }
+    void Write(std::string line) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lines.push_back(std::move(line));
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_lines;
+};
+
+inline std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}

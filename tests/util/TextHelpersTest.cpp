@@ -1,0 +1,191 @@
+#include "util/Crc16.h"
+#include "util/StringTable.h"
+#include "util/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+TEST(ParseDecimal, AcceptsOnlyWholeNumbersAndClampsTo32Bits)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"12", 12}, {" 12", 12}, {"12 ", -1}, {"", 0}, {nullptr, -1}, {"-5", -5}, {"+7", 7},
+        {"1.5", -1}, {"abc", -1}, {"0x10", -1},
+        {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"-2147483649", INT32_MIN},
+        {"99999999999999999999", INT32_MAX},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseDecimal(c.text), c.expected) << (c.text ? c.text : "(null)");
+}
+
+TEST(ParseHex, SkipsThePrefixAndClampsAbove0x7FFFFFFF)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"1F", 31}, {"0x1F", 31}, {"0X1f", 31}, {" 1f", 31}, {"0x", -1}, {"", 0}, {nullptr, -1}, {"G", -1},
+        {"1F ", -1}, {"7fffffff", INT32_MAX}, {"FFFFFFFF", INT32_MAX}, {"0x80000000", INT32_MAX},
+        {"-80000001", INT32_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseHex(c.text), c.expected) << (c.text ? c.text : "(null)");
+}
+
+TEST(Parse64, WideParsersKeepAll64Bits)
+{
+    EXPECT_EQ(ParseDecimal64("9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(ParseDecimal64("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(ParseDecimal64("12a"), -1);
+    EXPECT_EQ(ParseDecimal64(""), 0);
+    EXPECT_EQ(ParseDecimal64(nullptr), -1);
+
+    EXPECT_EQ(ParseHex64("FFFFFFFFFFFFFFFF"), UINT64_MAX) << "the same bits as the failure value";
+    EXPECT_EQ(ParseHex64("0x8000000000000000"), 0x8000000000000000ull);
+    EXPECT_EQ(ParseHex64("10"), 16u);
+    EXPECT_EQ(ParseHex64("0x"), UINT64_MAX);
+    EXPECT_EQ(ParseHex64("x1"), UINT64_MAX);
+    EXPECT_EQ(ParseHex64(""), 0u);
+
+    EXPECT_EQ(ParseAutoBase64("0x10"), 16);
+    EXPECT_EQ(ParseAutoBase64("10"), 10);
+    EXPECT_EQ(ParseAutoBase64("0X10"), -1) << "only a lower-case x marks hexadecimal";
+    EXPECT_EQ(ParseAutoBase64("0x"), -1);
+    EXPECT_EQ(ParseAutoBase64("0x7FFFFFFFFFFFFFFF"), INT64_MAX);
+}
+
+TEST(HasHexPrefix, NeedsALowerCaseXAndADigitAfterIt)
+{
+    EXPECT_TRUE(HasHexPrefix("0x1"));
+    EXPECT_FALSE(HasHexPrefix("0x"));
+    EXPECT_FALSE(HasHexPrefix("0X1"));
+    EXPECT_FALSE(HasHexPrefix("x01"));
+    EXPECT_FALSE(HasHexPrefix(""));
+    EXPECT_FALSE(HasHexPrefix(nullptr));
+}
+
+TEST(FormatSignificant, ShowsFourSignificantDigits)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+        const char* mask;
+    };
+    const Case cases[] = {
+        {0.0, "0.0", ".0"},
+        {-0.0, "0.0", ".0"},
+        {0.5, "0.5000", ".0###"},
+        {0.25, "0.2500", ".0###"},
+        {-0.25, "-0.2500", ".0###"},
+        {0.00001, "0.0000", ".0###"},
+        {-5.5, "-5.500", ".0##"},
+        {9.99999, "10.000", ".0##"},
+        {12.345, "12.35", ".0#"},
+        {123.45, "123.5", ".0"},
+        {1234.5, "1234.5", ".0"},
+        {12345.6, "12345", ".0"},
+        {-12345.6, "-12345", ".0"},
+        {99999.9, "99999", ".0"},
+        {4e9, "4000000000", ".0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatSignificant(c.value), c.text) << c.value;
+        EXPECT_EQ(FormatSignificantMask(c.value), c.mask) << c.value;
+    }
+}
+
+TEST(FormatMsTime, PrintsHoursMinutesSecondsAndMilliseconds)
+{
+    struct Case
+    {
+        int64_t ms;
+        const char* point;
+        const char* colons;
+    };
+    const Case cases[] = {
+        {0, "0:00:00.000", "0:00:00:000"},
+        {3723004, "1:02:03.004", "1:02:03:004"},
+        {90000000, "25:00:00.000", "25:00:00:000"},
+        {59999, "0:00:59.999", "0:00:59:999"},
+        {-1500, "0:00:-1.-500", "0:00:-1:-500"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatMsTime(c.ms), c.point) << c.ms;
+        EXPECT_EQ(FormatMsTimeColons(c.ms), c.colons) << c.ms;
+    }
+}
+
+TEST(HexDump, TwoUpperCaseDigitsAndABlankPerByte)
+{
+    const uint8_t bytes[] = {0x01, 0xAB, 0x00, 0xFF};
+    EXPECT_EQ(HexDump(bytes, 2), "01 AB ");
+    EXPECT_EQ(HexDump(bytes, 4), "01 AB 00 FF ");
+    EXPECT_EQ(HexDump(bytes, 0), "");
+}
+
+TEST(Crc16Xmodem, MatchesThePublishedCheckValues)
+{
+    struct Case
+    {
+        std::string bytes;
+        uint16_t crc;
+    };
+    const Case cases[] = {
+        {"123456789", 0x31C3},
+        {"", 0x0000},
+        {"A", 0x58E5},
+        {std::string("\xFF\x00\x13", 3), 0xED31},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crc16_xmodem(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.crc) << c.bytes;
+}
+
+TEST(IsAllDigits, OnlyDecimalDigits)
+{
+    EXPECT_TRUE(IsAllDigits(""));
+    EXPECT_TRUE(IsAllDigits("0123456789"));
+    EXPECT_FALSE(IsAllDigits("12a"));
+    EXPECT_FALSE(IsAllDigits(" 1"));
+    EXPECT_FALSE(IsAllDigits("-1"));
+}
+
+TEST(LoadResString, ReturnsTheTextOrEmpty)
+{
+    EXPECT_EQ(LoadResString(58), "Transfer in Progress");
+    EXPECT_EQ(LoadResString(1), "");
+}
+
+// Numbers in files and protocols must not follow a decimal-comma locale.
+TEST(NumbersAndLocale, DecimalCommaLocaleChangesNothing)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the install script generates de_DE.UTF-8";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5") << "the locale really uses a decimal comma";
+
+    EXPECT_EQ(FormatSignificant(0.5), "0.5000");
+    EXPECT_EQ(FormatSignificant(1234.5), "1234.5");
+    EXPECT_EQ(FormatC("%g;%.2f", 1.5, -0.25), "1.5;-0.25");
+    EXPECT_DOUBLE_EQ(ParseLeadingDouble("1.5"), 1.5);
+    EXPECT_DOUBLE_EQ(ParseLeadingDouble(" -2.25e1xyz"), -22.5);
+    EXPECT_DOUBLE_EQ(ParseLeadingDouble("1,5"), 1.0);
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(FormatC, LongTextsAreNotCut)
+{
+    const std::string text(1000, 'y');
+    EXPECT_EQ(FormatC("<%s>", text.c_str()), "<" + text + ">");
+}

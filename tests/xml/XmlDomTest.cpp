@@ -1,0 +1,127 @@
+#include "TestSupport.h"
+#include "xml/XmlAttributes.h"
+#include "xml/XmlDom.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+TEST(XmlDom, SetXmlLogsAndRefusesTextThatDoesNotParse)
+{
+    struct Case
+    {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"", "CXmlDom::SetXml, Error document empty."},
+        {"<a><b></a>", "CXmlDom::SetXml, Error reading end tag."},
+        {"<a x='1></a>", "CXmlDom::SetXml, "},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        CXmlDom dom;
+        EXPECT_FALSE(dom.SetXml(c.text)) << c.text;
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        EXPECT_NE(lines[0].find(" Error: ./xml/XmlDom.cpp, line "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+    }
+}
+
+TEST(XmlDom, SetXmlReplacesTheWholeContent)
+{
+    CXmlDom dom("<old/>");
+    ASSERT_TRUE(dom.SetXml("<new a='1'/>"));
+    EXPECT_EQ(dom.GetXml(), "<new a=\"1\" />");
+    EXPECT_TRUE(dom.HasRootElement());
+    EXPECT_FALSE(CXmlDom().HasRootElement());
+    EXPECT_FALSE(CXmlDom("not xml").HasRootElement()) << "the text constructor does not report";
+}
+
+TEST(XmlDom, PrintsCompactlyAndTheRootAloneWithoutDeclaration)
+{
+    const CXmlDom dom("<?xml version=\"1.0\"?>\n<a x=\"1\">\n  <b>t &amp; u</b>\n  <c q='say \"hi\"'/>\n</a>\n");
+    EXPECT_EQ(dom.GetXml(), "<?xml version=\"1.0\" ?><a x=\"1\"><b>t &amp; u</b><c q='say &quot;hi&quot;' /></a>");
+    std::string root = "stale";
+    dom.GetRootXml(root);
+    EXPECT_EQ(root, "<a x=\"1\"><b>t &amp; u</b><c q='say &quot;hi&quot;' /></a>");
+    EXPECT_EQ(NodeToString(dom.XPathNode("//b")), "<b>t &amp; u</b>");
+
+    CXmlDom reparsed;
+    ASSERT_TRUE(reparsed.SetXml(root));
+    EXPECT_EQ(reparsed.XPathString("//c/@q"), "say \"hi\"");
+    EXPECT_EQ(reparsed.XPathString("//b"), "t & u");
+
+    CXmlDom empty;
+    empty.GetRootXml(root);
+    EXPECT_EQ(root, "");
+}
+
+TEST(XmlDom, CopiesAreDeep)
+{
+    CXmlDom original("<a><b v='1'/></a>");
+    CXmlDom copy(original);
+    original.XPathNode("//b")->ToElement()->SetAttribute("v", "2");
+    EXPECT_EQ(copy.XPathString("//b/@v"), "1");
+    const CXmlDom fromTiny(static_cast<const TiXmlDocument&>(original));
+    EXPECT_EQ(fromTiny.XPathString("//b/@v"), "2");
+}
+
+TEST(XmlDom, WideReadersParseTheWholeStringValue)
+{
+    const CXmlDom dom("<a dec='12' bad='12a' hex='0x1F' big='FFFFFFFFFFFFFFFF' auto='0x10' neg='-9'/>");
+    EXPECT_EQ(dom.XPathDecimal64("//@dec"), 12);
+    EXPECT_EQ(dom.XPathDecimal64("//@bad"), -1);
+    EXPECT_EQ(dom.XPathDecimal64("//@absent"), 0);
+    EXPECT_EQ(dom.XPathHex64("//@hex"), 31u);
+    EXPECT_EQ(dom.XPathHex64("//@big"), UINT64_MAX);
+    EXPECT_EQ(dom.XPathHex64("//@absent"), 0u);
+    EXPECT_EQ(dom.XPathAutoBase64("//@auto"), 16);
+    EXPECT_EQ(dom.XPathAutoBase64("//@neg"), -9);
+    EXPECT_EQ(dom.XPathAutoBase64("//@bad"), -1);
+}
+
+TEST(XmlAttributes, ReadersHaveFixedFailureValues)
+{
+    const CXmlDom dom("<a one='1' zero_one='01' two='2' word='true' num='12abc' letters='abc' neg='-3' "
+                      "f='2.5' fe='1e-7' text='hello'/>");
+    const TiXmlElement* a = dom.RootElement();
+    ASSERT_NE(a, nullptr);
+
+    struct BoolCase
+    {
+        const char* name;
+        bool value;
+    };
+    for (const BoolCase& c : {BoolCase{"one", true}, BoolCase{"zero_one", true}, BoolCase{"two", false},
+                              BoolCase{"word", false}, BoolCase{"absent", false}})
+        EXPECT_EQ(GetAttributeBool(a, c.name), c.value) << c.name;
+
+    struct IntCase
+    {
+        const char* name;
+        int value;
+    };
+    for (const IntCase& c : {IntCase{"num", 12}, IntCase{"letters", 0}, IntCase{"neg", -3}, IntCase{"absent", 0}})
+        EXPECT_EQ(GetAttributeInt(a, c.name), c.value) << c.name;
+
+    EXPECT_FLOAT_EQ(GetAttributeFloat(a, "f"), 2.5f);
+    EXPECT_FLOAT_EQ(GetAttributeFloat(a, "fe"), 1e-7f);
+    EXPECT_FLOAT_EQ(GetAttributeFloat(a, "letters"), 0.0f);
+    EXPECT_FLOAT_EQ(GetAttributeFloat(a, "absent"), 0.0f);
+    EXPECT_EQ(GetAttributeString(a, "text"), "hello");
+    EXPECT_EQ(GetAttributeString(a, "absent"), "");
+    EXPECT_EQ(GetAttributeString(nullptr, "text"), "");
+    EXPECT_EQ(GetAttributeInt(nullptr, "num"), 0);
+}
+
+TEST(XmlAttributes, NumbersReadTheSameUnderADecimalCommaLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the install script generates de_DE.UTF-8";
+    const CXmlDom dom("<a f='2.5'><v>0.125</v></a>");
+    EXPECT_FLOAT_EQ(GetAttributeFloat(dom.RootElement(), "f"), 2.5f);
+    EXPECT_DOUBLE_EQ(dom.XPathDouble("//v"), 0.125);
+    std::setlocale(LC_ALL, saved.c_str());
+}
