@@ -63,11 +63,15 @@ bool CXmlDom::HasRootElement() const
     return root && !root->ValueStr().empty();
 }
 
-TiXmlNode* CXmlDom::XPathNode(const std::string& expr) const
+const TiXmlNode* CXmlDom::XPathNode(const std::string& expr) const
 {
-    const CXPathQuery::Match match = CXPathQuery(expr).FindFirst(*this);
     // Attributes are not TinyXML nodes; a query for one selects no node.
-    return const_cast<TiXmlElement*>(match.element);
+    return CXPathQuery(expr).FindFirst(*this).element;
+}
+
+TiXmlNode* CXmlDom::XPathNode(const std::string& expr)
+{
+    return const_cast<TiXmlNode*>(static_cast<const CXmlDom*>(this)->XPathNode(expr));
 }
 
 std::string CXmlDom::XPathString(const std::string& expr) const

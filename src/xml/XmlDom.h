@@ -28,7 +28,8 @@ public:
     void GetRootXml(std::string& out) const;
     bool HasRootElement() const;
 
-    TiXmlNode* XPathNode(const std::string& expr) const;
+    TiXmlNode* XPathNode(const std::string& expr);
+    const TiXmlNode* XPathNode(const std::string& expr) const;
     std::string XPathString(const std::string& expr) const;
     double XPathDouble(const std::string& expr) const;
     bool XPathBool(const std::string& expr) const;
