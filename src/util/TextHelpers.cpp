@@ -1,6 +1,7 @@
 #include "util/TextHelpers.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -82,6 +83,28 @@ std::string FormatC(const char* format, ...)
     }
     va_end(copy);
     return text;
+}
+
+namespace {
+
+template <typename Real>
+std::string FormatShortestReal(Real x)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string FormatShortest(float x)
+{
+    return FormatShortestReal(x);
+}
+
+std::string FormatShortest(double x)
+{
+    return FormatShortestReal(x);
 }
 
 double ParseLeadingDouble(const char* text)

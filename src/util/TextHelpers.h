@@ -32,6 +32,9 @@ bool HasHexPrefix(const char* text);
 
 // The leading number of a text as atof reads it in the C locale (0 when there is none).
 double ParseLeadingDouble(const char* text);
+// The shortest text that reads back as the same value ("0.1", "1e-07", "1726"); C locale.
+std::string FormatShortest(float x);
+std::string FormatShortest(double x);
 // printf-style formatting in the C locale, whatever the user's locale is.
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
