@@ -269,7 +269,61 @@ INSERT INTO converters (id, Offset, Multiplier, Divisor, QuantityType, Unit, Sta
     (323, 0, 0, 50, 'UNM', 'g/s', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- (256A+B)/50
     (324, 0, 0, 50, 'UNM', 'g/s', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- (256C+D)/50
     (325, 0, 0, 0, 'UNM', '', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- B bits 4-7
-    (326, 0, 0, 1000, 'UNM', 'ratio', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL);  -- (256C+D)/1000
+    (326, 0, 0, 1000, 'UNM', 'ratio', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- (256C+D)/1000
+    -- Calculated parameters
+    (500, 0, 0, 0, 'SNM', 'kPa', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- single-precision value as delivered
+    (501, 0, 0, 0, 'UNM', 'l/min', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- single-precision value as delivered
+    (502, 0, 0, 0, 'UNM', 'mpg', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- single-precision value as delivered
+    (503, 0, 0, 0, 'UNM', 'hp', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- single-precision value as delivered
+    (504, 0, 0, 0, 'SNM', 'Nm', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- single-precision value as delivered
+    (505, 0, 0, 0, 'UNM', 'count', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- DTC count taken out of $01
+    -- Manufacturer samples
+    (600, 0, 0, 0, 'UNM', 'rpm', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X
+    (601, 0, 0, 0, 'SNM', 'rpm', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- signed X
+    (602, 0, 0, 2, 'SNM', 'deg', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- signed X/2
+    (603, 0, 0, 64, 'SNM', 'deg', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- signed X/64
+    (604, 0, 0, 10, 'UNM', 'deg', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X/10
+    (605, 0, 0, 10, 'UNM', 'Hz', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X/10
+    (606, 0, 0, 0, 'UNM', 'uSec', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- 1 microsecond per bit; only Injec PW records use it
+    (607, 0, 0, 1000, 'UNM', 'ms', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X/1000
+    (608, 0, 0, 0, 'UNM', 'g/s', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- single-precision value
+    (609, 0, 0, 100, 'UNM', 'mm3', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X/100
+    (610, 0, 0, 10, 'UNM', 'mg', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X/10
+    (611, 0, 0, 0, 'SNM', 'Nm', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- single-precision value
+    (612, 0, 0, 0, 'UNM', 'lambda', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- single-precision value
+    (613, 0, 0, 10, 'UNM', 'kPa', NULL, NULL, NULL, NULL, 0, NULL, 0, 500),  -- X/10 while 0..500 kPa
+    (614, 0, 0, 0, 'ENM', '', 65535, 65535, 'Sensor fault', NULL, 0, NULL, NULL, NULL),  -- exhaust back pressure
+    (615, 0, 0, 16, 'SNM', 'C', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- signed X/16
+    (616, 0, 0, 10, 'UNM', 'V', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X/10
+    (617, 0, 100, 128, 'SNM', '%', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- signed X*100/128
+    (618, 0, 0, 10, 'UNM', 'AFR', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X/10
+    (619, 0, 0, 0, 'UNM', 'C', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X
+    (620, 0, 0, 10, 'UNM', 'kPa', NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),  -- X/10
+    (621, 0, 0, 0, 'ENM', '', 0, 0, 'Open loop', NULL, 0, NULL, NULL, NULL),  -- fuel control mode
+    (622, 0, 0, 0, 'ENM', '', 1, 1, 'Closed loop', NULL, 0, NULL, NULL, NULL),  -- fuel control mode
+    (623, 0, 0, 0, 'ENM', '', 2, 2, 'Power enrichment', NULL, 0, NULL, NULL, NULL),  -- fuel control mode
+    (624, 0, 0, 0, 'ENM', '', 3, 3, 'Decel fuel cut-off', NULL, 0, NULL, NULL, NULL),  -- fuel control mode
+    (625, 0, 0, 0, 'ENM', '', 4, 4, 'Warm-up enrichment', NULL, 0, NULL, NULL, NULL),  -- fuel control mode
+    (626, 0, 0, 0, 'ENM', '', 0, 0, 'Inactive', NULL, 0, NULL, NULL, NULL),  -- filter regeneration
+    (627, 0, 0, 0, 'ENM', '', 1, 1, 'Requested', NULL, 0, NULL, NULL, NULL),  -- filter regeneration
+    (628, 0, 0, 0, 'ENM', '', 2, 2, 'Active', NULL, 0, NULL, NULL, NULL),  -- filter regeneration
+    (629, 0, 0, 0, 'ENM', '', 3, 3, 'Complete', NULL, 0, NULL, NULL, NULL),  -- filter regeneration
+    (630, 0, 0, 0, 'ENM', '', 0, 0, 'Idle governor', NULL, 0, NULL, NULL, NULL),  -- fuelling mode
+    (631, 0, 0, 0, 'ENM', '', 1, 1, 'Road speed governor', NULL, 0, NULL, NULL, NULL),  -- fuelling mode
+    (632, 0, 0, 0, 'ENM', '', 2, 2, 'Cruise', NULL, 0, NULL, NULL, NULL),  -- fuelling mode
+    (633, 0, 0, 0, 'ENM', '', 3, 3, 'Torque limit', NULL, 0, NULL, NULL, NULL),  -- fuelling mode
+    (634, 0, 0, 0, 'ENM', '', 0, 0, 'OL', 'Open Loop', 0, NULL, NULL, NULL),  -- fuel system mode
+    (635, 0, 0, 0, 'ENM', '', 1, 1, 'CL', 'Closed Loop', 0, NULL, NULL, NULL),  -- fuel system mode
+    (636, 0, 0, 0, 'ENM', '', 2, 2, 'OL-DRV', 'Open Loop Drive', 0, NULL, NULL, NULL),  -- fuel system mode
+    (637, 0, 0, 0, 'ENM', '', 3, 3, 'CL-DRV', 'Closed Loop Drive', 0, NULL, NULL, NULL),  -- fuel system mode
+    (638, 0, 0, 0, 'ENM', '', 0, 0, 'Stopped', NULL, 0, NULL, NULL, NULL),  -- cooling fan
+    (639, 0, 0, 0, 'ENM', '', 1, 1, 'Low speed', NULL, 0, NULL, NULL, NULL),  -- cooling fan
+    (640, 0, 0, 0, 'ENM', '', 2, 2, 'High speed', NULL, 0, NULL, NULL, NULL),  -- cooling fan
+    (641, 0, 0, 0, 'ENM', '', 0, 0, 'Park', NULL, 0, NULL, NULL, NULL),  -- gear selector
+    (642, 0, 0, 0, 'ENM', '', 1, 1, 'Reverse', NULL, 0, NULL, NULL, NULL),  -- gear selector
+    (643, 0, 0, 0, 'ENM', '', 2, 2, 'Neutral', NULL, 0, NULL, NULL, NULL),  -- gear selector
+    (644, 0, 0, 0, 'ENM', '', 3, 3, 'Drive', NULL, 0, NULL, NULL, NULL),  -- gear selector
+    (645, 0, 0, 0, 'ENM', '', 4, 4, 'Manual', NULL, 0, NULL, NULL, NULL);  -- gear selector
 
 -- ===== set SAE =====
 
@@ -393,7 +447,14 @@ INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Descript
     (1162, 'PCM', 0x000000A2, 'CYL_FUEL', '', 'Cylinder fuel rate (per stroke)', 2, 0, 'Fuel', 'UNM', 1, 'mg', 'PID', 'Cyl Fuel', 'SAE', 0, 0, 0),
     (1164, 'PCM', 0x000000A4, 'GEAR', '', 'Transmission actual gear and ratio', 4, 0, 'Vehicle', 'PKT', 1, '', 'PID', 'Gear', 'SAE', 0, 0, 0),  -- B bits 4-7 = gear, CD = ratio; A = support bits (not shown)
     (1165, 'PCM', 0x000000A5, 'DEF_CMD', '', 'Commanded diesel exhaust fluid dosing', 4, 0, 'Emissions', 'UNM', 0, '%', 'PID', 'DEF Dosing', 'SAE', 0, 0, 0),  -- B/2; A = support bits, C and D not shown
-    (1166, 'PCM', 0x000000A6, 'ODO', '', 'Odometer', 4, 0, 'Vehicle', 'UNM', 0, 'km', 'PID', 'Odometer', 'SAE', 0, 0, 0);
+    (1166, 'PCM', 0x000000A6, 'ODO', '', 'Odometer', 4, 0, 'Vehicle', 'UNM', 0, 'km', 'PID', 'Odometer', 'SAE', 0, 0, 0),
+    (1901, 'PCM', 0x00F00001, 'BOOST', '', 'Boost pressure (MAP minus barometric pressure)', 4, 0, 'Calculated', 'FLT', 2, 'kPa', 'SYNTH', 'Boost', 'SAE', 0, 0, 0),
+    (1902, 'PCM', 0x00F00002, 'FUEL_FLOW', '', 'Estimated fuel flow from mass air flow (gasoline, stoichiometric)', 4, 0, 'Calculated', 'FLT', 1, 'l/min', 'SYNTH', 'Fuel Flow', 'SAE', 0, 0, 0),
+    (1903, 'PCM', 0x00F00003, 'FUEL_ECON', '', 'Estimated fuel economy', 4, 0, 'Calculated', 'FLT', 1, 'mpg', 'SYNTH', 'MPG', 'SAE', 0, 0, 0),
+    (1904, 'PCM', 0x00F00004, 'EST_HP', '', 'Estimated engine power from mass air flow', 4, 0, 'Calculated', 'FLT', 1, 'hp', 'SYNTH', 'Est HP', 'SAE', 0, 0, 0),
+    (1905, 'PCM', 0x00F00005, 'TORQUE_NM', '', 'Actual engine torque (percent torque times reference torque)', 4, 0, 'Calculated', 'FLT', 1, 'Nm', 'SYNTH', 'Torque', 'SAE', 0, 0, 0),
+    (1951, 'PCM', 0x00010005, 'MIL_LAMP', '', 'Malfunction indicator lamp (from the monitor status)', 1, 0, 'Calculated', 'BLN', 1, '', 'SYNTH', 'MIL', 'SAE', 31, 1, 0),
+    (1952, 'PCM', 0x00010007, 'DTC_CNT', '', 'Number of confirmed DTCs (from the monitor status)', 1, 0, 'Calculated', 'UNM', 1, 'count', 'SYNTH', 'DTC Count', 'SAE', 24, 7, 0);
 
 INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
     -- 0x00000001 MONSTAT
@@ -821,6 +882,391 @@ INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterI
     -- 0x000000A5 DEF_CMD
     (116501, 1165, 'FF', 16, '', 30),
     -- 0x000000A6 ODO
-    (116601, 1166, '0', 0, '', 27);
+    (116601, 1166, '0', 0, '', 27),
+    -- 0x00F00001 BOOST
+    (190101, 1901, '0', 0, '', 500),
+    -- 0x00F00002 FUEL_FLOW
+    (190201, 1902, '0', 0, '', 501),
+    -- 0x00F00003 FUEL_ECON
+    (190301, 1903, '0', 0, '', 502),
+    -- 0x00F00004 EST_HP
+    (190401, 1904, '0', 0, '', 503),
+    -- 0x00F00005 TORQUE_NM
+    (190501, 1905, '0', 0, '', 504),
+    -- 0x00010005 MIL_LAMP
+    (195101, 1951, '1', 0, '', 32),
+    -- 0x00010007 DTC_CNT
+    (195201, 1952, '0', 0, '', 505);
+
+-- calculated parameters of the set SAE: expression and inputs
+INSERT INTO tblCalcPid (PID, Expression) VALUES
+    (0x00F00001, 'MAP - BARO'),
+    (0x00F00002, 'MAF * 60 / (14.7 * 737)'),
+    (0x00F00003, 'VSS * 0.621371 / (FUEL_FLOW * 60 * 0.264172)'),
+    (0x00F00004, 'MAF * 1.32'),
+    (0x00F00005, 'TQ_ACT * TQ_REF / 100'),
+    (0x00010005, 'builtin:PackedPid'),
+    (0x00010007, 'builtin:PackedPid');
+
+INSERT INTO tblCalcPidVar (PID, Variable, Source, SourceType, DepMaskByte, DepSupport) VALUES
+    (0x00F00001, 'MAP', 'MAP', 'PID', 0, 1),
+    (0x00F00001, 'BARO', 'BARO', 'PID', 0, 1),
+    (0x00F00002, 'MAF', 'MAF', 'PID', 0, 1),
+    (0x00F00003, 'VSS', 'VSS', 'PID', 0, 1),
+    (0x00F00003, 'FUEL_FLOW', 'FUEL_FLOW', 'SYNTH', 0, 1),
+    (0x00F00003, 'DEP', 'MAF', 'PID', 0, 1),  -- recorded dependency only
+    (0x00F00004, 'MAF', 'MAF', 'PID', 0, 1),
+    (0x00F00005, 'TQ_ACT', 'TQ_ACT', 'PID', 0, 1),
+    (0x00F00005, 'TQ_REF', 'TQ_REF', 'PID', 0, 1),
+    (0x00010005, 'PACKED', 'MONSTAT', 'PID', 0, 1),
+    (0x00010007, 'PACKED', 'MONSTAT', 'PID', 0, 1);
+
+-- ===== set GM_GENERAL =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3001, 'PCM', 0x00001101, 'DES_IDLE', '', 'Sample: Desired idle speed', 2, 0, 'Engine', 'UNM', 2, 'rpm', 'PID', 'Des Idle', 'GM_GENERAL', 0, 0, 0),
+    (3002, 'PCM', 0x00001102, 'KR', '', 'Sample: Knock retard (signed)', 1, 1, 'Ignition', 'SNM', 2, 'deg', 'PID', 'KR', 'GM_GENERAL', 0, 0, 0),
+    (3003, 'PCM', 0x00001103, 'FUEL_MODE', '', 'Sample: Fuel control mode', 1, 0, 'Fuel', 'ENM', 1, '', 'PID', 'Fuel Mode', 'GM_GENERAL', 0, 0, 0),
+    (3004, 'PCM', 0x00001104, 'ENG_FLAGS', '', 'Sample: Engine status flags', 1, 0, 'Status', 'PKT', 1, '', 'PID', 'Eng Flags', 'GM_GENERAL', 0, 0, 0),
+    (3005, 'PCM', 0x00001105, 'CMD_LAMBDA', '', 'Sample: Commanded lambda', 2, 0, 'Fuel', 'UNM', 2, 'lambda', 'PID', 'Cmd Lambda', 'GM_GENERAL', 0, 0, 0),
+    (3006, 'PCM', 0x00001106, 'MAF_HZ', '', 'Sample: MAF sensor frequency', 2, 0, 'Air', 'UNM', 1, 'Hz', 'PID', 'MAF Hz', 'GM_GENERAL', 0, 0, 0),
+    (3007, 'PCM', 0x8001A2C4, 'Injec PW', 'Injec PW', 'Sample: Injector pulse width', 2, 0, 'Fuel', 'UNM', 2, 'uSec', 'DMR', 'Injec PW', 'GM_GENERAL', 0, 0, 0),
+    (3008, 'PCM', 0x8001A3F0, 'DYN_AIR', '', 'Sample: Dynamic airflow (float)', 4, 0, 'Air', 'FLT', 1, 'g/s', 'DMR', 'Dyn Air', 'GM_GENERAL', 0, 0, 0),
+    (3009, 'PCM', 0x8001B010, 'SPARK_RAM', '', 'Sample: Spark advance in RAM', 2, 0, 'Ignition', 'UNM', 0, 'deg', 'DMR', 'Spark RAM', 'GM_GENERAL', 0, 0, 0),
+    (3010, 'TCM', 0x00001940, 'TFT', '', 'Sample: Transmission fluid temperature', 1, 0, 'Transmission', 'UNM', 2, 'C', 'PID', 'Trans Temp', 'GM_GENERAL', 0, 0, 0),
+    (3011, 'TCM', 0x00001941, 'TCC_SLIP', '', 'Sample: Torque converter slip (signed)', 2, 1, 'Transmission', 'SNM', 1, 'rpm', 'PID', 'TCC Slip', 'GM_GENERAL', 0, 0, 0),
+    (3012, 'SPAMMED', 0x10000C91, 'RPM_BCAST', '', 'Sample: Engine speed broadcast (frame $0C9)', 2, 0, 'Engine', 'UNM', 1, 'rpm', 'SPAMMED', 'RPM Bcast', 'GM_GENERAL', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00001101 DES_IDLE
+    (300101, 3001, '0', 0, '', 6),
+    -- 0x00001102 KR
+    (300201, 3002, '0', 0, '', 602),
+    -- 0x00001103 FUEL_MODE
+    (300301, 3003, '0', 0, '', 621),
+    (300302, 3003, '0', 0, '', 622),
+    (300303, 3003, '0', 0, '', 623),
+    (300304, 3003, '0', 0, '', 624),
+    (300305, 3003, '0', 0, '', 625),
+    -- 0x00001104 ENG_FLAGS
+    (300401, 3004, '1', 0, 'A/C request', 100),
+    (300402, 3004, '1', 0, 'A/C request', 101),
+    (300403, 3004, '1', 1, 'Cruise engaged', 100),
+    (300404, 3004, '1', 1, 'Cruise engaged', 101),
+    (300405, 3004, '1', 2, 'Brake pedal', 100),
+    (300406, 3004, '1', 2, 'Brake pedal', 101),
+    (300407, 3004, '1', 3, 'Decel fuel cut-off', 100),
+    (300408, 3004, '1', 3, 'Decel fuel cut-off', 101),
+    -- 0x00001105 CMD_LAMBDA
+    (300501, 3005, '0', 0, '', 18),
+    -- 0x00001106 MAF_HZ
+    (300601, 3006, '0', 0, '', 605),
+    -- 0x8001A2C4 Injec PW
+    (300701, 3007, '0', 0, '', 606),
+    -- 0x8001A3F0 DYN_AIR
+    (300801, 3008, '0', 0, '', 608),
+    -- 0x8001B010 SPARK_RAM
+    (300901, 3009, '0', 0, '', 604),
+    -- 0x00001940 TFT
+    (301001, 3010, '0', 0, '', 2),
+    -- 0x00001941 TCC_SLIP
+    (301101, 3011, '0', 0, '', 601),
+    -- 0x10000C91 RPM_BCAST
+    (301201, 3012, '0', 0, '', 6);
+
+-- ===== set GM_DIESEL =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3101, 'PCM', 0x00001301, 'FRP_DES', '', 'Sample: Desired fuel rail pressure', 2, 0, 'Fuel', 'UNM', 2, 'kPa', 'PID', 'FRP Des', 'GM_DIESEL', 0, 0, 0),
+    (3102, 'PCM', 0x00001302, 'FRP_ACT', '', 'Sample: Actual fuel rail pressure', 2, 0, 'Fuel', 'UNM', 2, 'kPa', 'PID', 'FRP Act', 'GM_DIESEL', 0, 0, 0),
+    (3103, 'PCM', 0x00001303, 'MAIN_QTY', '', 'Sample: Main injection quantity', 2, 0, 'Fuel', 'UNM', 2, 'mm3', 'PID', 'Main Qty', 'GM_DIESEL', 0, 0, 0),
+    (3104, 'PCM', 0x00001304, 'INJ_TIMING', '', 'Sample: Main injection timing (signed)', 2, 1, 'Fuel', 'SNM', 2, 'deg', 'PID', 'Inj Timing', 'GM_DIESEL', 0, 0, 0),
+    (3105, 'PCM', 0x00001305, 'EBP', '', 'Sample: Exhaust back pressure (0xFFFF = sensor fault)', 2, 0, 'Turbocharger', 'UNM', 1, 'kPa', 'PID', 'EBP', 'GM_DIESEL', 0, 0, 0),
+    (3106, 'PCM', 0x00001306, 'REGEN', '', 'Sample: Particulate filter regeneration', 1, 0, 'Emissions', 'ENM', 1, '', 'PID', 'Regen', 'GM_DIESEL', 0, 0, 0),
+    (3107, 'PCM', 0x8002C040, 'PILOT_QTY', '', 'Sample: Pilot injection quantity in RAM', 2, 0, 'Fuel', 'UNM', 1, 'mm3', 'DMR', 'Pilot Qty', 'GM_DIESEL', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00001301 FRP_DES
+    (310101, 3101, '0', 0, '', 13),
+    -- 0x00001302 FRP_ACT
+    (310201, 3102, '0', 0, '', 13),
+    -- 0x00001303 MAIN_QTY
+    (310301, 3103, '0', 0, '', 609),
+    -- 0x00001304 INJ_TIMING
+    (310401, 3104, '0', 0, '', 603),
+    -- 0x00001305 EBP
+    (310501, 3105, '0', 0, '', 613),
+    (310502, 3105, '0', 0, '', 614),
+    -- 0x00001306 REGEN
+    (310601, 3106, '0', 0, '', 626),
+    (310602, 3106, '0', 0, '', 627),
+    (310603, 3106, '0', 0, '', 628),
+    (310604, 3106, '0', 0, '', 629),
+    -- 0x8002C040 PILOT_QTY
+    (310701, 3107, '0', 0, '', 609);
+
+-- ===== set CUMMINS =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3201, 'PCM', 0x00002001, 'CUM_FRP', '', 'Sample: Fuel rail pressure', 2, 0, 'Fuel', 'UNM', 2, 'kPa', 'PID', 'Rail Press', 'CUMMINS', 0, 0, 0),
+    (3202, 'PCM', 0x00002002, 'CUM_BOOST', '', 'Sample: Turbo boost pressure', 1, 0, 'Turbocharger', 'UNM', 2, 'kPa', 'PID', 'Boost', 'CUMMINS', 0, 0, 0),
+    (3203, 'PCM', 0x00002003, 'CUM_TIMING', '', 'Sample: Injection timing (signed)', 2, 1, 'Fuel', 'SNM', 2, 'deg', 'PID', 'Timing', 'CUMMINS', 0, 0, 0),
+    (3204, 'PCM', 0x00002004, 'CUM_FUEL', '', 'Sample: Fuelling quantity', 2, 0, 'Fuel', 'UNM', 2, 'mm3', 'PID', 'Fueling', 'CUMMINS', 0, 0, 0),
+    (3205, 'PCM', 0x00002005, 'CUM_VGT', '', 'Sample: VGT vane position', 1, 0, 'Turbocharger', 'UNM', 1, '%', 'PID', 'VGT Pos', 'CUMMINS', 0, 0, 0),
+    (3206, 'PCM', 0x00002006, 'CUM_MODE', '', 'Sample: Fuelling mode', 1, 0, 'Fuel', 'ENM', 1, '', 'PID', 'Fuel Mode', 'CUMMINS', 0, 0, 0),
+    (3207, 'PCM', 0x80031E20, 'Injec PW', 'Injec PW', 'Sample: Injector pulse width', 2, 0, 'Fuel', 'UNM', 2, 'uSec', 'DMR', 'Injec PW', 'CUMMINS', 0, 0, 0),
+    (3208, 'PCM', 0x80032A00, 'CUM_TQ_DEM', '', 'Sample: Torque demand (float)', 4, 0, 'Torque', 'FLT', 1, 'Nm', 'DMR', 'Torque Dem', 'CUMMINS', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00002001 CUM_FRP
+    (320101, 3201, '0', 0, '', 13),
+    -- 0x00002002 CUM_BOOST
+    (320201, 3202, '0', 0, '', 5),
+    -- 0x00002003 CUM_TIMING
+    (320301, 3203, '0', 0, '', 603),
+    -- 0x00002004 CUM_FUEL
+    (320401, 3204, '0', 0, '', 609),
+    -- 0x00002005 CUM_VGT
+    (320501, 3205, '0', 0, '', 1),
+    -- 0x00002006 CUM_MODE
+    (320601, 3206, '0', 0, '', 630),
+    (320602, 3206, '0', 0, '', 631),
+    (320603, 3206, '0', 0, '', 632),
+    (320604, 3206, '0', 0, '', 633),
+    -- 0x80031E20 Injec PW
+    (320701, 3207, '0', 0, '', 606),
+    -- 0x80032A00 CUM_TQ_DEM
+    (320801, 3208, '0', 0, '', 611);
+
+-- ===== set DCX_VAR05 =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3301, 'PCM', 0x00002101, 'V05_FRP_DES', '', 'Sample: Desired rail pressure', 2, 0, 'Fuel', 'UNM', 2, 'kPa', 'PID', 'Des Rail', 'DCX_VAR05', 0, 0, 0),
+    (3302, 'PCM', 0x00002102, 'V05_EGT', '', 'Sample: Exhaust gas temperature', 2, 0, 'Emissions', 'UNM', 2, 'C', 'PID', 'EGT', 'DCX_VAR05', 0, 0, 0),
+    (3303, 'PCM', 0x00002103, 'V05_HEATER', '', 'Sample: Intake air heater and fan outputs', 1, 0, 'Status', 'PKT', 1, '', 'PID', 'Heaters', 'DCX_VAR05', 0, 0, 0),
+    (3304, 'PCM', 0x80041C00, 'V05_FUEL_MG', '', 'Sample: Fuel quantity in RAM', 2, 0, 'Fuel', 'UNM', 1, 'mg', 'DMR', 'Fuel mg', 'DCX_VAR05', 0, 0, 0),
+    (3305, 'TCM', 0x000021A0, 'V05_PRNDL', '', 'Sample: Gear selector position', 1, 0, 'Transmission', 'ENM', 1, '', 'PID', 'PRNDL', 'DCX_VAR05', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00002101 V05_FRP_DES
+    (330101, 3301, '0', 0, '', 13),
+    -- 0x00002102 V05_EGT
+    (330201, 3302, '0', 0, '', 16),
+    -- 0x00002103 V05_HEATER
+    (330301, 3303, '1', 0, 'Grid heater 1', 100),
+    (330302, 3303, '1', 0, 'Grid heater 1', 101),
+    (330303, 3303, '1', 1, 'Grid heater 2', 100),
+    (330304, 3303, '1', 1, 'Grid heater 2', 101),
+    (330305, 3303, '1', 2, 'Fan clutch', 100),
+    (330306, 3303, '1', 2, 'Fan clutch', 101),
+    -- 0x80041C00 V05_FUEL_MG
+    (330401, 3304, '0', 0, '', 610),
+    -- 0x000021A0 V05_PRNDL
+    (330501, 3305, '0', 0, '', 641),
+    (330502, 3305, '0', 0, '', 642),
+    (330503, 3305, '0', 0, '', 643),
+    (330504, 3305, '0', 0, '', 644),
+    (330505, 3305, '0', 0, '', 645);
+
+-- ===== set DCX_NGC_33 =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3401, 'PCM', 0x00002201, 'NGC_SPARK', '', 'Sample: Spark advance (signed)', 1, 1, 'Ignition', 'SNM', 2, 'deg', 'PID', 'SPK ADV', 'DCX_NGC_33', 0, 0, 0),
+    (3402, 'PCM', 0x00002202, 'NGC_TGT_IDLE', '', 'Sample: Target idle speed', 2, 0, 'Engine', 'UNM', 2, 'rpm', 'PID', 'TGT IDLE', 'DCX_NGC_33', 0, 0, 0),
+    (3403, 'PCM', 0x00002203, 'NGC_FUEL_MODE', '', 'Sample: Fuel system mode', 1, 0, 'Fuel', 'ENM', 1, '', 'PID', 'FUEL MODE', 'DCX_NGC_33', 0, 0, 0),
+    (3404, 'PCM', 0x8005D4A2, 'Injec PW', 'Injec PW', 'Sample: Injector pulse width', 2, 0, 'Fuel', 'UNM', 2, 'uSec', 'DMR', 'Injec PW', 'DCX_NGC_33', 0, 0, 0),
+    (3405, 'TCM', 0x000022A0, 'NGC_TRANS_TEMP', '', 'Sample: Transmission temperature', 1, 0, 'Transmission', 'UNM', 1, 'C', 'PID', 'TRANS TEMP', 'DCX_NGC_33', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00002201 NGC_SPARK
+    (340101, 3401, '0', 0, '', 602),
+    -- 0x00002202 NGC_TGT_IDLE
+    (340201, 3402, '0', 0, '', 6),
+    -- 0x00002203 NGC_FUEL_MODE
+    (340301, 3403, '0', 0, '', 634),
+    (340302, 3403, '0', 0, '', 635),
+    (340303, 3403, '0', 0, '', 636),
+    (340304, 3403, '0', 0, '', 637),
+    -- 0x8005D4A2 Injec PW
+    (340401, 3404, '0', 0, '', 606),
+    -- 0x000022A0 NGC_TRANS_TEMP
+    (340501, 3405, '0', 0, '', 2);
+
+-- ===== set DCX_VAR08 =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3501, 'PCM', 0x00002301, 'V08_CAM', '', 'Sample: Intake cam phaser position (signed)', 1, 1, 'Engine', 'SNM', 1, 'deg', 'PID', 'Cam Pos', 'DCX_VAR08', 0, 0, 0),
+    (3502, 'PCM', 0x00002302, 'V08_KNOCK', '', 'Sample: Knock retard', 1, 0, 'Ignition', 'UNM', 2, 'deg', 'PID', 'Knock', 'DCX_VAR08', 0, 0, 0),
+    (3503, 'PCM', 0x00002303, 'V08_SWITCHES', '', 'Sample: Switch inputs', 1, 0, 'Status', 'PKT', 1, '', 'PID', 'Switches', 'DCX_VAR08', 0, 0, 0),
+    (3504, 'PCM', 0x80062480, 'V08_LTFT', '', 'Sample: Long term adaptive fuel in RAM (signed)', 1, 1, 'Fuel', 'SNM', 1, '%', 'DMR', 'Adaptive', 'DCX_VAR08', 0, 0, 0),
+    (3505, 'SPAMMED', 0x10002500, 'V08_VSS_BCAST', '', 'Sample: Vehicle speed broadcast (frame $250)', 1, 0, 'Vehicle', 'UNM', 1, 'kph', 'SPAMMED', 'Speed Bcast', 'DCX_VAR08', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00002301 V08_CAM
+    (350101, 3501, '0', 0, '', 602),
+    -- 0x00002302 V08_KNOCK
+    (350201, 3502, '0', 0, '', 8),
+    -- 0x00002303 V08_SWITCHES
+    (350301, 3503, '1', 0, 'Brake switch', 100),
+    (350302, 3503, '1', 0, 'Brake switch', 101),
+    (350303, 3503, '1', 1, 'Clutch switch', 100),
+    (350304, 3503, '1', 1, 'Clutch switch', 101),
+    (350305, 3503, '1', 2, 'Park/neutral switch', 100),
+    (350306, 3503, '1', 2, 'Park/neutral switch', 101),
+    (350307, 3503, '1', 3, 'A/C switch', 100),
+    (350308, 3503, '1', 3, 'A/C switch', 101),
+    -- 0x80062480 V08_LTFT
+    (350401, 3504, '0', 0, '', 617),
+    -- 0x10002500 V08_VSS_BCAST
+    (350501, 3505, '0', 0, '', 7);
+
+-- ===== set DCX_VAR11 =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3601, 'PCM', 0x00002401, 'V11_ETC_DES', '', 'Sample: Desired throttle opening', 1, 0, 'Air', 'UNM', 2, '%', 'PID', 'ETC Des', 'DCX_VAR11', 0, 0, 0),
+    (3602, 'PCM', 0x00002402, 'V11_OIL_PRESS', '', 'Sample: Oil pressure', 1, 0, 'Engine', 'UNM', 1, 'kPa', 'PID', 'Oil Press', 'DCX_VAR11', 0, 0, 0),
+    (3603, 'PCM', 0x00002403, 'V11_MDS', '', 'Sample: Cylinder deactivation active', 1, 0, 'Engine', 'BLN', 1, '', 'PID', 'MDS', 'DCX_VAR11', 0, 0, 0),
+    (3604, 'PCM', 0x80073B00, 'V11_TQ_DES', '', 'Sample: Desired torque (float)', 4, 0, 'Torque', 'FLT', 1, 'Nm', 'DMR', 'Tq Des', 'DCX_VAR11', 0, 0, 0),
+    (3605, 'TCM', 0x000024A0, 'V11_LINE_PRESS', '', 'Sample: Line pressure', 1, 0, 'Transmission', 'UNM', 1, 'kPa', 'PID', 'Line Press', 'DCX_VAR11', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00002401 V11_ETC_DES
+    (360101, 3601, '0', 0, '', 1),
+    -- 0x00002402 V11_OIL_PRESS
+    (360201, 3602, '0', 0, '', 4),
+    -- 0x00002403 V11_MDS
+    (360301, 3603, '1', 0, '', 32),
+    -- 0x80073B00 V11_TQ_DES
+    (360401, 3604, '0', 0, '', 611),
+    -- 0x000024A0 V11_LINE_PRESS
+    (360501, 3605, '0', 0, '', 4);
+
+-- ===== set FORD_GENERAL =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3701, 'PCM', 0x00001601, 'F_SPARK', '', 'Sample: Spark advance (signed)', 1, 1, 'Ignition', 'SNM', 2, 'deg', 'PID', 'Spark', 'FORD_GENERAL', 0, 0, 0),
+    (3702, 'PCM', 0x00001602, 'F_FRP', '', 'Sample: Fuel rail pressure', 2, 0, 'Fuel', 'UNM', 1, 'kPa', 'PID', 'FRP', 'FORD_GENERAL', 0, 0, 0),
+    (3703, 'PCM', 0x00001603, 'F_FUEL_MODE', '', 'Sample: Fuel control mode', 1, 0, 'Fuel', 'ENM', 1, '', 'PID', 'Fuel Mode', 'FORD_GENERAL', 0, 0, 0),
+    (3704, 'PCM', 0x00001604, 'F_INPUTS', '', 'Sample: Switch inputs', 1, 0, 'Status', 'PKT', 1, '', 'PID', 'Inputs', 'FORD_GENERAL', 0, 0, 0),
+    (3705, 'PCM', 0x8008F2A0, 'Injec PW', 'Injec PW', 'Sample: Injector pulse width', 2, 0, 'Fuel', 'UNM', 2, 'uSec', 'DMR', 'Injec PW', 'FORD_GENERAL', 0, 0, 0),
+    (3706, 'PCM', 0x8008E400, 'F_DES_LAMBDA', '', 'Sample: Desired lambda (float)', 4, 0, 'Fuel', 'FLT', 1, 'lambda', 'DMR', 'Des Lambda', 'FORD_GENERAL', 0, 0, 0),
+    (3707, 'TCM', 0x00001E1C, 'F_TFT', '', 'Sample: Transmission fluid temperature (signed)', 2, 1, 'Transmission', 'SNM', 2, 'C', 'PID', 'TFT', 'FORD_GENERAL', 0, 0, 0),
+    (3708, 'TCM', 0x00001E1F, 'F_OSS', '', 'Sample: Output shaft speed', 2, 0, 'Transmission', 'UNM', 1, 'rpm', 'PID', 'OSS', 'FORD_GENERAL', 0, 0, 0),
+    (3709, 'SPAMMED', 0x10002010, 'F_RPM_BCAST', '', 'Sample: Engine speed broadcast (frame $201)', 2, 0, 'Engine', 'UNM', 1, 'rpm', 'SPAMMED', 'RPM Bcast', 'FORD_GENERAL', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00001601 F_SPARK
+    (370101, 3701, '0', 0, '', 602),
+    -- 0x00001602 F_FRP
+    (370201, 3702, '0', 0, '', 13),
+    -- 0x00001603 F_FUEL_MODE
+    (370301, 3703, '0', 0, '', 621),
+    (370302, 3703, '0', 0, '', 622),
+    (370303, 3703, '0', 0, '', 623),
+    (370304, 3703, '0', 0, '', 624),
+    (370305, 3703, '0', 0, '', 625),
+    -- 0x00001604 F_INPUTS
+    (370401, 3704, '1', 0, 'Brake on/off', 100),
+    (370402, 3704, '1', 0, 'Brake on/off', 101),
+    (370403, 3704, '1', 1, 'Clutch', 100),
+    (370404, 3704, '1', 1, 'Clutch', 101),
+    (370405, 3704, '1', 2, 'Power steering pressure', 100),
+    (370406, 3704, '1', 2, 'Power steering pressure', 101),
+    -- 0x8008F2A0 Injec PW
+    (370501, 3705, '0', 0, '', 606),
+    -- 0x8008E400 F_DES_LAMBDA
+    (370601, 3706, '0', 0, '', 612),
+    -- 0x00001E1C F_TFT
+    (370701, 3707, '0', 0, '', 615),
+    -- 0x00001E1F F_OSS
+    (370801, 3708, '0', 0, '', 6),
+    -- 0x10002010 F_RPM_BCAST
+    (370901, 3709, '0', 0, '', 6);
+
+-- ===== set FORD_64_TURBO =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3801, 'PCM', 0x00001701, 'F64_BOOST_DES', '', 'Sample: Desired boost pressure', 2, 0, 'Turbocharger', 'UNM', 2, 'kPa', 'PID', 'Boost Des', 'FORD_64_TURBO', 0, 0, 0),
+    (3802, 'PCM', 0x00001702, 'F64_BOOST_ACT', '', 'Sample: Actual boost pressure', 2, 0, 'Turbocharger', 'UNM', 2, 'kPa', 'PID', 'Boost Act', 'FORD_64_TURBO', 0, 0, 0),
+    (3803, 'PCM', 0x00001703, 'F64_VGT_DC', '', 'Sample: VGT duty cycle', 1, 0, 'Turbocharger', 'UNM', 1, '%', 'PID', 'VGT DC', 'FORD_64_TURBO', 0, 0, 0),
+    (3804, 'PCM', 0x00001704, 'F64_EGT', '', 'Sample: Turbine inlet temperature', 2, 0, 'Turbocharger', 'UNM', 1, 'C', 'PID', 'EGT', 'FORD_64_TURBO', 0, 0, 0),
+    (3805, 'PCM', 0x80094C00, 'F64_TURBO_RPM', '', 'Sample: Turbocharger speed in RAM', 2, 0, 'Turbocharger', 'UNM', 1, 'rpm', 'DMR', 'Turbo RPM', 'FORD_64_TURBO', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00001701 F64_BOOST_DES
+    (380101, 3801, '0', 0, '', 620),
+    -- 0x00001702 F64_BOOST_ACT
+    (380201, 3802, '0', 0, '', 620),
+    -- 0x00001703 F64_VGT_DC
+    (380301, 3803, '0', 0, '', 1),
+    -- 0x00001704 F64_EGT
+    (380401, 3804, '0', 0, '', 16),
+    -- 0x80094C00 F64_TURBO_RPM
+    (380501, 3805, '0', 0, '', 600);
+
+-- ===== set FORD_60_DIESEL =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (3901, 'PCM', 0x00001801, 'F60_ICP', '', 'Sample: Injection control pressure', 2, 0, 'Fuel', 'UNM', 2, 'kPa', 'PID', 'ICP', 'FORD_60_DIESEL', 0, 0, 0),
+    (3902, 'PCM', 0x00001802, 'F60_MFDES', '', 'Sample: Desired mass fuel', 2, 0, 'Fuel', 'UNM', 2, 'mg', 'PID', 'MFDES', 'FORD_60_DIESEL', 0, 0, 0),
+    (3903, 'PCM', 0x00001803, 'F60_TIMING', '', 'Sample: Injection timing (signed)', 2, 1, 'Fuel', 'SNM', 2, 'deg', 'PID', 'Inj Timing', 'FORD_60_DIESEL', 0, 0, 0),
+    (3904, 'PCM', 0x00001804, 'F60_FICM_V', '', 'Sample: Injector driver module supply voltage', 1, 0, 'Engine', 'UNM', 1, 'V', 'PID', 'FICM V', 'FORD_60_DIESEL', 0, 0, 0),
+    (3905, 'PCM', 0x800A3100, 'F60_MAIN_PW', '', 'Sample: Main injection on-time in RAM', 2, 0, 'Fuel', 'UNM', 1, 'ms', 'DMR', 'Main PW', 'FORD_60_DIESEL', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00001801 F60_ICP
+    (390101, 3901, '0', 0, '', 620),
+    -- 0x00001802 F60_MFDES
+    (390201, 3902, '0', 0, '', 610),
+    -- 0x00001803 F60_TIMING
+    (390301, 3903, '0', 0, '', 603),
+    -- 0x00001804 F60_FICM_V
+    (390401, 3904, '0', 0, '', 616),
+    -- 0x800A3100 F60_MAIN_PW
+    (390501, 3905, '0', 0, '', 607);
+
+-- ===== set COMMON =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (2001, 'PCM', 0x0000F40C, 'DID_RPM', '', 'Sample: Engine speed through data identifier $F40C', 2, 0, 'Engine', 'UNM', 0, 'rpm', 'PID', 'RPM (DID)', 'COMMON', 0, 0, 0),
+    (2002, 'PCM', 0x0000F405, 'DID_ECT', '', 'Sample: Coolant temperature through data identifier $F405', 1, 0, 'Engine', 'UNM', 0, 'C', 'PID', 'ECT (DID)', 'COMMON', 0, 0, 0),
+    (2003, 'PCM', 0x0000F442, 'DID_VPWR', '', 'Sample: Module supply voltage through data identifier $F442', 2, 0, 'Engine', 'UNM', 0, 'V', 'PID', 'Volts (DID)', 'COMMON', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x0000F40C DID_RPM
+    (200101, 2001, '0', 0, '', 6),
+    -- 0x0000F405 DID_ECT
+    (200201, 2002, '0', 0, '', 2),
+    -- 0x0000F442 DID_VPWR
+    (200301, 2003, '0', 0, '', 17);
+
+-- ===== set 12612 =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (4001, 'PCM', 0x00001201, 'CAL_AIR_CORR', '', 'Sample: Calibration airflow correction (signed)', 1, 1, 'Air', 'SNM', 1, '%', 'PID', 'Air Corr', '12612', 0, 0, 0),
+    (4002, 'PCM', 0x800B0C80, 'CAL_FAN', '', 'Sample: Cooling fan state', 1, 0, 'Engine', 'ENM', 1, '', 'DMR', 'Fan', '12612', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x00001201 CAL_AIR_CORR
+    (400101, 4001, '0', 0, '', 617),
+    -- 0x800B0C80 CAL_FAN
+    (400201, 4002, '0', 0, '', 638),
+    (400202, 4002, '0', 0, '', 639),
+    (400203, 4002, '0', 0, '', 640);
+
+-- ===== set ACCESSORY_SENSORS =====
+
+INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, AltAcronym, Description, Size, Sign, ModuleSection, QuantityType, Priority, DefaultUnits, ReadType, RavlAcronym, SetName, Packed, PackedSize, BitSupport) VALUES
+    (5001, 'WIDEBAND', 0x20000001, 'WB_AFR', '', 'Sample: Wide-band air/fuel ratio (accessory)', 2, 0, 'Wideband', 'UNM', 2, 'AFR', 'SENSOR', 'WB AFR', 'ACCESSORY_SENSORS', 0, 0, 0),
+    (5002, 'WIDEBAND', 0x20000002, 'WB_VOLT', '', 'Sample: Wide-band controller supply voltage (accessory)', 2, 0, 'Wideband', 'UNM', 0, 'V', 'SENSOR', 'WB Volts', 'ACCESSORY_SENSORS', 0, 0, 0),
+    (5003, 'EGT', 0x20000101, 'EGT_PROBE', '', 'Sample: Exhaust gas temperature probe (accessory)', 2, 0, 'EGT', 'UNM', 2, 'C', 'SENSOR', 'EGT Probe', 'ACCESSORY_SENSORS', 0, 0, 0);
+
+INSERT INTO param_to_conv (id, ParameterID, Mask, Shift, Description, ConverterID) VALUES
+    -- 0x20000001 WB_AFR
+    (500101, 5001, '0', 0, '', 618),
+    -- 0x20000002 WB_VOLT
+    (500201, 5002, '0', 0, '', 17),
+    -- 0x20000101 EGT_PROBE
+    (500301, 5003, '0', 0, '', 619);
 
 COMMIT;
