@@ -82,6 +82,7 @@ public:
     std::vector<uint8_t> randomBytes;       // served first by the random source, then the system's
     bool randomFails = false;
     int waits = 0;                          // reads with a time-out above 0
+    bool instantTimeouts = false;           // a wait on a silent line ends at once
     std::function<void()> afterFrame;       // a scripted peer answering each frame at once
     std::function<void()> whileWaiting;     // a scripted peer answering during a wait
     std::function<bool()> abort;
@@ -102,7 +103,7 @@ private:
             if (end.whileWaiting && end.m_incoming.Empty())
                 end.whileWaiting();
         }
-        return end.m_incoming.Pop(timeoutMs);
+        return end.m_incoming.Pop(end.instantTimeouts ? 0 : timeoutMs);
     }
     static void AfterFrame(rslip_context* context)
     {
@@ -157,12 +158,23 @@ inline int WriteOneFrame(LinkEnd& end, const std::vector<uint8_t>& payload, uint
     return rslip_write_frame(&end.context, payload.data(), payload.size(), extraFlags);
 }
 
-inline std::vector<uint8_t> ChunkHeader(uint32_t transferId, uint32_t sequence)
+// The wire bytes of one frame under the test secret.
+inline std::vector<uint8_t> EncodeFrame(const std::vector<uint8_t>& payload)
 {
-    std::vector<uint8_t> header(RSLIP_CHUNK_HEADER_SIZE);
-    rslip_write_u32(header.data(), transferId);
-    rslip_write_u32(header.data() + 4, sequence);
-    return header;
+    ByteLine unused;
+    ByteLine sent;
+    LinkEnd encoder(unused, sent);
+    WriteOneFrame(encoder, payload);
+    return encoder.frames.back();
+}
+
+inline std::vector<uint8_t> Chunk(uint32_t transferId, uint32_t sequence, const std::string& data = "")
+{
+    std::vector<uint8_t> chunk(RSLIP_CHUNK_HEADER_SIZE);
+    rslip_write_u32(chunk.data(), transferId);
+    rslip_write_u32(chunk.data() + 4, sequence);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    return chunk;
 }
 
 // The message a sender sends, handed out in the pieces its producer is asked for.

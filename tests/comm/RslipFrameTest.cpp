@@ -303,6 +303,18 @@ TEST_F(RslipFrame, ShortOrUnfinishedFramesAreShortReads)
     EXPECT_EQ(ReadWire(padded).payload, Bytes(kGoldenPayload)) << "END bytes between frames are skipped";
 }
 
+TEST_F(RslipFrame, AnAbortRequestedDuringAWaitEndsTheRead)
+{
+    reader.context.settings.byte_timeout_ms = 4000;
+    reader.instantTimeouts = true;
+    bool exitRequested = false;
+    reader.whileWaiting = [&] { exitRequested = true; };
+    reader.abort = [&] { return exitRequested; };
+    toReader.Push(std::vector<uint8_t>(kGoldenWire.begin(), kGoldenWire.begin() + 10));
+    EXPECT_EQ(ReadOneFrame(reader).result, RSLIP_ABORTED);
+    EXPECT_EQ(reader.waits, 11) << "ten bytes, then the wait in which the exit was requested";
+}
+
 TEST_F(RslipFrame, AStreamWithoutEndNeitherGrowsTheBufferNorLosesTheNextFrame)
 {
     toReader.Push(PseudoRandom(20000, 5));   // contains END bytes of its own now and then
