@@ -4,6 +4,17 @@
 #include <new>
 #include <sys/random.h>
 
+namespace {
+
+void FreeBuffers(rslip_context* context)
+{
+    context->transfer_buffer = {};
+    context->frame_buffer = {};
+    context->wire_buffer = {};
+}
+
+} // namespace
+
 int rslip_init(rslip_context* context, rslip_tx_hook tx, rslip_rx_hook rx, void* user,
                const std::array<uint8_t, RSLIP_SECRET_SIZE>& secret)
 {
@@ -14,9 +25,9 @@ int rslip_init(rslip_context* context, rslip_tx_hook tx, rslip_rx_hook rx, void*
     try {
         context->transfer_buffer.resize(RSLIP_BUFFER_SIZE);
         context->frame_buffer.resize(RSLIP_BUFFER_SIZE);
+        context->wire_buffer.resize(RSLIP_WIRE_BUFFER_SIZE);
     } catch (const std::bad_alloc&) {
-        context->transfer_buffer = {};
-        context->frame_buffer = {};
+        FreeBuffers(context);
         return -1;
     }
     context->secret = secret;
@@ -25,8 +36,7 @@ int rslip_init(rslip_context* context, rslip_tx_hook tx, rslip_rx_hook rx, void*
 
 void rslip_free(rslip_context* context)
 {
-    context->transfer_buffer = {};
-    context->frame_buffer = {};
+    FreeBuffers(context);
     volatile uint8_t* secret = context->secret.data();
     for (size_t n = 0; n < context->secret.size(); ++n)
         secret[n] = 0;
@@ -42,11 +52,6 @@ void rslip_purge(rslip_context* context)
     }
     while (!rslip_abort_requested(context) && context->rx_hook(context, 0) >= 0) {
     }
-}
-
-bool rslip_abort_requested(rslip_context* context)
-{
-    return context->abort_hook && context->abort_hook(context);
 }
 
 int rslip_random_bytes(rslip_context* context, uint8_t* out, size_t count)

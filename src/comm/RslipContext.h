@@ -19,6 +19,9 @@ constexpr size_t RSLIP_CHUNK_DATA_LIMIT = 8192;
 constexpr size_t RSLIP_COMPRESS_THRESHOLD = 128;
 constexpr size_t RSLIP_SALT_SIZE = 8;
 constexpr size_t RSLIP_SECRET_SIZE = 24;
+constexpr size_t RSLIP_FRAME_OVERHEAD = 16;   // salt, flags and check around the payload
+// A frame as it goes on the wire: END, every byte escaped at worst, END.
+constexpr size_t RSLIP_WIRE_BUFFER_SIZE = 2 + 2 * (RSLIP_BUFFER_SIZE + RSLIP_FRAME_OVERHEAD);
 constexpr uint32_t RSLIP_CRC_START = 7;
 
 // Frame flags, sent enciphered and big-endian.
@@ -44,6 +47,7 @@ struct rslip_context;
 
 using rslip_tx_hook = int (*)(rslip_context* context, uint8_t byte);          // 0, or -1 when not sent
 using rslip_rx_hook = int (*)(rslip_context* context, int timeoutMs);         // byte 0-255, or -1
+using rslip_tx_block_hook = int (*)(rslip_context* context, const uint8_t* bytes, size_t count);  // 0 or -1
 using rslip_hook = void (*)(rslip_context* context);
 using rslip_abort_hook = bool (*)(rslip_context* context);                   // true: stop waiting
 using rslip_random_hook = int (*)(rslip_context* context, uint8_t* out, size_t count);  // 0 or -1
@@ -62,6 +66,9 @@ struct rslip_context
 {
     rslip_tx_hook tx_hook = nullptr;
     rslip_rx_hook rx_hook = nullptr;
+    // Optional: takes a whole frame's wire bytes at once (a driver's block write); without it
+    // each byte goes through the tx hook.
+    rslip_tx_block_hook tx_block_hook = nullptr;
     rslip_hook close_hook = nullptr;
     rslip_hook purge_hook = nullptr;
     rslip_hook after_frame_hook = nullptr;
@@ -74,6 +81,7 @@ struct rslip_context
 
     std::vector<uint8_t> transfer_buffer;
     std::vector<uint8_t> frame_buffer;
+    std::vector<uint8_t> wire_buffer;   // the escaped frame being sent
     // The fixed part of every frame's key, shared with the tuner and never sent.
     std::array<uint8_t, RSLIP_SECRET_SIZE> secret{};
     rslip_settings settings;
@@ -103,7 +111,10 @@ void rslip_free(rslip_context* context);
 // is left.
 void rslip_purge(rslip_context* context);
 
-bool rslip_abort_requested(rslip_context* context);
+inline bool rslip_abort_requested(rslip_context* context)
+{
+    return context->abort_hook && context->abort_hook(context);
+}
 
 // Fills `out` from the context's random source. Returns 0, or -1 when none could be had.
 int rslip_random_bytes(rslip_context* context, uint8_t* out, size_t count);

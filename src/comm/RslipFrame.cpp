@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t FLAGS_SIZE = 4;
 constexpr size_t CHECK_SIZE = 4;
-constexpr size_t FRAME_OVERHEAD = RSLIP_SALT_SIZE + FLAGS_SIZE + CHECK_SIZE;
+static_assert(RSLIP_SALT_SIZE + FLAGS_SIZE + CHECK_SIZE == RSLIP_FRAME_OVERHEAD);
 
 // Keys the frame's keystream with its salt and the link secret. The key copy is wiped as soon
 // as the schedule is done, so the secret lives only in the context.
@@ -54,15 +54,29 @@ size_t PrepareCarried(rslip_context* context, const uint8_t* data, size_t length
     return length;
 }
 
+// Puts the frame on the wire in one piece when the driver takes blocks, else byte by byte.
+int Transmit(rslip_context* context, const uint8_t* wire, size_t length)
+{
+    if (context->tx_block_hook)
+        return context->tx_block_hook(context, wire, length) < 0 ? -1 : 0;
+    for (size_t n = 0; n < length; ++n)
+        if (context->tx_hook(context, wire[n]) < 0)
+            return -1;
+    return 0;
+}
+
 int SendFrameBytes(rslip_context* context, const uint8_t* salt, const uint8_t* flagBytes,
                    const uint8_t* carried, size_t carriedLength, const uint8_t* checkBytes)
 {
-    if (context->tx_hook(context, RSLIP_END) < 0 || rslip_write_escaped(context, salt, RSLIP_SALT_SIZE) < 0 ||
-        rslip_write_escaped(context, flagBytes, FLAGS_SIZE) < 0 ||
-        rslip_write_escaped(context, carried, carriedLength) < 0 ||
-        rslip_write_escaped(context, checkBytes, CHECK_SIZE) < 0 || context->tx_hook(context, RSLIP_END) < 0)
-        return -1;
-    return 0;
+    uint8_t* wire = context->wire_buffer.data();
+    size_t length = 0;
+    wire[length++] = RSLIP_END;
+    length += rslip_escape(salt, RSLIP_SALT_SIZE, wire + length);
+    length += rslip_escape(flagBytes, FLAGS_SIZE, wire + length);
+    length += rslip_escape(carried, carriedLength, wire + length);
+    length += rslip_escape(checkBytes, CHECK_SIZE, wire + length);
+    wire[length++] = RSLIP_END;
+    return Transmit(context, wire, length);
 }
 
 // One byte from the line, unless the link's owner wants the wait to end.
@@ -74,15 +88,6 @@ int NextByte(rslip_context* context)
     if (byte >= 0)
         return byte;
     return rslip_abort_requested(context) ? RSLIP_ABORTED : RSLIP_READ_ERROR;
-}
-
-int SendEscapedByte(rslip_context* context, uint8_t byte)
-{
-    if (byte == RSLIP_END)
-        return context->tx_hook(context, RSLIP_ESC) < 0 ? -1 : context->tx_hook(context, RSLIP_ESC_END);
-    if (byte == RSLIP_ESC)
-        return context->tx_hook(context, RSLIP_ESC) < 0 ? -1 : context->tx_hook(context, RSLIP_ESC_ESC);
-    return context->tx_hook(context, byte);
 }
 
 int Unescape(int byte)
@@ -116,12 +121,22 @@ uint32_t rslip_read_u32(const uint8_t* in)
            static_cast<uint32_t>(in[2]) << 8 | in[3];
 }
 
-int rslip_write_escaped(rslip_context* context, const uint8_t* data, size_t length)
+size_t rslip_escape(const uint8_t* data, size_t length, uint8_t* out)
 {
-    for (size_t n = 0; n < length; ++n)
-        if (SendEscapedByte(context, data[n]) < 0)
-            return -1;
-    return 0;
+    uint8_t* const start = out;
+    for (size_t n = 0; n < length; ++n) {
+        const uint8_t byte = data[n];
+        if (byte == RSLIP_END) {
+            *out++ = RSLIP_ESC;
+            *out++ = RSLIP_ESC_END;
+        } else if (byte == RSLIP_ESC) {
+            *out++ = RSLIP_ESC;
+            *out++ = RSLIP_ESC_ESC;
+        } else {
+            *out++ = byte;
+        }
+    }
+    return static_cast<size_t>(out - start);
 }
 
 int rslip_read_raw(rslip_context* context, uint8_t* buffer, size_t capacity)
@@ -151,7 +166,7 @@ int rslip_read_raw(rslip_context* context, uint8_t* buffer, size_t capacity)
 
 int rslip_write_frame(rslip_context* context, const uint8_t* data, size_t length, uint32_t extraFlags)
 {
-    if (length > context->frame_buffer.size())
+    if (length > context->frame_buffer.size() || context->wire_buffer.size() < RSLIP_WIRE_BUFFER_SIZE)
         return -1;
     uint8_t salt[RSLIP_SALT_SIZE];
     if (rslip_random_bytes(context, salt, sizeof salt) < 0)
@@ -191,10 +206,10 @@ int rslip_read_frame(rslip_context* context, uint8_t* destination, size_t capaci
     const int raw = rslip_read_raw(context, frame, context->frame_buffer.size());
     if (raw == RSLIP_ABORTED)
         return raw;
-    if (raw < static_cast<int>(FRAME_OVERHEAD))
+    if (raw < static_cast<int>(RSLIP_FRAME_OVERHEAD))
         return raw > 0 ? RejectFrame(context, RSLIP_SHORT_READ) : RSLIP_SHORT_READ;
 
-    const size_t carriedLength = static_cast<size_t>(raw) - FRAME_OVERHEAD;
+    const size_t carriedLength = static_cast<size_t>(raw) - RSLIP_FRAME_OVERHEAD;
     const uint8_t* salt = frame;
     uint8_t* flagBytes = frame + RSLIP_SALT_SIZE;
     uint8_t* carried = flagBytes + FLAGS_SIZE;

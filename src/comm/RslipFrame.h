@@ -11,9 +11,9 @@
 void rslip_write_u32(uint8_t* out, uint32_t value);   // big-endian, as the link carries it
 uint32_t rslip_read_u32(const uint8_t* in);
 
-// Sends bytes with END and ESC replaced by their two-byte escapes. Returns 0, or -1 when the
-// tx hook failed.
-int rslip_write_escaped(rslip_context* context, const uint8_t* data, size_t length);
+// Copies bytes to `out` with END and ESC replaced by their two-byte escapes; `out` must hold
+// twice the length. Returns the number of bytes written.
+size_t rslip_escape(const uint8_t* data, size_t length, uint8_t* out);
 
 // Collects the unescaped bytes of one frame up to its closing END. END bytes between frames
 // are skipped; bytes beyond `capacity` are dropped while reading goes on to the END. Returns
@@ -21,7 +21,7 @@ int rslip_write_escaped(rslip_context* context, const uint8_t* data, size_t leng
 int rslip_read_raw(rslip_context* context, uint8_t* buffer, size_t capacity);
 
 // Sends one frame of `length` payload bytes. Returns 0, or -1 when the payload is longer than
-// the frame buffer, no salt could be had or a byte could not be sent.
+// the frame buffer, no salt could be had or the frame could not be sent.
 int rslip_write_frame(rslip_context* context, const uint8_t* data, size_t length, uint32_t extraFlags);
 
 // Receives one frame into `destination`. Returns the payload length or an RSLIP error code;

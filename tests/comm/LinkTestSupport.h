@@ -81,6 +81,7 @@ public:
     std::vector<std::vector<uint8_t>> frames;   // each frame sent, as it went on the wire
     std::vector<uint8_t> randomBytes;       // served first by the random source, then the system's
     bool randomFails = false;
+    bool transmitFails = false;
     int waits = 0;                          // reads with a time-out above 0
     bool instantTimeouts = false;           // a wait on a silent line ends at once
     std::function<void()> afterFrame;       // a scripted peer answering each frame at once
@@ -92,9 +93,21 @@ private:
 
     static int Transmit(rslip_context* context, uint8_t byte)
     {
-        Of(context).wire.push_back(byte);
-        return 0;
+        LinkEnd& end = Of(context);
+        end.wire.push_back(byte);
+        return end.transmitFails ? -1 : 0;
     }
+
+public:
+    // Frames go to the line in one piece, as through a driver's block write.
+    static int TransmitBlock(rslip_context* context, const uint8_t* bytes, size_t count)
+    {
+        LinkEnd& end = Of(context);
+        end.wire.insert(end.wire.end(), bytes, bytes + count);
+        return end.transmitFails ? -1 : 0;
+    }
+
+private:
     static int Receive(rslip_context* context, int timeoutMs)
     {
         LinkEnd& end = Of(context);

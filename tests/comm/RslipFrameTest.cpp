@@ -100,12 +100,15 @@ TEST_F(RslipFrame, GoldenFrameIsWrittenAndReadByteForByte)
 
     EXPECT_EQ(Send(Bytes(kGoldenPayload), kGoldenSalt), kGoldenWire);
     EXPECT_EQ(ReadOneFrame(reader).payload, Bytes(kGoldenPayload));
+    writer.context.tx_block_hook = &LinkEnd::TransmitBlock;
+    EXPECT_EQ(Send(Bytes(kGoldenPayload), kGoldenSalt), kGoldenWire) << "through a block write";
+    EXPECT_EQ(ReadOneFrame(reader).payload, Bytes(kGoldenPayload));
 
     const ReadResult read = ReadWire(kGoldenWire);
     EXPECT_EQ(read.result, static_cast<int>(kGoldenPayload.size()));
     EXPECT_EQ(read.payload, Bytes(kGoldenPayload));
     EXPECT_EQ(read.flags, 0u);
-    EXPECT_EQ(reader.context.frames_received, 2u);
+    EXPECT_EQ(reader.context.frames_received, 3u);
     EXPECT_EQ(reader.context.bad_frames_received, 0u);
 }
 
@@ -332,14 +335,22 @@ TEST_F(RslipFrame, AStreamWithoutEndNeitherGrowsTheBufferNorLosesTheNextFrame)
     EXPECT_EQ(reader.context.frames_received, 1u);
 }
 
-TEST_F(RslipFrame, WritingFailsWithoutSendingAnything)
+TEST_F(RslipFrame, WritingFailsWhenTheFrameCannotBeMadeOrSent)
 {
     const std::vector<uint8_t> tooLong(RSLIP_BUFFER_SIZE + 1, 'x');
     EXPECT_EQ(WriteOneFrame(writer, tooLong), -1);
     writer.randomFails = true;
     EXPECT_EQ(WriteOneFrame(writer, Bytes("x")), -1);
-    EXPECT_TRUE(writer.frames.empty());
     EXPECT_TRUE(writer.wire.empty());
+
+    writer.randomFails = false;
+    writer.transmitFails = true;
+    EXPECT_EQ(WriteOneFrame(writer, Bytes("x")), -1);
+    EXPECT_EQ(writer.wire.size(), 1u) << "sending stops at the first byte the driver refuses";
+    writer.wire.clear();
+    writer.context.tx_block_hook = &LinkEnd::TransmitBlock;
+    EXPECT_EQ(WriteOneFrame(writer, Bytes("x")), -1);
+    EXPECT_TRUE(writer.frames.empty()) << "no frame is reported as sent";
 }
 
 TEST_F(RslipFrame, ADifferentSecretCannotReadTheFrame)
