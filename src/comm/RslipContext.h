@@ -46,7 +46,7 @@ enum
 struct rslip_context;
 
 using rslip_tx_hook = int (*)(rslip_context* context, uint8_t byte);          // 0, or -1 when not sent
-using rslip_rx_hook = int (*)(rslip_context* context, int timeoutMs);         // byte 0-255, or -1
+using rslip_rx_hook = int (*)(rslip_context* context, int timeoutMs);         // byte 0-255, or -1 after the wait
 using rslip_tx_block_hook = int (*)(rslip_context* context, const uint8_t* bytes, size_t count);  // 0 or -1
 using rslip_hook = void (*)(rslip_context* context);
 using rslip_abort_hook = bool (*)(rslip_context* context);                   // true: stop waiting

@@ -149,6 +149,26 @@ private:
     ByteLine& m_outgoing;
 };
 
+// The program's end and the tuner's end of one link.
+struct LinkPair
+{
+    enum Waits
+    {
+        SilenceEndsWaitsAtOnce,
+        WaitsTakeTheirTime,
+    };
+    explicit LinkPair(Waits waits = SilenceEndsWaitsAtOnce)
+    {
+        program.instantTimeouts = waits == SilenceEndsWaitsAtOnce;
+        tool.instantTimeouts = waits == SilenceEndsWaitsAtOnce;
+    }
+
+    ByteLine toTool;
+    ByteLine toProgram;
+    LinkEnd program{toProgram, toTool};
+    LinkEnd tool{toTool, toProgram};
+};
+
 // A frame as a peer read it.
 struct ReadResult
 {

@@ -27,7 +27,7 @@ struct ChunkSeen
 
 // The program sends a message; the tuner's side is played by the test, frame by frame, from
 // the program's after-frame hook. A silent line ends a wait at once.
-class RslipSender : public ::testing::Test
+class RslipSender : public ::testing::Test, protected LinkPair
 {
 protected:
     // How the tuner answers one chunk: true when it handled the answer itself.
@@ -35,8 +35,6 @@ protected:
 
     RslipSender()
     {
-        program.instantTimeouts = true;
-        tool.instantTimeouts = true;
         program.afterFrame = [this] { AnswerFrame(); };
         source.Attach(&stream);
     }
@@ -73,10 +71,6 @@ protected:
         return sequences;
     }
 
-    ByteLine toTool;
-    ByteLine toProgram;
-    LinkEnd program{toProgram, toTool};
-    LinkEnd tool{toTool, toProgram};
     MessageSource source;
     rslip_stream stream;
 
@@ -90,13 +84,11 @@ protected:
 
 // The program receives a message; the tuner's frames arrive one per wait on a silent line,
 // in the order of the script (an empty entry is a wait in which nothing arrives).
-class RslipReceiver : public ::testing::Test
+class RslipReceiver : public ::testing::Test, protected LinkPair
 {
 protected:
     RslipReceiver()
     {
-        program.instantTimeouts = true;
-        tool.instantTimeouts = true;
         program.whileWaiting = [this] {
             if (next < script.size())
                 toProgram.Push(script[next++]);
@@ -113,10 +105,6 @@ protected:
         return answers;
     }
 
-    ByteLine toTool;
-    ByteLine toProgram;
-    LinkEnd program{toProgram, toTool};
-    LinkEnd tool{toTool, toProgram};
     MessageSink sink;
     rslip_stream stream;
     std::vector<std::vector<uint8_t>> script;
@@ -141,12 +129,12 @@ TEST(RslipTransfer, MessagesTravelInChunksBetweenTwoLinkEnds)
         {20000, {{0, 8192}, {8192, 8192}, {16384, 3616}}},
     };
     for (const Case& c : cases) {
-        ByteLine toTool;
-        ByteLine toProgram;
-        LinkEnd program(toProgram, toTool);
-        LinkEnd tool(toTool, toProgram);
-        program.context.settings.byte_timeout_ms = 2000;
-        tool.context.settings.byte_timeout_ms = 2000;
+        LinkPair link(LinkPair::WaitsTakeTheirTime);
+        LinkEnd& program = link.program;
+        LinkEnd& tool = link.tool;
+        // Never reached: each side answers at once.
+        program.context.settings.byte_timeout_ms = 10000;
+        tool.context.settings.byte_timeout_ms = 10000;
 
         MessageSource source{MessageOf(c.length)};
         rslip_stream sending;
