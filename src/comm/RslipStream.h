@@ -25,8 +25,8 @@ struct rslip_stream
 };
 
 // Sends one message from the stream's producer. Returns 0; RSLIP_SHORT_READ when a chunk went
-// unacknowledged through every try; RSLIP_READ_ERROR when the end went unanswered;
-// RSLIP_ABORTED; or the producer's abort code.
+// unacknowledged through every try (or no transfer id could be drawn); RSLIP_READ_ERROR when
+// the end went unanswered; RSLIP_ABORTED; or the producer's abort code.
 int rslip_tx(rslip_stream* stream, rslip_context* context);
 
 // Receives one message into the stream's consumer. Returns 0 when the sender ended it,
