@@ -6,7 +6,7 @@
 class CAnalogAddress : public CParamAddressBase
 {
 public:
-    static const uint32_t kAnalogBit = 0x40000000u;
+    static constexpr uint32_t kAnalogBit = 0x40000000u;
 
     CAnalogAddress();
     std::unique_ptr<CParamAddressBase> Clone() const override { return CloneAs<CAnalogAddress>(*this); }

@@ -10,7 +10,7 @@ class CParamAddressBase;
 class CColorPalette
 {
 public:
-    static const size_t kCount = 96;
+    static constexpr size_t kCount = 96;
 
     CColorPalette();
     size_t GetCount() const { return kCount; }

@@ -25,7 +25,7 @@ class CParamAddressBase
 {
 public:
     // All 64 bits set: no address yet.
-    static const uint64_t kUnsetAddress = ~uint64_t(0);
+    static constexpr uint64_t kUnsetAddress = ~uint64_t(0);
 
     virtual ~CParamAddressBase() = default;
     CParamAddressBase& operator=(const CParamAddressBase& other);

@@ -23,7 +23,7 @@ public:
         TypeHex = 7,       // unsigned, shown as "0x.."
         TypeBoolText = 8,  // truth value shown by its text
     };
-    static const uint8_t kMaxRawBytes = 5;
+    static constexpr uint8_t kMaxRawBytes = 5;
 
     uint32_t GetTime() const { return m_timeMs; }
     void SetTime(uint32_t timeMs) { m_timeMs = timeMs; }
