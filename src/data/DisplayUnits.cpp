@@ -3,6 +3,7 @@
 #include "data/TextCompare.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace {
 
@@ -10,8 +11,8 @@ enum ConversionWay { Multiply, Divide };
 
 struct UnitConversion
 {
-    const char* from;
-    const char* to;
+    std::string_view from;
+    std::string_view to;
     ConversionWay way;
     float factor;
     float offset;
@@ -119,5 +120,5 @@ float ConvertUnits(float value, const std::string& unit)
 std::string ConvertDisplayUnits(const std::string& unit)
 {
     const UnitConversion* row = FindConversion(unit);
-    return row ? row->to : unit;
+    return row ? std::string(row->to) : unit;
 }

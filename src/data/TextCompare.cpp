@@ -11,12 +11,12 @@ char FoldCase(char c)
 
 } // namespace
 
-bool EqualsNoCase(const std::string& a, const std::string& b)
+bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return CompareNoCase(a, b) == 0;
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
-int CompareNoCase(const std::string& a, const std::string& b)
+int CompareNoCase(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
