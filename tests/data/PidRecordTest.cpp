@@ -19,6 +19,14 @@ CParamValue RawSample(std::vector<uint8_t> bytes)
     return sample;
 }
 
+CSynthVariable Variable(const char* name, CPidRecord* dependency)
+{
+    CSynthVariable variable;
+    variable.SetVariable(name);
+    variable.SetDependency(dependency);
+    return variable;
+}
+
 } // namespace
 
 // Standard OBD-II mode 01 parameters, each converted through its database rows.
@@ -74,6 +82,19 @@ TEST(PidRecordTest, SignedRecordsReadTheRawValueAsSigned)
     record.SetSign(1);
     record.ConvertValue(sample);
     EXPECT_EQ(sample.AsDouble(), -1.0);
+}
+
+TEST(PidRecordTest, FloatRecordsReadTheirRawBytesAsANumber)
+{
+    ScopedDisplayUnits units(kManufacturerUnits, 0);
+    FakeConverterSource source;
+    source.AddScaling(1, 2, 0, 0, "V");
+    source.AddLink(1, 1);
+    CPidRecord record = MakeRecord(source, 1, 0x10005, "FLT");
+    CParamValue sample = RawSample({0x41, 0x48, 0x00, 0x00});
+    record.ConvertValue(sample);
+    EXPECT_EQ(sample.AsDouble(), 25.0);
+    EXPECT_EQ(sample.ToString(), "25.00");
 }
 
 TEST(PidRecordTest, PackedRecordsJoinTheTextsOfTheirParts)
@@ -318,15 +339,9 @@ TEST(SynthPidRecordTest, SupportFollowsTheDependencies)
     EXPECT_TRUE(synth.IsSupported());
 
     CPidRecord speed, load;
-    CSynthVariable a, b, repeated;
-    a.SetVariable("A");
-    a.SetDependency(&speed);
-    b.SetVariable("B");
-    b.SetDependency(&load);
-    repeated.SetVariable("A");
-    synth.AddVariable(a);
-    synth.AddVariable(b);
-    synth.AddVariable(repeated);
+    synth.AddVariable(Variable("A", &speed));
+    synth.AddVariable(Variable("B", &load));
+    synth.AddVariable(Variable("A", nullptr));
     ASSERT_EQ(synth.GetVariables().size(), 2u);
     EXPECT_TRUE(synth.AreDependenciesResolved());
     EXPECT_EQ(synth.CountBaseDependencies(), 2);
@@ -337,33 +352,21 @@ TEST(SynthPidRecordTest, SupportFollowsTheDependencies)
     EXPECT_TRUE(synth.IsSupported());
 
     CSynthPidRecord outer;
-    CSynthVariable inner, plain;
-    inner.SetVariable("X");
-    inner.SetDependency(&synth);
-    plain.SetVariable("Y");
-    plain.SetDependency(&speed);
-    outer.AddVariable(inner);
-    outer.AddVariable(plain);
+    outer.AddVariable(Variable("X", &synth));
+    outer.AddVariable(Variable("Y", &speed));
     EXPECT_TRUE(outer.AreDependenciesResolved());
     EXPECT_TRUE(outer.IsSupported());
     EXPECT_EQ(outer.CountBaseDependencies(), 3);
 
-    CSynthVariable missing;
-    missing.SetVariable("Z");
-    outer.AddVariable(missing);
+    outer.AddVariable(Variable("Z", nullptr));
     EXPECT_FALSE(outer.AreDependenciesResolved());
 }
 
 TEST(SynthPidRecordTest, DependencyLoopsNeitherResolveNorCountAsSupported)
 {
     CSynthPidRecord first, second;
-    CSynthVariable toSecond, toFirst;
-    toSecond.SetVariable("S");
-    toSecond.SetDependency(&second);
-    toFirst.SetVariable("F");
-    toFirst.SetDependency(&first);
-    first.AddVariable(toSecond);
-    second.AddVariable(toFirst);
+    first.AddVariable(Variable("S", &second));
+    second.AddVariable(Variable("F", &first));
     EXPECT_FALSE(first.AreDependenciesResolved());
     EXPECT_FALSE(first.IsSupported());
     EXPECT_EQ(first.CountBaseDependencies(), 0);
