@@ -1,0 +1,20 @@
+#pragma once
+// Colours of parameters, thresholds and states as files store them: 32-bit values 0x00BBGGRR.
+#include <cstdint>
+
+using COLORREF = uint32_t;
+
+constexpr COLORREF MakeColorRef(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
+}
+constexpr uint8_t RedOf(COLORREF color) { return static_cast<uint8_t>(color); }
+constexpr uint8_t GreenOf(COLORREF color) { return static_cast<uint8_t>(color >> 8); }
+constexpr uint8_t BlueOf(COLORREF color) { return static_cast<uint8_t>(color >> 16); }
+
+// Each channel at two thirds: the default colour of a minimum threshold.
+COLORREF DarkenColor(COLORREF color);
+// Each channel raised by a third, at most 255: the default colour of a maximum threshold.
+COLORREF LightenColor(COLORREF color);
+// The complement of the colour: the default colour of the "off" state.
+COLORREF ComplementColor(COLORREF color);

@@ -1,0 +1,18 @@
+#pragma once
+// The units values are shown in: as the manufacturer states them, English or metric, and
+// frequencies or periods for "Hz" and "uSec" values. The two settings are written only by the
+// document, which then has every log converted again; all of it runs on the UI thread.
+#include <string>
+
+enum DisplayUnitsChoice { kManufacturerUnits = 0, kEnglishUnits = 1, kMetricUnits = 2 };
+enum ValueDisplayMode { kNoTimeConversion = 0, kPeriodAsFrequency = 1, kFrequencyAsPeriod = 2 };
+
+int GetDisplayUnits();
+void SetDisplayUnits(int units);
+int GetValueDisplayMode();
+void SetValueDisplayMode(int mode);
+
+// The value in the chosen units.
+float ConvertUnits(float value, const std::string& unit);
+// The unit a value of that unit is shown in.
+std::string ConvertDisplayUnits(const std::string& unit);

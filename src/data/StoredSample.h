@@ -1,0 +1,27 @@
+#pragma once
+// A recorded sample as a channel stores it: the time and the raw bytes, nothing converted, in
+// 12 bytes. Values and texts are converted from it whenever they are asked for, so a change of
+// display units changes every value without touching what was recorded.
+#include "data/ParamValue.h"
+
+#include <cstdint>
+
+class CStoredSample
+{
+public:
+    explicit CStoredSample(const CParamValue& sample);
+
+    // The sample as it was recorded: time and raw bytes, unconverted (a raw float as number).
+    CParamValue ToValue() const;
+    uint32_t GetTime() const { return m_timeMs; }
+    uint8_t GetRawCount() const { return m_format & kCountBits; }
+    void SetRawCount(uint8_t count);
+
+private:
+    static constexpr uint8_t kCountBits = 0x07;
+    static constexpr uint8_t kRawFloatBit = 0x80;
+
+    uint32_t m_timeMs;
+    uint8_t m_raw[CParamValue::kMaxRawBytes];
+    uint8_t m_format;  // raw byte count, and whether the raw bytes hold a float
+};
