@@ -194,32 +194,86 @@ const uint32_t kPiS[4][256] = {
     },
 };
 
-// Encryption and decryption dominate the masking and container costs. Two independent blocks
-// go through the rounds side by side: each round waits on its four table loads, and the
-// second block's loads fill that wait.
-template <typename Transform>
-void TransformBlocks(const BlowfishContext& context, uint8_t* data, size_t length, Transform transform)
+// Buffers are transformed several blocks at a time. One block is a chain of dependent table
+// look-ups, so a single block leaves the processor waiting on each load; independent blocks
+// side by side, round by round, fill that wait.
+const size_t kLanes = 8;
+
+template <size_t Lanes>
+inline void EncryptLanes(const BlowfishContext& context, uint32_t (&l)[Lanes], uint32_t (&r)[Lanes])
 {
+    for (int i = 0; i < kBlowfishRounds; i += 2) {
+#pragma GCC unroll 8
+        for (size_t k = 0; k < Lanes; ++k) {
+            l[k] ^= context.P[i];
+            r[k] ^= blowfish_f(context, l[k]);
+        }
+#pragma GCC unroll 8
+        for (size_t k = 0; k < Lanes; ++k) {
+            r[k] ^= context.P[i + 1];
+            l[k] ^= blowfish_f(context, r[k]);
+        }
+    }
+#pragma GCC unroll 8
+    for (size_t k = 0; k < Lanes; ++k) {
+        const uint32_t left = r[k] ^ context.P[kBlowfishRounds + 1];
+        r[k] = l[k] ^ context.P[kBlowfishRounds];
+        l[k] = left;
+    }
+}
+
+template <size_t Lanes>
+inline void DecryptLanes(const BlowfishContext& context, uint32_t (&l)[Lanes], uint32_t (&r)[Lanes])
+{
+    for (int i = kBlowfishRounds + 1; i > 1; i -= 2) {
+#pragma GCC unroll 8
+        for (size_t k = 0; k < Lanes; ++k) {
+            l[k] ^= context.P[i];
+            r[k] ^= blowfish_f(context, l[k]);
+        }
+#pragma GCC unroll 8
+        for (size_t k = 0; k < Lanes; ++k) {
+            r[k] ^= context.P[i - 1];
+            l[k] ^= blowfish_f(context, r[k]);
+        }
+    }
+#pragma GCC unroll 8
+    for (size_t k = 0; k < Lanes; ++k) {
+        const uint32_t left = r[k] ^ context.P[0];
+        r[k] = l[k] ^ context.P[1];
+        l[k] = left;
+    }
+}
+
+enum class Direction { Encrypt, Decrypt };
+
+template <size_t Lanes>
+inline void TransformGroup(const BlowfishContext& context, Direction direction, uint8_t* data)
+{
+    uint32_t l[Lanes];
+    uint32_t r[Lanes];
+    for (size_t k = 0; k < Lanes; ++k) {
+        l[k] = LoadLittleEndian32(data + k * kBlowfishBlockSize);
+        r[k] = LoadLittleEndian32(data + k * kBlowfishBlockSize + 4);
+    }
+    if (direction == Direction::Encrypt)
+        EncryptLanes(context, l, r);
+    else
+        DecryptLanes(context, l, r);
+    for (size_t k = 0; k < Lanes; ++k) {
+        StoreLittleEndian32(data + k * kBlowfishBlockSize, l[k]);
+        StoreLittleEndian32(data + k * kBlowfishBlockSize + 4, r[k]);
+    }
+}
+
+void TransformBlocks(const BlowfishContext& context, Direction direction, uint8_t* data, size_t length)
+{
+    const size_t groupSize = kLanes * kBlowfishBlockSize;
     size_t offset = 0;
-    for (; offset + 2 * kBlowfishBlockSize <= length; offset += 2 * kBlowfishBlockSize) {
-        uint8_t* a = data + offset;
-        uint8_t* b = a + kBlowfishBlockSize;
-        uint32_t al = LoadLittleEndian32(a), ar = LoadLittleEndian32(a + 4);
-        uint32_t bl = LoadLittleEndian32(b), br = LoadLittleEndian32(b + 4);
-        transform(context, al, ar);
-        transform(context, bl, br);
-        StoreLittleEndian32(a, al);
-        StoreLittleEndian32(a + 4, ar);
-        StoreLittleEndian32(b, bl);
-        StoreLittleEndian32(b + 4, br);
-    }
-    for (; offset + kBlowfishBlockSize <= length; offset += kBlowfishBlockSize) {
-        uint8_t* a = data + offset;
-        uint32_t al = LoadLittleEndian32(a), ar = LoadLittleEndian32(a + 4);
-        transform(context, al, ar);
-        StoreLittleEndian32(a, al);
-        StoreLittleEndian32(a + 4, ar);
-    }
+    for (; offset + groupSize <= length; offset += groupSize)
+        TransformGroup<kLanes>(context, direction, data + offset);
+    for (; offset + kBlowfishBlockSize <= length; offset += kBlowfishBlockSize)
+        TransformGroup<1>(context, direction, data + offset);
 }
 
 } // namespace
@@ -259,10 +313,10 @@ void blowfish_key_setup(BlowfishContext& context, const uint8_t* key, size_t key
 
 void blowfish_encrypt_blocks(const BlowfishContext& context, uint8_t* data, size_t length)
 {
-    TransformBlocks(context, data, length, blowfish_encrypt);
+    TransformBlocks(context, Direction::Encrypt, data, length);
 }
 
 void blowfish_decrypt_blocks(const BlowfishContext& context, uint8_t* data, size_t length)
 {
-    TransformBlocks(context, data, length, blowfish_decrypt);
+    TransformBlocks(context, Direction::Decrypt, data, length);
 }

@@ -94,6 +94,18 @@ size_t CFileStream::Read(void* destination, size_t count)
         if (count == 0 || lastRefillShort)
             return total;
 
+        // Whole buffers go straight to the destination, without a copy.
+        if (count >= m_bufferSize) {
+            const size_t direct = count - count % m_bufferSize;
+            const size_t arrived = ReadFromFile(out, direct);
+            out += arrived;
+            total += arrived;
+            count -= arrived;
+            if (arrived < direct)
+                return total;
+            continue;
+        }
+
         m_readPosition = 0;
         m_fill = ReadFromFile(m_buffer.get(), m_bufferSize);
         m_state = m_fill > 0 ? StateReadAhead : StateEmpty;
@@ -111,6 +123,13 @@ void CFileStream::Write(const void* source, size_t count)
 
     const uint8_t* in = static_cast<const uint8_t*>(source);
     for (;;) {
+        // With nothing pending, whole buffers go straight to the file.
+        if (m_fill == 0 && count >= m_bufferSize) {
+            const size_t direct = count - count % m_bufferSize;
+            WriteToFile(in, direct);
+            in += direct;
+            count -= direct;
+        }
         const size_t part = std::min(count, m_bufferSize - m_fill);
         if (part > 0) {
             std::memcpy(m_buffer.get() + m_fill, in, part);

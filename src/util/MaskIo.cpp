@@ -14,19 +14,30 @@ const char kSqliteMagic[] = "SQLite format 3";   // 16 bytes with its terminator
 const size_t kSqliteHeaderSize = 100;
 const uint8_t kWalFormat = 2;
 
-inline void TransformBlock(const StorageCipher& cipher, MaskDirection direction, uint8_t* block, uint32_t blockOffset)
+// Binds each whole block of the buffer to its file offset.
+void TweakBlocks(const StorageCipher& cipher, uint8_t* buffer, size_t length, uint32_t startOffset)
 {
-    uint32_t left = LoadLittleEndian32(block);
-    uint32_t right = LoadLittleEndian32(block + 4);
-    if (direction == MaskDirection::Encipher) {
-        mask_io_tweak(cipher, left, right, blockOffset);
-        blowfish_encrypt(cipher.context, left, right);
-    } else {
-        blowfish_decrypt(cipher.context, left, right);
-        mask_io_tweak(cipher, left, right, blockOffset);
+    for (size_t k = 0; k + kBlowfishBlockSize <= length; k += kBlowfishBlockSize) {
+        uint32_t left = LoadLittleEndian32(buffer + k);
+        uint32_t right = LoadLittleEndian32(buffer + k + 4);
+        mask_io_tweak(cipher, left, right, startOffset + static_cast<uint32_t>(k));
+        StoreLittleEndian32(buffer + k, left);
+        StoreLittleEndian32(buffer + k + 4, right);
     }
-    StoreLittleEndian32(block, left);
-    StoreLittleEndian32(block + 4, right);
+}
+
+// Whole blocks: the tweak and the cipher as two passes, so the cipher runs over the whole
+// buffer at its best speed.
+void TransformWholeBlocks(const StorageCipher& cipher, MaskDirection direction, uint8_t* buffer, size_t length,
+                          uint32_t startOffset)
+{
+    if (direction == MaskDirection::Encipher) {
+        TweakBlocks(cipher, buffer, length, startOffset);
+        blowfish_encrypt_blocks(cipher.context, buffer, length);
+    } else {
+        blowfish_decrypt_blocks(cipher.context, buffer, length);
+        TweakBlocks(cipher, buffer, length, startOffset);
+    }
 }
 
 // The page size of a plain database file from its header, 0 when the header is not one.
@@ -68,15 +79,14 @@ void mask_io_block(const StorageCipher& cipher, MaskDirection direction, uint8_t
                    uint32_t startOffset)
 {
     const size_t whole = length - length % kBlowfishBlockSize;
-    for (size_t k = 0; k < whole; k += kBlowfishBlockSize)
-        TransformBlock(cipher, direction, buffer + k, startOffset + static_cast<uint32_t>(k));
+    TransformWholeBlocks(cipher, direction, buffer, whole, startOffset);
     if (whole == length)
         return;
 
     uint8_t block[kBlowfishBlockSize];
     std::memset(block, ' ', sizeof block);
     std::memcpy(block, buffer + whole, length - whole);
-    TransformBlock(cipher, direction, block, startOffset + static_cast<uint32_t>(whole));
+    TransformWholeBlocks(cipher, direction, block, sizeof block, startOffset + static_cast<uint32_t>(whole));
     std::memcpy(buffer + whole, block, length - whole);
 }
 
