@@ -183,10 +183,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the mean stands for the benchmark.
         for (const Run& run : runs) {
             const auto rate = run.counters.find("bytes_per_second");
-            if (rate != run.counters.end() && !run.error_occurred)
-                m_rates[run.benchmark_name()] = rate->second.value;
+            const bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "mean";
+            if (rate != run.counters.end() && !run.error_occurred && usable)
+                m_rates[run.run_name.function_name] = rate->second.value;
         }
     }
 

@@ -194,61 +194,56 @@ const uint32_t kPiS[4][256] = {
     },
 };
 
-// Buffers are transformed several blocks at a time. One block is a chain of dependent table
-// look-ups, so a single block leaves the processor waiting on each load; independent blocks
-// side by side, round by round, fill that wait.
-const size_t kLanes = 8;
+enum class Direction { Encrypt, Decrypt };
 
-template <size_t Lanes>
-inline void EncryptLanes(const BlowfishContext& context, uint32_t (&l)[Lanes], uint32_t (&r)[Lanes])
+// Decryption is encryption with the P-array taken in reverse order.
+template <Direction D>
+constexpr int PIndex(int i)
+{
+    return D == Direction::Encrypt ? i : kBlowfishRounds + 1 - i;
+}
+
+// The 16 rounds on several independent blocks side by side. One block is a chain of dependent
+// table look-ups that leaves the processor waiting on each load; the other blocks' rounds fill
+// that wait.
+template <Direction D, size_t Lanes>
+inline void CipherLanes(const BlowfishContext& context, uint32_t (&l)[Lanes], uint32_t (&r)[Lanes])
 {
     for (int i = 0; i < kBlowfishRounds; i += 2) {
 #pragma GCC unroll 8
         for (size_t k = 0; k < Lanes; ++k) {
-            l[k] ^= context.P[i];
+            l[k] ^= context.P[PIndex<D>(i)];
             r[k] ^= blowfish_f(context, l[k]);
         }
 #pragma GCC unroll 8
         for (size_t k = 0; k < Lanes; ++k) {
-            r[k] ^= context.P[i + 1];
+            r[k] ^= context.P[PIndex<D>(i + 1)];
             l[k] ^= blowfish_f(context, r[k]);
         }
     }
 #pragma GCC unroll 8
     for (size_t k = 0; k < Lanes; ++k) {
-        const uint32_t left = r[k] ^ context.P[kBlowfishRounds + 1];
-        r[k] = l[k] ^ context.P[kBlowfishRounds];
+        const uint32_t left = r[k] ^ context.P[PIndex<D>(kBlowfishRounds + 1)];
+        r[k] = l[k] ^ context.P[PIndex<D>(kBlowfishRounds)];
         l[k] = left;
     }
 }
 
-template <size_t Lanes>
-inline void DecryptLanes(const BlowfishContext& context, uint32_t (&l)[Lanes], uint32_t (&r)[Lanes])
+template <Direction D>
+inline void CipherBlock(const BlowfishContext& context, uint32_t& left, uint32_t& right)
 {
-    for (int i = kBlowfishRounds + 1; i > 1; i -= 2) {
-#pragma GCC unroll 8
-        for (size_t k = 0; k < Lanes; ++k) {
-            l[k] ^= context.P[i];
-            r[k] ^= blowfish_f(context, l[k]);
-        }
-#pragma GCC unroll 8
-        for (size_t k = 0; k < Lanes; ++k) {
-            r[k] ^= context.P[i - 1];
-            l[k] ^= blowfish_f(context, r[k]);
-        }
-    }
-#pragma GCC unroll 8
-    for (size_t k = 0; k < Lanes; ++k) {
-        const uint32_t left = r[k] ^ context.P[0];
-        r[k] = l[k] ^ context.P[1];
-        l[k] = left;
-    }
+    uint32_t l[1] = {left};
+    uint32_t r[1] = {right};
+    CipherLanes<D>(context, l, r);
+    left = l[0];
+    right = r[0];
 }
 
-enum class Direction { Encrypt, Decrypt };
+// Buffers go eight blocks at a time, the rest one by one.
+const size_t kLanes = 8;
 
-template <size_t Lanes>
-inline void TransformGroup(const BlowfishContext& context, Direction direction, uint8_t* data)
+template <Direction D, size_t Lanes>
+inline void CipherGroup(const BlowfishContext& context, uint8_t* data)
 {
     uint32_t l[Lanes];
     uint32_t r[Lanes];
@@ -256,24 +251,22 @@ inline void TransformGroup(const BlowfishContext& context, Direction direction, 
         l[k] = LoadLittleEndian32(data + k * kBlowfishBlockSize);
         r[k] = LoadLittleEndian32(data + k * kBlowfishBlockSize + 4);
     }
-    if (direction == Direction::Encrypt)
-        EncryptLanes(context, l, r);
-    else
-        DecryptLanes(context, l, r);
+    CipherLanes<D>(context, l, r);
     for (size_t k = 0; k < Lanes; ++k) {
         StoreLittleEndian32(data + k * kBlowfishBlockSize, l[k]);
         StoreLittleEndian32(data + k * kBlowfishBlockSize + 4, r[k]);
     }
 }
 
-void TransformBlocks(const BlowfishContext& context, Direction direction, uint8_t* data, size_t length)
+template <Direction D>
+void CipherBuffer(const BlowfishContext& context, uint8_t* data, size_t length)
 {
     const size_t groupSize = kLanes * kBlowfishBlockSize;
     size_t offset = 0;
     for (; offset + groupSize <= length; offset += groupSize)
-        TransformGroup<kLanes>(context, direction, data + offset);
+        CipherGroup<D, kLanes>(context, data + offset);
     for (; offset + kBlowfishBlockSize <= length; offset += kBlowfishBlockSize)
-        TransformGroup<1>(context, direction, data + offset);
+        CipherGroup<D, 1>(context, data + offset);
 }
 
 } // namespace
@@ -311,12 +304,22 @@ void blowfish_key_setup(BlowfishContext& context, const uint8_t* key, size_t key
     }
 }
 
+void blowfish_encrypt(const BlowfishContext& context, uint32_t& left, uint32_t& right)
+{
+    CipherBlock<Direction::Encrypt>(context, left, right);
+}
+
+void blowfish_decrypt(const BlowfishContext& context, uint32_t& left, uint32_t& right)
+{
+    CipherBlock<Direction::Decrypt>(context, left, right);
+}
+
 void blowfish_encrypt_blocks(const BlowfishContext& context, uint8_t* data, size_t length)
 {
-    TransformBlocks(context, Direction::Encrypt, data, length);
+    CipherBuffer<Direction::Encrypt>(context, data, length);
 }
 
 void blowfish_decrypt_blocks(const BlowfishContext& context, uint8_t* data, size_t length)
 {
-    TransformBlocks(context, Direction::Decrypt, data, length);
+    CipherBuffer<Direction::Decrypt>(context, data, length);
 }

@@ -28,34 +28,10 @@ inline uint32_t blowfish_f(const BlowfishContext& context, uint32_t x)
         + context.S[3][x & 0xFF];
 }
 
-// One block in place. Inline, because bulk callers (masking, container) run it per 8 bytes.
-inline void blowfish_encrypt(const BlowfishContext& context, uint32_t& left, uint32_t& right)
-{
-    uint32_t l = left;
-    uint32_t r = right;
-    for (int i = 0; i < kBlowfishRounds; i += 2) {
-        l ^= context.P[i];
-        r ^= blowfish_f(context, l);
-        r ^= context.P[i + 1];
-        l ^= blowfish_f(context, r);
-    }
-    left = r ^ context.P[kBlowfishRounds + 1];
-    right = l ^ context.P[kBlowfishRounds];
-}
-
-inline void blowfish_decrypt(const BlowfishContext& context, uint32_t& left, uint32_t& right)
-{
-    uint32_t l = left;
-    uint32_t r = right;
-    for (int i = kBlowfishRounds + 1; i > 1; i -= 2) {
-        l ^= context.P[i];
-        r ^= blowfish_f(context, l);
-        r ^= context.P[i - 1];
-        l ^= blowfish_f(context, r);
-    }
-    left = r ^ context.P[0];
-    right = l ^ context.P[1];
-}
+// One block in place: 16 rounds of left ^= P[i], right ^= F(left), swap; the last swap undone,
+// then right ^= P[16], left ^= P[17]. Decryption takes P in reverse order.
+void blowfish_encrypt(const BlowfishContext& context, uint32_t& left, uint32_t& right);
+void blowfish_decrypt(const BlowfishContext& context, uint32_t& left, uint32_t& right);
 
 // Little-endian words of the program's block layout.
 inline uint32_t LoadLittleEndian32(const uint8_t* bytes)

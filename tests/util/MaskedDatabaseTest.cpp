@@ -227,14 +227,31 @@ TEST_F(MaskedDatabase, AReadWriteRequestOpensReadOnly)
     EXPECT_EQ(FileBytes(m_masked), before);
 }
 
-TEST_F(MaskedDatabase, ReadsAnywhereInTheFileGiveThePlainBytes)
-{
-    Mask(TestStorageKeys());
-    const std::vector<uint8_t> plain = FileBytes(m_plain);
-    const sqlite3_int64 size = static_cast<sqlite3_int64>(plain.size());
-    RawMaskedFile file(m_masked);
-    ASSERT_EQ(file.OpenResult(), SQLITE_OK);
+namespace {
 
+// The masked test database opened through the layer's own file methods, beside its plain bytes.
+class MaskedFileReads : public MaskedDatabase
+{
+protected:
+    void SetUp() override
+    {
+        MaskedDatabase::SetUp();
+        Mask(TestStorageKeys());
+        m_plainBytes = FileBytes(m_plain);
+        m_file = std::make_unique<RawMaskedFile>(m_masked);
+        ASSERT_EQ(m_file->OpenResult(), SQLITE_OK);
+    }
+
+    std::vector<uint8_t> m_plainBytes;
+    std::unique_ptr<RawMaskedFile> m_file;
+};
+
+} // namespace
+
+TEST_F(MaskedFileReads, ReadsAnywhereInTheFileGiveThePlainBytes)
+{
+    const std::vector<uint8_t>& plain = m_plainBytes;
+    const sqlite3_int64 size = static_cast<sqlite3_int64>(plain.size());
     struct Case
     {
         sqlite3_int64 offset;
@@ -246,19 +263,15 @@ TEST_F(MaskedDatabase, ReadsAnywhereInTheFileGiveThePlainBytes)
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes;
-        EXPECT_EQ(file.Read(bytes, c.amount, c.offset), SQLITE_OK) << c.offset << "+" << c.amount;
+        EXPECT_EQ(m_file->Read(bytes, c.amount, c.offset), SQLITE_OK) << c.offset << "+" << c.amount;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), plain.begin() + c.offset)) << c.offset << "+" << c.amount;
     }
 }
 
-TEST_F(MaskedDatabase, ReadsPastTheEndAreShortAndZeroFilled)
+TEST_F(MaskedFileReads, ReadsPastTheEndAreShortAndZeroFilled)
 {
-    Mask(TestStorageKeys());
-    const std::vector<uint8_t> plain = FileBytes(m_plain);
+    const std::vector<uint8_t>& plain = m_plainBytes;
     const sqlite3_int64 size = static_cast<sqlite3_int64>(plain.size());
-    RawMaskedFile file(m_masked);
-    ASSERT_EQ(file.OpenResult(), SQLITE_OK);
-
     struct Case
     {
         sqlite3_int64 offset;
@@ -268,7 +281,7 @@ TEST_F(MaskedDatabase, ReadsPastTheEndAreShortAndZeroFilled)
     const Case cases[] = {{size - 10, 20, 10}, {size - 13, 1024, 13}, {size, 8, 0}, {size + 5, 7, 0}};
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes;
-        EXPECT_EQ(file.Read(bytes, c.amount, c.offset), SQLITE_IOERR_SHORT_READ) << c.offset;
+        EXPECT_EQ(m_file->Read(bytes, c.amount, c.offset), SQLITE_IOERR_SHORT_READ) << c.offset;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + c.present, plain.begin() + c.offset)) << c.offset;
         EXPECT_TRUE(std::all_of(bytes.begin() + c.present, bytes.end(), [](uint8_t b) { return b == 0; }))
             << c.offset;
