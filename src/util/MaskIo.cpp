@@ -10,7 +10,6 @@
 
 namespace {
 
-const char kSqliteMagic[] = "SQLite format 3";   // 16 bytes with its terminator
 const size_t kSqliteHeaderSize = 100;
 const uint8_t kWalFormat = 2;
 

@@ -11,6 +11,9 @@
 
 enum class MaskDirection { Encipher, Decipher };
 
+// The first 16 bytes of every SQLite database file, its terminator included.
+const char kSqliteMagic[] = "SQLite format 3";
+
 // Binds a block to its file offset (32 bits, wrapping): each word is XORed with the offset
 // XOR its mask.
 inline void mask_io_tweak(const StorageCipher& cipher, uint32_t& left, uint32_t& right, uint32_t blockOffset)

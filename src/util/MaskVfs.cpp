@@ -14,7 +14,6 @@ const char* const kMaskVfsName = "velmora-mask";
 
 namespace {
 
-const char kSqliteMagic[] = "SQLite format 3"; // 16 bytes with its terminator
 const sqlite3_int64 kBlockMask = static_cast<sqlite3_int64>(kBlowfishBlockSize) - 1;
 
 // SQLite allocates szOsFile bytes per open file: this record, then the default file
