@@ -171,10 +171,11 @@ void ContainerLoadRandom(benchmark::State& state)
     const std::vector<uint8_t> random = RandomBuffer(kBufferSize);
     ContainerLoad(state, std::string(random.begin(), random.end()));
 }
-BENCHMARK(ContainerSaveLogText);
-BENCHMARK(ContainerLoadLogText);
-BENCHMARK(ContainerSaveRandom);
-BENCHMARK(ContainerLoadRandom);
+// Wall-clock time: a save waits for the disk before it replaces the previous file.
+BENCHMARK(ContainerSaveLogText)->UseRealTime();
+BENCHMARK(ContainerLoadLogText)->UseRealTime();
+BENCHMARK(ContainerSaveRandom)->UseRealTime();
+BENCHMARK(ContainerLoadRandom)->UseRealTime();
 
 // The console report, plus the bytes per second of each run for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
