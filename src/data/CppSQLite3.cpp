@@ -125,6 +125,11 @@ int CppSQLite3Query::GetInt(int column, int nullValue) const
     return IsNull(column) ? nullValue : sqlite3_column_int(m_statement, column);
 }
 
+int64_t CppSQLite3Query::GetInt64(int column, int64_t nullValue) const
+{
+    return IsNull(column) ? nullValue : sqlite3_column_int64(m_statement, column);
+}
+
 double CppSQLite3Query::GetFloat(int column, double nullValue) const
 {
     return IsNull(column) ? nullValue : sqlite3_column_double(m_statement, column);

@@ -3,6 +3,7 @@
 // statements with bound values, and a forward-only query. Failures throw CppSQLite3Exception.
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 
 class CppSQLite3Exception
@@ -36,6 +37,7 @@ public:
     bool IsEnd() const;
     void NextRow();
     int GetInt(int column, int nullValue = 0) const;
+    int64_t GetInt64(int column, int64_t nullValue = 0) const;
     double GetFloat(int column, double nullValue = 0.0) const;
     std::string GetText(int column, const std::string& nullValue = std::string()) const;
     bool IsNull(int column) const;

@@ -112,3 +112,9 @@ int CSynthPidRecord::CountAlong(VisitPath& path) const
     path.pop_back();
     return count;
 }
+
+void CSynthPidRecord::SetVariableDependency(size_t index, CPidRecord* dependency)
+{
+    if (index < m_variables.size())
+        m_variables[index].SetDependency(dependency);
+}

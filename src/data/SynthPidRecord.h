@@ -22,6 +22,8 @@ public:
     const std::vector<CSynthVariable>& GetVariables() const { return m_variables; }
     // Appends a copy unless a variable of the same name (with case) is already there.
     void AddVariable(const CSynthVariable& variable);
+    // Binds the variable at that position to the record it stands for.
+    void SetVariableDependency(size_t index, CPidRecord* dependency);
     // At least one variable, and every variable's dependency found, through calculated ones too.
     bool AreDependenciesResolved() const;
     // How many plain (not calculated) parameters the value derives from, counted through the

@@ -114,6 +114,15 @@ CAppFolders::CAppFolders(std::string company, std::string program, bool noUserFo
     CreateFolder(GetAppPath("", ""));
 }
 
+std::string ProgramDataFolderFor(const std::string& exeFolder)
+{
+    const std::string folder = WithSlash(exeFolder);
+    std::error_code error;
+    if (fs::is_regular_file(folder + "velmora.keys", error))
+        return folder;
+    return WithSlash((fs::path(folder) / ".." / "share" / "velmora").lexically_normal().string());
+}
+
 std::string CAppFolders::GetDataPath(const std::string& file, const std::string& sub) const
 {
     std::string path;
@@ -168,4 +177,9 @@ std::string CAppFolders::GetExeFolder() const
     if (error)
         return std::string();
     return WithSlash(exe.parent_path().string());
+}
+
+std::string CAppFolders::GetProgramDataFolder() const
+{
+    return ProgramDataFolderFor(GetExeFolder());
 }

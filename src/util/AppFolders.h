@@ -27,6 +27,9 @@ public:
 
     // The executable's folder, ending in "/"; empty when it cannot be read.
     std::string GetExeFolder() const;
+    // The folder of the program's own data files (key file, parameter database, samples),
+    // ending in "/": see ProgramDataFolderFor.
+    std::string GetProgramDataFolder() const;
 
     const std::string& GetCompany() const { return m_company; }
     const std::string& GetProgram() const { return m_program; }
@@ -41,6 +44,11 @@ private:
 
 // path + "/" + sub + "/" + file; creates the last level, sub, when it is given.
 std::string AppendPath(std::string path, const std::string& file, const std::string& sub);
+
+// The program's data folder for an executable in exeFolder: exeFolder itself in a build tree,
+// recognised by the key file "velmora.keys" lying there, else "<exeFolder>/../share/velmora/"
+// of an installed program.
+std::string ProgramDataFolderFor(const std::string& exeFolder);
 
 // The user's documents folder after the XDG rules ($XDG_DOCUMENTS_DIR, then user-dirs.dirs,
 // then ~/Documents), created when missing; empty when there is none.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -153,6 +154,22 @@ TEST_F(AppFoldersTest, ExeFolderIsTheFolderOfTheRunningProgram)
     ASSERT_FALSE(exe.empty());
     EXPECT_EQ(exe.back(), '/');
     EXPECT_TRUE(fs::exists(exe + "util_tests"));
+}
+
+TEST(ProgramDataFolder, IsTheExeFolderInABuildTreeElseShareVelmora)
+{
+    ScopedTempDir temp;
+    const std::string bin = temp.Path() + "/bin";
+    fs::create_directory(bin);
+    EXPECT_EQ(ProgramDataFolderFor(bin + "/"), temp.Path() + "/share/velmora/") << "installed";
+    EXPECT_EQ(ProgramDataFolderFor(bin), temp.Path() + "/share/velmora/");
+
+    std::ofstream(bin + "/velmora.keys") << "# keys\n";
+    EXPECT_EQ(ProgramDataFolderFor(bin + "/"), bin + "/") << "build tree";
+    EXPECT_EQ(ProgramDataFolderFor(bin), bin + "/");
+
+    CAppFolders folders("Quorvex", "Velmora", false);
+    EXPECT_EQ(folders.GetProgramDataFolder(), ProgramDataFolderFor(folders.GetExeFolder()));
 }
 
 TEST(AppendPath, JoinsWithExactlyOneSlashAndCreatesTheLastLevel)

@@ -1,0 +1,118 @@
+#include "util/KeyFile.h"
+
+#include <cctype>
+#include <fstream>
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool IsEntryName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    }
+    return true;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// False when the text is not an even number of hexadecimal digits.
+bool DecodeHex(const std::string& text, std::vector<uint8_t>& bytes)
+{
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int high = HexDigitValue(text[i]);
+        const int low = HexDigitValue(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+    }
+    return true;
+}
+
+} // namespace
+
+bool CKeyFile::Load(const std::string& path)
+{
+    m_lastError.clear();
+    m_entries.clear();
+    m_path = path;
+
+    std::ifstream file(path);
+    if (!file)
+        return SetError("Key file " + path + " cannot be read.");
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(file, line)) {
+        if (!ParseLine(line, ++lineNumber)) {
+            m_entries.clear();
+            return false;
+        }
+    }
+    if (file.bad()) {
+        m_entries.clear();
+        return SetError("Key file " + path + " cannot be read.");
+    }
+    return true;
+}
+
+bool CKeyFile::ParseLine(const std::string& line, int lineNumber)
+{
+    const std::string text = Trimmed(line);
+    if (text.empty() || text[0] == '#')
+        return true;
+
+    const std::string place = "Key file " + m_path + ", line " + std::to_string(lineNumber) + ": ";
+    const size_t equals = text.find('=');
+    const std::string name = equals == std::string::npos ? std::string() : Trimmed(text.substr(0, equals));
+    if (!IsEntryName(name))
+        return SetError(place + "expected \"name = hexadecimal digits\".");
+    std::vector<uint8_t> bytes;
+    if (!DecodeHex(Trimmed(text.substr(equals + 1)), bytes))
+        return SetError(place + "the value of \"" + name + "\" is not an even number of hexadecimal digits.");
+    if (!m_entries.emplace(name, std::move(bytes)).second)
+        return SetError(place + "the entry \"" + name + "\" appears a second time.");
+    return true;
+}
+
+bool CKeyFile::GetBytes(const std::string& name, size_t expectedLength, std::vector<uint8_t>& out)
+{
+    m_lastError.clear();
+    const auto entry = m_entries.find(name);
+    if (entry == m_entries.end())
+        return SetError("Key file " + m_path + " has no entry \"" + name + "\".");
+    if (entry->second.size() != expectedLength) {
+        return SetError("Key file " + m_path + ": the entry \"" + name + "\" must hold " +
+                        std::to_string(expectedLength) + " bytes.");
+    }
+    out = entry->second;
+    return true;
+}
+
+bool CKeyFile::SetError(std::string text)
+{
+    m_lastError = std::move(text);
+    return false;
+}

@@ -1,0 +1,234 @@
+#include "util/SecureFile.h"
+
+#include "util/EventLog.h"
+#include "util/FileErrorPrompter.h"
+#include "util/FileException.h"
+#include "util/FileReplacement.h"
+#include "util/FileStream.h"
+#include "util/StorageKeys.h"
+
+#include <liblzf/lzf.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char kSignature[] = "SecureFile:V1.00:";
+const size_t kStreamBufferSize = 512;
+const uint8_t kStored = 0;
+const uint8_t kCompressed = 1;
+// The most LZF can expand: a 3-byte back reference yields at most 264 bytes.
+const int64_t kLzfMaxExpansion = 88;
+// A damaged signature is quoted in the log only this far.
+const size_t kQuotedSignatureLength = 64;
+
+struct ContainerHeader
+{
+    uint8_t flag = 0;
+    int32_t enciphered = 0; // E
+    int32_t payload = 0;    // C
+    int32_t original = 0;   // N
+};
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool IsPlainTextName(const std::string& path)
+{
+    return EndsWith(path, ".xml") && !EndsWith(path, ".veh.xml");
+}
+
+int32_t RoundUpToBlock(int32_t length)
+{
+    const int32_t block = static_cast<int32_t>(kBlowfishBlockSize);
+    return (length + block - 1) / block * block;
+}
+
+bool LogLoadError(const std::string& text)
+{
+    g_EventLog.Error(VLOG_PLACE, "CSecureFile::LoadData", text);
+    return false;
+}
+
+// False when the file ends inside the header.
+bool ReadHeader(CFileStream& stream, ContainerHeader& header)
+{
+    return stream.ReadByte(header.flag) && stream.ReadInt(header.enciphered) && stream.ReadInt(header.payload) &&
+           stream.ReadInt(header.original);
+}
+
+// Every length is checked against the others and against the file before anything is
+// allocated from it.
+bool CheckHeader(const ContainerHeader& header, int64_t bytesAfterHeader, const std::string& path)
+{
+    const int32_t blockSize = static_cast<int32_t>(kBlowfishBlockSize);
+    if (header.enciphered < 0 || header.payload < 0 || header.original < 0 ||
+        (header.flag != kStored && header.flag != kCompressed))
+        return LogLoadError("Damaged secure file header in " + path);
+    if (header.payload > header.enciphered) {
+        g_EventLog.Assert(VLOG_PLACE, "CSecureFile::LoadData");
+        return false;
+    }
+    if (header.enciphered % blockSize != 0 ||
+        (header.flag == kStored && header.original > header.payload) ||
+        (header.flag == kCompressed && header.original > header.payload * kLzfMaxExpansion))
+        return LogLoadError("Damaged secure file header in " + path);
+    if (header.enciphered != bytesAfterHeader)
+        return LogLoadError("Secure file length does not match its header: " + path);
+    return true;
+}
+
+// The data of a container, LZF-decompressed or copied out of the deciphered payload; returns
+// the length produced, which differs from N when the container is damaged.
+uint32_t Unpack(const ContainerHeader& header, const std::vector<uint8_t>& payload, std::vector<char>& result)
+{
+    const uint32_t original = static_cast<uint32_t>(header.original);
+    if (header.flag == kCompressed)
+        return lzf_decompress(payload.data(), static_cast<unsigned>(header.payload), result.data(), original);
+    // Stored data is C bytes long; a shorter N means a damaged header.
+    if (header.payload != header.original)
+        return static_cast<uint32_t>(header.payload);
+    std::memcpy(result.data(), payload.data(), original);
+    return original;
+}
+
+void ReportReadError(const std::string& path, const CFileException& error)
+{
+    g_EventLog.Info(VLOG_PLACE, "CSecureFile::LoadData", path + " not found.");
+    if (g_FileErrorPrompter)
+        g_FileErrorPrompter->ShowFileError(error.what());
+}
+
+} // namespace
+
+void CSecureFile::Clear()
+{
+    m_data.clear();
+    m_data.shrink_to_fit();
+    m_size = 0;
+}
+
+void CSecureFile::Keep(std::vector<char> data, int32_t size)
+{
+    m_data = std::move(data);
+    m_size = size;
+}
+
+bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& path)
+{
+    Clear();
+    if (!data || size <= 0 || path.empty()) {
+        g_EventLog.Error(VLOG_PLACE, "CSecureFile::SaveData", "bad param");
+        return false;
+    }
+    const StorageCipher* cipher = GetStorageCipher();
+    if (!cipher) {
+        g_EventLog.Error(VLOG_PLACE, "CSecureFile::SaveData", "The storage keys are not loaded.");
+        return false;
+    }
+
+    try {
+        // Room for the padding of the last block, which is written as zeros.
+        std::vector<uint8_t> work(static_cast<size_t>(size) + kBlowfishBlockSize, 0);
+        // Compressed only when strictly shorter; 0 means it did not fit.
+        const unsigned compressed = lzf_compress(data, static_cast<unsigned>(size), work.data(),
+                                                 static_cast<unsigned>(size - 1));
+        const uint8_t flag = compressed > 0 ? kCompressed : kStored;
+        const int32_t payload = flag == kCompressed ? static_cast<int32_t>(compressed) : size;
+        if (flag == kStored)
+            std::memcpy(work.data(), data, static_cast<size_t>(size));
+        const int32_t enciphered = RoundUpToBlock(payload);
+        std::fill(work.begin() + payload, work.begin() + enciphered, 0);
+        blowfish_encrypt_blocks(cipher->context, work.data(), static_cast<size_t>(enciphered));
+
+        CFileReplacement replacement(path);
+        CFileStream stream(replacement.GetTempPath(), CFileStream::OpenCreateWrite, kStreamBufferSize);
+        stream.WriteString(kSignature);
+        stream.WriteByte(flag);
+        stream.WriteInt(enciphered);
+        stream.WriteInt(payload);
+        stream.WriteInt(size);
+        stream.Write(work.data(), static_cast<size_t>(enciphered));
+        stream.Close();
+        replacement.Commit();
+        return true;
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CSecureFile::SaveData");
+        return false;
+    }
+}
+
+bool CSecureFile::LoadData(const std::string& path)
+{
+    Clear();
+    if (path.empty())
+        return LogLoadError("bad file name");
+    try {
+        return IsPlainTextName(path) ? LoadPlainText(path) : LoadContainer(path);
+    } catch (const CFileException& error) {
+        ReportReadError(path, error);
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CSecureFile::LoadData");
+    }
+    Clear();
+    return false;
+}
+
+bool CSecureFile::LoadPlainText(const std::string& path)
+{
+    CFileStream file(0);
+    try {
+        file.Open(path, CFileStream::OpenRead);
+    } catch (const CFileException&) {
+        return LogLoadError("Xml file open failed");
+    }
+    const int64_t length = file.GetLength();
+    if (length >= INT32_MAX)
+        return LogLoadError("File too large: " + path);
+    std::vector<char> text(static_cast<size_t>(length) + 1, 0);
+    if (file.Read(text.data(), static_cast<size_t>(length)) != static_cast<size_t>(length))
+        return LogLoadError("File changed while it was read: " + path);
+    file.Close();
+    Keep(std::move(text), static_cast<int32_t>(length));
+    return true;
+}
+
+bool CSecureFile::LoadContainer(const std::string& path)
+{
+    const StorageCipher* cipher = GetStorageCipher();
+    if (!cipher)
+        return LogLoadError("The storage keys are not loaded.");
+    std::unique_ptr<CFileStream> stream;
+    try {
+        stream = std::make_unique<CFileStream>(path, CFileStream::OpenRead, kStreamBufferSize);
+    } catch (const CFileException&) {
+        return LogLoadError("Log file open failed");
+    }
+
+    std::string signature;
+    stream->ReadString(signature);
+    if (signature != kSignature)
+        return LogLoadError("Not a secure file header: " + signature.substr(0, kQuotedSignatureLength));
+    ContainerHeader header;
+    if (!ReadHeader(*stream, header))
+        return LogLoadError("Damaged secure file header in " + path);
+    if (!CheckHeader(header, stream->GetLength() - stream->GetPosition(), path))
+        return false;
+
+    std::vector<uint8_t> payload(static_cast<size_t>(header.enciphered));
+    if (stream->Read(payload.data(), payload.size()) != payload.size())
+        return LogLoadError("File changed while it was read: " + path);
+    blowfish_decrypt_blocks(cipher->context, payload.data(), payload.size());
+
+    std::vector<char> result(static_cast<size_t>(header.original) + 1, 0);
+    if (Unpack(header, payload, result) != static_cast<uint32_t>(header.original))
+        return LogLoadError("Uncompressed size not the same as the original size for " + path);
+    stream->Close();
+    Keep(std::move(result), header.original);
+    return true;
+}

@@ -1,0 +1,293 @@
+#include "TestStorageKeys.h"
+#include "TestSupport.h"
+#include "util/FileErrorPrompter.h"
+#include "util/SecureFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+const size_t kHeaderSize = 34;
+
+std::string RandomBytes(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+std::string RepetitiveXml(size_t count)
+{
+    std::string xml = "<log_data version='1.0'>";
+    for (int i = 0; xml.size() < count; ++i)
+        xml += "<sample t='" + std::to_string(i * 50) + "' v='12.5'/>";
+    return xml.substr(0, count);
+}
+
+int32_t IntAt(const std::string& file, size_t offset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, file.data() + offset, 4);
+    return value;
+}
+
+void PutIntAt(std::string& file, size_t offset, int32_t value)
+{
+    std::memcpy(&file[offset], &value, 4);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class FakePrompter : public IFileErrorPrompter
+{
+public:
+    FakePrompter() { g_FileErrorPrompter = this; }
+    ~FakePrompter() { g_FileErrorPrompter = nullptr; }
+    void ShowFileError(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+class SecureFileTest : public testing::Test
+{
+protected:
+    void SetUp() override { InstallTestStorageKeys(); }
+
+    bool Save(const std::string& data, const std::string& path)
+    {
+        CSecureFile file;
+        return file.SaveData(data.data(), static_cast<int32_t>(data.size()), path);
+    }
+
+    // Loads the path and checks that it fails with exactly one log line holding expected.
+    void ExpectLoadFails(const std::string& path, const std::string& expected, const std::string& what)
+    {
+        CapturedLog log;
+        CSecureFile file;
+        EXPECT_FALSE(file.LoadData(path)) << what;
+        EXPECT_EQ(file.GetSize(), 0) << what;
+        EXPECT_EQ(file.GetData(), nullptr) << what;
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << what;
+        EXPECT_NE(lines[0].find(expected), std::string::npos) << what << ": " << lines[0];
+    }
+
+    ScopedTempDir m_folder;
+    std::string m_path = m_folder.Path() + "/log.vlg";
+};
+
+} // namespace
+
+TEST_F(SecureFileTest, DataComesBackWhateverItsLength)
+{
+    for (const size_t length : {size_t(1), size_t(7), size_t(8), size_t(9), size_t(1) << 20}) {
+        for (const std::string& data : {RandomBytes(length, static_cast<unsigned>(length)), RepetitiveXml(length)}) {
+            ASSERT_TRUE(Save(data, m_path)) << length;
+            CSecureFile file;
+            ASSERT_TRUE(file.LoadData(m_path)) << length;
+            ASSERT_EQ(file.GetSize(), static_cast<int32_t>(length));
+            EXPECT_EQ(std::string(file.GetData(), length), data) << length;
+            EXPECT_EQ(file.GetData()[length], '\0') << "a zero byte follows the data";
+        }
+    }
+}
+
+TEST_F(SecureFileTest, TheHeaderDescribesThePayload)
+{
+    ASSERT_TRUE(Save("0123456789", m_path));
+    std::string bytes = ReadFileBytes(m_path);
+    EXPECT_EQ(bytes.substr(0, 21), std::string("\x11\0\0\0SecureFile:V1.00:", 21));
+    EXPECT_EQ(bytes[21], 0) << "ten bytes LZF cannot shrink are stored";
+    EXPECT_EQ(IntAt(bytes, 22), 16);
+    EXPECT_EQ(IntAt(bytes, 26), 10);
+    EXPECT_EQ(IntAt(bytes, 30), 10);
+    EXPECT_EQ(bytes.size(), kHeaderSize + 16);
+    EXPECT_EQ(bytes.find("0123456789"), std::string::npos) << "the payload is enciphered";
+
+    const std::string xml = RepetitiveXml(20000);
+    ASSERT_TRUE(Save(xml, m_path));
+    bytes = ReadFileBytes(m_path);
+    EXPECT_EQ(bytes[21], 1) << "a repetitive text is compressed";
+    EXPECT_LT(IntAt(bytes, 26), 20000 / 4);
+    EXPECT_EQ(IntAt(bytes, 22), (IntAt(bytes, 26) + 7) / 8 * 8);
+    EXPECT_EQ(IntAt(bytes, 30), 20000);
+    EXPECT_EQ(bytes.size(), kHeaderSize + static_cast<size_t>(IntAt(bytes, 22)));
+}
+
+TEST_F(SecureFileTest, ThePaddingOfTheLastBlockIsZeros)
+{
+    const std::string data = "nine byte";
+    ASSERT_TRUE(Save(data, m_path));
+    std::string payload = ReadFileBytes(m_path).substr(kHeaderSize);
+    ASSERT_EQ(payload.size(), 16u);
+    StorageCipher cipher;
+    MakeStorageCipher(TestStorageKeys(), cipher);
+    blowfish_decrypt_blocks(cipher.context, reinterpret_cast<uint8_t*>(&payload[0]), payload.size());
+    EXPECT_EQ(payload, data + std::string(7, '\0'));
+}
+
+TEST_F(SecureFileTest, NamesEndingInXmlAreReadAsPlainText)
+{
+    const std::string xml = "<log_document/>";
+    const std::string plain = m_folder.Path() + "/log.xml";
+    WriteFile(plain, xml);
+    CSecureFile file;
+    ASSERT_TRUE(file.LoadData(plain));
+    EXPECT_EQ(std::string(file.GetData(), static_cast<size_t>(file.GetSize())), xml);
+    EXPECT_EQ(file.GetData()[xml.size()], '\0');
+
+    // Vehicle files and upper-case names are containers whatever they end in.
+    const std::string vehicle = m_folder.Path() + "/1G1YY.veh";
+    ASSERT_TRUE(Save(xml, vehicle));
+    ASSERT_TRUE(file.LoadData(vehicle));
+    EXPECT_EQ(std::string(file.GetData()), xml);
+    const std::string vehicleXml = m_folder.Path() + "/1G1YY.veh.xml";
+    ASSERT_TRUE(Save(xml, vehicleXml));
+    ASSERT_TRUE(file.LoadData(vehicleXml));
+    EXPECT_EQ(std::string(file.GetData()), xml);
+    const std::string upper = m_folder.Path() + "/LOG.XML";
+    WriteFile(upper, xml);
+    ExpectLoadFails(upper, "Not a secure file header: ", "upper-case extension");
+    ExpectLoadFails(m_folder.Path() + "/missing.xml", "Xml file open failed", "missing plain file");
+}
+
+TEST_F(SecureFileTest, BadRequestsFailWithOneLogLine)
+{
+    CapturedLog log;
+    CSecureFile file;
+    EXPECT_FALSE(file.SaveData("x", 0, m_path));
+    EXPECT_FALSE(file.SaveData(nullptr, 5, m_path));
+    EXPECT_FALSE(file.SaveData("x", -1, m_path));
+    EXPECT_FALSE(file.SaveData("x", 1, ""));
+    EXPECT_FALSE(file.LoadData(""));
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NE(lines[i].find("CSecureFile::SaveData, bad param"), std::string::npos) << lines[i];
+    EXPECT_NE(lines[4].find("CSecureFile::LoadData, bad file name"), std::string::npos) << lines[4];
+    EXPECT_FALSE(std::filesystem::exists(m_path)) << "nothing is written for a refused save";
+}
+
+// Damaged and hostile files fail cleanly: no crash, no allocation beyond the file's size.
+TEST_F(SecureFileTest, DamagedContainersFailWithAClearReason)
+{
+    const std::string data = RandomBytes(100, 1);
+    ASSERT_TRUE(Save(data, m_path));
+    const std::string stored = ReadFileBytes(m_path);
+    ASSERT_EQ(stored[21], 0);
+    ASSERT_TRUE(Save(RepetitiveXml(5000), m_path));
+    const std::string compressed = ReadFileBytes(m_path);
+    ASSERT_EQ(compressed[21], 1);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* expected;
+    };
+    auto with = [](std::string bytes, size_t offset, int32_t value) {
+        PutIntAt(bytes, offset, value);
+        return bytes;
+    };
+    std::string corruptBody = compressed;
+    for (size_t i = kHeaderSize; i < corruptBody.size(); ++i)
+        corruptBody[i] = static_cast<char>(corruptBody[i] ^ 0x5A);
+    std::string badFlag = stored;
+    badFlag[21] = 7;
+    const Case cases[] = {
+        {"empty file", "", "Not a secure file header: "},
+        {"signature only", stored.substr(0, 21), "Damaged secure file header"},
+        {"wrong signature", std::string("\x11\0\0\0SecureFile:V9.99:", 21) + stored.substr(21), "Not a secure file header: SecureFile:V9.99:"},
+        {"huge signature length", with(stored, 0, 0x7FFFFFFF), "Not a secure file header: "},
+        {"negative signature length", with(stored, 0, -5), "Not a secure file header: "},
+        {"truncated header", stored.substr(0, 27), "Damaged secure file header"},
+        {"truncated payload", stored.substr(0, stored.size() - 8), "Secure file length does not match its header"},
+        {"trailing bytes", stored + "12345678", "Secure file length does not match its header"},
+        {"flag neither 0 nor 1", badFlag, "Damaged secure file header"},
+        {"E not a multiple of 8", with(stored, 22, 110), "Damaged secure file header"},
+        {"negative E", with(stored, 22, -8), "Damaged secure file header"},
+        {"huge E", with(stored, 22, 0x7FFFFFF8), "Secure file length does not match its header"},
+        {"C above E", with(stored, 26, 200), "Assertion Failed!"},
+        {"negative C", with(stored, 26, -1), "Damaged secure file header"},
+        {"stored N above C", with(stored, 30, 101), "Damaged secure file header"},
+        {"stored N below C", with(stored, 30, 99), "Uncompressed size not the same as the original size for "},
+        {"negative N", with(stored, 30, -1), "Damaged secure file header"},
+        {"compressed N beyond any LZF output", with(compressed, 30, 0x7FFFFFFF), "Damaged secure file header"},
+        {"compressed N altered", with(compressed, 30, 5001), "Uncompressed size not the same as the original size for "},
+        {"corrupt LZF body", corruptBody, "Uncompressed size not the same as the original size for "},
+    };
+    for (const Case& c : cases) {
+        const std::string path = m_folder.Path() + "/damaged.vlg";
+        WriteFile(path, c.bytes);
+        ExpectLoadFails(path, c.expected, c.what);
+    }
+    ExpectLoadFails(m_folder.Path() + "/missing.vlg", "Log file open failed", "missing container");
+}
+
+TEST_F(SecureFileTest, AFileErrorWhileReadingIsShownToTheUser)
+{
+    FakePrompter prompter;
+    const std::string folder = m_folder.Path() + "/folder.veh";
+    std::filesystem::create_directory(folder);
+    ExpectLoadFails(folder, folder + " not found.", "a folder");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("Cannot read " + folder), std::string::npos) << prompter.messages[0];
+}
+
+TEST_F(SecureFileTest, AFailedSaveKeepsThePreviousFile)
+{
+    ASSERT_TRUE(Save("the previous log", m_path));
+
+    // Writes beyond 1000 bytes fail, as on a full disk.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved2 = true;
+    {
+        CapturedLog log;
+        saved2 = Save(RandomBytes(5000, 2), m_path);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved2);
+
+    CSecureFile file;
+    ASSERT_TRUE(file.LoadData(m_path));
+    EXPECT_EQ(std::string(file.GetData()), "the previous log");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        entries += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+}
+
+TEST_F(SecureFileTest, AFailedLoadLeavesTheObjectEmpty)
+{
+    ASSERT_TRUE(Save("loaded before", m_path));
+    CSecureFile file;
+    ASSERT_TRUE(file.LoadData(m_path));
+    std::string bytes = ReadFileBytes(m_path);
+    PutIntAt(bytes, 30, 12);
+    const std::string damaged = m_folder.Path() + "/damaged.vlg";
+    WriteFile(damaged, bytes);
+    CapturedLog log;
+    EXPECT_FALSE(file.LoadData(damaged));
+    EXPECT_EQ(file.GetSize(), 0);
+    EXPECT_EQ(file.GetData(), nullptr);
+}
