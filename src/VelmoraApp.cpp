@@ -1,6 +1,9 @@
 #include "VelmoraApp.h"
 
 #include "MainFrame.h"
+#include "data/DiagDB.h"
+#include "data/ProgramDatabase.h"
+#include "util/AppFolders.h"
 #include "util/EventLog.h"
 
 #include <QAbstractEventDispatcher>
@@ -20,6 +23,9 @@ CVelmoraApp::~CVelmoraApp()
 bool CVelmoraApp::InitInstance()
 {
     g_EventLog.SetTarget(&m_eventTarget);
+    // A database that cannot be opened is reported in the event log; the program still starts
+    // and opens logs, without parameter definitions.
+    OpenParameterDatabase(g_DiagDB, g_AppFolders.GetProgramDataFolder());
     g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::InitInstance",
                     "Velmora " + QCoreApplication::applicationVersion().toStdString());
 

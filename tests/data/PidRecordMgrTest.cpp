@@ -1,6 +1,8 @@
 #include "TestDatabase.h"
 #include "data/DiagDB.h"
 #include "data/PidRecordMgr.h"
+#include "data/ProgramDatabase.h"
+#include "util/TextHelpers.h"
 #include "util/AppFolders.h"
 #include "util/SecureFile.h"
 #include "xml/XmlDom.h"
@@ -177,4 +179,30 @@ TEST_F(PidRecordMgrTest, AnInvalidVehicleHasNoRecords)
     ASSERT_NE(withoutDatabase.GetPidRecordMap(), nullptr);
     EXPECT_TRUE(withoutDatabase.GetPidRecordMap()->empty());
     EXPECT_FALSE(withoutDatabase.IsLoaded());
+}
+
+TEST(ProgramDatabase, StartUpOpensTheDatabaseWithTheKeyFileBesideIt)
+{
+    const MaskedTestDatabase database(std::string(kTestSchema) + kRows);
+    const std::string folder = database.Folder() + "/";
+    {
+        CapturedLog log;
+        CDiagDB db;
+        EXPECT_FALSE(OpenParameterDatabase(db, folder));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(" Error: "), std::string::npos);
+        EXPECT_NE(log.Lines()[0].find("velmora.keys"), std::string::npos) << log.Lines()[0];
+    }
+
+    const CStorageKeys& keys = TestStorageKeys();
+    std::ofstream file(folder + "velmora.keys");
+    file << "# test keys\nstorage_key = ";
+    for (uint8_t byte : keys.key)
+        file << FormatC("%02x", byte);
+    file << "\nstorage_mask_left = " << FormatC("%08x", keys.maskLeft) << "\nstorage_mask_right = "
+         << FormatC("%08x", keys.maskRight) << "\n";
+    file.close();
+    CDiagDB db;
+    EXPECT_TRUE(OpenParameterDatabase(db, folder));
+    EXPECT_TRUE(db.IsOpen());
 }
