@@ -2,7 +2,7 @@
 // One log: every recorded channel with its samples, the channels grouped by the bus they were
 // heard on, the user's notes, the vehicle the log belongs to and the tuner's analog inputs.
 // Live recording, the legacy binary log reader and the "log_data" reader fill it; the views
-// read it. It is stored in a log document as the element "log_data".
+// read it. It is stored in a log document as the element "log_data" and exports to CSV.
 // Used on the UI thread only.
 #include "data/AnalogInputVector.h"
 #include "data/PauseBookkeeping.h"
@@ -79,6 +79,9 @@ public:
     // records; fields the file leaves unset come from the fallback vehicle when there is one.
     // False, with the reason in the event log, for an element this program cannot read.
     bool ReadFromXml(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle);
+    // Writes the channels with samples as CSV; false, after telling the user, when the file
+    // cannot be written completely.
+    bool ExportToCSV(const std::string& path);
 
 private:
     void ReadVehicle(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle);
