@@ -9,6 +9,7 @@
 #include "util/OutputFile.h"
 #include "util/TextHelpers.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -30,6 +31,11 @@ void AppendHeaderCell(std::string& line, const std::string& text)
 // A value cell: packed values join their parts with "|", which reads better as "; ".
 void AppendValueCell(std::string& row, const std::string& text)
 {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '|'; })) {
+        row += text;
+        row += ',';
+        return;
+    }
     for (char c : text) {
         if (c == ',')
             row += ' ';
@@ -66,6 +72,13 @@ public:
     }
 
 private:
+    static uint32_t CursorTimeOf(const CParamDescriptor& channel)
+    {
+        uint32_t time = kNoTimeLeft;
+        channel.GetCursorTime(time);
+        return time;
+    }
+
     void WriteHeader()
     {
         std::string names = "Time,";
@@ -74,30 +87,38 @@ private:
             AppendHeaderCell(names, channel->GetShortName());
             AppendHeaderCell(units, channel->GetUnits());
             channel->ResetTextCursor();
+            m_cursorTimes.push_back(CursorTimeOf(*channel));
         }
         m_file.Write(names + "\n" + units + "\n");
     }
 
+    // The earliest time at a channel's text cursor.
     uint32_t NextTime() const
     {
         uint32_t time = kNoTimeLeft;
-        for (const CParamDescriptor* channel : m_channels)
-            channel->GetCursorTime(time);
+        for (uint32_t cursorTime : m_cursorTimes)
+            time = std::min(time, cursorTime);
         return time;
     }
 
+    // Only the channels with a sample at the time move their cursor on.
     void WriteRow(uint32_t time)
     {
         m_row = FormatMsTimeColons(time);
         m_row += ',';
-        for (CParamDescriptor* channel : m_channels)
-            AppendValueCell(m_row, channel->GetTextAtTime(time));
+        for (size_t i = 0; i < m_channels.size(); ++i) {
+            AppendValueCell(m_row, m_channels[i]->GetTextAtTime(time));
+            if (m_cursorTimes[i] == time)
+                m_cursorTimes[i] = CursorTimeOf(*m_channels[i]);
+        }
         m_row += '\n';
         m_file.Write(m_row);
     }
 
     COutputFile m_file;
     std::vector<CParamDescriptor*> m_channels;
+    // The time at each channel's text cursor, kNoTimeLeft past its last sample.
+    std::vector<uint32_t> m_cursorTimes;
     std::string m_row;
 };
 
