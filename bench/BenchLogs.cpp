@@ -348,8 +348,8 @@ static void ReadParsedLogData(benchmark::State& state)
 }
 BENCHMARK(ReadParsedLogData)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Opening a plain ".xml" log: the file, the parse and the reading.
-static void OpenLogXml(benchmark::State& state)
+// Opening a log document file: the file, the parse and the reading.
+static void OpenLogFile(benchmark::State& state, const char* name)
 {
     LargeLog& large = Log();
     large.WriteFiles();
@@ -357,30 +357,15 @@ static void OpenLogXml(benchmark::State& state)
     for (auto _ : state) {
         CSecureFile file;
         CLogData log;
-        if (!file.LoadData(large.Path("large.xml")) || !OpenLogText(file.GetData(), log))
+        if (!file.LoadData(large.Path(name)) || !OpenLogText(file.GetData(), log))
             state.SkipWithError("open failed");
     }
     ReportPeakMemory(state, start);
     SetLogCounters(state, static_cast<double>(large.xmlBytes));
 }
-BENCHMARK(OpenLogXml)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-// Opening a saved log: deciphering and decompressing the container, then as above.
-static void OpenLogContainer(benchmark::State& state)
-{
-    LargeLog& large = Log();
-    large.WriteFiles();
-    const long start = StartPeakMemory();
-    for (auto _ : state) {
-        CSecureFile file;
-        CLogData log;
-        if (!file.LoadData(large.Path("large.log")) || !OpenLogText(file.GetData(), log))
-            state.SkipWithError("open failed");
-    }
-    ReportPeakMemory(state, start);
-    SetLogCounters(state, static_cast<double>(large.xmlBytes));
-}
-BENCHMARK(OpenLogContainer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// A plain ".xml" log, and a saved log whose container is deciphered and decompressed first.
+BENCHMARK_CAPTURE(OpenLogFile, plain_xml, "large.xml")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(OpenLogFile, container, "large.log")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // xmllint on the same file, as a child process: its wall time and its own peak memory. A
 // process's peak resident set starts from that of the process it was forked from, so a small

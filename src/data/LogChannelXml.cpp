@@ -78,24 +78,21 @@ std::string Quoted(const char* text)
     return "\"" + quoted + "\"";
 }
 
-void ReadThreshold(const TiXmlElement* threshold, CParamDescriptor& channel, bool minimum)
+struct Threshold
 {
-    if (!threshold)
-        return;
-    const int color = GetAttributeInt(threshold, "color");
-    const bool valid = GetAttributeInt(threshold, "valid") == 1;
-    const float value = GetAttributeFloat(threshold, "value");
-    if (minimum) {
-        if (color != 0)
-            channel.SetMinThresholdColor(static_cast<COLORREF>(color));
-        if (valid)
-            channel.SetMinThreshold(value);
-    } else {
-        if (color != 0)
-            channel.SetMaxThresholdColor(static_cast<COLORREF>(color));
-        if (valid)
-            channel.SetMaxThreshold(value);
-    }
+    bool valid = false;
+    float value = 0.0f;
+    COLORREF color = 0;
+};
+
+// A missing element reads as an invalid threshold without colour.
+Threshold ReadThreshold(const TiXmlElement* element)
+{
+    Threshold threshold;
+    threshold.valid = GetAttributeInt(element, "valid") == 1;
+    threshold.value = GetAttributeFloat(element, "value");
+    threshold.color = static_cast<COLORREF>(GetAttributeInt(element, "color"));
+    return threshold;
 }
 
 void ReadColoursAndStates(const TiXmlElement& param, CParamDescriptor& channel)
@@ -103,9 +100,18 @@ void ReadColoursAndStates(const TiXmlElement& param, CParamDescriptor& channel)
     const int color = GetAttributeInt(&param, "color");
     if (color != 0)
         channel.SetColor(static_cast<COLORREF>(color));
-    if (const TiXmlElement* threshold = param.FirstChildElement("threshold")) {
-        ReadThreshold(threshold->FirstChildElement("minimum"), channel, true);
-        ReadThreshold(threshold->FirstChildElement("maximum"), channel, false);
+    if (const TiXmlElement* thresholds = param.FirstChildElement("threshold")) {
+        // A colour of 0 keeps the default; a value counts only when it is valid.
+        const Threshold minimum = ReadThreshold(thresholds->FirstChildElement("minimum"));
+        if (minimum.color != 0)
+            channel.SetMinThresholdColor(minimum.color);
+        if (minimum.valid)
+            channel.SetMinThreshold(minimum.value);
+        const Threshold maximum = ReadThreshold(thresholds->FirstChildElement("maximum"));
+        if (maximum.color != 0)
+            channel.SetMaxThresholdColor(maximum.color);
+        if (maximum.valid)
+            channel.SetMaxThreshold(maximum.value);
     }
     if (const TiXmlElement* on = param.FirstChildElement("on")) {
         channel.SetColor(static_cast<COLORREF>(GetAttributeInt(on, "color")));

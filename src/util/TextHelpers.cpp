@@ -236,7 +236,7 @@ char* AppendZeroPadded(char* out, long long value, int width)
 
 // "%lld:%02lld:%02lld<separator>%03lld" of a time that is not negative, without printf's
 // cost: an export formats one per row.
-std::string FormatPositiveMsTime(const MsTimeParts& p, char separator)
+std::string FormatNonNegativeMsTime(const MsTimeParts& p, char separator)
 {
     char buffer[40];
     char* end = std::to_chars(buffer, buffer + 24, p.hours).ptr;
@@ -255,7 +255,7 @@ std::string FormatMsTime(int64_t ms)
 {
     const MsTimeParts p = SplitMsTime(ms);
     if (ms >= 0)
-        return FormatPositiveMsTime(p, '.');
+        return FormatNonNegativeMsTime(p, '.');
     return FormatC("%lld:%02lld:%02lld.%03lld", p.hours, p.minutes, p.seconds, p.milliseconds);
 }
 
@@ -263,7 +263,7 @@ std::string FormatMsTimeColons(int64_t ms)
 {
     const MsTimeParts p = SplitMsTime(ms);
     if (ms >= 0)
-        return FormatPositiveMsTime(p, ':');
+        return FormatNonNegativeMsTime(p, ':');
     return FormatC("%lld:%02lld:%02lld:%03lld", p.hours, p.minutes, p.seconds, p.milliseconds);
 }
 

@@ -41,6 +41,15 @@ public:
         return Channel(id, name);
     }
 
+    // The text of the log's CSV file.
+    std::string Exported()
+    {
+        ScopedTempDir folder;
+        const std::string path = folder.Path() + "/export.csv";
+        EXPECT_TRUE(log.ExportToCSV(path));
+        return ReadFileBytes(path);
+    }
+
     CLogData log;
 
 private:
@@ -108,15 +117,12 @@ TEST(LogDataCsv, RowsFollowEverySampleTime)
     second.AppendSample(RawSample(50, 0, 1));
     csv.StateChannel("Empty", "", {"0"});
 
-    ScopedTempDir folder;
-    const std::string path = folder.Path() + "/export.csv";
-    ASSERT_TRUE(csv.log.ExportToCSV(path));
-    EXPECT_EQ(ReadFileBytes(path), "Time,First,Second,\n"
-                                   "Units,,,\n"
-                                   "0:00:00:000,1,,\n"
-                                   "0:00:00:050,1,A,\n"
-                                   "0:00:00:100,2,,\n"
-                                   "\n");
+    EXPECT_EQ(csv.Exported(), "Time,First,Second,\n"
+                              "Units,,,\n"
+                              "0:00:00:000,1,,\n"
+                              "0:00:00:050,1,A,\n"
+                              "0:00:00:100,2,,\n"
+                              "\n");
 }
 
 TEST(LogDataCsv, CommasAndBarsInTextsDoNotSplitCells)
@@ -128,13 +134,10 @@ TEST(LogDataCsv, CommasAndBarsInTextsDoNotSplitCells)
     state.AppendSample(RawSample(3723004, 0, 1));
     number.AppendSample(RawSample(3723004, 3, 1));
 
-    ScopedTempDir folder;
-    const std::string path = folder.Path() + "/export.csv";
-    ASSERT_TRUE(csv.log.ExportToCSV(path));
-    EXPECT_EQ(ReadFileBytes(path), "Time,Speed  front,Half,\n"
-                                   "Units,km h,bar,\n"
-                                   "1:02:03:004,a b; c,1.500,\n"
-                                   "\n");
+    EXPECT_EQ(csv.Exported(), "Time,Speed  front,Half,\n"
+                              "Units,km h,bar,\n"
+                              "1:02:03:004,a b; c,1.500,\n"
+                              "\n");
 }
 
 // A file that cannot be written completely is reported, never taken for a success, and the
