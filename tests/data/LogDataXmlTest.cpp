@@ -325,6 +325,24 @@ TEST_F(LogDataXmlTest, ReadingNeverInheritsTheLogBefore)
     EXPECT_EQ(Times(*lamp), (std::vector<uint32_t>{2000, 3000}));
 }
 
+// A downloaded log names its vehicle by VIN alone; the connected vehicle fills in the rest.
+TEST_F(LogDataXmlTest, TheVehicleComesFromTheLogThenFromTheFallback)
+{
+    const std::string text = "<log_data version='1.0' vin='1GCEK19T0YE000001'><parameters/></log_data>";
+    CVehicleIdentifier connected = TestVehicle();
+    connected.SetCalId("12345678");
+    CLogData log;
+    CXmlDom dom(text);
+    ASSERT_TRUE(log.ReadFromXml(dom.RootElement(), &connected));
+    EXPECT_EQ(log.GetVehicleIdentifier().GetVin().GetText(), "1GCEK19T0YE000001");
+    EXPECT_EQ(log.GetVehicleIdentifier().GetCalId(), "12345678");
+    EXPECT_EQ(log.GetVehicleIdentifier().GetPartNumber(), kTestPartNumber);
+    EXPECT_EQ(g_PidRecordMgr.GetVehicle().GetCalId(), "12345678") << "the records are those of the log's vehicle";
+
+    ASSERT_TRUE(log.ReadFromXml(dom.RootElement(), nullptr));
+    EXPECT_EQ(log.GetVehicleIdentifier().GetCalId(), "") << "nothing stays from the log before";
+}
+
 // Logs written before the calculated channels were stored get them from their packed source.
 TEST_F(LogDataXmlTest, OlderLogsGetTheirPackedValuesDerived)
 {
