@@ -1,13 +1,22 @@
 #include "VelmoraApp.h"
 
 #include "MainFrame.h"
+#include "dialogs/AboutDlg.h"
 #include "data/DiagDB.h"
 #include "data/ProgramDatabase.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
+#include "util/StringTable.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+
+namespace {
+
+// The name of the running-instance lock, as earlier releases of the program used it.
+const char* const kRunningInstanceName = "Velmora.3.3";
+
+} // namespace
 
 CVelmoraApp::CVelmoraApp()
     : m_eventTarget("runtime.txt")
@@ -22,29 +31,48 @@ CVelmoraApp::~CVelmoraApp()
 
 bool CVelmoraApp::InitInstance()
 {
-    g_EventLog.SetTarget(&m_eventTarget);
-    // A database that cannot be opened is reported in the event log; the program still starts
-    // and opens logs, without parameter definitions.
-    OpenParameterDatabase(g_DiagDB, g_AppFolders.GetProgramDataFolder());
-    g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::InitInstance",
-                    "Velmora " + QCoreApplication::applicationVersion().toStdString());
+    try {
+        // A second copy is not refused: the lock only records which copy came first.
+        m_runningInstance.Acquire(kRunningInstanceName);
+        g_EventLog.SetTarget(&m_eventTarget);
+        // A database that cannot be opened is reported in the event log; the program still
+        // starts and opens logs, without parameter definitions.
+        OpenParameterDatabase(g_DiagDB, g_AppFolders.GetProgramDataFolder());
+        g_AppFolders.ChangeFolder("logs");
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::InitInstance", LoadResString(1));
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::InitInstance", "The Velmora is initializing.");
 
-    // The event loop is about to wait for events: the UI thread is idle.
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &CVelmoraApp::OnIdle);
+        // The event loop is about to wait for events: the UI thread is idle.
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                &CVelmoraApp::OnIdle);
 
-    m_mainFrame = std::make_unique<CMainFrame>();
-    m_mainFrame->show();
+        m_mainFrame = std::make_unique<CMainFrame>();
+        m_mainFrame->show();
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::InitInstance");
+    }
     return true;
 }
 
 int CVelmoraApp::ExitInstance(int exitCode)
 {
-    m_mainFrame.reset();
+    try {
+        m_mainFrame.reset();
+        g_AppFolders.ChangeFolder("");
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::ExitInstance");
+    }
     g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::ExitInstance", "CVelmoraApp::ExitInstance complete.");
     m_eventTarget.Flush();
     g_EventLog.SetTarget(nullptr);
+    m_runningInstance.Release();
     return exitCode;
+}
+
+void CVelmoraApp::OnAppAbout()
+{
+    CAboutDlg dialog(g_DiagDB, m_mainFrame.get());
+    dialog.exec();
 }
 
 void CVelmoraApp::OnIdle()

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: owns the event-log file, starts the program and stops it cleanly.
 #include "util/FileEventTarget.h"
+#include "util/RunningInstanceLock.h"
 
 #include <QObject>
 
@@ -22,11 +23,16 @@ public:
     int ExitInstance(int exitCode);
 
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+    bool IsFirstRunningInstance() const { return m_runningInstance.IsOwner(); }
+
+    // "About Velmora...".
+    void OnAppAbout();
 
 private:
     void OnIdle();
 
     // Created with the application so "runtime.txt" is emptied even when start-up stops early.
     CFileEventTarget m_eventTarget;
+    CRunningInstanceLock m_runningInstance;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.3.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.4.4.28"));
     // Files and the tuner's protocol use "." as the decimal point whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -27,21 +27,7 @@ const char* const kSynthColumns =
 
 const int kExpressionColumn = 18;
 
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
-std::string UpperCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 uint32_t ParamAddrOf(const CppSQLite3Query& row)
 {
@@ -213,7 +199,7 @@ void CDiagDB::GetExternalSetNames(std::vector<std::string>& names)
             " select distinct SetName from parameters where ModuleName not in ('PCM', 'TCM', 'SPAMMED','','JAB', "
             "'QAD', 'TT', 'SOTF','VORNAX', 'TSP'); ");
         for (; !query.IsEnd(); query.NextRow()) {
-            const std::string name = Trimmed(query.GetText(0));
+            const std::string name = TrimWhiteSpace(query.GetText(0));
             if (!name.empty())
                 names.push_back(name);
         }
@@ -229,7 +215,7 @@ void CDiagDB::GetParamRecords(const CVehicleIdentifier& vehicle, CPidRecordMap& 
     try {
         std::vector<std::string> sets = {"COMMON"};
         if (vehicle.GetCalId().size() > 4)
-            sets.push_back(UpperCase(vehicle.GetCalId().substr(0, 5)));
+            sets.push_back(ToUpperAscii(vehicle.GetCalId().substr(0, 5)));
         for (int kind = CVehicleIdentifier::MainSet; kind <= CVehicleIdentifier::StandardSet; ++kind) {
             const std::string name = vehicle.GetSetName(kind);
             if (!name.empty())
@@ -406,7 +392,7 @@ bool CDiagDB::DecodeVin(const std::string& vin, std::string& year, std::string& 
     if (vin.size() < 10)
         return false;
     try {
-        const std::string upper = UpperCase(vin);
+        const std::string upper = ToUpperAscii(vin);
         CppSQLite3Statement statement = m_db.Prepare(
             "SELECT Pattern, Year, Make, Model FROM vins WHERE substr(Pattern, 1, 2) = ? AND substr(Pattern, 10, 1) = ?");
         statement.Bind(1, upper.substr(0, 2));

@@ -15,15 +15,6 @@ namespace {
 const char* const kManufacturerNames[] = {"", "Ford", "GM", "Chrysler", "Dodge"};
 const char* const kElementName = "vehicle_ident";
 
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 void RemoveAll(std::string& text, const std::string& what)
 {
@@ -139,7 +130,7 @@ void CVehicleIdentifier::SetYear(const std::string& text)
 {
     std::string cleaned = text;
     RemoveAll(cleaned, "\n\t");
-    const double year = ParseLeadingDouble(Trimmed(cleaned).c_str());
+    const double year = ParseLeadingDouble(TrimWhiteSpace(cleaned).c_str());
     m_modelYear = (year >= 1000.0 && year <= 3000.0) ? year : 0.0;
 }
 
@@ -166,7 +157,7 @@ std::string CVehicleIdentifier::GetShortDescription() const
             description += ' ';
         description += part;
     }
-    return Trimmed(description);
+    return TrimWhiteSpace(description);
 }
 
 std::string CVehicleIdentifier::GetVinOrCalId() const

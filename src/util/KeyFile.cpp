@@ -1,18 +1,11 @@
 #include "util/KeyFile.h"
 
+#include "util/TextHelpers.h"
+
 #include <cctype>
 #include <fstream>
 
 namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 bool IsEntryName(const std::string& name)
 {
@@ -80,17 +73,17 @@ bool CKeyFile::Load(const std::string& path)
 
 bool CKeyFile::ParseLine(const std::string& line, int lineNumber)
 {
-    const std::string text = Trimmed(line);
+    const std::string text = TrimWhiteSpace(line);
     if (text.empty() || text[0] == '#')
         return true;
 
     const std::string place = "Key file " + m_path + ", line " + std::to_string(lineNumber) + ": ";
     const size_t equals = text.find('=');
-    const std::string name = equals == std::string::npos ? std::string() : Trimmed(text.substr(0, equals));
+    const std::string name = equals == std::string::npos ? std::string() : TrimWhiteSpace(text.substr(0, equals));
     if (!IsEntryName(name))
         return SetError(place + "expected \"name = hexadecimal digits\".");
     std::vector<uint8_t> bytes;
-    if (!DecodeHex(Trimmed(text.substr(equals + 1)), bytes))
+    if (!DecodeHex(TrimWhiteSpace(text.substr(equals + 1)), bytes))
         return SetError(place + "the value of \"" + name + "\" is not an even number of hexadecimal digits.");
     if (!m_entries.emplace(name, std::move(bytes)).second)
         return SetError(place + "the entry \"" + name + "\" appears a second time.");

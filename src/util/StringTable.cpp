@@ -7,6 +7,7 @@ namespace {
 const std::map<unsigned, const char*>& StringTable()
 {
     static const std::map<unsigned, const char*> table = {
+        {1, "Velmora Version 3.4.4.28"},
         {5, "Undefined error (0x%08lX)"},
         {12, "Can't change PID selection during real-time playback"},
         {27, "Connected"},
@@ -27,6 +28,7 @@ const std::map<unsigned, const char*>& StringTable()
         {56, "Unable to download log data.<BR/>Does the tool have a recorded log?"},
         {57, "Querying the tool for log data...<BR/>This may take a few minutes."},
         {58, "Transfer in Progress"},
+        {100, "The program's window system could not be started."},
         {131, "PIDs"},
         {57344, "Velmora"},
     };

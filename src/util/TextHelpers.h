@@ -48,5 +48,9 @@ std::string HexDump(const uint8_t* bytes, size_t count);
 
 // Deletes a file; false when the system refuses.
 bool RemoveFile(const std::string& path);
+// The text without blanks, tabs and line breaks at either end.
+std::string TrimWhiteSpace(const std::string& text);
+// The text with a-z turned into A-Z; other bytes unchanged.
+std::string ToUpperAscii(std::string text);
 // Every character is a decimal digit; true for the empty text.
 bool IsAllDigits(const std::string& text);

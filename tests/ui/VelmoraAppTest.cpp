@@ -1,6 +1,9 @@
 #include "MainFrame.h"
 #include "TestSupport.h"
 #include "VelmoraApp.h"
+#include "data/DiagDB.h"
+#include "dialogs/AboutDlg.h"
+#include "util/RunningInstanceLock.h"
 #include "util/AppFolders.h"
 
 #include <QCoreApplication>
@@ -8,6 +11,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 TEST(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
 {
@@ -34,4 +39,35 @@ TEST(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
     EXPECT_NE(content.find(" Info: ./VelmoraApp.cpp, line "), std::string::npos) << content;
     EXPECT_NE(content.find("CVelmoraApp::ExitInstance complete.\r\n"), std::string::npos) << content;
     EXPECT_EQ(g_EventLog.GetTarget(), nullptr);
+}
+
+TEST(VelmoraApp, StartUpLogsTheVersionAndTakesTheRunningInstanceLock)
+{
+    const std::string logPath = g_AppFolders.GetDataPath("runtime.txt", "");
+    CRunningInstanceLock otherCopy;
+    const bool otherCopyFirst = otherCopy.Acquire("Velmora.3.3");
+    {
+        CVelmoraApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.IsFirstRunningInstance(), !otherCopyFirst) << "a second copy runs, without the lock";
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(g_AppFolders.GetDataPath("", "logs")).parent_path())
+            << "the logs folder is the current folder";
+        app.ExitInstance(0);
+    }
+    const std::string content = ReadFileBytes(logPath);
+    EXPECT_NE(content.find("Info: ./VelmoraApp.cpp, line "), std::string::npos);
+    EXPECT_NE(content.find(", CVelmoraApp::InitInstance, Velmora Version 3.4.4.28\r\n"), std::string::npos) << content;
+    EXPECT_NE(content.find(", CVelmoraApp::InitInstance, The Velmora is initializing.\r\n"), std::string::npos);
+    EXPECT_NE(content.find("velmora.keys"), std::string::npos) << "a database that cannot open is reported in the log";
+}
+
+TEST(AboutDlg, ShowsVersionBuildAndDatabaseDate)
+{
+    CDiagDB closed;
+    CAboutDlg dialog(closed);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Velmora"));
+    EXPECT_EQ(dialog.VersionText(), QStringLiteral("Velmora Version 3.4.4.28"));
+    EXPECT_TRUE(dialog.BuildText().startsWith(QStringLiteral("Build: ")));
+    EXPECT_TRUE(dialog.BuildText().contains(QStringLiteral(" @ ")));
+    EXPECT_EQ(dialog.ParamDbText(), QStringLiteral("ParamDb: ")) << "nothing behind it without a database";
 }

@@ -163,7 +163,7 @@ TEST(IsAllDigits, OnlyDecimalDigits)
 TEST(LoadResString, ReturnsTheTextOrEmpty)
 {
     EXPECT_EQ(LoadResString(58), "Transfer in Progress");
-    EXPECT_EQ(LoadResString(1), "");
+    EXPECT_EQ(LoadResString(2), "");
 }
 
 // Numbers in files and protocols must not follow a decimal-comma locale.
