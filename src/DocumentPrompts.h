@@ -1,0 +1,23 @@
+#pragma once
+// What the document asks of the user: message boxes, the save question, file names and the log
+// notes. The main window answers with real dialogs; tests answer with fakes.
+#include <QString>
+
+class IDocumentPrompts
+{
+public:
+    enum Answer { Yes, No, Cancel };
+    enum Icon { Information, Exclamation, Stop };
+
+    virtual void Message(const QString& text, Icon icon) = 0;
+    // "Save changes to <title>?"
+    virtual Answer AskSaveChanges(const QString& title) = 0;
+    // The chosen path, or empty when the user cancelled. filter is a Qt file-dialog filter.
+    virtual QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
+                                   const QString& filter, bool open) = 0;
+    // The edited notes; false when the user cancelled.
+    virtual bool EditLogNotes(QString& notes) = 0;
+
+protected:
+    ~IDocumentPrompts() = default;
+};

@@ -1,0 +1,130 @@
+#pragma once
+// The single document: the opened, downloaded or recorded log with the tool's and the vehicle's
+// identity, the playback state and the user's display options. It reaches the views only
+// through the dashboard container (CParamsView) and the narrow page and tree interfaces.
+#include "DocSettings.h"
+#include "data/LogData.h"
+#include "xml/XmlDom.h"
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+class CParamsView;
+class IDocumentPrompts;
+class QSettings;
+
+class CVelmoraDoc : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum DataSource { SourceNone = 0, SourceLogFile = 1, SourceDownload = 2, SourceLive = 3 };
+    enum PlayState { Stopped = 0, Recording = 1, Playing = 2, PlayPaused = 3, RecordPaused = 4 };
+
+    // Reads the "Settings" values from the store; the destructor writes them back.
+    CVelmoraDoc(QSettings& settings, IDocumentPrompts& prompts);
+    ~CVelmoraDoc() override;
+
+    // The one document of the program, or none.
+    static CVelmoraDoc* GetCurrentDocument();
+
+    // The dashboard container this document shows its log in; set by the main frame.
+    void SetParamsView(CParamsView* view) { m_paramsView = view; }
+    CParamsView* GetParamsView() const { return m_paramsView; }
+
+    bool IsStopped() const { return m_playState == Stopped; }
+    bool IsRecording() const { return m_playState == Recording; }
+    bool IsPlaying() const { return m_playState == Playing; }
+    bool IsPlayPaused() const { return m_playState == PlayPaused; }
+    bool IsRecordPaused() const { return m_playState == RecordPaused; }
+    bool IsPlayingOrRecording() const { return IsPlaying() || IsRecording(); }
+    bool IsCapturing() const { return IsRecording() || IsRecordPaused(); }
+    CLogData& GetLogData() { return m_logData; }
+    bool HasLogData() const { return m_logData.HasSamples(); }
+    CVehicleIdentifier& GetVehicleIdentifier() { return m_logData.GetVehicleIdentifier(); }
+    bool IsExtendedDescriptions() const { return m_options.extendedDescriptions; }
+    bool IsAppendUnits() const { return m_options.appendUnits; }
+    const CDocOptions& GetOptions() const { return m_options; }
+    CDocOptions& GetOptions() { return m_options; }
+    int GetDataSource() const { return m_dataSource; }
+    // True while capturing; with show, the user is told first that the selection is locked.
+    bool CheckRecordingLock(bool show);
+
+    // Dashboard changes: modified only when the log holds samples; a content change (or any
+    // change with "Layout Changes Set Dirty Document") also marks the data modified.
+    void SetLayoutModified(bool modified, bool layoutOnly);
+    bool IsModified() const { return m_modified; }
+    bool IsDataModified() const { return m_dataModified; }
+
+    // Playback: the views follow the position (milliseconds from the start of the log).
+    int GetPlaybackPosition() const { return m_playbackPosition; }
+    void SetPlaybackPosition(int positionMs, bool redraw);
+    void StopPlayback();
+    void UpdatePlaybackRange();
+    // The 50 ms tick of the dashboard container.
+    void OnTimer();
+
+    // The file: its path ("" for a new document) and the window title "<file> - Velmora".
+    const QString& GetPathName() const { return m_pathName; }
+    QString GetTitle() const;
+    QString GetWindowTitle() const { return GetTitle() + QStringLiteral(" - Velmora"); }
+
+    // A new empty document; false when the user kept the modified one.
+    bool OnNewDocument();
+    // Opens a log document, a plain XML log or a legacy binary log. The result is shown on the
+    // information page; false when nothing usable was read.
+    bool OpenDocumentFile(const QString& path);
+    // Save and Save As; false when nothing was saved.
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    bool OnFileExportToCSV();
+    bool PromptLogNotes();
+    // Asks whether to save a modified log; false when the user cancelled.
+    bool SaveModified();
+
+    // Every view message to every tab of the container.
+    void SendToAllTabs(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+signals:
+    // The title, the modified flag or the recent-file list changed.
+    void TitleChanged(const QString& windowTitle);
+    void RecentFilesChanged();
+
+private:
+    void LoadGlobalSettings(QSettings& settings);
+    void SaveGlobalSettings();
+    void DeleteContents();
+    bool ReadLogDocument(const std::string& path, std::string& message);
+    bool ReadBinaryLog(const std::string& path, std::string& message);
+    bool OnSaveDocument(const QString& path);
+    bool DoSave(const QString& path);
+    void SetPathName(const QString& path);
+    void SetModifiedFlag(bool modified);
+
+    QSettings& m_settings;
+    IDocumentPrompts& m_prompts;
+    CParamsView* m_paramsView = nullptr;
+    CDocOptions m_options;
+    bool m_closing = false;
+    int m_dataSource = SourceNone;
+    int m_playState = Stopped;
+    uint32_t m_lastTick = 0;
+    int m_playbackPosition = 0;
+    int m_playbackSpeed = 1;
+    CLogData m_logData;
+    CXmlDom m_toolInfo;
+    CXmlDom m_vehicleInfo;
+    bool m_modified = false;
+    bool m_dataModified = false;
+    bool m_dashboardLoaded = false;
+    QString m_pathName;
+};
+
+// The gauge theme (0 to 6) and the default style of new gauges (0 analog, 1 thermometer,
+// 2 digital), kept with the settings.
+int GetGaugeTheme();
+void SetGaugeTheme(int theme);
+int GetDefaultGaugeStyle();
+void SetDefaultGaugeStyle(int style);
