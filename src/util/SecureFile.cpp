@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -41,6 +42,20 @@ bool EndsWith(const std::string& text, const std::string& tail)
 bool IsPlainTextName(const std::string& path)
 {
     return EndsWith(path, ".xml") && !EndsWith(path, ".veh.xml");
+}
+
+// Whether the file begins with the container's signature (its length, little-endian, then the
+// text). Logs are always saved as containers, also under names ending ".xml", so such a name is
+// read by what the file holds.
+bool HasContainerSignature(const std::string& path)
+{
+    const size_t length = sizeof kSignature - 1;
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[4 + sizeof kSignature] = {};
+    if (!file.read(reinterpret_cast<char*>(header), static_cast<std::streamsize>(4 + length)))
+        return false;
+    const uint32_t stored = header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
+    return stored == length && std::memcmp(header + 4, kSignature, length) == 0;
 }
 
 int32_t RoundUpToBlock(int32_t length)
@@ -169,7 +184,8 @@ bool CSecureFile::LoadData(const std::string& path)
     if (path.empty())
         return LogLoadError("bad file name");
     try {
-        return IsPlainTextName(path) ? LoadPlainText(path) : LoadContainer(path);
+        const bool plainText = IsPlainTextName(path) && !HasContainerSignature(path);
+        return plainText ? LoadPlainText(path) : LoadContainer(path);
     } catch (const CFileException& error) {
         ReportReadError(path, error);
     } catch (...) {

@@ -8,7 +8,8 @@
 // rounded up to a multiple of 8); C, the payload length; N, the length before compression;
 // then E bytes: the payload and zero padding, enciphered block by block (ECB).
 //
-// A name that ends in ".xml" (but not ".veh.xml") is read as plain text instead.
+// A name that ends in ".xml" (but not ".veh.xml") is read as plain text, unless the file begins
+// with the container signature: logs are saved as containers under such names too.
 // Every failure returns false after one event-log line; nothing is thrown.
 #include <cstdint>
 #include <string>

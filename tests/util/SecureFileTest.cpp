@@ -149,6 +149,13 @@ TEST_F(SecureFileTest, NamesEndingInXmlAreReadAsPlainText)
     EXPECT_EQ(std::string(file.GetData(), static_cast<size_t>(file.GetSize())), xml);
     EXPECT_EQ(file.GetData()[xml.size()], '\0');
 
+    // A log saved under a name ending ".xml" is a container, and opens again as one.
+    const std::string savedXml = m_folder.Path() + "/saved.xml";
+    ASSERT_TRUE(Save(xml, savedXml));
+    ASSERT_NE(ReadFileBytes(savedXml), xml) << "written enciphered";
+    ASSERT_TRUE(file.LoadData(savedXml));
+    EXPECT_EQ(std::string(file.GetData(), static_cast<size_t>(file.GetSize())), xml);
+
     // Vehicle files and upper-case names are containers whatever they end in.
     const std::string vehicle = m_folder.Path() + "/1G1YY.veh";
     ASSERT_TRUE(Save(xml, vehicle));
