@@ -1,0 +1,204 @@
+#include "FakeDocumentPrompts.h"
+#include "VelmoraDoc.h"
+#include "data/LogTestSupport.h"
+#include "data/ParamAddressFactory.h"
+#include "views/ParamsView.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// A document with its own settings file, a dashboard container and a log of two channels.
+class VelmoraDocTest : public LogDatabaseTest
+{
+protected:
+    VelmoraDocTest()
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        , m_document(std::make_unique<CVelmoraDoc>(m_settings, m_prompts))
+    {
+        m_document->SetParamsView(&m_view);
+        m_document->GetOptions().showNotesOnClose = false;
+    }
+    ~VelmoraDocTest() override { m_document.reset(); }
+
+    void RecordDrive()
+    {
+        CLogData& log = m_document->GetLogData();
+        log.GetVehicleIdentifier() = TestVehicle();
+        for (uint32_t address : {12u, 5u}) {
+            auto param = GetParamAddressFactory().Create(2);
+            param->SetAddress64(address);
+            param->SetModule("PCM");
+            param->SetPidRecord(Record(address));
+            CParamDescriptor* channel = log.FindOrAddParam(*param);
+            log.AddToBus(CLogData::kLegacyBus, channel);
+            for (uint32_t t = 0; t < 1000; t += 100)
+                channel->AddSample(RawSample(t, address == 12 ? 0x1AF8 + t : 0x7B, address == 12 ? 2 : 1));
+        }
+        m_document->SetLayoutModified(true, false);
+    }
+
+    std::string Path(const char* name) const { return m_folder.Path() + "/" + name; }
+
+    ScopedTempDir m_folder;
+    QSettings m_settings;
+    FakeDocumentPrompts m_prompts;
+    CParamsView m_view;
+    std::unique_ptr<CVelmoraDoc> m_document;
+};
+
+} // namespace
+
+TEST_F(VelmoraDocTest, SaveAsWritesALogThatOpensWithTheSameData)
+{
+    for (const char* name : {"drive.log", "drive.xml"}) {
+        RecordDrive();
+        const std::string before = DescribeLog(m_document->GetLogData());
+        m_prompts.fileAnswer = QString::fromStdString(Path(name));
+        QSignalSpy titles(m_document.get(), &CVelmoraDoc::TitleChanged);
+        ASSERT_TRUE(m_document->OnFileSaveAs()) << name;
+        EXPECT_FALSE(m_document->IsModified());
+        EXPECT_EQ(m_document->GetWindowTitle(), QString::fromLatin1(name) + QStringLiteral(" - Velmora"));
+        EXPECT_FALSE(titles.isEmpty());
+
+        FakeDocumentPrompts prompts;
+        QSettings settings(QString::fromStdString(Path("other.conf")), QSettings::IniFormat);
+        CParamsView view;
+        CVelmoraDoc reopened(settings, prompts);
+        reopened.SetParamsView(&view);
+        ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path(name)))) << name;
+        EXPECT_EQ(DescribeLog(reopened.GetLogData()), before) << name;
+        EXPECT_FALSE(reopened.IsModified());
+        EXPECT_EQ(reopened.GetPathName(), QString::fromStdString(Path(name)));
+        reopened.SetParamsView(nullptr);
+        m_document->OnNewDocument();
+    }
+}
+
+TEST_F(VelmoraDocTest, AFailedSaveAsKeepsEveryFileAndThePath)
+{
+    RecordDrive();
+    m_prompts.fileAnswer = QString::fromStdString(Path("first.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    const std::string saved = ReadFileBytes(Path("first.log"));
+
+    m_document->SetLayoutModified(true, false);
+    m_prompts.fileAnswer = QString::fromStdString(Path("missing-folder/second.log"));
+    EXPECT_FALSE(m_document->OnFileSaveAs());
+    EXPECT_EQ(m_prompts.messages.size(), 1) << "the user is told";
+    EXPECT_EQ(m_document->GetPathName(), QString::fromStdString(Path("first.log")));
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(ReadFileBytes(Path("first.log")), saved);
+    EXPECT_FALSE(std::filesystem::exists(Path("missing-folder/second.log")));
+
+    // Cancelling the notes leaves the file untouched and the log modified.
+    m_document->GetOptions().showNotesOnClose = true;
+    m_prompts.notesAccepted = false;
+    EXPECT_FALSE(m_document->OnFileSave());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(ReadFileBytes(Path("first.log")), saved);
+}
+
+TEST_F(VelmoraDocTest, AFileThatFailsToOpenLeavesNoTitleOrRecentEntry)
+{
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {{"garbage.log", "this is not a log"}, {"empty.log", ""}, {"notes.xml", "<log_document/>"}};
+    for (const auto& c : cases) {
+        std::ofstream(Path(c.name)) << c.content;
+        QSignalSpy recent(m_document.get(), &CVelmoraDoc::RecentFilesChanged);
+        CapturedLog log;
+        EXPECT_FALSE(m_document->OpenDocumentFile(QString::fromStdString(Path(c.name)))) << c.name;
+        EXPECT_EQ(m_document->GetWindowTitle(), QStringLiteral("Untitled - Velmora")) << c.name;
+        EXPECT_TRUE(recent.isEmpty()) << c.name;
+        bool errorLogged = false;
+        for (const std::string& line : log.Lines())
+            errorLogged = errorLogged || line.find(" Error: ") != std::string::npos;
+        EXPECT_TRUE(errorLogged) << c.name;
+    }
+    EXPECT_FALSE(m_document->OpenDocumentFile(QString::fromStdString(Path("does-not-exist.log"))));
+}
+
+TEST_F(VelmoraDocTest, LayoutChangesMarkTheDocumentAsTheOptionSays)
+{
+    struct Case
+    {
+        bool samples, modified, layoutOnly, layoutSetsDirty;
+        bool expectModified, expectDataModified;
+    };
+    const Case cases[] = {
+        {true, true, false, false, true, true},   {true, true, true, false, true, false},
+        {true, true, true, true, true, true},     {false, true, false, false, false, false},
+        {true, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        m_document->OnNewDocument();
+        if (c.samples)
+            RecordDrive();
+        m_document->SetLayoutModified(false, false);
+        m_document->GetOptions().layoutSetsDirty = c.layoutSetsDirty;
+        m_document->SetLayoutModified(c.modified, c.layoutOnly);
+        EXPECT_EQ(m_document->IsModified(), c.expectModified);
+        EXPECT_EQ(m_document->IsDataModified(), c.expectDataModified);
+    }
+}
+
+TEST_F(VelmoraDocTest, ExportSuggestsANameFromTheLog)
+{
+    RecordDrive();
+    struct Case
+    {
+        const char* path;
+        std::string suggestion;
+    };
+    const Case cases[] = {{nullptr, "Export.csv"},
+                          {"DRIVE.LOG", Path("DRIVE") + ".csv"},
+                          {"trip.xml", Path("trip.xml") + ".csv"}};
+    for (const Case& c : cases) {
+        if (c.path) {
+            m_prompts.fileAnswer = QString::fromStdString(Path(c.path));
+            ASSERT_TRUE(m_document->OnFileSaveAs());
+        }
+        m_prompts.suggestions.clear();
+        m_prompts.fileAnswer = QString::fromStdString(Path("export.csv"));
+        EXPECT_TRUE(m_document->OnFileExportToCSV());
+        ASSERT_EQ(m_prompts.suggestions.size(), 1);
+        EXPECT_EQ(m_prompts.suggestions[0].toStdString(), c.suggestion);
+    }
+    EXPECT_EQ(ReadFileBytes(Path("export.csv")).rfind("Time,", 0), 0u);
+}
+
+TEST_F(VelmoraDocTest, SettingsAreWrittenWhenTheDocumentGoes)
+{
+    m_document->GetOptions().extendedDescriptions = false;
+    m_document->GetOptions().showInfrequentPids = true;
+    SetGaugeTheme(2);
+    m_document.reset();
+    EXPECT_EQ(m_settings.value(QStringLiteral("Settings/Extended Descriptions")).toInt(), 0);
+    EXPECT_EQ(m_settings.value(QStringLiteral("Settings/Gauge Theme")).toInt(), 2);
+
+    CVelmoraDoc next(m_settings, m_prompts);
+    EXPECT_TRUE(next.IsExtendedDescriptions()) << "every start begins with extended descriptions";
+    EXPECT_TRUE(next.GetOptions().showInfrequentPids);
+    EXPECT_EQ(CVelmoraDoc::GetCurrentDocument(), &next);
+}
+
+TEST_F(VelmoraDocTest, AModifiedLogIsNotDroppedWithoutAsking)
+{
+    RecordDrive();
+    m_prompts.saveAnswer = IDocumentPrompts::Cancel;
+    EXPECT_FALSE(m_document->OnNewDocument());
+    EXPECT_TRUE(m_document->HasLogData());
+    EXPECT_EQ(m_prompts.saveQuestions.size(), 1);
+
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    EXPECT_TRUE(m_document->OnNewDocument());
+    EXPECT_FALSE(m_document->HasLogData());
+}
