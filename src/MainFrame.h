@@ -1,11 +1,54 @@
 #pragma once
-// The main window.
+// The main window: the dashboard container in its middle, the File and Help menus, the window
+// title of the document, the recent-file list, and files dropped on it open as logs.
 #include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+
+class CParamsView;
+class CVelmoraDoc;
+class QAction;
+class QMenu;
+class QSettings;
 
 class CMainFrame : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    static constexpr int kRecentFileCount = 4;
+
+    CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* parent = nullptr);
+
+    CParamsView* GetParamsView() const { return m_paramsView; }
+    QStringList GetRecentFiles() const { return m_recentFiles; }
+    // Asks for a log and opens it; the file dialog starts in the last folder used, else "logs".
+    void OnFileOpen();
+    // Opens a log by name, as a command-line argument, a dropped file or a recent file does.
+    bool OpenLog(const QString& path);
+    // "About Velmora..." is handled by the application.
+    void SetAboutHandler(std::function<void()> handler) { m_aboutHandler = std::move(handler); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateMenus();
+    void UpdateCommands();
+    void AddRecentFile(const QString& path);
+    void RebuildRecentMenu();
+
+    CVelmoraDoc& m_document;
+    QSettings& m_settings;
+    CParamsView* m_paramsView;
+    QMenu* m_recentMenu = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
+    QAction* m_exportAction = nullptr;
+    QAction* m_notesAction = nullptr;
+    QStringList m_recentFiles;
+    std::function<void()> m_aboutHandler;
 };

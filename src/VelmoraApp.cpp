@@ -1,6 +1,7 @@
 #include "VelmoraApp.h"
 
 #include "MainFrame.h"
+#include "VelmoraDoc.h"
 #include "dialogs/AboutDlg.h"
 #include "data/DiagDB.h"
 #include "data/ProgramDatabase.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QSettings>
 
 namespace {
 
@@ -29,7 +31,7 @@ CVelmoraApp::~CVelmoraApp()
         g_EventLog.SetTarget(nullptr);
 }
 
-bool CVelmoraApp::InitInstance()
+bool CVelmoraApp::InitInstance(const QString& commandLineFile)
 {
     try {
         // A second copy is not refused: the lock only records which copy came first.
@@ -46,7 +48,14 @@ bool CVelmoraApp::InitInstance()
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
                 &CVelmoraApp::OnIdle);
 
-        m_mainFrame = std::make_unique<CMainFrame>();
+        // Settings live in QSettings("Quorvex", "Velmora"), group "Settings".
+        m_settings = std::make_unique<QSettings>(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+        m_document = std::make_unique<CVelmoraDoc>(*m_settings, m_prompts);
+        m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
+        m_prompts.SetParent(m_mainFrame.get());
+        m_mainFrame->SetAboutHandler([this] { OnAppAbout(); });
+        if (!commandLineFile.isEmpty())
+            m_mainFrame->OpenLog(commandLineFile);
         m_mainFrame->show();
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::InitInstance");
@@ -57,7 +66,10 @@ bool CVelmoraApp::InitInstance()
 int CVelmoraApp::ExitInstance(int exitCode)
 {
     try {
+        // The document goes with the main window and writes the settings on its way.
         m_mainFrame.reset();
+        m_document.reset();
+        m_settings.reset();
         g_AppFolders.ChangeFolder("");
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::ExitInstance");

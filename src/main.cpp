@@ -1,6 +1,7 @@
 #include "VelmoraApp.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <clocale>
 
@@ -13,8 +14,9 @@ int main(int argc, char* argv[])
     // Files and the tuner's protocol use "." as the decimal point whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    const QStringList arguments = QCoreApplication::arguments();
     CVelmoraApp app;
-    if (!app.InitInstance())
+    if (!app.InitInstance(arguments.size() > 1 ? arguments.at(1) : QString()))
         return app.ExitInstance(1);
     return app.ExitInstance(application.exec());
 }
