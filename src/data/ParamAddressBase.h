@@ -60,6 +60,7 @@ public:
 
     // The own module, else that of the bound record.
     std::string GetModule() const;
+    const std::string& GetOwnModule() const { return m_module; }
     void SetModule(const char* module) { m_module = module ? module : ""; }
     void SetModule(const std::string& module) { m_module = module; }
     // The own name, else the bound record's long name.

@@ -32,7 +32,7 @@ void CParamDescriptor::Init(const CParamAddressBase* address)
     m_minThresholdColor = GetDefaultMinThresholdColor();
     m_maxThresholdColor = GetDefaultMaxThresholdColor();
     m_currentIndex = 0;
-    m_textCursor = 0;
+    ResetTextCursor();
     ClearMinThreshold();
     ClearMaxThreshold();
     m_onOverride = false;
@@ -42,6 +42,7 @@ void CParamDescriptor::Init(const CParamAddressBase* address)
 void CParamDescriptor::RemoveAllSamples()
 {
     m_samples.clear();
+    ResetTextCursor();
 }
 
 CPidRecord* CParamDescriptor::GetPidRecord() const
@@ -223,19 +224,42 @@ int32_t CParamDescriptor::FindSampleIndex(int32_t time, Neighbour neighbour) con
     }
 }
 
+uint32_t CParamDescriptor::TimeAtTextCursor() const
+{
+    if (!m_cursorTimeKnown) {
+        m_cursorTime = m_samples[static_cast<size_t>(m_textCursor)].GetTime();
+        m_cursorTimeKnown = true;
+    }
+    return m_cursorTime;
+}
+
 void CParamDescriptor::GetCursorTime(uint32_t& time) const
 {
     if (IsIndex(m_textCursor))
-        time = std::min(time, m_samples[static_cast<size_t>(m_textCursor)].GetTime());
+        time = std::min(time, TimeAtTextCursor());
 }
 
-std::string CParamDescriptor::GetTextAtTime(uint32_t time)
+void CParamDescriptor::ResetTextCursor()
 {
+    m_textCursor = 0;
+    m_textBeforeCursor.clear();
+    m_cursorTimeKnown = false;
+}
+
+const std::string& CParamDescriptor::GetTextAtTime(uint32_t time)
+{
+    static const std::string kNoText;
     if (!IsIndex(m_textCursor))
-        return std::string();
-    if (m_samples[static_cast<size_t>(m_textCursor)].GetTime() == time)
-        return GetValueText(m_textCursor++);
-    return m_textCursor >= 1 ? GetValueText(m_textCursor - 1) : std::string();
+        return kNoText;
+    if (TimeAtTextCursor() != time)
+        return m_textBeforeCursor;
+    // Values repeat often; a sample with the raw bytes of the one before has its text.
+    const size_t index = static_cast<size_t>(m_textCursor);
+    if (index == 0 || !m_samples[index].HasSameRaw(m_samples[index - 1]))
+        m_textBeforeCursor = GetValueText(m_textCursor);
+    ++m_textCursor;
+    m_cursorTimeKnown = false;
+    return m_textBeforeCursor;
 }
 
 double CParamDescriptor::GetCurrentValue() const

@@ -63,12 +63,12 @@ public:
     int32_t GetCurrentIndex() const { return m_currentIndex; }
 
     // Walking the samples in time order, as the export does.
-    void ResetTextCursor() { m_textCursor = 0; }
+    void ResetTextCursor();
     // Lowers time to the time of the sample at the cursor when that is earlier.
     void GetCursorTime(uint32_t& time) const;
     // The text valid at the time: that of the sample at the cursor when it has this time (and
     // the cursor moves on), else that of the sample before the cursor; empty outside the samples.
-    std::string GetTextAtTime(uint32_t time);
+    const std::string& GetTextAtTime(uint32_t time);
 
     const CParamValue& GetPendingSample() const { return m_pendingSample; }
     double GetCurrentValue() const;
@@ -127,10 +127,19 @@ private:
     std::string TextOf(CParamValue sample) const;
     void ExtendRangeWith(CParamValue sample);
     bool IsIndex(int32_t index) const { return index >= 0 && index < GetCount(); }
+    uint32_t TimeAtTextCursor() const;
     bool HasRoom() const;
 
     CPauseBookkeeping& m_pauses;
     int32_t m_textCursor = 0;
+    // The text of the sample before the text cursor, which the walk repeats until the next
+    // sample's time and reuses for a next sample of the same raw value; valid once the cursor
+    // has moved. Conversion depends on the raw value alone while a walk runs.
+    std::string m_textBeforeCursor;
+    // The time of the sample at the text cursor, once asked for: an export asks for it once
+    // per row and channel.
+    mutable bool m_cursorTimeKnown = false;
+    mutable uint32_t m_cursorTime = 0;
     int32_t m_currentIndex = 0;
     COLORREF m_color = 0;
     COLORREF m_minThresholdColor = 0;

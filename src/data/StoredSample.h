@@ -15,6 +15,8 @@ public:
     CParamValue ToValue() const;
     uint32_t GetTime() const { return m_timeMs; }
     uint8_t GetRawCount() const { return m_format & kCountBits; }
+    // The same raw bytes, byte count and form, whatever the times: the same converted value.
+    bool HasSameRaw(const CStoredSample& other) const;
     void SetRawCount(uint8_t count);
 
 private:

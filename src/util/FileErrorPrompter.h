@@ -1,6 +1,6 @@
 #pragma once
-// The foundation's one call into the user interface: telling the user that a file could not
-// be read. The UI installs its implementation at start-up, before any worker thread runs;
+// The core's one call into the user interface: telling the user that a file could not be
+// read or written. The UI installs its implementation at start-up, before any worker thread runs;
 // tests install a fake; without one nothing is shown.
 #include <string>
 

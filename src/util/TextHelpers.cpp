@@ -114,6 +114,21 @@ double ParseLeadingDouble(const char* text)
     return strtod_l(text, nullptr, CLocale());
 }
 
+namespace {
+
+// printf's "%.*f" in the C locale: to_chars rounds the same way, without printf's cost, which
+// counts when every cell of an export is formatted.
+std::string FormatFixed(double x, int decimals)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return FormatC("%.*f", decimals, x);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
 std::string FormatSignificant(double x)
 {
     if (x == 0.0)
@@ -122,10 +137,10 @@ std::string FormatSignificant(double x)
         return FormatC("%f", x);
     int digits = IntegerDigits(x);
     if (digits >= 5)
-        return FormatC("%.0f", std::trunc(x));
+        return FormatFixed(std::trunc(x), 0);
     if (digits == 4)
         digits = 3;
-    return FormatC("%.*f", kSignificantDigits - digits, x);
+    return FormatFixed(x, kSignificantDigits - digits);
 }
 
 std::string FormatSignificantMask(double x)
@@ -212,17 +227,43 @@ MsTimeParts SplitMsTime(int64_t ms)
     return parts;
 }
 
+char* AppendZeroPadded(char* out, long long value, int width)
+{
+    for (int place = width - 1; place >= 0; --place, value /= 10)
+        out[place] = static_cast<char>('0' + value % 10);
+    return out + width;
+}
+
+// "%lld:%02lld:%02lld<separator>%03lld" of a time that is not negative, without printf's
+// cost: an export formats one per row.
+std::string FormatNonNegativeMsTime(const MsTimeParts& p, char separator)
+{
+    char buffer[40];
+    char* end = std::to_chars(buffer, buffer + 24, p.hours).ptr;
+    *end++ = ':';
+    end = AppendZeroPadded(end, p.minutes, 2);
+    *end++ = ':';
+    end = AppendZeroPadded(end, p.seconds, 2);
+    *end++ = separator;
+    end = AppendZeroPadded(end, p.milliseconds, 3);
+    return std::string(buffer, end);
+}
+
 } // namespace
 
 std::string FormatMsTime(int64_t ms)
 {
     const MsTimeParts p = SplitMsTime(ms);
+    if (ms >= 0)
+        return FormatNonNegativeMsTime(p, '.');
     return FormatC("%lld:%02lld:%02lld.%03lld", p.hours, p.minutes, p.seconds, p.milliseconds);
 }
 
 std::string FormatMsTimeColons(int64_t ms)
 {
     const MsTimeParts p = SplitMsTime(ms);
+    if (ms >= 0)
+        return FormatNonNegativeMsTime(p, ':');
     return FormatC("%lld:%02lld:%02lld:%03lld", p.hours, p.minutes, p.seconds, p.milliseconds);
 }
 

@@ -328,6 +328,43 @@ TEST(ParamDescriptorTest, TextsAlongTimeRepeatTheValueStillValid)
     EXPECT_EQ(a.Channel().GetTextAtTime(1000), "");
 }
 
+// The walk converts each sample for itself; a repeated raw value and the wait for the next
+// sample reuse a text only within one walk.
+TEST(ParamDescriptorTest, EveryWalkAlongTimeConvertsAfresh)
+{
+    ChannelFixture fixture(0x05);
+    fixture.Source().AddScaling(1, 1.0f, 0.0f, 0.0f, "C");
+    fixture.Source().AddLink(1, 1);
+    CParamDescriptor& channel = fixture.Channel();
+    for (uint32_t time : {0u, 10u, 20u, 30u})
+        channel.AddSample(Byte(time, time == 20 ? 2 : 1));
+    auto walk = [&channel](std::vector<uint32_t> times) {
+        channel.ResetTextCursor();
+        std::vector<std::string> texts;
+        for (uint32_t time : times) {
+            uint32_t next = std::numeric_limits<uint32_t>::max();
+            channel.GetCursorTime(next);
+            texts.push_back(std::to_string(next) + "=" + channel.GetTextAtTime(time));
+        }
+        return texts;
+    };
+    {
+        ScopedDisplayUnits english(1, 1);
+        EXPECT_EQ(walk({0, 5, 10, 20, 30}),
+                  (std::vector<std::string>{"0=33.80", "10=33.80", "10=33.80", "20=35.60", "30=33.80"}));
+    }
+    {
+        ScopedDisplayUnits metric(2, 1);
+        EXPECT_EQ(walk({0, 10}), (std::vector<std::string>{"0=1.000", "10=1.000"}));
+    }
+    channel.RemoveAllSamples();
+    channel.AddSample(Byte(5, 2));
+    uint32_t next = std::numeric_limits<uint32_t>::max();
+    channel.GetCursorTime(next);
+    EXPECT_EQ(next, 5u) << "emptying the channel starts its walk again";
+    EXPECT_EQ(channel.GetTextAtTime(0), "");
+}
+
 TEST(ParamDescriptorTest, ColoursThresholdsAndTexts)
 {
     ChannelFixture fixture(0x0C);

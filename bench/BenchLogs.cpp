@@ -1,0 +1,409 @@
+// Cost of a large log: one hour of 60 channels at 20 Hz (4.32 million samples) written as
+// "log_data" text, saved in the container, opened from plain XML and from the container, and
+// exported to CSV, each with its peak memory. In the same run and on the same XML file,
+// xmllint parses the whole document and streams through it, as yardsticks of a parse.
+//
+// Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
+// through /proc/self/clear_refs); xmllint's is its own maximum resident set (wait4).
+#include "data/DiagDB.h"
+#include "data/LogData.h"
+#include "data/ParamAddressFactory.h"
+#include "data/ParamDescriptor.h"
+#include "data/PidRecordMgr.h"
+#include "util/MaskVfs.h"
+#include "util/SecureFile.h"
+#include "util/StorageKeys.h"
+#include "xml/XmlDom.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const int kChannels = 60;
+const int kTicks = 3600 * 20;
+const uint32_t kTickMs = 50;
+// Live data arrives in packets; the channels of one packet share its time.
+const int kPackets = 4;
+const char* const kPartNumber = "4100";
+
+double Megabytes(double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+// A value of /proc/self/status in kB ("VmHWM", "VmRSS").
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return 0;
+}
+
+// Starts a new peak of the resident set; returns the resident set now, after the heap gave
+// what it holds free back to the system.
+long StartPeakMemory()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKilobytes("VmRSS");
+}
+
+// The peak resident set of the step, and how far it rose above the start.
+void ReportPeakMemory(benchmark::State& state, long startKilobytes)
+{
+    const long peak = StatusKilobytes("VmHWM");
+    state.counters["peak_MB"] = peak / 1024.0;
+    state.counters["added_MB"] = (peak - startKilobytes) / 1024.0;
+}
+
+// The program's parameter database and a GM vehicle's records, as the build ships them.
+void OpenShippedDatabase()
+{
+    CStorageKeys keys;
+    std::string error;
+    if (!LoadStorageKeys(std::string(VELMORA_PROGRAM_DIR) + "/velmora.keys", keys, error) || !SetStorageKeys(keys) ||
+        !RegisterMaskVfs() || !g_DiagDB.Open(std::string(VELMORA_PROGRAM_DIR) + "/diags.dbe", kMaskVfsName)) {
+        std::fprintf(stderr, "The shipped parameter database does not open: %s\n", error.c_str());
+        std::exit(1);
+    }
+}
+
+CVehicleIdentifier BenchVehicle()
+{
+    CVehicleIdentifier vehicle;
+    vehicle.ParsePartNum(kPartNumber);
+    return vehicle;
+}
+
+// The first numeric PIDs of the vehicle's records.
+std::vector<CPidRecord*> ChannelRecords()
+{
+    g_PidRecordMgr.Clear();
+    g_PidRecordMgr.SetVehicle(BenchVehicle());
+    std::vector<CPidRecord*> chosen;
+    for (const auto& [key, record] : *g_PidRecordMgr.GetPidRecordMap()) {
+        const std::string& quantity = record->GetQuantityType();
+        if (record->GetReadType() == "PID" && (quantity == "UNM" || quantity == "SNM") && record->GetSize() <= 4 &&
+            chosen.size() < kChannels)
+            chosen.push_back(record.get());
+    }
+    return chosen;
+}
+
+// Smooth signals with a little noise, as engines give them.
+void FillLog(CLogData& log)
+{
+    log.GetVehicleIdentifier() = BenchVehicle();
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.002);
+    const std::vector<CPidRecord*> records = ChannelRecords();
+    for (size_t c = 0; c < records.size(); ++c) {
+        const std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromPidRecord(records[c]);
+        CParamDescriptor* channel = log.FindOrAddParam(*address);
+        log.AddToBus(CLogData::kLegacyBus, channel);
+        const uint8_t size = static_cast<uint8_t>(records[c]->GetSize());
+        const double full = std::ldexp(1.0, 8 * std::min<int>(size, 2)) - 1;
+        const double period = 20000.0 + 7919.0 * static_cast<double>(c);
+        const uint32_t packetOffset = static_cast<uint32_t>(c % kPackets) * (kTickMs / kPackets);
+        for (int tick = 0; tick < kTicks; ++tick) {
+            const uint32_t time = static_cast<uint32_t>(tick) * kTickMs + packetOffset;
+            const double wave = 0.5 + 0.4 * std::sin(2 * M_PI * time / period) + noise(random);
+            CParamValue sample;
+            sample.SetRawValue(static_cast<uint64_t>(std::clamp(wave, 0.0, 1.0) * full), size);
+            sample.SetTime(time);
+            channel->AppendSample(sample);
+        }
+        channel->ComputeRange();
+    }
+}
+
+// The log document text of the log, as a document saves it.
+std::string DocumentText(const CLogData& log)
+{
+    TiXmlElement root("log_document");
+    root.LinkEndChild(log.WriteAsXml().release());
+    return NodeToString(&root);
+}
+
+// The log and its files, made once for every step. Reading a log replaces the records of the
+// parameter database that this log's channels are bound to, so the steps that use this log run
+// before those that read.
+struct LargeLog
+{
+    LargeLog()
+    {
+        OpenShippedDatabase();
+        FillLog(log);
+        for (int32_t i = 0; i < log.GetChannelCount(); ++i)
+            samples += log.GetChannel(i)->GetCount();
+        folder = (std::filesystem::temp_directory_path() / "velmora-bench-logs").string();
+        std::filesystem::create_directories(folder);
+    }
+    ~LargeLog() { std::filesystem::remove_all(folder); }
+
+    std::string Path(const char* name) const { return folder + "/" + name; }
+
+    // The log document as plain XML and in the container, written on first use.
+    void WriteFiles()
+    {
+        if (xmlBytes > 0)
+            return;
+        const std::string text = DocumentText(log);
+        xmlBytes = text.size();
+        std::ofstream(Path("large.xml"), std::ios::binary) << text;
+        CSecureFile container;
+        container.SaveData(text.data(), static_cast<int32_t>(text.size()), Path("large.log"));
+    }
+
+    CLogData log;
+    int64_t samples = 0;
+    std::string folder;
+    size_t xmlBytes = 0;
+};
+
+LargeLog& Log()
+{
+    static LargeLog log;
+    return log;
+}
+
+// Opens a log document file as the document does: load, parse, then read its "log_data".
+// The file's text goes once it is parsed, so text and channels are never held together.
+bool OpenLogDocument(const std::string& path, CLogData& log)
+{
+    CSecureFile file;
+    if (!file.LoadData(path))
+        return false;
+    CXmlDom dom;
+    dom.Parse(file.GetData(), nullptr, TIXML_DEFAULT_ENCODING);
+    file.Clear();
+    const TiXmlElement* root = dom.RootElement();
+    return !dom.Error() && root && log.ReadFromXml(root->FirstChildElement("log_data"), nullptr);
+}
+
+const char* const kMeasureCommand = "--measure-child";
+std::string g_programPath;
+
+struct ChildMeasurement
+{
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// In the small process: runs the command and prints its exit code, wall time and peak memory.
+int MeasureChild(char** command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return 1;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d %.6f %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds, usage.ru_maxrss);
+    return 0;
+}
+
+bool MeasureInSmallProcess(std::vector<std::string> arguments, ChildMeasurement& measured)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t measurer = 0;
+    const int spawned = posix_spawn(&measurer, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    waitpid(measurer, &status, 0);
+    int exitCode = -1;
+    return std::sscanf(report.c_str(), "%d %lf %ld", &exitCode, &measured.seconds, &measured.peakKilobytes) == 3 &&
+           exitCode == 0;
+}
+
+void SetLogCounters(benchmark::State& state, double bytes)
+{
+    state.counters["samples"] = static_cast<double>(Log().samples);
+    state.counters["MB"] = Megabytes(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+} // namespace
+
+static void WriteLogXml(benchmark::State& state)
+{
+    LargeLog& large = Log();
+    size_t bytes = 0;
+    const long start = StartPeakMemory();
+    for (auto _ : state)
+        bytes = DocumentText(large.log).size();
+    ReportPeakMemory(state, start);
+    SetLogCounters(state, static_cast<double>(bytes));
+}
+BENCHMARK(WriteLogXml)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+static void SaveLogContainer(benchmark::State& state)
+{
+    LargeLog& large = Log();
+    const long start = StartPeakMemory();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = DocumentText(large.log);
+        bytes = text.size();
+        CSecureFile file;
+        if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), large.Path("saved.log")))
+            state.SkipWithError("save failed");
+    }
+    ReportPeakMemory(state, start);
+    SetLogCounters(state, static_cast<double>(bytes));
+}
+BENCHMARK(SaveLogContainer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+static void ExportLogCsv(benchmark::State& state)
+{
+    LargeLog& large = Log();
+    const long start = StartPeakMemory();
+    for (auto _ : state) {
+        if (!large.log.ExportToCSV(large.Path("large.csv")))
+            state.SkipWithError("export failed");
+    }
+    ReportPeakMemory(state, start);
+    const double bytes = static_cast<double>(std::filesystem::file_size(large.Path("large.csv")));
+    SetLogCounters(state, bytes);
+}
+BENCHMARK(ExportLogCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Where opening spends its time: TinyXML's parse alone, and our reading of the parsed element.
+static void ParseLogXmlOnly(benchmark::State& state)
+{
+    LargeLog& large = Log();
+    large.WriteFiles();
+    CSecureFile file;
+    file.LoadData(large.Path("large.xml"));
+    const long start = StartPeakMemory();
+    for (auto _ : state) {
+        CXmlDom dom;
+        dom.Parse(file.GetData(), nullptr, TIXML_DEFAULT_ENCODING);
+        benchmark::DoNotOptimize(dom.RootElement());
+    }
+    ReportPeakMemory(state, start);
+    SetLogCounters(state, static_cast<double>(large.xmlBytes));
+}
+BENCHMARK(ParseLogXmlOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+static void ReadParsedLogData(benchmark::State& state)
+{
+    LargeLog& large = Log();
+    large.WriteFiles();
+    CSecureFile file;
+    file.LoadData(large.Path("large.xml"));
+    CXmlDom dom;
+    dom.Parse(file.GetData(), nullptr, TIXML_DEFAULT_ENCODING);
+    file.Clear();
+    const TiXmlElement* element = dom.RootElement()->FirstChildElement("log_data");
+    const long start = StartPeakMemory();
+    for (auto _ : state) {
+        CLogData log;
+        if (!log.ReadFromXml(element, nullptr))
+            state.SkipWithError("read failed");
+    }
+    ReportPeakMemory(state, start);
+    SetLogCounters(state, static_cast<double>(large.xmlBytes));
+}
+BENCHMARK(ReadParsedLogData)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Opening a log document file: the file, the parse and the reading.
+static void OpenLogFile(benchmark::State& state, const char* name)
+{
+    LargeLog& large = Log();
+    large.WriteFiles();
+    const long start = StartPeakMemory();
+    for (auto _ : state) {
+        CLogData log;
+        if (!OpenLogDocument(large.Path(name), log))
+            state.SkipWithError("open failed");
+    }
+    ReportPeakMemory(state, start);
+    SetLogCounters(state, static_cast<double>(large.xmlBytes));
+}
+// A plain ".xml" log, and a saved log whose container is deciphered and decompressed first.
+BENCHMARK_CAPTURE(OpenLogFile, plain_xml, "large.xml")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(OpenLogFile, container, "large.log")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// xmllint on the same file, as a child process: its wall time and its own peak memory. A
+// process's peak resident set starts from that of the process it was forked from, so a small
+// copy of this program (started with kMeasureCommand) forks xmllint and reports what wait4
+// says of it.
+static void Xmllint(benchmark::State& state, std::vector<std::string> arguments)
+{
+    LargeLog& large = Log();
+    large.WriteFiles();
+    arguments.insert(arguments.begin(), {g_programPath, kMeasureCommand, "xmllint"});
+    arguments.push_back(large.Path("large.xml"));
+    ChildMeasurement measured;
+    for (auto _ : state) {
+        if (!MeasureInSmallProcess(arguments, measured)) {
+            state.SkipWithError("xmllint failed");
+            return;
+        }
+        state.SetIterationTime(measured.seconds);
+    }
+    state.counters["peak_MB"] = measured.peakKilobytes / 1024.0;
+    SetLogCounters(state, static_cast<double>(large.xmlBytes));
+}
+BENCHMARK_CAPTURE(Xmllint, whole_document, std::vector<std::string>{"--noout"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(Xmllint, streaming, std::vector<std::string>{"--stream", "--noout"})
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::string(argv[1]) == kMeasureCommand)
+        return MeasureChild(argv + 2);
+    g_programPath = std::filesystem::read_symlink("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The last-error text of a class whose operations fail with a reason: every public operation
+// clears it first and a failure stores its text, so the caller can report why the last
+// operation failed. The legacy log reader, the communications thread and the update thread
+// keep one.
+#include <string>
+
+class CErrorBase
+{
+public:
+    virtual ~CErrorBase() = default;
+
+    bool IsOK() const { return m_errorText.empty(); }
+    std::string GetErrorText() const { return m_errorText; }
+
+protected:
+    // Stores the reason and returns false, so a failing operation can return its result.
+    bool SetError(const std::string& text);
+    // Forgets the last reason; returns true.
+    bool ClearError();
+
+private:
+    std::string m_errorText;
+};

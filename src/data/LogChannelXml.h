@@ -1,0 +1,32 @@
+#pragma once
+// The "param" element of one channel in "log_data": the channel's address, colours,
+// thresholds, state texts and every sample, written and read back.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CParamDescriptor;
+class TiXmlElement;
+
+// Where the reader puts sample times. Logs may start with samples before their time 0: times
+// from earliestAccepted up move by offset with every other time of the log, so no channel
+// moves against another; earlier times are taken as 0 before they move.
+struct LogTimeShift
+{
+    int32_t earliestAccepted = 0;
+    uint32_t offset = 0;
+};
+
+class CLogChannelXml
+{
+public:
+    // A new "param" element of the channel with all its children; the caller owns it.
+    static std::unique_ptr<TiXmlElement> Write(const CParamDescriptor& channel);
+    // Reads colours, thresholds, state texts and samples of the element into the channel
+    // (its address is read already). False, with the reason, for values that are not numbers.
+    static bool Read(const TiXmlElement& param, CParamDescriptor& channel, const LogTimeShift& shift,
+                     std::string& error);
+    // The earliest sample time of the element at or after earliestAccepted; 0 when no time is
+    // negative.
+    static int32_t EarliestTime(const TiXmlElement& param, int32_t earliestAccepted);
+};

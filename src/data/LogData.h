@@ -1,0 +1,102 @@
+#pragma once
+// One log: every recorded channel with its samples, the channels grouped by the bus they were
+// heard on, the user's notes, the vehicle the log belongs to and the tuner's analog inputs.
+// Live recording, the legacy binary log reader and the "log_data" reader fill it; the views
+// read it. It is stored in a log document as the element "log_data" and exports to CSV.
+// Used on the UI thread only.
+#include "data/AnalogInputVector.h"
+#include "data/PauseBookkeeping.h"
+#include "data/VehicleIdentifier.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CParamAddressBase;
+class CParamAddressKey;
+class CParamDescriptor;
+class TiXmlElement;
+
+class CLogData
+{
+public:
+    using ChannelList = std::vector<CParamDescriptor*>;
+    using BusMap = std::map<std::string, ChannelList>;
+
+    // The bus of live recordings and of logs read from files.
+    static const char* const kLegacyBus;
+    // Sample times may lie this far (plus 2 s) before the start of a log.
+    static const int32_t kNegativeTimeLimit = 5000;
+
+    CLogData();
+    ~CLogData();
+    CLogData(const CLogData&) = delete;
+    CLogData& operator=(const CLogData&) = delete;
+
+    // Deletes every channel and bus list and starts a new time line without pauses, for a new
+    // recording or file; notes, vehicle and analog inputs stay.
+    void RemoveAll();
+    // Empties the log for another file: channels, time line, notes and analog inputs. The
+    // vehicle stays, because whoever opens the file names it.
+    void Clear();
+    bool HasSamples() const;
+
+    // The first channel of the address: equal by IsEqual and, when both name a module, of the
+    // same module, so one PID of two controllers stays two channels.
+    CParamDescriptor* FindParam(const CParamAddressBase& address) const;
+    CParamDescriptor* FindParamByKey(const CParamAddressKey& key) const;
+    // The channel of the address, made when missing; a new channel joins no bus.
+    CParamDescriptor* FindOrAddParam(const CParamAddressBase& address);
+    // Appends the channel to the bus's list, which is made on first use.
+    void AddToBus(const std::string& busId, CParamDescriptor* channel);
+
+    int32_t GetChannelCount() const { return static_cast<int32_t>(m_channels.size()); }
+    // Channel i in the order of creation; none out of range.
+    CParamDescriptor* GetChannel(int32_t index) const;
+    const BusMap& GetBusChannels() const { return m_busChannels; }
+
+    // Moves every channel to the time; returns the channel count.
+    int32_t SeekToTime(int32_t ms);
+    // Every channel's range again, after a change of display units.
+    void ComputeRanges();
+
+    bool ReadAnalogInputs(const TiXmlElement* element);
+    const std::string& GetNotes() const { return m_notes; }
+    void SetNotes(const std::string& notes) { m_notes = notes; }
+    CAnalogInputVector& GetAnalogInputs() { return m_analogInputs; }
+    const CAnalogInputVector& GetAnalogInputs() const { return m_analogInputs; }
+    CVehicleIdentifier& GetVehicleIdentifier() { return m_vehicle; }
+    const CVehicleIdentifier& GetVehicleIdentifier() const { return m_vehicle; }
+    // The paused stretches of the recording, shared by every channel of the log.
+    CPauseBookkeeping& GetPauses() { return m_pauses; }
+
+    // A new "log_data" element with the notes, analog inputs, vehicle and every channel with
+    // samples; the caller owns it.
+    std::unique_ptr<TiXmlElement> WriteAsXml() const;
+    // Replaces the log's content by a "log_data" element, loading the vehicle's parameter
+    // records; fields the file leaves unset come from the fallback vehicle when there is one.
+    // False, with the reason in the event log, for an element this program cannot read.
+    bool ReadFromXml(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle);
+    // Writes the channels with samples as CSV; false, after telling the user, when the file
+    // cannot be written completely.
+    bool ExportToCSV(const std::string& path);
+
+private:
+    void ReadVehicle(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle);
+    void LoadParamRecords(const TiXmlElement* element);
+    void ReadAnalogInputRecords(const TiXmlElement* element);
+    bool ReadBuses(const TiXmlElement* firstBus);
+    // Calculated channels that older logs did not store, derived from their stored source.
+    void DeriveLegacyChannels();
+    void FillFromDependency(CParamDescriptor& channel);
+    void AddToBusOnce(const std::string& busId, CParamDescriptor* channel);
+
+    std::vector<std::unique_ptr<CParamDescriptor>> m_channels;
+    BusMap m_busChannels;
+    std::string m_notes;
+    CVehicleIdentifier m_vehicle;
+    CAnalogInputVector m_analogInputs;
+    CPauseBookkeeping m_pauses;
+};

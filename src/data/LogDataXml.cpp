@@ -1,0 +1,297 @@
+// The "log_data" element of a log: writing, reading, and the calculated channels that older
+// logs leave to the reader.
+#include "data/LogData.h"
+
+#include "data/AnalogAddress.h"
+#include "data/DiagDB.h"
+#include "data/LogChannelXml.h"
+#include "data/ParamAddressFactory.h"
+#include "data/ParamDescriptor.h"
+#include "data/PidRecordMgr.h"
+#include "data/SynthParamAddress.h"
+#include "data/SynthPidRecord.h"
+#include "util/EventLog.h"
+#include "xml/XmlAttributes.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+#include <utility>
+
+#include <tinyxml.h>
+
+namespace {
+
+const char* const kElementName = "log_data";
+const char* const kVersion = "1.0";
+const char* const kDefaultModule = "PCM";
+const char* const kAnalogModule = "Analog";
+// Names from a file are quoted in a reason only this far.
+const size_t kQuotedNameLength = 40;
+// The manufacturer a VIN of unknown make is decoded for.
+const int kFallbackManufacturer = 2;
+// Calculated channels derived from a stored packed PID when a log without them is read.
+const uint32_t kLegacyDerivedAddresses[] = {0x10005, 0x10007, 0x10009, 0x1000B, 0x1000D, 0x1000F, 0x10017, 0x1001D};
+
+// The channels of one bus that answer for one module; each becomes one "parameters" element,
+// since a reader gives every channel of such an element that element's module.
+struct ModuleGroup
+{
+    std::string module;
+    CLogData::ChannelList channels;
+};
+
+// The distinct channels of a bus list, grouped by module in the order of first appearance.
+std::vector<ModuleGroup> GroupByModule(const CLogData::ChannelList& list)
+{
+    std::vector<ModuleGroup> groups;
+    std::unordered_set<const CParamDescriptor*> seen;
+    for (CParamDescriptor* channel : list) {
+        if (!channel || !seen.insert(channel).second)
+            continue;
+        const std::string module = channel->GetAddress()->GetModule();
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&module](const ModuleGroup& candidate) { return candidate.module == module; });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), ModuleGroup{module, {}});
+        group->channels.push_back(channel);
+    }
+    return groups;
+}
+
+TiXmlElement* NewParameters(const std::string& busId, const ModuleGroup& group)
+{
+    auto* parameters = new TiXmlElement("parameters");
+    parameters->SetAttribute("busid", busId);
+    parameters->SetAttribute("module", group.module);
+    parameters->SetAttribute("count", static_cast<int>(group.channels.size()));
+    for (const CParamDescriptor* channel : group.channels) {
+        if (!channel->IsEmpty())
+            parameters->LinkEndChild(CLogChannelXml::Write(*channel).release());
+    }
+    return parameters;
+}
+
+std::string AttributeOr(const TiXmlElement& element, const char* name, const char* fallback)
+{
+    const std::string value = GetAttributeString(&element, name);
+    return value.empty() ? std::string(fallback) : value;
+}
+
+// Calls visit (bus id, module, "param" element) for every channel element of the log: each
+// element from the first "parameters" on is a bus, and within a bus each element from the
+// first "param" on is a channel.
+template <class Visit>
+void ForEachParam(const TiXmlElement* firstBus, Visit visit)
+{
+    for (const TiXmlElement* bus = firstBus; bus; bus = bus->NextSiblingElement()) {
+        const std::string busId = AttributeOr(*bus, "busid", CLogData::kLegacyBus);
+        const std::string module = AttributeOr(*bus, "module", kDefaultModule);
+        for (const TiXmlElement* param = bus->FirstChildElement("param"); param; param = param->NextSiblingElement()) {
+            if (!visit(busId, module, *param))
+                return;
+        }
+    }
+}
+
+// The address of a "param" element bound to its record in the vehicle's parameter database;
+// none when the element names no address or the database has no record for it.
+std::unique_ptr<CParamAddressBase> ReadParamAddress(const TiXmlElement& param, const std::string& busModule)
+{
+    std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromXml(&param);
+    if (!address || address->IsUnset())
+        return nullptr;
+    const bool analog = address->GetType() == kAnalogAddressType;
+    const CPidRecordKey key = analog ? CPidRecordKey(address->GetAddress32(), kAnalogModule)
+                                     : CPidRecordKey(address->GetAddress32(), busModule,
+                                                     GetAttributeString(&param, "setname"));
+    CPidRecord* record = g_PidRecordMgr.FindRecord(key);
+    if (!record)
+        return nullptr;
+    address->SetPidRecord(record);
+    if (address->GetOwnModule().empty())
+        address->SetModule(busModule);
+    return address;
+}
+
+bool IsLegacyDerivedAddress(uint32_t address)
+{
+    return std::find(std::begin(kLegacyDerivedAddresses), std::end(kLegacyDerivedAddresses), address) !=
+           std::end(kLegacyDerivedAddresses);
+}
+
+bool Refuse(const std::string& reason)
+{
+    g_EventLog.Error(VLOG_PLACE, "CLogData::ReadFromXml", reason);
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<TiXmlElement> CLogData::WriteAsXml() const
+{
+    auto root = std::make_unique<TiXmlElement>(kElementName);
+    root->SetAttribute("version", kVersion);
+    root->SetAttribute("abbrev", "1");
+    auto* notes = new TiXmlElement("notes");
+    notes->LinkEndChild(new TiXmlText(m_notes));
+    root->LinkEndChild(notes);
+    if (std::unique_ptr<TiXmlElement> analogInputs = m_analogInputs.WriteAsXml())
+        root->LinkEndChild(analogInputs.release());
+    if (std::unique_ptr<TiXmlElement> vehicle = m_vehicle.WriteAsXml())
+        root->LinkEndChild(vehicle.release());
+    for (const auto& [busId, list] : m_busChannels) {
+        for (const ModuleGroup& group : GroupByModule(list))
+            root->LinkEndChild(NewParameters(busId, group));
+    }
+    return root;
+}
+
+bool CLogData::ReadFromXml(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle)
+{
+    Clear();
+    m_vehicle.Reset(true);
+    if (!element)
+        return Refuse("There is no log data element.");
+    if (element->ValueStr() != kElementName)
+        return Refuse("The element \"" + element->ValueStr().substr(0, kQuotedNameLength) + "\" holds no log data.");
+    const char* version = element->Attribute("version");
+    if (!version || std::string(version) != kVersion)
+        return Refuse("Log data of version \"" + std::string(version ? version : "") + "\" cannot be read.");
+
+    if (const TiXmlElement* notes = element->FirstChildElement("notes"))
+        m_notes = notes->GetText() ? notes->GetText() : "";
+    ReadVehicle(element, fallbackVehicle);
+    LoadParamRecords(element);
+    ReadAnalogInputRecords(element);
+
+    const TiXmlElement* firstBus = element->FirstChildElement("parameters");
+    if (!firstBus)
+        return Refuse("The log data hold no parameters.");
+    if (!ReadBuses(firstBus)) {
+        RemoveAll();
+        return false;
+    }
+    DeriveLegacyChannels();
+    return true;
+}
+
+void CLogData::ReadVehicle(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle)
+{
+    const std::string vin = GetAttributeString(element, "vin");
+    if (!vin.empty())
+        m_vehicle.UpdateVin(CVin(vin));
+    if (const TiXmlElement* ident = element->FirstChildElement("vehicle_ident"))
+        m_vehicle.ReadFromXml(ident);
+    else
+        m_vehicle.DecodeVin(kFallbackManufacturer, g_DiagDB);
+    if (fallbackVehicle)
+        m_vehicle.FillMissingFrom(*fallbackVehicle);
+    if (!m_vehicle.IsValid())
+        m_vehicle.SetDefaults();
+}
+
+// The records of the log's vehicle, and of every set the log's parameters name.
+void CLogData::LoadParamRecords(const TiXmlElement* element)
+{
+    std::set<std::string> setNames;
+    ForEachParam(element->FirstChildElement("parameters"),
+                 [&setNames](const std::string&, const std::string&, const TiXmlElement& param) {
+                     const std::string setName = GetAttributeString(&param, "setname");
+                     if (!setName.empty())
+                         setNames.insert(setName);
+                     return true;
+                 });
+    g_PidRecordMgr.Clear();
+    g_PidRecordMgr.SetVehicle(m_vehicle);
+    g_PidRecordMgr.Load(false);
+    for (const std::string& setName : setNames)
+        g_PidRecordMgr.LoadExternalSet(setName, false);
+}
+
+void CLogData::ReadAnalogInputRecords(const TiXmlElement* element)
+{
+    if (const TiXmlElement* inputs = element->FirstChildElement("analog_inputs")) {
+        ReadAnalogInputs(inputs);
+        g_PidRecordMgr.AddAnalogInputRecords(m_analogInputs);
+    }
+    if (!g_PidRecordMgr.VerifyAnalogInputs(m_analogInputs))
+        g_EventLog.Assert(VLOG_PLACE, "CLogData::ReadFromXml");
+}
+
+bool CLogData::ReadBuses(const TiXmlElement* firstBus)
+{
+    // One shift for the whole log keeps its channels in step with each other.
+    LogTimeShift shift;
+    shift.earliestAccepted = -(kNegativeTimeLimit + 2000);
+    int32_t earliest = 0;
+    ForEachParam(firstBus, [&](const std::string&, const std::string&, const TiXmlElement& param) {
+        earliest = std::min(earliest, CLogChannelXml::EarliestTime(param, shift.earliestAccepted));
+        return true;
+    });
+    shift.offset = static_cast<uint32_t>(-static_cast<int64_t>(earliest));
+
+    std::string error;
+    ForEachParam(firstBus, [&](const std::string& busId, const std::string& module, const TiXmlElement& param) {
+        const std::unique_ptr<CParamAddressBase> address = ReadParamAddress(param, module);
+        if (!address)
+            return true;
+        CParamDescriptor* channel = FindOrAddParam(*address);
+        AddToBus(busId, channel);
+        return CLogChannelXml::Read(param, *channel, shift, error);
+    });
+    return error.empty() || Refuse(error);
+}
+
+void CLogData::DeriveLegacyChannels()
+{
+    for (const auto& [busId, list] : m_busChannels) {
+        for (const CParamDescriptor* channel : list) {
+            const CParamAddressBase* address = channel->GetAddress();
+            if (dynamic_cast<const CSynthParamAddress*>(address) && address->GetAddress32() > 0xFFFF)
+                return;
+        }
+    }
+    for (const std::unique_ptr<CParamDescriptor>& channel : m_channels) {
+        if (CPidRecord* record = channel->GetPidRecord())
+            record->SetSupported(true);
+    }
+    CPidRecordMap* records = g_PidRecordMgr.GetPidRecordMap();
+    if (!records)
+        return;
+    for (const auto& [key, record] : *records) {
+        if (!record->IsSynth() || !record->IsSupported() || !IsLegacyDerivedAddress(record->GetParamAddr()))
+            continue;
+        const std::unique_ptr<CParamAddressBase> address =
+            GetParamAddressFactory().CreateFromPidRecord(record.get());
+        CParamDescriptor* channel = FindOrAddParam(*address);
+        AddToBusOnce(kLegacyBus, channel);
+        FillFromDependency(*channel);
+    }
+}
+
+void CLogData::FillFromDependency(CParamDescriptor& channel)
+{
+    auto* synth = dynamic_cast<CSynthPidRecord*>(channel.GetPidRecord());
+    if (!channel.IsEmpty() || !synth || synth->GetVariables().size() != 1)
+        return;
+    const CPidRecord* dependency = synth->GetVariables().front().GetDependency();
+    const CParamDescriptor* source = nullptr;
+    for (const auto& [busId, list] : m_busChannels) {
+        for (const CParamDescriptor* candidate : list) {
+            if (!source && candidate != &channel && dependency && candidate->GetPidRecord() == dependency)
+                source = candidate;
+        }
+    }
+    if (!source)
+        return;
+    for (int32_t i = 0; i < source->GetCount(); ++i) {
+        const CParamValue sourceSample = source->GetSample(i);
+        CParamValue derived;
+        derived.SetTime(sourceSample.GetTime());
+        const int64_t packed = synth->ExtractPackedValue(static_cast<int64_t>(sourceSample.GetRawValue()));
+        derived.SetRawValue(static_cast<uint64_t>(packed), sourceSample.GetRawCount());
+        channel.AddSample(derived);
+    }
+    channel.ComputeRange();
+}

@@ -1,0 +1,108 @@
+#include "data/LogSampleText.h"
+
+#include "util/TextHelpers.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool IsDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// from_chars takes no "+" and no white space, and reads the same in every locale.
+template <class Number>
+bool ParseWhole(const char* text, Number& number, int base)
+{
+    const char* end = text + std::strlen(text);
+    Number value = 0;
+    const std::from_chars_result result = std::from_chars(text, end, value, base);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    number = value;
+    return true;
+}
+
+} // namespace
+
+std::string RawDataText(uint64_t number)
+{
+    char buffer[20];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, number, 16);
+    return std::string(buffer, result.ptr);
+}
+
+std::string DecimalDataText(uint64_t number)
+{
+    char buffer[24];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, number, 10);
+    return std::string(buffer, result.ptr);
+}
+
+std::string RealDataText(float number)
+{
+    std::string text = FormatShortest(number);
+    if (text.find('.') != std::string::npos)
+        return text;
+    // "1e-07" becomes "1.0e-07", "12" becomes "12.0"; "inf" and "nan" read back with ".0" too.
+    const size_t exponent = text.find('e');
+    text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
+    return text;
+}
+
+std::string SampleTimeText(uint32_t timeMs)
+{
+    char buffer[16];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<int32_t>(timeMs), 10);
+    return std::string(buffer, result.ptr);
+}
+
+bool ParseSampleTime(const char* text, int32_t& timeMs)
+{
+    return text && ParseWhole(text, timeMs, 10);
+}
+
+bool ParseHexData(const char* text, uint64_t& number)
+{
+    return text && ParseWhole(text, number, 16);
+}
+
+bool ParseDecimalData(const char* text, uint64_t& number)
+{
+    if (!text)
+        return false;
+    if (text[0] != '-')
+        return ParseWhole(text, number, 10);
+    int64_t negative = 0;
+    if (!ParseWhole(text, negative, 10))
+        return false;
+    number = static_cast<uint64_t>(negative);
+    return true;
+}
+
+bool ParseRealData(const char* text, float& number)
+{
+    if (!text)
+        return false;
+    std::string_view view(text);
+    if (!view.empty() && view.front() == '+')
+        view.remove_prefix(1);
+    // "inf.0" and "nan.0": a number that is not finite, with the "." every real text carries.
+    if (view.size() > 2 && view.substr(view.size() - 2) == ".0" && !IsDecimalDigit(view[view.size() - 3]))
+        view.remove_suffix(2);
+    float value = 0.0f;
+    const std::from_chars_result result = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (result.ec != std::errc() || result.ptr != view.data() + view.size())
+        return false;
+    number = value;
+    return true;
+}
+
+bool IsRealDataText(const char* text)
+{
+    return text && std::strchr(text, '.') != nullptr;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The texts of sample times and sample data in the "log_data" element. Raw data is a
+// lower-case hexadecimal number without prefix or leading zeros; a sample that holds a
+// single-precision number is written as a real that always shows a "." (readers take a data
+// text with a "." for a real) and reads back as the same number. Nothing follows the locale.
+#include <cstdint>
+#include <string>
+
+// The raw bytes read as one big-endian number: "0" for zero, else hexadecimal digits.
+std::string RawDataText(uint64_t number);
+// The raw number in decimal, beside reals in one channel (a text without "." is no real).
+std::string DecimalDataText(uint64_t number);
+// The shortest text that reads back as the same float, with a "." in it ("7.0", "1.5e-07").
+std::string RealDataText(float number);
+// A sample time in milliseconds as a signed decimal number.
+std::string SampleTimeText(uint32_t timeMs);
+
+// Strict readers: the whole text must be the number, else false and the value unchanged.
+bool ParseSampleTime(const char* text, int32_t& timeMs);
+bool ParseHexData(const char* text, uint64_t& number);
+// A decimal integer; a negative one gives its two's complement.
+bool ParseDecimalData(const char* text, uint64_t& number);
+bool ParseRealData(const char* text, float& number);
+// Readers take a data text with a "." for a real.
+bool IsRealDataText(const char* text);

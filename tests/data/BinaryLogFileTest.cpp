@@ -1,0 +1,258 @@
+#include "LogTestSupport.h"
+#include "data/BinaryLogFile.h"
+#include "xml/XmlDom.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void AppendBigEndian(Bytes& bytes, uint64_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The 32-byte header: the signature field, then two reserved fields.
+Bytes Header(const std::string& signature)
+{
+    Bytes bytes(signature.begin(), signature.end());
+    bytes.resize(32, 0xEE);
+    return bytes;
+}
+
+Bytes Prefix(Bytes bytes, size_t count)
+{
+    bytes.resize(count);
+    return bytes;
+}
+
+// A PID record: time, PID, data-byte count and five data bytes.
+void AddPidRecord(Bytes& bytes, uint32_t time, uint16_t pid, uint8_t count, uint64_t data)
+{
+    AppendBigEndian(bytes, time, 4);
+    AppendBigEndian(bytes, pid, 2);
+    bytes.push_back(count);
+    AppendBigEndian(bytes, data, 5);
+}
+
+// A memory-address record: time, address and four data bytes.
+void AddMemoryRecord(Bytes& bytes, uint32_t time, uint32_t address, uint32_t data)
+{
+    AppendBigEndian(bytes, time, 4);
+    AppendBigEndian(bytes, address, 4);
+    AppendBigEndian(bytes, data, 4);
+}
+
+class BinaryLogFileTest : public LogDatabaseTest
+{
+protected:
+    std::string WriteFile(const Bytes& bytes)
+    {
+        const std::string path = m_folder.Path() + "/log" + std::to_string(++m_files) + ".log";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    // The channels of the log by PID or memory address.
+    static std::map<uint64_t, const CParamDescriptor*> ChannelsOf(const CLogData& log)
+    {
+        std::map<uint64_t, const CParamDescriptor*> channels;
+        for (int32_t i = 0; i < log.GetChannelCount(); ++i)
+            channels[log.GetChannel(i)->GetAddress()->GetAddress64()] = log.GetChannel(i);
+        return channels;
+    }
+
+    ScopedTempDir m_folder;
+    int m_files = 0;
+};
+
+std::string Samples(const CParamDescriptor& channel)
+{
+    std::string text;
+    for (int32_t i = 0; i < channel.GetCount(); ++i) {
+        const CParamValue sample = channel.GetSample(i);
+        text += FormatC("%u:%d:%llx ", sample.GetTime(), sample.GetRawCount(),
+                        static_cast<unsigned long long>(sample.GetRawValue()));
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(BinaryLogFileTest, PidRecordsLoadUntilTheEndMarker)
+{
+    Bytes bytes = Header("SIMPLEPACBEGI2xy");
+    AddPidRecord(bytes, 0, 12, 2, 0x1F40000000);
+    AddPidRecord(bytes, 0, 12, 2, 0x2000000000);
+    AddPidRecord(bytes, 50, 12, 2, 0x2100000000);
+    AddPidRecord(bytes, 10, 5, 3, 0x5A5B5CFFFF);
+    AddPidRecord(bytes, 20, 0xFFFF, 0, 0);
+    AddPidRecord(bytes, 30, 5, 1, 0x0100000000);
+
+    CLogData log;
+    log.SetNotes("notes of the log before");
+    log.GetAnalogInputs().resize(1);
+    log.GetVehicleIdentifier() = TestVehicle();
+    log.GetPauses().NoteLiveTime(5);
+    CBinaryLogFile file;
+    ASSERT_TRUE(file.ReadHeader(WriteFile(bytes))) << file.GetErrorText();
+    EXPECT_TRUE(file.IsOldFormat());
+    ASSERT_TRUE(file.ReadBody(&log)) << file.GetErrorText();
+    EXPECT_TRUE(file.IsOK());
+
+    const auto channels = ChannelsOf(log);
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(Samples(*channels.at(12)), "0:2:1f40 50:2:2100 ") << "a repeated time keeps the first sample";
+    EXPECT_EQ(Samples(*channels.at(5)), "10:3:5a5b5c ") << "bytes beyond the count are not data";
+    EXPECT_EQ(channels.at(12)->GetAddress()->GetType(), uint32_t(kPidAddressType));
+    EXPECT_EQ(channels.at(12)->GetAddress()->GetModule(), "PCM");
+    EXPECT_EQ(channels.at(12)->GetPidRecord(), nullptr) << "the reader binds no record";
+    ASSERT_EQ(log.GetBusChannels().count("LEGACY"), 1u);
+    EXPECT_EQ(log.GetBusChannels().at("LEGACY").size(), 2u) << "every channel belongs to the legacy bus";
+    EXPECT_EQ(log.GetNotes(), "");
+    EXPECT_TRUE(log.GetAnalogInputs().empty());
+    EXPECT_EQ(log.GetVehicleIdentifier().GetPartNumber(), kTestPartNumber) << "the opener names the vehicle";
+}
+
+TEST_F(BinaryLogFileTest, MemoryRecordsLoadAsMemoryAddresses)
+{
+    Bytes bytes = Header("SIMPLEPACBEGI3");
+    AddMemoryRecord(bytes, 100, 0x12345, 0x01020304);
+    AddMemoryRecord(bytes, 200, 0x12345, 0xA0B0C0D0);
+    AddMemoryRecord(bytes, 300, 0xFFFFFFFF, 0);
+    AddMemoryRecord(bytes, 400, 0x12345, 0);
+
+    CLogData log;
+    CBinaryLogFile file;
+    ASSERT_TRUE(file.ReadHeader(WriteFile(bytes))) << file.GetErrorText();
+    EXPECT_FALSE(file.IsOldFormat());
+    ASSERT_TRUE(file.ReadBody(&log)) << file.GetErrorText();
+    const auto channels = ChannelsOf(log);
+    ASSERT_EQ(channels.size(), 1u);
+    const CParamDescriptor& memory = *channels.at(0x80012345);
+    EXPECT_EQ(memory.GetAddress()->GetType(), uint32_t(kDmrAddressType));
+    EXPECT_EQ(Samples(memory), "100:4:1020304 200:4:a0b0c0d0 ");
+}
+
+TEST_F(BinaryLogFileTest, DamagedFilesEndWithTheirReason)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        bool header;
+        bool body;
+        const char* error;
+        const char* samples;
+    };
+    Bytes cutOff = Header("SIMPLEPACBEGI2");
+    AddPidRecord(cutOff, 0, 12, 2, 0x0102000000);
+    AddPidRecord(cutOff, 10, 12, 2, 0x0304000000);
+    cutOff.resize(cutOff.size() - 5);
+    Bytes countSix = Header("SIMPLEPACBEGI2");
+    AddPidRecord(countSix, 0, 12, 2, 0x0102000000);
+    AddPidRecord(countSix, 10, 12, 6, 0x0304000000);
+    AddPidRecord(countSix, 20, 12, 2, 0x0506000000);
+    const Case cases[] = {
+        {"cut-off record", cutOff, true, true, "", "0:2:102 "},
+        {"count 6", countSix, true, false,
+         "Legacy log file read and parse\nAssertion failed\n   CBinaryLogFile::ReadBody, line ", "0:2:102 "},
+        {"20 bytes", Prefix(Header("SIMPLEPACBEGI2"), 20), false, false,
+         "Legacy log file read and parse\nAssertion failed\n   CBinaryLogFile::ReadHeader, line ", ""},
+        {"14 bytes", Prefix(Header("SIMPLEPACBEGI2"), 14), false, false,
+         "Legacy log file read and parse\nAssertion failed\n   CBinaryLogFile::ReadHeader, line ", ""},
+        {"other signature", Header("SIMPLEPACBEGI4"), false, false,
+         "Legacy log file read and parse\nLog header not recognized.\n   CBinaryLogFile::ReadHeader, line ", ""},
+        {"lower case", Header("simplepacbegi2"), false, false, "Log header not recognized.", ""},
+        {"header only", Header("SIMPLEPACBEGI3"), true, true, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        CLogData log;
+        CBinaryLogFile file;
+        EXPECT_EQ(file.ReadHeader(WriteFile(c.bytes)), c.header) << c.what;
+        const std::string headerError = file.GetErrorText();
+        EXPECT_EQ(file.ReadBody(&log), c.body) << c.what << ": no body without a proper header";
+        if (!c.header)
+            EXPECT_NE(headerError.find(c.error), std::string::npos) << c.what << "\n" << headerError;
+        else if (*c.error)
+            EXPECT_NE(file.GetErrorText().find(c.error), std::string::npos) << c.what << "\n" << file.GetErrorText();
+        else
+            EXPECT_EQ(file.GetErrorText(), "") << c.what;
+        EXPECT_EQ(file.IsOK(), c.body) << c.what;
+        if (c.samples)
+            EXPECT_EQ(log.GetChannelCount() ? Samples(*log.GetChannel(0)) : "", c.samples) << c.what;
+        else
+            EXPECT_EQ(log.GetChannelCount(), 0) << c.what;
+    }
+}
+
+TEST_F(BinaryLogFileTest, OperationsOutOfOrderFail)
+{
+    CBinaryLogFile file;
+    CLogData log;
+    EXPECT_FALSE(file.ReadBody(&log));
+    EXPECT_EQ(file.GetErrorText().rfind("Legacy log file read and parse\nAssertion failed\n", 0), 0u);
+
+    const std::string missing = m_folder.Path() + "/missing.log";
+    EXPECT_FALSE(file.ReadHeader(missing));
+    EXPECT_EQ(file.GetErrorText().rfind("Legacy log file read and parse\nCould not open file " + missing + "\n   "
+                                        "CBinaryLogFile::ReadHeader, line ",
+                                        0),
+              0u)
+        << file.GetErrorText();
+    EXPECT_NE(file.GetErrorText().find("BinaryLogFile.cpp"), std::string::npos);
+
+    ASSERT_TRUE(file.ReadHeader(WriteFile(Header("SIMPLEPACBEGI3"))));
+    EXPECT_FALSE(file.ReadBody(nullptr));
+    file.Close();
+    EXPECT_FALSE(file.ReadBody(&log)) << "a closed file has no body";
+    EXPECT_EQ(std::string(CBinaryLogFile::GetDefaultVehicleInfoXml()),
+              "<get_vehicle_id key_on='0' engine_control_unit='Ford Legacy' transport_bus='Binary'/>");
+    EXPECT_TRUE(CXmlDom(CBinaryLogFile::GetDefaultToolInfoXml()).XPathBool("//ravl_version[@part='u0000']"));
+}
+
+// A legacy log saved as a log document and opened again keeps every channel the parameter
+// database knows, with every sample, and gains the values packed into PID 1.
+TEST_F(BinaryLogFileTest, ALegacyLogSurvivesSavingAsLogData)
+{
+    Bytes bytes = Header("SIMPLEPACBEGI2");
+    for (uint32_t time = 0; time < 500; time += 100) {
+        AddPidRecord(bytes, time, 12, 2, uint64_t(0x1000 + time) << 24);
+        AddPidRecord(bytes, time + 5, 5, 1, uint64_t(time / 10) << 32);
+        AddPidRecord(bytes, time + 7, 1, 4, uint64_t(0x83000000) << 8);
+        AddPidRecord(bytes, time + 9, 99, 1, 0);
+    }
+    CLogData log;
+    log.GetVehicleIdentifier() = TestVehicle();
+    CBinaryLogFile file;
+    ASSERT_TRUE(file.ReadHeader(WriteFile(bytes)));
+    ASSERT_TRUE(file.ReadBody(&log));
+    file.Close();
+    const auto before = ChannelsOf(log);
+    ASSERT_EQ(before.size(), 4u);
+    std::map<uint64_t, std::string> expected;
+    for (uint64_t pid : {12u, 5u, 1u})
+        expected[pid] = Samples(*before.at(pid));
+
+    const std::unique_ptr<TiXmlElement> element = log.WriteAsXml();
+    const CXmlDom dom(NodeToString(element.get()));
+    CLogData reread;
+    ASSERT_TRUE(reread.ReadFromXml(dom.RootElement(), nullptr));
+    const auto after = ChannelsOf(reread);
+    for (const auto& [pid, samples] : expected) {
+        ASSERT_EQ(after.count(pid), 1u) << pid;
+        EXPECT_EQ(Samples(*after.at(pid)), samples) << pid;
+        EXPECT_EQ(after.at(pid)->GetPidRecord(), Record(static_cast<uint32_t>(pid)));
+        EXPECT_EQ(after.at(pid)->GetAddress()->GetModule(), "PCM");
+    }
+    EXPECT_EQ(after.count(99), 0u) << "the database does not know PID 99";
+    ASSERT_EQ(after.count(0x10005), 1u);
+    EXPECT_EQ(Samples(*after.at(0x10005)), "7:4:1 107:4:1 207:4:1 307:4:1 407:4:1 ");
+    EXPECT_EQ(after.at(0x10007)->GetValueText(0), "3.000");
+}
