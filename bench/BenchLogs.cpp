@@ -190,11 +190,16 @@ LargeLog& Log()
     return log;
 }
 
-// Opens a log document's text as the document does: parse, then read its "log_data".
-bool OpenLogText(const char* text, CLogData& log)
+// Opens a log document file as the document does: load, parse, then read its "log_data".
+// The file's text goes once it is parsed, so text and channels are never held together.
+bool OpenLogDocument(const std::string& path, CLogData& log)
 {
+    CSecureFile file;
+    if (!file.LoadData(path))
+        return false;
     CXmlDom dom;
-    dom.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    dom.Parse(file.GetData(), nullptr, TIXML_DEFAULT_ENCODING);
+    file.Clear();
     const TiXmlElement* root = dom.RootElement();
     return !dom.Error() && root && log.ReadFromXml(root->FirstChildElement("log_data"), nullptr);
 }
@@ -355,9 +360,8 @@ static void OpenLogFile(benchmark::State& state, const char* name)
     large.WriteFiles();
     const long start = StartPeakMemory();
     for (auto _ : state) {
-        CSecureFile file;
         CLogData log;
-        if (!file.LoadData(large.Path(name)) || !OpenLogText(file.GetData(), log))
+        if (!OpenLogDocument(large.Path(name), log))
             state.SkipWithError("open failed");
     }
     ReportPeakMemory(state, start);
