@@ -3,6 +3,10 @@
 #include "TestSupport.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
+#include "data/LogData.h"
+#include "data/ParamDescriptor.h"
+#include "util/SecureFile.h"
+#include "xml/XmlDom.h"
 #include "data/ParamValue.h"
 #include "data/PidRecordMgr.h"
 #include "data/SynthPidRecord.h"
@@ -128,4 +132,42 @@ TEST_F(ShippedDatabaseTest, StandardPidsGiveTheirStandardValues)
     ASSERT_NE(fuelSystem, nullptr);
     EXPECT_NE(Converted(*fuelSystem, {0x02, 0x00}, value).find("Closed loop"), std::string::npos);
     SetDisplayUnits(savedUnits);
+}
+
+TEST_F(ShippedDatabaseTest, TheSampleDriveOpensWithEveryChannelNamed)
+{
+    ASSERT_TRUE(g_DiagDB.Open(std::string(VELMORA_PROGRAM_DIR) + "/diags.dbe", kMaskVfsName));
+    CSecureFile file;
+    ASSERT_TRUE(file.LoadData(std::string(VELMORA_PROGRAM_DIR) + "/samples/Sample_Drive.log"));
+    CXmlDom document;
+    ASSERT_TRUE(document.SetXml(std::string(file.GetData(), static_cast<size_t>(file.GetSize()))));
+    ASSERT_NE(document.XPathNode("//log_document/log_layout"), nullptr);
+
+    CLogData log;
+    ASSERT_TRUE(log.ReadFromXml(document.XPathNode("//log_data")->ToElement(), nullptr));
+    EXPECT_EQ(log.GetChannelCount(), 10);
+    EXPECT_TRUE(log.GetVehicleIdentifier().IsValid());
+    const int savedUnits = GetDisplayUnits();
+    SetDisplayUnits(0);
+    for (int32_t i = 0; i < log.GetChannelCount(); ++i) {
+        CParamDescriptor* channel = log.GetChannel(i);
+        ASSERT_NE(channel->GetPidRecord(), nullptr) << i;
+        EXPECT_EQ(channel->GetCount(), 3001) << i;
+    }
+    // Engine speed and road speed agree: at cruise (120 s) the car runs in fifth gear.
+    log.SeekToTime(120000);
+    const auto valueNow = [&log](int32_t channel) {
+        CParamValue sample = log.GetChannel(channel)->GetCurrentSample();
+        log.GetChannel(channel)->GetPidRecord()->ConvertValue(sample);
+        return sample.AsDouble();
+    };
+    const double rpm = valueNow(0);
+    const double speed = valueNow(1);
+    const double coolant = valueNow(6);
+    EXPECT_NEAR(speed, 101.7, 1.5);
+    EXPECT_NEAR(rpm / speed, 29.0, 1.0);
+    EXPECT_GT(coolant, 60.0);
+    EXPECT_LE(coolant, 92.0);
+    SetDisplayUnits(savedUnits);
+    g_DiagDB.Close();
 }
