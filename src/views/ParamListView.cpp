@@ -3,7 +3,6 @@
 #include "VelmoraDoc.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecord.h"
-#include "util/EventLog.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
 #include "views/ParamTabView.h"

@@ -3,7 +3,6 @@
 #include "VelmoraDoc.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
-#include "util/EventLog.h"
 #include "views/ParamTabView.h"
 
 #include <tinyxml.h>

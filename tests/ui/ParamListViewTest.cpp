@@ -8,8 +8,6 @@
 
 namespace {
 
-const uint32_t kRpm = 12;
-const uint32_t kCoolant = 5;
 const uint32_t kBoost = 7;
 const uint32_t kKnock = 9;
 
@@ -18,8 +16,7 @@ class ParamListViewTest : public ViewTest
 protected:
     ParamListViewTest()
     {
-        AddRecord(kRpm, "Engine speed", "rpm");
-        AddRecord(kCoolant, "Coolant temperature", "C");
+        AddEngineRecords();
         AddRecord(kBoost, "Boost pressure", "bar", 10.0f);
         AddChannel(kRpm, {{100, 80}, {200, 90}, {300, 70}});
         AddChannel(kCoolant, {{100, 95}, {140, 96}, {250, 97}});

@@ -8,14 +8,13 @@
 #include "xml/XmlDom.h"
 
 #include <QAction>
+#include <QTest>
 #include <QToolBar>
 
 #include <tinyxml.h>
 
 namespace {
 
-const uint32_t kRpm = 12;
-const uint32_t kCoolant = 5;
 const uint32_t kMisfire = 30;
 
 class ParamTabViewTest : public ViewTest
@@ -23,10 +22,7 @@ class ParamTabViewTest : public ViewTest
 protected:
     ParamTabViewTest()
     {
-        AddRecord(kRpm, "Engine speed", "rpm");
-        AddRecord(kCoolant, "Coolant temperature", "C");
-        AddChannel(kRpm, {{0, 80}, {100, 90}});
-        AddChannel(kCoolant, {{0, 40}, {100, 41}});
+        AddEngineLog();
     }
 
     CParamTabView* AddTab(const QMetaObject& viewClass)
@@ -190,6 +186,13 @@ TEST_F(ParamTabViewTest, TheListStartsAtAThirdAndTogglesBackToAThird)
     // The list keeps its height while the tab grows.
     m_view.resize(800, 900);
     EXPECT_EQ(splitter->GetUpperHeight(), third);
+
+    // A double click on the bar brings the list back to a third of the new height.
+    m_document.SetLayoutModified(false, false);
+    QTest::mouseDClick(splitter->handle(1), Qt::LeftButton);
+    EXPECT_EQ(splitter->GetUpperHeight(), tabView->height() / 3);
+    EXPECT_GT(tabView->height() / 3, third);
+    EXPECT_TRUE(m_document.IsModified());
 }
 
 TEST_F(ParamTabViewTest, ALayoutWithoutPanelRestoresOnlyTheSplitter)

@@ -34,18 +34,13 @@ const char* const kCanonicalLayout =
     "</gauge></param_view></param_tab_view></tab_view>"
     "</log_layout>";
 
-const uint32_t kRpm = 12;
-const uint32_t kCoolant = 5;
 
 class ParamsViewTest : public ViewTest
 {
 protected:
     ParamsViewTest()
     {
-        AddRecord(kRpm, "Engine speed", "rpm");
-        AddRecord(kCoolant, "Coolant temperature", "C");
-        AddChannel(kRpm, {{0, 80}, {100, 90}});
-        AddChannel(kCoolant, {{0, 40}, {100, 41}});
+        AddEngineLog();
     }
 
     bool Read(const std::string& text)

@@ -46,6 +46,10 @@ public:
 
 const char* const kSelectionLocked = "Can't change PID selection during real-time playback";
 
+// The PIDs of the engine's speed and coolant temperature.
+const uint32_t kRpm = 12;
+const uint32_t kCoolant = 5;
+
 // Sample times and raw values of one channel.
 using Samples = std::vector<std::pair<uint32_t, uint8_t>>;
 
@@ -100,6 +104,20 @@ protected:
         }
         channel->ComputeRange();
         return channel;
+    }
+
+    // Records for engine speed (rpm) and coolant temperature (C).
+    void AddEngineRecords()
+    {
+        AddRecord(kRpm, "Engine speed", "rpm");
+        AddRecord(kCoolant, "Coolant temperature", "C");
+    }
+    // The engine's records with two samples each.
+    void AddEngineLog()
+    {
+        AddEngineRecords();
+        AddChannel(kRpm, {{0, 80}, {100, 90}});
+        AddChannel(kCoolant, {{0, 40}, {100, 41}});
     }
 
     CLogData& Log() { return m_document.GetLogData(); }
