@@ -51,6 +51,10 @@ public:
     int GetDataSource() const { return m_dataSource; }
     // True while capturing; with show, the user is told first that the selection is locked.
     bool CheckRecordingLock(bool show);
+    // The message boxes and questions of the document and its views.
+    IDocumentPrompts& GetPrompts() { return m_prompts; }
+    // Puts the document straight into a play state: the view tests have no tuner to record from.
+    void SetPlayState(PlayState state) { m_playState = state; }
 
     // Dashboard changes: modified only when the log holds samples; a content change (or any
     // change with "Layout Changes Set Dirty Document") also marks the data modified.

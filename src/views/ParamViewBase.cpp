@@ -4,9 +4,29 @@
 #include "data/ParamAddressBase.h"
 #include "data/PidRecord.h"
 #include "util/EventLog.h"
+#include "views/ParamListView.h"
+#include "views/ParamTabView.h"
+#include "views/ParamToolsView.h"
+#include "views/ParamsView.h"
+
+#include <QWidget>
+
+namespace {
+
+// The first view of the class among the document's views, in the order they were made.
+template <class View>
+View* FindDocumentView(const CVelmoraDoc* document)
+{
+    CParamsView* container = document ? document->GetParamsView() : nullptr;
+    return container ? container->findChild<View*>() : nullptr;
+}
+
+} // namespace
 
 CVelmoraDoc* CParamViewBase::GetDataDocument() const
 {
+    if (!m_owningView)
+        g_EventLog.Assert(VLOG_PLACE, "CParamViewBase::GetDataDocument");
     CVelmoraDoc* document = CVelmoraDoc::GetCurrentDocument();
     if (!document)
         g_EventLog.Warning(VLOG_PLACE, "CParamViewBase::GetDataDocument", "CParamViewBase::GetDataDocument() returning NULL");
@@ -24,7 +44,28 @@ CParamsView* CParamViewBase::GetParamsView() const
 
 CParamTabView* CParamViewBase::GetParamTabView() const
 {
+    for (QWidget* window = m_owningView; window; window = window->parentWidget()) {
+        if (auto* tabView = dynamic_cast<CParamTabView*>(window))
+            return tabView;
+    }
+    g_EventLog.Warning(VLOG_PLACE, "CParamViewBase::GetParamTabView", "Could not find ParamTabView parent view.");
     return nullptr;
+}
+
+CParamListView* CParamViewBase::GetParamListView() const
+{
+    auto* view = FindDocumentView<CParamListView>(GetDataDocument());
+    if (!view)
+        g_EventLog.Error(VLOG_PLACE, "CParamViewBase::GetParamListView", "Could not find ParamListView.");
+    return view;
+}
+
+CParamToolsView* CParamViewBase::GetParamToolsView() const
+{
+    auto* view = FindDocumentView<CParamToolsView>(GetDataDocument());
+    if (!view)
+        g_EventLog.Error(VLOG_PLACE, "CParamViewBase::GetParamToolsView", "Could not find ParamToolsView.");
+    return view;
 }
 
 CParamDescriptor* CParamViewBase::GetParamDescriptor(const CParamAddressBase& address) const
@@ -37,6 +78,13 @@ CParamDescriptor* CParamViewBase::GetParamDescriptor(const CParamAddressKey& key
 {
     CVelmoraDoc* document = GetDataDocument();
     return document ? document->GetLogData().FindParamByKey(key) : nullptr;
+}
+
+bool CParamViewBase::OfferToPlaybackKeys(const QKeyEvent& /*event*/) const
+{
+    // The document's playback keys (play, pause, stop, stepping) arrive with playback; until
+    // then every key goes on to the window's own handling.
+    return false;
 }
 
 void CParamViewBase::SetLayoutModified(bool layoutOnly) const

@@ -3,6 +3,8 @@
 // view through these four operations and one message entry, without knowing its class. The
 // view messages are direct calls here; their numbers and order of effects are the program's
 // view-message table.
+#include "views/ViewCommands.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,8 +13,10 @@ class CParamAddressKey;
 class CParamDescriptor;
 class CParamListView;
 class CParamTabView;
+class CParamToolsView;
 class CParamsView;
 class CVelmoraDoc;
+class QKeyEvent;
 class QWidget;
 class TiXmlElement;
 
@@ -41,6 +45,17 @@ enum ViewMessage : uint32_t {
     WM_DESCRIPTIONS_CHANGED = 0x8031,
     WM_STEP_CURSOR = 0x8037,
 };
+
+// A parameter address in a message's wParam: the sender owns it; a receiver that keeps the
+// parameter keeps its own copy.
+inline uintptr_t AddressParam(const CParamAddressBase* address)
+{
+    return reinterpret_cast<uintptr_t>(address);
+}
+inline const CParamAddressBase* AddressOf(uintptr_t wParam)
+{
+    return reinterpret_cast<const CParamAddressBase*>(wParam);
+}
 
 // The readings of one parameter that a chart or gauge reports for its list row.
 struct CParamRowUpdate
@@ -73,13 +88,23 @@ public:
         return 0;
     }
 
+    // A toolbar or menu command: true when the view served it. Commands reach the parameter
+    // view before the window that holds it.
+    virtual bool OnCommand(int /*command*/) { return false; }
+    // False when the view does not serve the command; else its state.
+    virtual bool QueryCommand(int /*command*/, CCommandState& /*state*/) const { return false; }
+
     QWidget* GetOwningView() const { return m_owningView; }
     CParamAddressBase* GetCurrentParam() const { return m_currentParam; }
 
     // The document, the container, the enclosing tab and a parameter's channel.
     CVelmoraDoc* GetDataDocument() const;
     CParamsView* GetParamsView() const;
+    // The tab view that holds this view: the view itself or the nearest enclosing one.
     CParamTabView* GetParamTabView() const;
+    // The document's first list view or tools view, in the order the tabs were made.
+    CParamListView* GetParamListView() const;
+    CParamToolsView* GetParamToolsView() const;
     CParamDescriptor* GetParamDescriptor(const CParamAddressBase& address) const;
     CParamDescriptor* GetParamDescriptor(const CParamAddressKey& key) const;
     // Reports a dashboard change to the document: layoutOnly for arrangement and appearance,
@@ -91,6 +116,10 @@ public:
     // The same, followed by " (units)" when the record has display units.
     static std::string GetParamLabelWithUnits(const CParamAddressBase& address, bool extended,
                                               bool* noRecord = nullptr);
+
+protected:
+    // Offers a key to the document's playback keys; true when the document took it.
+    bool OfferToPlaybackKeys(const QKeyEvent& event) const;
 
 private:
     CParamAddressBase* m_currentParam = nullptr;

@@ -1,0 +1,394 @@
+#include "views/ParamListView.h"
+
+#include "VelmoraDoc.h"
+#include "data/ParamDescriptor.h"
+#include "data/PidRecord.h"
+#include "util/StringTable.h"
+#include "util/TextHelpers.h"
+#include "views/ParamTabView.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A row owns a copy of its parameter's address: the row outlives whichever plot, gauge or
+// tree item first named the parameter.
+class CParamListRow : public QTreeWidgetItem
+{
+public:
+    explicit CParamListRow(std::unique_ptr<CParamAddressBase> address)
+        : QTreeWidgetItem(UserType), m_address(std::move(address))
+    {
+    }
+    const CParamAddressBase& Address() const { return *m_address; }
+
+private:
+    std::unique_ptr<CParamAddressBase> m_address;
+};
+
+const CParamListRow* RowOf(const QTreeWidgetItem* item)
+{
+    return static_cast<const CParamListRow*>(item);
+}
+
+// Header texts (string ids) and widths in average characters of the list's font.
+struct ColumnSpec
+{
+    unsigned header;
+    int width;
+};
+const ColumnSpec kColumns[CParamListView::ColumnCount] = {{19, 32}, {20, 12}, {21, 12}, {22, 12}, {23, 12}};
+
+// Sorting looks at no more of a cell's text than this.
+const int kSortTextLength = 100;
+
+QString ToText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString NumberText(double value)
+{
+    return ToText(FormatSignificant(value));
+}
+
+// Names and units compare as texts, the numbers by value (a text that is no number counts as
+// 0); negative, 0 or positive.
+int CompareCells(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column)
+{
+    const std::string textA = a.text(column).left(kSortTextLength).toStdString();
+    const std::string textB = b.text(column).left(kSortTextLength).toStdString();
+    if (column == CParamListView::NameColumn || column == CParamListView::UnitsColumn)
+        return textA.compare(textB);
+    const double valueA = ParseLeadingDouble(textA.c_str());
+    const double valueB = ParseLeadingDouble(textB.c_str());
+    return valueA < valueB ? -1 : (valueA > valueB ? 1 : 0);
+}
+
+} // namespace
+
+CParamListView::CParamListView(QWidget* parent) : QTreeWidget(parent), CParamViewBase(this)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    const int swatchSize = fontMetrics().height();
+    setIconSize(QSize(swatchSize, swatchSize));
+
+    setColumnCount(ColumnCount);
+    QStringList headers;
+    for (const ColumnSpec& column : kColumns)
+        headers << ToText(LoadResString(column.header));
+    setHeaderLabels(headers);
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int column = 0; column < ColumnCount; ++column)
+        setColumnWidth(column, kColumns[column].width * charWidth);
+
+    // A click on a header sorts once; rows added later go to the end.
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header(), &QHeaderView::sortIndicatorChanged, this, &CParamListView::SortRows);
+}
+
+void CParamListView::ClearParams()
+{
+    clear();
+}
+
+intptr_t CParamListView::HandleViewMessage(ViewMessage message, uintptr_t wParam, intptr_t lParam)
+{
+    const CParamAddressBase* address = AddressOf(wParam);
+    switch (message) {
+    case WM_ADD_PARAM:
+    case WM_ADD_TAB_PARAM:
+        if (address)
+            AddRow(*address);
+        break;
+    case WM_REMOVE_PARAM:
+        if (address)
+            RemoveRow(*address);
+        break;
+    case WM_SELECT_PARAM:
+        SelectRow(address);
+        break;
+    case WM_PARAM_PROPS_CHANGED:
+        if (address)
+            RefreshRow(FindRow(*address));
+        break;
+    case WM_SHOW_PARAM_VALUES:
+        if (const auto* update = reinterpret_cast<const CParamRowUpdate*>(lParam))
+            ShowParamValues(*update);
+        break;
+    case WM_TAB_PARAMS_RESTORED:
+        RebuildRowsFromTab();
+        break;
+    case WM_DESCRIPTIONS_CHANGED:
+        RereadNames();
+        break;
+    case WM_PLAYBACK_POSITION:
+        ShowValuesAtPosition(static_cast<int32_t>(wParam));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+QString CParamListView::GetRowText(int row, Column column) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+const CParamAddressBase* CParamListView::GetRowParam(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? &RowOf(item)->Address() : nullptr;
+}
+
+const CParamAddressBase* CParamListView::GetSelectedParam() const
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : &RowOf(selected.front())->Address();
+}
+
+int CParamListView::FindRow(const CParamAddressBase& address) const
+{
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        if (RowOf(topLevelItem(row))->Address().IsEqual(address))
+            return row;
+    }
+    return -1;
+}
+
+void CParamListView::SelectRow(const CParamAddressBase* address)
+{
+    const int row = address ? FindRow(*address) : -1;
+    if (row < 0) {
+        if (!address)
+            clearSelection();
+        return;
+    }
+    setCurrentItem(topLevelItem(row));
+}
+
+bool CParamListView::IsExtendedDescriptions() const
+{
+    const CVelmoraDoc* document = GetDataDocument();
+    return document ? document->IsExtendedDescriptions() : true;
+}
+
+void CParamListView::AddRow(const CParamAddressBase& address)
+{
+    auto* row = new CParamListRow(address.Clone());
+    addTopLevelItem(row);
+    RefreshRow(indexOfTopLevelItem(row));
+
+    CParamDescriptor* channel = GetParamDescriptor(address);
+    CPidRecord* record = channel ? channel->GetPidRecord() : nullptr;
+    if (!record)
+        return;
+    row->setText(ValueColumn, NumberText(channel->GetValue(0)));
+    row->setText(UnitsColumn, ToText(record->GetDisplayUnits()));
+    row->setText(MinColumn, NumberText(channel->GetDisplayMin()));
+    row->setText(MaxColumn, NumberText(channel->GetDisplayMax()));
+}
+
+void CParamListView::RemoveRow(const CParamAddressBase& address)
+{
+    const int row = FindRow(address);
+    if (row >= 0)
+        delete takeTopLevelItem(row);
+}
+
+// The name, and the colour swatch when the parameter has a channel.
+void CParamListView::RefreshRow(int row)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item)
+        return;
+    const CParamAddressBase& address = RowOf(item)->Address();
+    item->setText(NameColumn, ToText(GetParamLabel(address, IsExtendedDescriptions())).left(kMaxLabelLength));
+
+    const CParamDescriptor* channel = GetParamDescriptor(address);
+    if (!channel) {
+        item->setIcon(NameColumn, QIcon());
+        return;
+    }
+    const COLORREF color = channel->GetColor();
+    QPixmap swatch(iconSize());
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.setBrush(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+    painter.drawRect(swatch.rect().adjusted(1, 1, -2, -2));
+    painter.end();
+    item->setIcon(NameColumn, QIcon(swatch));
+}
+
+void CParamListView::ShowParamValues(const CParamRowUpdate& update)
+{
+    QTreeWidgetItem* item = update.address ? topLevelItem(FindRow(*update.address)) : nullptr;
+    if (!item)
+        return;
+    if (update.columns == CParamRowUpdate::ValueOnly || update.columns == CParamRowUpdate::AllColumns) {
+        item->setText(ValueColumn, NumberText(update.value));
+        if (update.seek) {
+            if (CVelmoraDoc* document = GetDataDocument())
+                document->SetPlaybackPosition(update.time, false);
+        }
+    }
+    if (update.columns == CParamRowUpdate::RangeOnly || update.columns == CParamRowUpdate::AllColumns) {
+        item->setText(MinColumn, NumberText(update.minimum));
+        item->setText(MaxColumn, NumberText(update.maximum));
+    }
+}
+
+// Until the chart and the gauges report their readings, the list shows what they would: the
+// value of each channel's sample nearest the playback position.
+void CParamListView::ShowValuesAtPosition(int32_t positionMs)
+{
+    if (!GetDataDocument())
+        return;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        const CParamAddressBase& address = RowOf(topLevelItem(row))->Address();
+        const CParamDescriptor* channel = GetParamDescriptor(address);
+        const int32_t index = channel ? channel->FindSampleIndex(positionMs) : -1;
+        if (index < 0)
+            continue;
+        CParamRowUpdate update;
+        update.address = &address;
+        update.columns = CParamRowUpdate::ValueOnly;
+        update.value = static_cast<float>(channel->GetValue(index));
+        ShowParamValues(update);
+    }
+}
+
+void CParamListView::RebuildRowsFromTab()
+{
+    ClearParams();
+    const CParamTabView* tabView = GetParamTabView();
+    if (!tabView || !GetDataDocument())
+        return;
+    for (const auto& [key, count] : tabView->GetUseCounts()) {
+        if (count <= 0)
+            continue;
+        if (const CParamDescriptor* channel = GetParamDescriptor(key))
+            AddRow(*channel->GetAddress());
+    }
+}
+
+void CParamListView::RereadNames()
+{
+    if (!GetDataDocument())
+        return;
+    const bool extended = IsExtendedDescriptions();
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        const CParamDescriptor* channel = GetParamDescriptor(RowOf(item)->Address());
+        if (!channel)
+            continue;
+        item->setText(NameColumn, ToText(channel->GetName(!extended)).left(kMaxLabelLength));
+        if (CPidRecord* record = channel->GetPidRecord())
+            item->setText(UnitsColumn, ToText(record->GetDisplayUnits()));
+    }
+}
+
+void CParamListView::SortRows(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    {
+        const QSignalBlocker blocker(header());
+        header()->setSortIndicator(column, order);
+    }
+    QTreeWidgetItem* selected = selectedItems().value(0);
+    QList<QTreeWidgetItem*> rows;
+    while (topLevelItemCount() > 0)
+        rows.append(takeTopLevelItem(0));
+    std::stable_sort(rows.begin(), rows.end(), [column, order](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        const int result = CompareCells(*a, *b, column);
+        return order == Qt::AscendingOrder ? result < 0 : result > 0;
+    });
+    addTopLevelItems(rows);
+    if (selected)
+        setCurrentItem(selected);
+}
+
+int32_t CParamListView::FindNearestSampleTime(int32_t time, bool before, bool after,
+                                              const CParamAddressBase** address, float* value) const
+{
+    if (!GetDataDocument())
+        return time;
+    const CParamDescriptor::Neighbour neighbour =
+        before ? CParamDescriptor::Before : (after ? CParamDescriptor::After : CParamDescriptor::Nearest);
+    bool found = false;
+    int64_t bestDistance = 0;
+    int32_t bestTime = time;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        const CParamAddressBase& rowAddress = RowOf(topLevelItem(row))->Address();
+        const CParamDescriptor* channel = GetParamDescriptor(rowAddress);
+        const int32_t index = channel ? channel->FindSampleIndex(time, neighbour) : -1;
+        if (index < 0)
+            continue;
+        const int32_t sampleTime = static_cast<int32_t>(channel->GetSample(index).GetTime());
+        const int64_t distance = std::llabs(int64_t(sampleTime) - time);
+        if (found && distance >= bestDistance)
+            continue;
+        found = true;
+        bestDistance = distance;
+        bestTime = sampleTime;
+        if (address)
+            *address = &rowAddress;
+        if (value)
+            *value = static_cast<float>(channel->GetValue(index));
+    }
+    return bestTime;
+}
+
+void CParamListView::DeselectSelectedParam()
+{
+    const CVelmoraDoc* document = GetDataDocument();
+    const CParamAddressBase* selected = GetSelectedParam();
+    if (!document || !document->IsStopped() || !selected)
+        return;
+    // The row and its address go while the tab removes the parameter.
+    const std::unique_ptr<CParamAddressBase> address = selected->Clone();
+    if (CParamTabView* tabView = GetParamTabView())
+        tabView->RemoveParam(address.get());
+}
+
+void CParamListView::keyPressEvent(QKeyEvent* event)
+{
+    if (!OfferToPlaybackKeys(*event))
+        QTreeWidget::keyPressEvent(event);
+}
+
+void CParamListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QTreeWidgetItem* item = itemAt(event->pos());
+    if (!item)
+        return;
+    setCurrentItem(item);
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("&Deselect PID")), &QAction::triggered, this,
+            &CParamListView::DeselectSelectedParam);
+    menu.addSeparator();
+    // The parameter's properties dialog comes with the property dialogs.
+    menu.addAction(QStringLiteral("&PID Properties..."))->setEnabled(false);
+    menu.exec(event->globalPos());
+    event->accept();
+}
