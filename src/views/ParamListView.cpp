@@ -42,12 +42,12 @@ const CParamListRow* RowOf(const QTreeWidgetItem* item)
 }
 
 // Header texts (string ids) and widths in average characters of the list's font.
-struct ColumnSpec
+struct ColumnLayout
 {
     unsigned header;
     int width;
 };
-const ColumnSpec kColumns[CParamListView::ColumnCount] = {{19, 32}, {20, 12}, {21, 12}, {22, 12}, {23, 12}};
+const ColumnLayout kColumns[CParamListView::ColumnCount] = {{19, 32}, {20, 12}, {21, 12}, {22, 12}, {23, 12}};
 
 // Sorting looks at no more of a cell's text than this.
 const int kSortTextLength = 100;
@@ -89,7 +89,7 @@ CParamListView::CParamListView(QWidget* parent) : QTreeWidget(parent), CParamVie
 
     setColumnCount(ColumnCount);
     QStringList headers;
-    for (const ColumnSpec& column : kColumns)
+    for (const ColumnLayout& column : kColumns)
         headers << ToText(LoadResString(column.header));
     setHeaderLabels(headers);
     const int charWidth = fontMetrics().averageCharWidth();
