@@ -221,8 +221,9 @@ size_t CSerialComm::Read(uint8_t* buffer, size_t n)
     return got;
 }
 
-// While bytes keep coming, the next batch gathers before the read looks: one wake-up a batch.
-// False when the line has gone quiet, so that the read waits for it as usual.
+// While bytes keep coming (a stream, a long frame), the next batch gathers before the read
+// looks: one wake-up a batch. Something to send ends the wait at once. False when the line has
+// gone quiet, so that the read waits for it as usual and an answer is taken as soon as it comes.
 bool CSerialComm::ReadBusyLine(int fd, uint8_t* buffer, size_t n, size_t& got)
 {
     const WaitResult waited = WaitFor(-1, 0, static_cast<int>(std::min(m_busyBatchMs.load(), m_readTimeoutMs.load())));
