@@ -7,18 +7,11 @@
 #include "EmulatedTuner.h"
 
 #include <csignal>
-#include <cstring>
 #include <iostream>
-#include <unistd.h>
+
+#include <pthread.h>
 
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnSignal(int)
-{
-    g_interrupted = 1;
-}
 
 int Usage()
 {
@@ -53,16 +46,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The tuner's thread inherits the blocked signals, so they reach the wait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
     CEmulatedTuner tuner(config);
     if (!tuner.Start()) {
         std::cerr << "No pseudo-terminal is available.\n";
         return 1;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     std::cout << "Emulated tuner on " << tuner.GetPortPath() << std::endl;
-    while (!g_interrupted)
-        ::pause();
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
     tuner.Stop();
     return 0;
 }
