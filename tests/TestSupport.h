@@ -76,6 +76,15 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_lines;
     }
+    // How many lines contain the text.
+    size_t CountContaining(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t count = 0;
+        for (const std::string& line : m_lines)
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
 
 private:
     mutable std::mutex m_lock;

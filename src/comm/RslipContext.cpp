@@ -13,12 +13,37 @@ void FreeBuffers(rslip_context* context)
     context->wire_buffer = {};
 }
 
+// Everything back to its initial value. The context is not assigned as a whole: its halt flag
+// is atomic, because the live-data stream may raise it from another thread.
+void ResetContext(rslip_context* context)
+{
+    context->tx_hook = nullptr;
+    context->rx_hook = nullptr;
+    context->tx_block_hook = nullptr;
+    context->close_hook = nullptr;
+    context->purge_hook = nullptr;
+    context->after_frame_hook = nullptr;
+    context->abort_hook = nullptr;
+    context->random_hook = nullptr;
+    context->user = nullptr;
+    FreeBuffers(context);
+    context->secret.fill(0);
+    context->settings = rslip_settings{};
+    context->bytes_sent_plain = 0;
+    context->bytes_sent_carried = 0;
+    context->bytes_received_plain = 0;
+    context->bytes_received_carried = 0;
+    context->frames_received = 0;
+    context->bad_frames_received = 0;
+    context->halt = false;
+}
+
 } // namespace
 
 int rslip_init(rslip_context* context, rslip_tx_hook tx, rslip_rx_hook rx, void* user,
                const std::array<uint8_t, RSLIP_SECRET_SIZE>& secret)
 {
-    *context = rslip_context{};
+    ResetContext(context);
     context->tx_hook = tx;
     context->rx_hook = rx;
     context->user = user;

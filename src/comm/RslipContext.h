@@ -4,6 +4,7 @@
 // time-out and retry settings and the traffic counters. The layer knows nothing of drivers or
 // threads; whoever opens the link supplies the hooks.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -93,9 +94,9 @@ struct rslip_context
     uint64_t frames_received = 0;
     uint64_t bad_frames_received = 0;
 
-    // Set by a received halt bit or by the live-data stream; while set, every frame sent
-    // carries the halt bit.
-    bool halt = false;
+    // Set by a received halt bit or by the live-data stream, which may ask from another
+    // thread; while set, every frame sent carries the halt bit.
+    std::atomic<bool> halt{false};
 };
 
 // Clears the context, stores the hooks, the user pointer and the secret, and allocates the

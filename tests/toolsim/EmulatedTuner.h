@@ -1,0 +1,136 @@
+#pragma once
+// An emulated tuner on a pseudo-terminal, for the integration tests and for trying the program
+// without hardware. It answers the baud check and the remote-control request, speaks the
+// framed link in the XML remote-procedure mode (requests, replies, the live-data stream and
+// downloads) or, as a legacy tuner, enters the binary stream mode and uploads its log by block
+// transfer. Faults can be ordered to prove the program's error handling; its time-outs are
+// settings so that failures take milliseconds.
+#include "EngineModel.h"
+#include "LiveStream.h"
+#include "ToolLine.h"
+#include "ToolReplies.h"
+#include "comm/LinkSecret.h"
+#include "comm/RslipContext.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct ToolSimFaults
+{
+    int junkModeAnswers = 0;      // remote-control requests answered with 0x41 first
+    int silentRequests = 0;       // requests taken but never answered
+    int wrongSeqReplies = 0;      // replies that carry another sequence number
+    int missingSeqReplies = 0;    // replies without a sequence number
+    int malformedReplies = 0;     // replies that are not XML
+    std::set<std::string> failingQueries;   // answered with the status "Failure"
+    int idleAfterPackets = -1;    // data packets before the stream has only idle ones; -1 never
+    int abandonStreamAfterPackets = -1;   // data packets before the tuner gives up the stream
+    std::set<int> corruptBlocks;  // blocks (counted from 1) first sent with a bad checksum
+    std::set<int> repeatedBlocks; // blocks sent once more after their acknowledgement
+};
+
+struct ToolSimConfig
+{
+    enum class Kind { XmlTool, LegacyTool };
+
+    Kind kind = Kind::XmlTool;
+    LinkSecret secret{};
+    rslip_settings link;              // the tuner's framing patience
+    ToolIdentity identity;
+    uint32_t streamIntervalMs = 100;  // one set of packets per interval
+    int logSamples = 300;             // samples per parameter of a downloaded log
+    std::vector<std::string> logNames = {"LOG0001", "LOG0002"};
+    int legacySamples = 40;           // samples per parameter of the legacy log
+    size_t legacyBlockSize = 128;
+    int blockAnswerTimeoutMs = 2000;  // how long the legacy upload waits for ACK or NAK
+    uint32_t bytesPerSecond = 0;      // pace of the line towards the program; 0 unpaced
+    ToolSimFaults faults;
+};
+
+class CEmulatedTuner
+{
+public:
+    enum class Mode { Raw, XmlRpc, BinaryStream };
+
+    explicit CEmulatedTuner(ToolSimConfig config);
+    ~CEmulatedTuner();
+
+    CEmulatedTuner(const CEmulatedTuner&) = delete;
+    CEmulatedTuner& operator=(const CEmulatedTuner&) = delete;
+
+    // False when no pseudo-terminal could be had.
+    bool Start();
+    void Stop();
+    // The serial port the program opens.
+    const std::string& GetPortPath() const { return m_line.GetPortPath(); }
+
+    // Faults take effect for the requests that follow.
+    void SetFaults(const ToolSimFaults& faults);
+
+    // What the tuner has seen and done so far (any thread).
+    std::vector<std::string> QueriesSeen() const;
+    std::vector<std::string> RequestTexts() const;
+    std::vector<int> BlocksSent() const;   // block numbers in the order they went out
+    int BaudChecks() const { return m_baudChecks; }
+    int ModeRequests() const { return m_modeRequests; }
+    int StreamPacketsSent() const { return m_streamPackets; }
+    bool StreamHalted() const { return m_streamHalted; }
+    Mode GetMode() const { return m_mode; }
+    std::vector<uint8_t> LegacyLogBytes() const;
+    std::string LogDocumentFor(const std::string& name) const;
+
+private:
+    struct Reply;
+
+    void Run();
+    void HandleCommandByte(uint8_t byte);
+    bool CommandTailIs(uint8_t second, uint8_t third);
+    void ServeRpcMessage();
+    Reply Answer(const RpcRequest& request);
+    void AnswerQuery(const RpcQuery& query, const std::string& seq, CRpcReply& reply, Reply& result);
+    void SendReply(const Reply& reply);
+    int FillReply(uint8_t* buffer, size_t room, size_t offset);
+    int FillPackets(uint8_t* buffer, size_t room);
+    void UploadLegacyLog();
+    int WaitBlockAnswer();
+    uint32_t NowMs() const;
+
+    static int TransmitHook(rslip_context* context, uint8_t byte);
+    static int TransmitBlockHook(rslip_context* context, const uint8_t* bytes, size_t count);
+    static int ReceiveHook(rslip_context* context, int timeoutMs);
+    static void PurgeHook(rslip_context* context);
+    static bool AbortHook(rslip_context* context);
+    static int Produce(struct rslip_stream* stream, uint8_t* buffer, size_t room, size_t offset);
+    static int Consume(struct rslip_stream* stream, const uint8_t* data, size_t length, size_t offset);
+
+    ToolSimConfig m_config;
+    CToolLine m_line;
+    CEngineModel m_engine;
+    CLiveStream m_stream;
+    rslip_context m_context;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<Mode> m_mode{Mode::Raw};
+    const uint64_t m_startMs;
+    bool m_uploadDone = false;
+
+    // The message being received and the reply being sent.
+    std::string m_request;
+    const Reply* m_reply = nullptr;
+    std::vector<uint8_t> m_pendingPackets;
+    int m_dataPacketsThisStream = 0;
+
+    mutable std::mutex m_lock;   // guards the faults and the observations
+    std::vector<std::string> m_queries;
+    std::vector<std::string> m_requestTexts;
+    std::vector<int> m_blocksSent;
+    std::atomic<int> m_baudChecks{0};
+    std::atomic<int> m_modeRequests{0};
+    std::atomic<int> m_streamPackets{0};
+    std::atomic<bool> m_streamHalted{false};
+};
