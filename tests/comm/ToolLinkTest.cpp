@@ -442,20 +442,28 @@ TEST_F(WaitingCommandTest, AbortEndsItAtOnce)
     const int code = Ended();
     EXPECT_TRUE(code == kToolReceiveFailed || code == kToolTransmitFailed) << code;
     EXPECT_EQ(CountOf(tuner.QueriesSeen(), "get_vehicle_id"), 1u);
-    // The link is not left aborted: the next command runs.
-    EXPECT_EQ(Request("get_status")->Execute(*link), kToolSuccess);
+    // The link is not left aborted: the next command runs. Bytes of the aborted exchange may
+    // still be on their way, so it gets the retries every request of the program has.
+    EXPECT_EQ(Request("get_status", 2)->Execute(*link), kToolSuccess);
 }
 
 // The UI thread reads the link state and may close the link while a command waits.
 TEST_F(WaitingCommandTest, CloseFromAnotherThreadEndsIt)
 {
     std::atomic<bool> reading{true};
-    auto stateReader = std::async(std::launch::async, [this, &reading] {
+    std::atomic<bool> started{false};
+    auto stateReader = std::async(std::launch::async, [this, &reading, &started] {
         int reads = 0;
-        for (; reading; ++reads)
+        do {
             link->GetDriverState();
+            started = true;
+            ++reads;
+        } while (reading);
         return reads;
     });
+    // Close while the other thread is reading, not before it began.
+    while (!started)
+        std::this_thread::yield();
     link->Close();
     EXPECT_NE(Ended(), kToolSuccess);
     reading = false;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 TEST(RunningInstanceLock, OnlyTheFirstCopyOwnsTheLockUntilItEnds)
 {
     ScopedTempDir runtime;
@@ -24,8 +27,12 @@ TEST(RunningInstanceLock, OnlyTheFirstCopyOwnsTheLockUntilItEnds)
 TEST(RunningInstanceLock, WithoutARuntimeFolderTheTemporaryFolderServes)
 {
     ScopedEnv env("XDG_RUNTIME_DIR", nullptr);
-    const std::string path = CRunningInstanceLock::LockFilePath("Velmora.3.3");
-    EXPECT_NE(path.find("/Velmora.3.3-"), std::string::npos) << path;
+    // A name of this test's own: the program's tests may hold the program's lock meanwhile.
+    const std::string name = "VelmoraLockTest-" + std::to_string(getpid());
+    const std::string path = CRunningInstanceLock::LockFilePath(name);
+    EXPECT_NE(path.find("/" + name + "-"), std::string::npos) << path;
     CRunningInstanceLock lock;
-    EXPECT_TRUE(lock.Acquire("Velmora.3.3"));
+    EXPECT_TRUE(lock.Acquire(name));
+    lock.Release();
+    std::remove(path.c_str());
 }
