@@ -1,3 +1,4 @@
+#include "SampleTimes.h"
 #include "LogTestSupport.h"
 #include "data/AnalogAddress.h"
 #include "data/DmrAddress.h"
@@ -65,14 +66,6 @@ std::vector<const TiXmlElement*> Children(const TiXmlElement* parent, const char
     for (const TiXmlElement* child = parent->FirstChildElement(name); child; child = child->NextSiblingElement(name))
         children.push_back(child);
     return children;
-}
-
-std::vector<uint32_t> Times(const CParamDescriptor& channel)
-{
-    std::vector<uint32_t> times;
-    for (int32_t i = 0; i < channel.GetCount(); ++i)
-        times.push_back(channel.GetSample(i).GetTime());
-    return times;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "SampleTimes.h"
 #include "data/ParamDescriptor.h"
 #include "data/PauseBookkeeping.h"
 #include "data/PidAddress.h"
@@ -53,14 +54,6 @@ private:
     CPidAddress m_address;
     std::unique_ptr<CParamDescriptor> m_channel;
 };
-
-std::vector<uint32_t> Times(const CParamDescriptor& channel)
-{
-    std::vector<uint32_t> times;
-    for (int32_t i = 0; i < channel.GetCount(); ++i)
-        times.push_back(channel.GetSample(i).GetTime());
-    return times;
-}
 
 } // namespace
 
