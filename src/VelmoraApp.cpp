@@ -54,7 +54,10 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
         m_prompts.SetParent(m_mainFrame.get());
         m_mainFrame->SetAboutHandler([this] { OnAppAbout(); });
-        if (!commandLineFile.isEmpty())
+        // A file on the command line opens that log; without one the document starts empty.
+        if (commandLineFile.isEmpty())
+            m_document->OnNewDocument();
+        else
             m_mainFrame->OpenLog(commandLineFile);
         m_mainFrame->show();
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
 #include "views/ParamsView.h"
+#include "views/WebView.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -181,6 +182,12 @@ void CVelmoraDoc::DeleteContents()
     m_logData.Clear();
 }
 
+void CVelmoraDoc::ShowInfoTab()
+{
+    if (m_paramsView && !m_paramsView->FindTabView(CWebView::staticMetaObject))
+        m_paramsView->AddNonParamViewTab(CWebView::staticMetaObject, QStringLiteral("Info"));
+}
+
 bool CVelmoraDoc::SaveModified()
 {
     if (!m_modified)
@@ -206,6 +213,7 @@ bool CVelmoraDoc::OnNewDocument()
     m_vehicleInfo.Clear();
     SetPathName(QString());
     SetLayoutModified(false, false);
+    ShowInfoTab();
     return true;
 }
 
@@ -277,6 +285,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         m_dataSource = SourceNone;
         m_toolInfo.Clear();
         m_vehicleInfo.Clear();
+        ShowInfoTab();
         CBinaryLogFile probe;
         if (probe.ReadHeader(file))
             success = ReadBinaryLog(file, message);

@@ -88,6 +88,9 @@ public:
     // Asks whether to save a modified log; false when the user cancelled.
     bool SaveModified();
 
+    // Finds or creates the "Info" tab, where the program reports what it is doing.
+    void ShowInfoTab();
+
     // Every view message to every tab of the container.
     void SendToAllTabs(uint32_t message, uintptr_t wParam, intptr_t lParam);
 

@@ -5,6 +5,7 @@
 #include "views/ParamsView.h"
 
 #include <QSettings>
+#include <QTabWidget>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,8 @@ TEST_F(VelmoraDocTest, SaveAsWritesALogThatOpensWithTheSameData)
         reopened.SetParamsView(&view);
         ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path(name)))) << name;
         EXPECT_EQ(DescribeLog(reopened.GetLogData()), before) << name;
+        ASSERT_GE(view.GetTabStrip()->count(), 1);
+        EXPECT_EQ(view.GetTabStrip()->tabText(0), QStringLiteral("Info")) << "the Info tab comes first";
         EXPECT_FALSE(reopened.IsModified());
         EXPECT_EQ(reopened.GetPathName(), QString::fromStdString(Path(name)));
         reopened.SetParamsView(nullptr);
@@ -201,4 +204,6 @@ TEST_F(VelmoraDocTest, AModifiedLogIsNotDroppedWithoutAsking)
     m_prompts.saveAnswer = IDocumentPrompts::No;
     EXPECT_TRUE(m_document->OnNewDocument());
     EXPECT_FALSE(m_document->HasLogData());
+    ASSERT_EQ(m_view.GetTabStrip()->count(), 1) << "a new document shows the Info tab alone";
+    EXPECT_EQ(m_view.GetTabStrip()->tabText(0), QStringLiteral("Info"));
 }
