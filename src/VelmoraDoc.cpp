@@ -136,7 +136,7 @@ void CVelmoraDoc::SetPlaybackPosition(int positionMs, bool /*redraw*/)
 {
     m_playbackPosition = positionMs;
     m_logData.SeekToTime(positionMs);
-    SendToAllTabs(0x8009 /* WM_PLAYBACK_POSITION */, static_cast<uintptr_t>(positionMs), 0);
+    SendToAllTabs(WM_PLAYBACK_POSITION, static_cast<uintptr_t>(positionMs), 0);
 }
 
 void CVelmoraDoc::StopPlayback()
@@ -180,6 +180,43 @@ void CVelmoraDoc::DeleteContents()
         m_paramsView->ClearTabs();
     m_logData.RemoveAll();
     m_logData.Clear();
+}
+
+void CVelmoraDoc::ApplyGaugeTheme(int theme)
+{
+    SetGaugeTheme(theme);
+    if (m_paramsView) {
+        SendToAllTabs(WM_FORWARD_TO_GAUGES, 0, WM_GAUGE_THEME_CHANGED);
+        m_paramsView->update();
+    }
+}
+
+void CVelmoraDoc::RefreshParamDescriptions()
+{
+    if (m_paramsView) {
+        SendToAllTabs(WM_DESCRIPTIONS_CHANGED, 0, 0);
+        SendToAllTabs(WM_FORWARD_TO_GAUGES, 0, WM_DESCRIPTIONS_CHANGED);
+    }
+}
+
+void CVelmoraDoc::ToggleExtendedDescriptions()
+{
+    m_options.extendedDescriptions = !m_options.extendedDescriptions;
+    RefreshParamDescriptions();
+}
+
+void CVelmoraDoc::ApplyDisplayUnits(int units, int valueDisplayMode)
+{
+    const int position = m_playbackPosition;
+    SetDisplayUnits(units);
+    SetValueDisplayMode(valueDisplayMode);
+    m_logData.ComputeRanges();
+    if (m_paramsView) {
+        SendToAllTabs(WM_UNITS_CHANGED, 0, 0);
+        SendToAllTabs(WM_FORWARD_TO_GAUGES, 0, WM_UNITS_CHANGED);
+    }
+    RefreshParamDescriptions();
+    SetPlaybackPosition(position, true);
 }
 
 void CVelmoraDoc::ShowInfoTab()

@@ -88,6 +88,12 @@ public:
     // Asks whether to save a modified log; false when the user cancelled.
     bool SaveModified();
 
+    // Display options: every view is told and shows the same moment again.
+    void ApplyGaugeTheme(int theme);
+    void ApplyDisplayUnits(int units, int valueDisplayMode);
+    void ToggleExtendedDescriptions();
+    void RefreshParamDescriptions();
+
     // Finds or creates the "Info" tab, where the program reports what it is doing.
     void ShowInfoTab();
 

@@ -2,7 +2,11 @@
 #include "VelmoraDoc.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
+#include "views/ParamChartView.h"
+#include "views/ParamListView.h"
+#include "views/ParamTabView.h"
 #include "views/ParamsView.h"
+#include "data/DisplayUnits.h"
 
 #include <QSettings>
 #include <QTabWidget>
@@ -206,4 +210,31 @@ TEST_F(VelmoraDocTest, AModifiedLogIsNotDroppedWithoutAsking)
     EXPECT_FALSE(m_document->HasLogData());
     ASSERT_EQ(m_view.GetTabStrip()->count(), 1) << "a new document shows the Info tab alone";
     EXPECT_EQ(m_view.GetTabStrip()->tabText(0), QStringLiteral("Info"));
+}
+
+TEST_F(VelmoraDocTest, ChangingUnitsRedrawsTheListAtTheSamePosition)
+{
+    RecordDrive();
+    const int savedUnits = GetDisplayUnits();
+    m_document->ApplyDisplayUnits(1, 1);
+    CParamTabView* tab = m_view.AddViewTab(&CParamChartView::staticMetaObject, QStringLiteral("Chart %d"));
+    ASSERT_NE(tab, nullptr);
+    for (int32_t i = 0; i < m_document->GetLogData().GetChannelCount(); ++i)
+        ASSERT_TRUE(tab->AddGauge(m_document->GetLogData().GetChannel(i)->GetAddress()));
+    m_document->SetPlaybackPosition(500, true);
+    CParamListView* list = tab->GetParamListView();
+    ASSERT_NE(list, nullptr);
+    const auto unitsOfRows = [list] {
+        QStringList units;
+        for (int row = 0; row < list->GetRowCount(); ++row)
+            units << list->GetRowText(row, CParamListView::UnitsColumn);
+        units.sort();
+        return units;
+    };
+    EXPECT_EQ(unitsOfRows(), (QStringList{QStringLiteral("F"), QStringLiteral("rpm")}));
+
+    m_document->ApplyDisplayUnits(0, 1);
+    EXPECT_EQ(unitsOfRows(), (QStringList{QStringLiteral("C"), QStringLiteral("rpm")}));
+    EXPECT_EQ(m_document->GetPlaybackPosition(), 500) << "the same moment is shown again";
+    SetDisplayUnits(savedUnits);
 }
