@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include "PlaybackSliderCtrl.h"
+#include "StatusBarText.h"
 #include "VelmoraDoc.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
@@ -10,13 +12,18 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
 
 namespace {
 
 const char* const kRecentFilesKey = "Recent File List";
+
+CMainFrame* s_mainFrame = nullptr;
 
 } // namespace
 
@@ -26,7 +33,16 @@ CMainFrame::CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* pare
     , m_settings(settings)
     , m_paramsView(new CParamsView(this))
 {
+    s_mainFrame = this;
     setCentralWidget(m_paramsView);
+    m_messagePane = new QLabel(this);
+    statusBar()->addWidget(m_messagePane, 1);
+    QToolBar* playback = addToolBar(QStringLiteral("Playback"));
+    playback->setObjectName(QStringLiteral("Playback"));
+    m_playbackSlider = new CPlaybackSliderCtrl(playback);
+    playback->addWidget(m_playbackSlider);
+    connect(m_playbackSlider, &QAbstractSlider::actionTriggered, this,
+            [this] { m_document.OnSliderScroll(); });
     m_document.SetParamsView(m_paramsView);
     setAcceptDrops(true);
     resize(1024, 720);
@@ -40,6 +56,52 @@ CMainFrame::CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* pare
     connect(&m_document, &CVelmoraDoc::RecentFilesChanged, this,
             [this] { AddRecentFile(m_document.GetPathName()); });
     UpdateCommands();
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (s_mainFrame == this)
+        s_mainFrame = nullptr;
+}
+
+CMainFrame* CMainFrame::GetMainFrame()
+{
+    return s_mainFrame;
+}
+
+QString CMainFrame::GetStatusBarText() const
+{
+    return m_messagePane->text();
+}
+
+void CMainFrame::SetStatusBarText(const QString& text)
+{
+    m_messagePane->setText(text);
+}
+
+CPlaybackSliderCtrl* GetPlaybackSlider()
+{
+    return s_mainFrame ? s_mainFrame->GetPlaybackSliderCtrl() : nullptr;
+}
+
+void SetStatusBarText(const QString& text)
+{
+    if (s_mainFrame)
+        s_mainFrame->SetStatusBarText(text);
+}
+
+QString GetStatusBarText()
+{
+    return s_mainFrame ? s_mainFrame->GetStatusBarText() : QString();
+}
+
+QString SwapStatusBarText(const QString& text)
+{
+    if (!s_mainFrame)
+        return QString();
+    QString previous = s_mainFrame->GetStatusBarText();
+    s_mainFrame->SetStatusBarText(text);
+    return previous;
 }
 
 void CMainFrame::CreateMenus()

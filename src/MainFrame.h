@@ -7,6 +7,8 @@
 #include <functional>
 
 class CParamsView;
+class CPlaybackSliderCtrl;
+class QLabel;
 class CVelmoraDoc;
 class QAction;
 class QMenu;
@@ -20,6 +22,14 @@ public:
     static constexpr int kRecentFileCount = 4;
 
     CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The one main window of the program, or none.
+    static CMainFrame* GetMainFrame();
+    CPlaybackSliderCtrl* GetPlaybackSliderCtrl() const { return m_playbackSlider; }
+    // The text of the status bar's message pane.
+    QString GetStatusBarText() const;
+    void SetStatusBarText(const QString& text);
 
     CParamsView* GetParamsView() const { return m_paramsView; }
     QStringList GetRecentFiles() const { return m_recentFiles; }
@@ -44,6 +54,8 @@ private:
     CVelmoraDoc& m_document;
     QSettings& m_settings;
     CParamsView* m_paramsView;
+    CPlaybackSliderCtrl* m_playbackSlider = nullptr;
+    QLabel* m_messagePane = nullptr;
     QMenu* m_recentMenu = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
@@ -52,3 +64,6 @@ private:
     QStringList m_recentFiles;
     std::function<void()> m_aboutHandler;
 };
+
+// The main window's playback slider, or null without a main window.
+CPlaybackSliderCtrl* GetPlaybackSlider();

@@ -132,28 +132,6 @@ void CVelmoraDoc::SetLayoutModified(bool modified, bool layoutOnly)
     }
 }
 
-void CVelmoraDoc::SetPlaybackPosition(int positionMs, bool /*redraw*/)
-{
-    m_playbackPosition = positionMs;
-    m_logData.SeekToTime(positionMs);
-    SendToAllTabs(WM_PLAYBACK_POSITION, static_cast<uintptr_t>(positionMs), 0);
-}
-
-void CVelmoraDoc::StopPlayback()
-{
-    m_playState = Stopped;
-    m_playbackSpeed = 1;
-}
-
-void CVelmoraDoc::UpdatePlaybackRange()
-{
-    SetPlaybackPosition(0, true);
-}
-
-void CVelmoraDoc::OnTimer()
-{
-}
-
 QString CVelmoraDoc::GetTitle() const
 {
     if (m_pathName.isEmpty())
@@ -266,7 +244,7 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message)
         message = "Log file was empty.";
         return true;
     }
-    UpdatePlaybackRange();
+    UpdatePlaybackRange(nullptr, nullptr, true);
     m_dashboardLoaded = false;
     message = "&nbsp;";
     return true;
@@ -299,7 +277,7 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
             message = "Log file was empty.";
         return false;
     }
-    UpdatePlaybackRange();
+    UpdatePlaybackRange(nullptr, nullptr, true);
     const TiXmlElement* layout = root->FirstChildElement("log_layout");
     if (!layout)
         return false;

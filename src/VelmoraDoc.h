@@ -62,13 +62,38 @@ public:
     bool IsModified() const { return m_modified; }
     bool IsDataModified() const { return m_dataModified; }
 
-    // Playback: the views follow the position (milliseconds from the start of the log).
+    // Playback: the views follow the position (milliseconds of log time).
     int GetPlaybackPosition() const { return m_playbackPosition; }
-    void SetPlaybackPosition(int positionMs, bool redraw);
+    int GetPlaybackSpeed() const { return m_playbackSpeed; }
+    // Seeks the log; with notify every tab is told; the slider's thumb follows.
+    void SetPlaybackPosition(int positionMs, bool notify);
+    // Ends recording or playback, whichever runs.
     void StopPlayback();
-    void UpdatePlaybackRange();
+    // The slider's range becomes the playback range; with seek the position goes to its start.
+    void UpdatePlaybackRange(uint32_t* first = nullptr, uint32_t* last = nullptr, bool seek = false);
+    // First and last sample time over the channels some tab shows; (0, 0) when there are none.
+    void GetPlaybackRange(uint32_t& first, uint32_t& last) const;
     // The 50 ms tick of the dashboard container.
     void OnTimer();
+    // The Playback commands.
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnRecord();
+    void OnConnect();
+    void OnFastForward();
+    void OnRewind();
+    void StepForward(int steps);
+    void StepBackward(int steps);
+    // The user moved the playback slider.
+    void OnSliderScroll();
+    // One key handed on by a view: a character or a key code of the playback key table.
+    // True when the code belongs to the table, even if it does nothing in this state.
+    bool OnPlaybackKey(int code, bool shift);
+    // The data cursor time of the active chart tab, or -1.
+    int GetChartCursorTime() const;
+    // Whether a frame command (FrameCommands.h) is enabled in the document's present state.
+    bool IsCommandEnabled(int command) const;
 
     // The file: its path ("" for a new document) and the window title "<file> - Velmora".
     const QString& GetPathName() const { return m_pathName; }
