@@ -1,27 +1,47 @@
 #include "MainFrame.h"
 
+#include "FrameCommands.h"
+#include "LayoutComboBox.h"
 #include "PlaybackSliderCtrl.h"
+#include "StatusBarPaneEx.h"
 #include "StatusBarText.h"
 #include "VelmoraDoc.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
+#include "util/StringTable.h"
 #include "views/ParamsView.h"
 
-#include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QSettings>
 #include <QStatusBar>
-#include <QToolBar>
+#include <QTimer>
 
 namespace {
 
 const char* const kRecentFilesKey = "Recent File List";
+const char* const kWindowPlacementKey = "Window Placement/geometry";
+const char* const kWindowStateKey = "Window Placement/state";
+
+// The connection pane's pictures: a lamp in the colour of the state.
+QIcon ConnectionIcon(const QColor& colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(colour.darker(160));
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    return QIcon(pixmap);
+}
 
 CMainFrame* s_mainFrame = nullptr;
 
@@ -35,19 +55,15 @@ CMainFrame::CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* pare
 {
     s_mainFrame = this;
     setCentralWidget(m_paramsView);
-    m_messagePane = new QLabel(this);
-    statusBar()->addWidget(m_messagePane, 1);
-    QToolBar* playback = addToolBar(QStringLiteral("Playback"));
-    playback->setObjectName(QStringLiteral("Playback"));
-    m_playbackSlider = new CPlaybackSliderCtrl(playback);
-    playback->addWidget(m_playbackSlider);
-    connect(m_playbackSlider, &QAbstractSlider::actionTriggered, this,
-            [this] { m_document.OnSliderScroll(); });
     m_document.SetParamsView(m_paramsView);
     setAcceptDrops(true);
     resize(1024, 720);
     m_recentFiles = m_settings.value(QString::fromLatin1(kRecentFilesKey)).toStringList().mid(0, kRecentFileCount);
+    CreateStatusBar();
     CreateMenus();
+    CreateToolBars();
+    CreateParamsPane();
+    m_paramsView->SetConnectionStateSink([this](int state) { SetConnectionState(state); });
     setWindowTitle(m_document.GetWindowTitle());
     connect(&m_document, &CVelmoraDoc::TitleChanged, this, [this](const QString& title) {
         setWindowTitle(title);
@@ -55,11 +71,16 @@ CMainFrame::CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* pare
     });
     connect(&m_document, &CVelmoraDoc::RecentFilesChanged, this,
             [this] { AddRecentFile(m_document.GetPathName()); });
+    // Like an idle update: the toolbar buttons follow the document while it plays or records.
+    auto* commandTimer = new QTimer(this);
+    connect(commandTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
+    commandTimer->start(kCommandUpdateMs);
     UpdateCommands();
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_paramsView->SetConnectionStateSink(nullptr);
     if (s_mainFrame == this)
         s_mainFrame = nullptr;
 }
@@ -67,6 +88,26 @@ CMainFrame::~CMainFrame()
 CMainFrame* CMainFrame::GetMainFrame()
 {
     return s_mainFrame;
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_messagePane = new QLabel(this);
+    statusBar()->addWidget(m_messagePane, 1);
+    m_connectionPane = new CStatusBarPaneEx(this);
+    statusBar()->addPermanentWidget(m_connectionPane);
+    SetConnectionState(1);
+}
+
+void CMainFrame::CreateParamsPane()
+{
+    m_paramsPane = new QDockWidget(QString::fromStdString(LoadResString(131)), this);
+    m_paramsPane->setObjectName(QStringLiteral("PIDs"));
+    // Neither closed nor floated: the parameters are always at hand at the left.
+    m_paramsPane->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_paramsPane->setWidget(new QWidget(m_paramsPane));
+    addDockWidget(Qt::LeftDockWidgetArea, m_paramsPane);
+    resizeDocks({m_paramsPane}, {width() / 4}, Qt::Horizontal);
 }
 
 QString CMainFrame::GetStatusBarText() const
@@ -79,66 +120,39 @@ void CMainFrame::SetStatusBarText(const QString& text)
     m_messagePane->setText(text);
 }
 
-CPlaybackSliderCtrl* GetPlaybackSlider()
+void CMainFrame::SetConnectionState(int state)
 {
-    return s_mainFrame ? s_mainFrame->GetPlaybackSliderCtrl() : nullptr;
+    if (state == m_connectionState)
+        return;
+    m_connectionState = state;
+    if (state == 2) {
+        m_connectionPane->SetText(QString::fromStdString(LoadResString(58)));
+        m_connectionPane->SetIcon(ConnectionIcon(QColor(0xF0, 0xB0, 0x20)));
+    } else if (state == 3) {
+        m_connectionPane->SetText(QString::fromStdString(LoadResString(27)));
+        m_connectionPane->SetIcon(ConnectionIcon(QColor(0x30, 0xB0, 0x40)));
+    } else {
+        m_connectionPane->SetText(QString::fromStdString(LoadResString(34)));
+        m_connectionPane->SetIcon(ConnectionIcon(QColor(0xC0, 0x30, 0x30)));
+    }
 }
 
-void SetStatusBarText(const QString& text)
+QString CMainFrame::GetConnectionText() const
 {
-    if (s_mainFrame)
-        s_mainFrame->SetStatusBarText(text);
+    return m_connectionPane->GetText();
 }
 
-QString GetStatusBarText()
+void CMainFrame::OnCommResultMessage(int command)
 {
-    return s_mainFrame ? s_mainFrame->GetStatusBarText() : QString();
+    m_document.OnCommand(command);
+    UpdateCommands();
 }
 
-QString SwapStatusBarText(const QString& text)
+void CMainFrame::ShowWindowFromSavedPosition()
 {
-    if (!s_mainFrame)
-        return QString();
-    QString previous = s_mainFrame->GetStatusBarText();
-    s_mainFrame->SetStatusBarText(text);
-    return previous;
-}
-
-void CMainFrame::CreateMenus()
-{
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* open = file->addAction(QStringLiteral("&Open Log..."), this, &CMainFrame::OnFileOpen);
-    open->setShortcut(QKeySequence::Open);
-    m_saveAction = file->addAction(QStringLiteral("&Save Log"), this, [this] { m_document.OnFileSave(); });
-    m_saveAction->setShortcut(QKeySequence::Save);
-    m_saveAsAction = file->addAction(QStringLiteral("Save Log &As..."), this, [this] { m_document.OnFileSaveAs(); });
-    m_exportAction =
-        file->addAction(QStringLiteral("Export to &CSV..."), this, [this] { m_document.OnFileExportToCSV(); });
-    m_notesAction = file->addAction(QStringLiteral("Show &Log Notes"), this, [this] { m_document.PromptLogNotes(); });
-    file->addSeparator();
-    m_recentMenu = file->addMenu(QStringLiteral("Recent File"));
-    RebuildRecentMenu();
-    file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-    exit->setShortcut(QKeySequence::Quit);
-    // Commands follow the document's state whenever the menu opens.
-    connect(file, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&About Velmora..."), this, [this] {
-        if (m_aboutHandler)
-            m_aboutHandler();
-    });
-}
-
-void CMainFrame::UpdateCommands()
-{
-    const bool samples = m_document.HasLogData();
-    const bool stopped = m_document.IsStopped();
-    m_saveAction->setEnabled(samples && stopped && m_document.IsModified());
-    m_saveAsAction->setEnabled(samples && stopped);
-    m_exportAction->setEnabled(samples && stopped);
-    m_notesAction->setEnabled(samples);
+    restoreGeometry(m_settings.value(QString::fromLatin1(kWindowPlacementKey)).toByteArray());
+    restoreState(m_settings.value(QString::fromLatin1(kWindowStateKey)).toByteArray());
+    show();
 }
 
 void CMainFrame::OnFileOpen()
@@ -185,6 +199,8 @@ void CMainFrame::RebuildRecentMenu()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    m_settings.setValue(QString::fromLatin1(kWindowPlacementKey), saveGeometry());
+    m_settings.setValue(QString::fromLatin1(kWindowStateKey), saveState());
     if (m_document.SaveModified())
         event->accept();
     else
@@ -204,4 +220,34 @@ void CMainFrame::dropEvent(QDropEvent* event)
         OpenLog(urls.first().toLocalFile());
         event->acceptProposedAction();
     }
+}
+
+CPlaybackSliderCtrl* GetPlaybackSlider()
+{
+    return s_mainFrame ? s_mainFrame->GetPlaybackSliderCtrl() : nullptr;
+}
+
+CLayoutComboBox* GetLayoutComboBox()
+{
+    return s_mainFrame ? s_mainFrame->GetLayoutComboBoxCtrl() : nullptr;
+}
+
+void SetStatusBarText(const QString& text)
+{
+    if (s_mainFrame)
+        s_mainFrame->SetStatusBarText(text);
+}
+
+QString GetStatusBarText()
+{
+    return s_mainFrame ? s_mainFrame->GetStatusBarText() : QString();
+}
+
+QString SwapStatusBarText(const QString& text)
+{
+    if (!s_mainFrame)
+        return QString();
+    QString previous = s_mainFrame->GetStatusBarText();
+    s_mainFrame->SetStatusBarText(text);
+    return previous;
 }

@@ -1,18 +1,24 @@
 #pragma once
-// The main window: the dashboard container in its middle, the File and Help menus, the window
-// title of the document, the recent-file list, and files dropped on it open as logs.
+// The main window: the dashboard container in its middle, the menu bar, the "File and Edit",
+// "Playback" and "Dashboard" toolbars, the status bar with its connection pane and the "PIDs"
+// pane at the left. Commands follow the document's state; files dropped on it open as logs.
 #include <QMainWindow>
+#include <QMap>
 #include <QStringList>
 
 #include <functional>
 
+class CLayoutComboBox;
 class CParamsView;
 class CPlaybackSliderCtrl;
-class QLabel;
+class CStatusBarPaneEx;
 class CVelmoraDoc;
 class QAction;
+class QDockWidget;
+class QLabel;
 class QMenu;
 class QSettings;
+class QToolBar;
 
 class CMainFrame : public QMainWindow
 {
@@ -20,25 +26,46 @@ class CMainFrame : public QMainWindow
 
 public:
     static constexpr int kRecentFileCount = 4;
+    static constexpr int kCommandUpdateMs = 200;
 
     CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // The one main window of the program, or none.
     static CMainFrame* GetMainFrame();
+
+    CParamsView* GetParamsView() const { return m_paramsView; }
     CPlaybackSliderCtrl* GetPlaybackSliderCtrl() const { return m_playbackSlider; }
+    CLayoutComboBox* GetLayoutComboBoxCtrl() const { return m_layoutComboBox; }
+    QDockWidget* GetParamsPane() const { return m_paramsPane; }
+    QStringList GetRecentFiles() const { return m_recentFiles; }
+    // The menu or toolbar entry of a command (FrameCommands.h), or null.
+    QAction* FindCommand(int command) const { return m_commands.value(command, nullptr); }
+
     // The text of the status bar's message pane.
     QString GetStatusBarText() const;
     void SetStatusBarText(const QString& text);
+    // The tuner link's state: 2 error (a transfer in progress), 3 link good, anything else
+    // disconnected. The pane changes only when the state does.
+    void SetConnectionState(int state);
+    int GetConnectionState() const { return m_connectionState; }
+    QString GetConnectionText() const;
 
-    CParamsView* GetParamsView() const { return m_paramsView; }
-    QStringList GetRecentFiles() const { return m_recentFiles; }
+    // A command the communications thread relays when its work is done, such as the end of a
+    // stream: the document handles it as if the user had chosen it.
+    void OnCommResultMessage(int command);
+
+    // Restores the size, place and maximised state of the last run, then shows the window.
+    void ShowWindowFromSavedPosition();
+
     // Asks for a log and opens it; the file dialog starts in the last folder used, else "logs".
     void OnFileOpen();
     // Opens a log by name, as a command-line argument, a dropped file or a recent file does.
     bool OpenLog(const QString& path);
     // "About Velmora..." is handled by the application.
     void SetAboutHandler(std::function<void()> handler) { m_aboutHandler = std::move(handler); }
+    // Enables and ticks every command from the document's state.
+    void UpdateCommands();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,24 +73,34 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void CreateStatusBar();
     void CreateMenus();
-    void UpdateCommands();
+    void CreateToolBars();
+    void CreateParamsPane();
+    QAction* AddCommand(QMenu* menu, int command);
+    QAction* MakeCommand(int command);
+    QMenu* AddCommandMenu(QMenu* parent, const QString& title, std::initializer_list<int> commands);
+    QToolBar* CreateToolBar(const QString& title, std::initializer_list<int> commands);
+    void OnFrameCommand(int command);
     void AddRecentFile(const QString& path);
     void RebuildRecentMenu();
 
     CVelmoraDoc& m_document;
     QSettings& m_settings;
     CParamsView* m_paramsView;
-    CPlaybackSliderCtrl* m_playbackSlider = nullptr;
     QLabel* m_messagePane = nullptr;
+    CStatusBarPaneEx* m_connectionPane = nullptr;
+    int m_connectionState = 0;
+    CPlaybackSliderCtrl* m_playbackSlider = nullptr;
+    CLayoutComboBox* m_layoutComboBox = nullptr;
+    QDockWidget* m_paramsPane = nullptr;
+    QList<QToolBar*> m_toolBars;
+    QMap<int, QAction*> m_commands;
     QMenu* m_recentMenu = nullptr;
-    QAction* m_saveAction = nullptr;
-    QAction* m_saveAsAction = nullptr;
-    QAction* m_exportAction = nullptr;
-    QAction* m_notesAction = nullptr;
     QStringList m_recentFiles;
     std::function<void()> m_aboutHandler;
 };
 
-// The main window's playback slider, or null without a main window.
+// The main window's playback slider and dashboard list, or null without a main window.
 CPlaybackSliderCtrl* GetPlaybackSlider();
+CLayoutComboBox* GetLayoutComboBox();

@@ -59,7 +59,7 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
             m_document->OnNewDocument();
         else
             m_mainFrame->OpenLog(commandLineFile);
-        m_mainFrame->show();
+        m_mainFrame->ShowWindowFromSavedPosition();
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::InitInstance");
     }

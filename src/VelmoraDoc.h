@@ -4,6 +4,7 @@
 // through the dashboard container (CParamsView) and the narrow page and tree interfaces.
 #include "DocSettings.h"
 #include "data/LogData.h"
+#include "views/ViewCommands.h"
 #include "xml/XmlDom.h"
 
 #include <QObject>
@@ -122,6 +123,16 @@ public:
     // Finds or creates the "Info" tab, where the program reports what it is doing.
     void ShowInfoTab();
 
+    // The document's menu and toolbar commands (FrameCommands.h): false for a command the
+    // document does not serve. Commands that do not apply in the present state do nothing.
+    bool OnCommand(int command);
+    // Whether the command is enabled and ticked in the present state.
+    CCommandState QueryCommand(int command) const;
+    // Dashboard tabs, refused while capturing.
+    void OnAddChartTab();
+    void OnAddGaugeTab();
+    void OnDeleteTab();
+
     // Every view message to every tab of the container.
     void SendToAllTabs(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
@@ -140,6 +151,9 @@ private:
     bool DoSave(const QString& path);
     void SetPathName(const QString& path);
     void SetModifiedFlag(bool modified);
+    // The "Settings" flag an option command toggles, or null.
+    bool* FindOptionFlag(int command);
+    const bool* FindOptionFlag(int command) const;
 
     QSettings& m_settings;
     IDocumentPrompts& m_prompts;

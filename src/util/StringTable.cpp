@@ -9,6 +9,8 @@ const std::map<unsigned, const char*>& StringTable()
     static const std::map<unsigned, const char*> table = {
         {1, "Velmora Version 3.4.4.28"},
         {5, "Undefined error (0x%08lX)"},
+        {9, "Menu Bar"},
+        {10, "File and Edit"},
         {12, "Can't change PID selection during real-time playback"},
         {18, "Chart %d"},
         {19, "Name"},
@@ -36,6 +38,8 @@ const std::map<unsigned, const char*>& StringTable()
         {58, "Transfer in Progress"},
         {100, "The program's window system could not be started."},
         {131, "PIDs"},
+        {38, "Playback"},
+        {39, "Dashboard"},
         {57344, "Velmora"},
     };
     return table;

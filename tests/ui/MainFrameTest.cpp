@@ -1,15 +1,24 @@
 #include "FakeDocumentPrompts.h"
+#include "FrameCommands.h"
+#include "LayoutComboBox.h"
 #include "MainFrame.h"
+#include "StatusBarPaneEx.h"
+#include "StatusBarText.h"
 #include "VelmoraApp.h"
 #include "VelmoraDoc.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
+#include "util/AppFolders.h"
 #include "views/ParamsView.h"
 
+#include <QAction>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSettings>
 #include <QUrl>
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +64,23 @@ protected:
     ScopedTempDir m_folder;
 };
 
+// A document in a main frame, with its own settings file.
+struct FrameUnderTest
+{
+    explicit FrameUnderTest(const ScopedTempDir& folder)
+        : settings(QString::fromStdString(folder.Path() + "/frame.conf"), QSettings::IniFormat)
+        , document(settings, prompts)
+        , frame(document, settings)
+    {
+    }
+    ~FrameUnderTest() { document.SetParamsView(nullptr); }
+
+    QSettings settings;
+    FakeDocumentPrompts prompts;
+    CVelmoraDoc document;
+    CMainFrame frame;
+};
+
 } // namespace
 
 TEST_F(MainFrameTest, ACommandLineLogOpensBeforeTheWindowShows)
@@ -93,4 +119,206 @@ TEST_F(MainFrameTest, DroppedFilesOpenAndTheRecentListKeepsFour)
     EXPECT_FALSE(recent.contains(QString::fromStdString(paths.front())));
     EXPECT_EQ(settings.value(QStringLiteral("Recent File List")).toStringList(), recent) << "kept for the next run";
     document.SetParamsView(nullptr);
+}
+
+TEST_F(MainFrameTest, TheConnectionPaneNamesTheLinkState)
+{
+    FrameUnderTest under(m_folder);
+    CMainFrame& frame = under.frame;
+    EXPECT_EQ(frame.GetConnectionText(), QStringLiteral("Disconnected")) << "a new frame shows state 1";
+    const struct
+    {
+        int state;
+        const char* text;
+    } cases[] = {{3, "Connected"}, {2, "Transfer in Progress"}, {0, "Disconnected"}, {3, "Connected"},
+                 {4, "Disconnected"}, {-1, "Disconnected"}};
+    for (const auto& c : cases) {
+        frame.SetConnectionState(c.state);
+        EXPECT_EQ(frame.GetConnectionText(), QString::fromLatin1(c.text)) << c.state;
+        EXPECT_EQ(frame.GetConnectionState(), c.state);
+    }
+}
+
+TEST(StatusBarPaneEx, TheTextGetsOnlyTheRoomTheIconLeaves)
+{
+    const QSize icon(16, 16);
+    const int gap = 6;
+    const struct
+    {
+        QSize pane, icon, text;
+        QRect expectedIcon, expectedText;
+    } cases[] = {
+        // A short text: icon and text centred as one block, both starting at the block's top.
+        {{140, 20}, icon, {60, 14}, {29, 2, 16, 16}, {51, 2, 60, 14}},
+        // A text wider than the room is cut to it; the icon stays inside the pane.
+        {{100, 20}, icon, {300, 14}, {0, 2, 16, 16}, {22, 2, 78, 14}},
+        // Without an icon the text may use the whole pane and there is no gap.
+        {{100, 20}, {}, {300, 14}, {}, {0, 3, 100, 14}},
+        // A block taller than the pane starts above it, as the centring gives.
+        {{100, 10}, icon, {20, 14}, {29, -3, 16, 16}, {51, -3, 20, 14}},
+    };
+    for (const auto& c : cases) {
+        const CStatusBarPaneEx::BlockLayout layout =
+            CStatusBarPaneEx::LayoutBlock(c.pane, c.icon, c.text, c.icon.isEmpty() ? 0 : gap);
+        EXPECT_EQ(layout.icon, c.expectedIcon) << c.pane.width() << " " << c.text.width();
+        EXPECT_EQ(layout.text, c.expectedText) << c.pane.width() << " " << c.text.width();
+        EXPECT_LE(layout.text.right(), c.pane.width() - 1);
+    }
+}
+
+TEST_F(MainFrameTest, TheDashboardListShowsTheSavedDashboards)
+{
+    std::filesystem::remove_all(g_AppFolders.GetDataPath("", "dashboards"));
+    CLayoutComboBox box;
+    box.FillList();
+    EXPECT_EQ(box.count(), 1) << "an empty dashboards folder lists only the new dashboard";
+    EXPECT_TRUE(box.IsNewDashboard());
+    EXPECT_EQ(box.GetSaveFileName(), QStringLiteral("user_dashboard.dsh"));
+
+    const std::string folder = g_AppFolders.GetDataPath("", "dashboards");
+    for (const char* name : {"Track Day.dsh", "x.y.dsh", "notes.txt"})
+        std::ofstream(folder + name) << "<dashboard/>";
+    box.FillList();
+    QStringList entries;
+    for (int i = 0; i < box.count(); ++i)
+        entries << box.itemText(i);
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("<new dashboard>"), QStringLiteral("Track Day"), QStringLiteral("x.y")}));
+    EXPECT_TRUE(box.IsNewDashboard()) << "a fresh list selects the new dashboard";
+
+    box.SelectDashboard(QStringLiteral("track"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("Track Day")) << "the first entry that begins with the name, any case";
+    EXPECT_EQ(box.GetSaveFileName(), QStringLiteral("Track Day.dsh"));
+    box.SelectNewDashboard();
+    EXPECT_TRUE(box.IsNewDashboard());
+}
+
+TEST(StatusBarText, WithoutAMainWindowNothingIsShownOrKept)
+{
+    ASSERT_EQ(CMainFrame::GetMainFrame(), nullptr);
+    SetStatusBarText(QStringLiteral("Loading"));
+    EXPECT_TRUE(GetStatusBarText().isEmpty());
+    EXPECT_TRUE(SwapStatusBarText(QStringLiteral("Loading")).isEmpty());
+    EXPECT_EQ(GetPlaybackSlider(), nullptr);
+    EXPECT_EQ(GetLayoutComboBox(), nullptr);
+}
+
+TEST_F(MainFrameTest, AGuardedStatusTextGivesWayToThePreviousOne)
+{
+    FrameUnderTest under(m_folder);
+    CMainFrame& frame = under.frame;
+    SetStatusBarText(QStringLiteral("Playback Position: 0:00:01.000"));
+    {
+        const StatusBarTextGuard guard(QStringLiteral("Loading parameters from the database."));
+        EXPECT_EQ(frame.GetStatusBarText(), QStringLiteral("Loading parameters from the database."));
+    }
+    EXPECT_EQ(frame.GetStatusBarText(), QStringLiteral("Playback Position: 0:00:01.000"));
+}
+
+TEST_F(MainFrameTest, CommandsFollowTheDocumentsState)
+{
+    const std::string path = SaveLog("drive.log");
+    FrameUnderTest under(m_folder);
+    CVelmoraDoc& document = under.document;
+    CMainFrame& frame = under.frame;
+    const auto enabled = [&frame](int command) {
+        frame.UpdateCommands();
+        return frame.FindCommand(command)->isEnabled();
+    };
+
+    // An empty document: nothing to save, play or chart.
+    for (int command : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_EXPORT_TO_CSV, ID_SHOW_LOG_NOTES, ID_ADD_CHART_TAB})
+        EXPECT_FALSE(enabled(command)) << command;
+    EXPECT_TRUE(enabled(ID_FILE_OPEN));
+
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(path)));
+    const struct
+    {
+        int command;
+        bool enabled;
+    } opened[] = {
+        {ID_FILE_SAVE, false}, // unmodified
+        {ID_FILE_SAVE_AS, true},
+        {ID_EXPORT_TO_CSV, true},
+        {ID_SHOW_LOG_NOTES, true},
+        {ID_ADD_CHART_TAB, true},
+        {ID_ADD_GAUGE_TAB, true},
+        {ID_UNITS_METRIC, true},
+        {ID_DOWNLOAD_LOG_DATA, false}, // no tool link
+        {ID_REAL_TIME_DATA_MODE, false},
+        {ID_DISCONNECT_FROM_TOOL, false},
+    };
+    for (const auto& c : opened)
+        EXPECT_EQ(enabled(c.command), c.enabled) << c.command;
+
+    // While playing the log may not be saved and the units stay as they are.
+    document.SetPlayState(CVelmoraDoc::Playing);
+    for (int command : {ID_FILE_SAVE_AS, ID_EXPORT_TO_CSV, ID_UNITS_METRIC, ID_ADD_CHART_TAB, ID_DELETE_TAB})
+        EXPECT_FALSE(enabled(command)) << command;
+    EXPECT_TRUE(enabled(ID_SHOW_LOG_NOTES));
+    document.SetPlayState(CVelmoraDoc::Stopped);
+}
+
+TEST_F(MainFrameTest, OptionCommandsTickWhatTheyChoose)
+{
+    FrameUnderTest under(m_folder);
+    CVelmoraDoc& document = under.document;
+    CMainFrame& frame = under.frame;
+    const auto checked = [&frame](int command) {
+        frame.UpdateCommands();
+        return frame.FindCommand(command)->isChecked();
+    };
+
+    frame.FindCommand(ID_THEME_MIDNIGHT)->trigger();
+    EXPECT_EQ(GetGaugeTheme(), 0);
+    EXPECT_TRUE(checked(ID_THEME_MIDNIGHT));
+    EXPECT_FALSE(checked(ID_THEME_QUORVEX)) << "one theme is ticked at a time";
+
+    frame.FindCommand(ID_GAUGE_STYLE_DIGITAL)->trigger();
+    EXPECT_EQ(GetDefaultGaugeStyle(), 2);
+    EXPECT_TRUE(checked(ID_GAUGE_STYLE_DIGITAL));
+
+    const bool before = document.GetOptions().layoutSetsDirty;
+    frame.FindCommand(ID_SETTING_LAYOUT_SETS_DIRTY)->trigger();
+    EXPECT_EQ(document.GetOptions().layoutSetsDirty, !before);
+    EXPECT_EQ(checked(ID_SETTING_LAYOUT_SETS_DIRTY), !before);
+
+    frame.FindCommand(ID_UNITS_METRIC)->trigger();
+    EXPECT_TRUE(checked(ID_UNITS_METRIC));
+    EXPECT_FALSE(checked(ID_UNITS_ENGLISH));
+    frame.FindCommand(ID_UNITS_TIME)->trigger();
+    EXPECT_TRUE(checked(ID_UNITS_TIME));
+    EXPECT_TRUE(checked(ID_UNITS_METRIC)) << "the value display leaves the units as they are";
+    frame.FindCommand(ID_UNITS_ENGLISH)->trigger();
+    frame.FindCommand(ID_UNITS_FREQUENCY)->trigger();
+    SetGaugeTheme(4);
+    SetDefaultGaugeStyle(0);
+}
+
+TEST_F(MainFrameTest, TabCommandsAreRefusedWhileRecording)
+{
+    const std::string path = SaveLog("drive.log");
+    FrameUnderTest under(m_folder);
+    CVelmoraDoc& document = under.document;
+    CMainFrame& frame = under.frame;
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(path)));
+    CParamsView* view = frame.GetParamsView();
+    const int tabs = view->GetTabCount();
+
+    document.OnCommand(ID_ADD_CHART_TAB);
+    ASSERT_EQ(view->GetTabCount(), tabs + 1);
+    EXPECT_TRUE(view->GetTabCaption(tabs).startsWith(QStringLiteral("Chart ")));
+    document.OnCommand(ID_ADD_GAUGE_TAB);
+    EXPECT_TRUE(view->GetTabCaption(tabs + 1).startsWith(QStringLiteral("Gauge ")));
+    document.OnCommand(ID_DELETE_TAB);
+    EXPECT_EQ(view->GetTabCount(), tabs + 1);
+
+    document.SetPlayState(CVelmoraDoc::Recording);
+    under.prompts.messages.clear();
+    for (int command : {ID_ADD_CHART_TAB, ID_ADD_GAUGE_TAB, ID_DELETE_TAB})
+        document.OnCommand(command);
+    EXPECT_EQ(view->GetTabCount(), tabs + 1);
+    EXPECT_EQ(under.prompts.messages.size(), 3);
+    EXPECT_EQ(under.prompts.messages.value(0), QStringLiteral("Can't change PID selection during real-time playback"));
+    document.SetPlayState(CVelmoraDoc::Stopped);
 }
