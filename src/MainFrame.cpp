@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -171,6 +172,10 @@ void CMainFrame::OnFileOpen()
 
 bool CMainFrame::OpenLog(const QString& path)
 {
+    // The log on screen is not read again: its position, its changes and its tabs stay.
+    const QString current = m_document.GetPathName();
+    if (!current.isEmpty() && QFileInfo(current).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+        return true;
     const bool opened = m_document.OpenDocumentFile(path);
     UpdateCommands();
     return opened;

@@ -1,9 +1,14 @@
 #include "VelmoraDoc.h"
 
 #include "DocumentPrompts.h"
+#include "FrameCommands.h"
+#include "LayoutComboBox.h"
+#include "MainFrame.h"
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
+#include "data/ParamDescriptor.h"
+#include "data/PidRecord.h"
 #include "data/PidRecordMgr.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
@@ -13,12 +18,23 @@
 #include "views/ParamsView.h"
 #include "views/WebView.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <tinyxml.h>
 
 namespace {
+
+// The wait cursor while the document reads or writes a file.
+class WaitCursorGuard
+{
+public:
+    WaitCursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursorGuard() { QApplication::restoreOverrideCursor(); }
+    WaitCursorGuard(const WaitCursorGuard&) = delete;
+    WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
+};
 
 CVelmoraDoc* g_CurrentDocument = nullptr;
 
@@ -277,6 +293,7 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
             message = "Log file was empty.";
         return false;
     }
+    AlignSampleSizes();
     UpdatePlaybackRange(nullptr, nullptr, true);
     const TiXmlElement* layout = root->FirstChildElement("log_layout");
     if (!layout)
@@ -296,6 +313,10 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     const std::string file = path.toStdString();
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", "Loading " + file);
+        const WaitCursorGuard waitCursor;
+        StopPlayback();
+        if (CLayoutComboBox* dashboards = GetLayoutComboBox())
+            dashboards->SelectNewDashboard();
         DeleteContents();
         m_dataSource = SourceNone;
         m_toolInfo.Clear();
@@ -318,14 +339,43 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     if (success) {
         SetPathName(path);
         emit RecentFilesChanged();
+        // The notes come up once the log is on screen, not in the middle of opening it.
+        if (m_options.showNotesOnOpen) {
+            if (CMainFrame* frame = CMainFrame::GetMainFrame())
+                QMetaObject::invokeMethod(
+                    frame, [frame] { frame->OnCommResultMessage(ID_SHOW_LOG_NOTES); }, Qt::QueuedConnection);
+        }
     }
     return success;
+}
+
+void CVelmoraDoc::AlignSampleSizes()
+{
+    // Older logs may store a parameter's samples with another byte count than its definition
+    // now has; the samples are read with the definition's size.
+    for (int32_t index = 0; index < m_logData.GetChannelCount(); ++index) {
+        CParamDescriptor* channel = m_logData.GetChannel(index);
+        if (!channel)
+            break;
+        const CPidRecord* record = channel->GetPidRecord();
+        if (!record || channel->IsEmpty())
+            continue;
+        const uint16_t size = record->GetSize();
+        // A size the sample store cannot hold would cut values: those samples stay as read.
+        if (size == 0 || size > CParamValue::kMaxRawBytes)
+            continue;
+        if (size != channel->GetSample(0).GetRawCount()) {
+            channel->SetSampleSize(static_cast<uint8_t>(size));
+            channel->ComputeRange();
+        }
+    }
 }
 
 bool CVelmoraDoc::OnSaveDocument(const QString& path)
 {
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnSaveDocument", "Saving " + path.toStdString());
+        const WaitCursorGuard waitCursor;
         CXmlDom document;
         TiXmlElement* root = new TiXmlElement("log_document");
         document.LinkEndChild(root);

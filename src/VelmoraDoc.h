@@ -147,6 +147,7 @@ private:
     void DeleteContents();
     bool ReadLogDocument(const std::string& path, std::string& message);
     bool ReadBinaryLog(const std::string& path, std::string& message);
+    void AlignSampleSizes();
     bool OnSaveDocument(const QString& path);
     bool DoSave(const QString& path);
     void SetPathName(const QString& path);

@@ -12,6 +12,7 @@
 #include "views/ParamsView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSettings>
@@ -321,4 +322,33 @@ TEST_F(MainFrameTest, TabCommandsAreRefusedWhileRecording)
     EXPECT_EQ(under.prompts.messages.size(), 3);
     EXPECT_EQ(under.prompts.messages.value(0), QStringLiteral("Can't change PID selection during real-time playback"));
     document.SetPlayState(CVelmoraDoc::Stopped);
+}
+
+TEST_F(MainFrameTest, OpeningTheOpenLogAgainKeepsItAsItIs)
+{
+    const std::string path = SaveLog("drive.log");
+    FrameUnderTest under(m_folder);
+    under.document.GetOptions().showNotesOnOpen = false;
+    ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
+    under.document.SetLayoutModified(true, false);
+    const int tabs = under.frame.GetParamsView()->GetTabCount();
+    under.document.OnCommand(ID_ADD_CHART_TAB);
+
+    EXPECT_TRUE(under.frame.OpenLog(QString::fromStdString(m_folder.Path() + "/./drive.log")));
+    EXPECT_TRUE(under.document.IsModified()) << "not read again, so nothing was lost";
+    EXPECT_EQ(under.frame.GetParamsView()->GetTabCount(), tabs + 1);
+    EXPECT_TRUE(under.prompts.saveQuestions.isEmpty());
+}
+
+TEST_F(MainFrameTest, TheNotesComeUpAfterTheLogIsOpen)
+{
+    const std::string path = SaveLog("drive.log");
+    for (const bool showNotes : {true, false}) {
+        FrameUnderTest under(m_folder);
+        under.document.GetOptions().showNotesOnOpen = showNotes;
+        ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
+        EXPECT_EQ(under.prompts.notesAsked, 0) << "not while the log is being opened";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(under.prompts.notesAsked, showNotes ? 1 : 0);
+    }
 }
