@@ -1,4 +1,5 @@
-// The document's playback: a position in milliseconds of log time that the views follow.
+// The document's playback and recording: a position in milliseconds of log time that the views
+// follow, moved by a 50 ms tick, and the tuner's stream taken into the log on the same tick.
 #include "VelmoraDoc.h"
 
 #include "DocumentPrompts.h"

@@ -187,14 +187,30 @@ protected:
         return chart;
     }
 
-    // Empty channels in a chart tab, and a tuner ready to stream them.
-    SpyChartView* PrepareLiveData()
+    // A tuner ready to stream a known vehicle's live data.
+    void MakeLinkReady()
     {
         m_document.SetLiveRecording(&m_live);
         m_document.SetDataSource(CVelmoraDoc::SourceLive);
         Log().GetVehicleIdentifier() = TestVehicle();
         Log().GetVehicleIdentifier().SetCalId("12345678");
+        m_live.connected = true;
+        m_live.queryInProgress = false;
+    }
+
+    // Empty channels in a chart tab, and a tuner ready to stream them.
+    SpyChartView* PrepareLiveData()
+    {
+        MakeLinkReady();
         return AddChartTab({AddChannel(12, {}), AddChannel(5, {})});
+    }
+
+    // The document's play state is the one given (a CVelmoraDoc::PlayState).
+    bool IsInState(int state) const
+    {
+        const bool isState[] = {m_document.IsStopped(), m_document.IsRecording(), m_document.IsPlaying(),
+                                m_document.IsPlayPaused(), m_document.IsRecordPaused()};
+        return isState[state];
     }
 
     void Tick(uint32_t now)
@@ -426,9 +442,7 @@ TEST_F(PlaybackTest, CommandsMoveThePlayStateAsTheTableSays)
         case Rewind: m_document.OnRewind(); break;
         case Record: m_document.OnRecord(); break;
         }
-        const bool isState[] = {m_document.IsStopped(), m_document.IsRecording(), m_document.IsPlaying(),
-                                m_document.IsPlayPaused(), m_document.IsRecordPaused()};
-        EXPECT_TRUE(isState[c.state]) << "start " << c.start << ", command " << c.command;
+        EXPECT_TRUE(IsInState(c.state)) << "start " << c.start << ", command " << c.command;
         if (c.speed != 0) {
             EXPECT_EQ(m_document.GetPlaybackSpeed(), c.speed) << "start " << c.start << ", command " << c.command;
         }
@@ -492,12 +506,7 @@ TEST_F(PlaybackTest, RecordAndConnectNeedALinkReadyForLiveData)
         {"no link", [this] { m_document.SetLiveRecording(nullptr); }, false},
     };
     for (const Case& c : cases) {
-        m_document.SetLiveRecording(&m_live);
-        m_document.SetDataSource(CVelmoraDoc::SourceLive);
-        Log().GetVehicleIdentifier() = TestVehicle();
-        Log().GetVehicleIdentifier().SetCalId("12345678");
-        m_live.connected = true;
-        m_live.queryInProgress = false;
+        MakeLinkReady();
         c.change();
         EXPECT_EQ(m_document.IsCommandEnabled(ID_PLAYBACK_RECORD), c.enabled) << c.name;
         EXPECT_EQ(m_document.IsCommandEnabled(ID_PLAYBACK_CONNECT), c.enabled) << c.name;
@@ -563,9 +572,7 @@ TEST_F(PlaybackTest, KeysActAsTheKeyTableSays)
             m_document.OnPause();
         chart->received.clear();
         EXPECT_EQ(m_document.OnPlaybackKey(c.code, c.shift), c.handled) << c.code;
-        const bool isState[] = {m_document.IsStopped(), m_document.IsRecording(), m_document.IsPlaying(),
-                                m_document.IsPlayPaused(), m_document.IsRecordPaused()};
-        EXPECT_TRUE(isState[c.state]) << c.code << " from " << c.start;
+        EXPECT_TRUE(IsInState(c.state)) << c.code << " from " << c.start;
         if (c.position >= 0) {
             EXPECT_EQ(m_document.GetPlaybackPosition(), c.position) << c.code;
         }
