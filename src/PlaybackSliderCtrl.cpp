@@ -26,16 +26,21 @@ void CPlaybackSliderCtrl::SetRangeKeepPos(uint32_t first, uint32_t last)
 {
     if (first >= last)
         return;
-    const int position = GetPos();
-    {
-        const QSignalBlocker blocker(this);
-        // Setting the range alone must not drag the thumb; the rule below decides where it goes.
-        const int kept = position;
-        setRange(static_cast<int>(first), static_cast<int>(last));
-        if (!m_dragging)
-            setValue(kept < static_cast<int>(first) ? static_cast<int>(first)
-                                                    : kept > static_cast<int>(last) ? static_cast<int>(last) : kept);
+    // A slider cannot hold its thumb outside its range, so a new range would move the thumb
+    // under the user's mouse: it waits until the thumb is let go.
+    if (m_dragging) {
+        m_pendingRange = std::make_pair(first, last);
+        return;
     }
+    ApplyRange(first, last);
+}
+
+void CPlaybackSliderCtrl::ApplyRange(uint32_t first, uint32_t last)
+{
+    // Playback changing the range is not the user scrolling: no signal may feed it back. The
+    // slider pulls its thumb into the new range itself, to the nearer end.
+    const QSignalBlocker blocker(this);
+    setRange(static_cast<int>(first), static_cast<int>(last));
 }
 
 void CPlaybackSliderCtrl::mousePressEvent(QMouseEvent* event)
@@ -50,4 +55,9 @@ void CPlaybackSliderCtrl::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
     QSlider::mouseReleaseEvent(event);
+    if (!m_dragging && m_pendingRange) {
+        const auto [first, last] = *m_pendingRange;
+        m_pendingRange.reset();
+        ApplyRange(first, last);
+    }
 }

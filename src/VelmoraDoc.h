@@ -4,16 +4,21 @@
 // through the dashboard container (CParamsView) and the narrow page and tree interfaces.
 #include "DocSettings.h"
 #include "data/LogData.h"
+#include "util/TickCount.h"
 #include "views/ViewCommands.h"
 #include "xml/XmlDom.h"
 
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
+class CParamAddressBase;
 class CParamsView;
 class IDocumentPrompts;
+class ILiveRecording;
 class QSettings;
 
 class CVelmoraDoc : public QObject
@@ -50,6 +55,11 @@ public:
     const CDocOptions& GetOptions() const { return m_options; }
     CDocOptions& GetOptions() { return m_options; }
     int GetDataSource() const { return m_dataSource; }
+    void SetDataSource(int source) { m_dataSource = source; }
+    // The tuner's stream to record from; none while no link exists, and recording is disabled.
+    void SetLiveRecording(ILiveRecording* live) { m_liveRecording = live; }
+    // The clock of the playback tick, in milliseconds; GetTickCount unless tests drive it.
+    void SetClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
     // True while capturing; with show, the user is told first that the selection is locked.
     bool CheckRecordingLock(bool show);
     // The message boxes and questions of the document and its views.
@@ -93,6 +103,11 @@ public:
     bool OnPlaybackKey(int code, bool shift);
     // The data cursor time of the active chart tab, or -1.
     int GetChartCursorTime() const;
+    // Registers the parameters of all tabs with the live-data engine; the result is the share
+    // of its capacity in use, in percent.
+    double SetLiveDataParams();
+    // Starts the live-data mode afresh: the present log is given up (after asking to save it).
+    void OnStartRealTimeMode();
     // Whether a frame command (FrameCommands.h) is enabled in the document's present state.
     bool IsCommandEnabled(int command) const;
 
@@ -156,6 +171,24 @@ private:
     bool* FindOptionFlag(int command);
     const bool* FindOptionFlag(int command) const;
 
+    // Playback and recording steps (VelmoraDocPlayback.cpp).
+    void Play();
+    void Resume();
+    void Pause();
+    void Record();
+    void StopRecording();
+    void AddLiveParam(const CParamAddressBase* address);
+    void AdvancePlayback(uint32_t now);
+    void TakeLivePackets(bool liveOnly);
+    void RunAtSpeed(int speed);
+    void StepCursor(bool forward, int steps);
+    bool CanRunAtSpeed(int speed) const;
+    bool CanStep() const;
+    bool IsLinkReadyForLiveData() const;
+    bool CanRecordLog() const;
+    bool CanEnableRecord() const;
+    bool CanStartRealTimeMode() const;
+
     QSettings& m_settings;
     IDocumentPrompts& m_prompts;
     CParamsView* m_paramsView = nullptr;
@@ -164,6 +197,9 @@ private:
     int m_dataSource = SourceNone;
     int m_playState = Stopped;
     uint32_t m_lastTick = 0;
+    uint32_t m_lastTimerTick = 0;
+    std::function<uint32_t()> m_clock = GetTickCount;
+    ILiveRecording* m_liveRecording = nullptr;
     int m_playbackPosition = 0;
     int m_playbackSpeed = 1;
     CLogData m_logData;

@@ -1,19 +1,53 @@
-// The document's playback: a position in milliseconds of log time that the views follow.
+// The document's playback and recording: a position in milliseconds of log time that the views
+// follow, moved by a 50 ms tick, and the tuner's stream taken into the log on the same tick.
 #include "VelmoraDoc.h"
 
+#include "DocumentPrompts.h"
 #include "FrameCommands.h"
+#include "LiveRecording.h"
 #include "MainFrame.h"
 #include "PlaybackSliderCtrl.h"
 #include "StatusBarText.h"
 #include "data/ParamDescriptor.h"
+#include "data/PidRecord.h"
+#include "data/PidRecordMgr.h"
+#include "util/EventLog.h"
+#include "util/StringTable.h"
 #include "util/TextHelpers.h"
+#include "views/ParamChartView.h"
+#include "views/ParamTabView.h"
 #include "views/ParamsView.h"
+#include "views/ViewClasses.h"
+
+namespace {
+
+// A tick runs only when more than this many milliseconds passed since the last one.
+const uint32_t kTickThrottleMs = 30;
+
+// The playback speeds: normal, fast forward and rewind.
+const int kPlaySpeed = 1;
+const int kFastForwardSpeed = 2;
+const int kRewindSpeed = -1;
+
+// Shift makes the step keys move the data cursor four samples at a time.
+const int kShiftSteps = 4;
+
+// The message boxes when the tabs hold no parameter, or more than the stream carries.
+const unsigned kNoParamsSelected = 36;
+const unsigned kTooManyParams = 37;
+
+QString TimeText(int64_t ms)
+{
+    return QString::fromStdString(FormatMsTime(ms));
+}
+
+} // namespace
 
 void CVelmoraDoc::SetPlaybackPosition(int positionMs, bool notify)
 {
     m_logData.SeekToTime(positionMs);
     m_playbackPosition = positionMs;
-    SetStatusBarText(QStringLiteral("Playback Position: ") + QString::fromStdString(FormatMsTime(positionMs)));
+    SetStatusBarText(QStringLiteral("Playback Position: ") + TimeText(positionMs));
     if (notify && m_paramsView)
         m_paramsView->SendToAllTabs(WM_PLAYBACK_POSITION, static_cast<uintptr_t>(positionMs), 0);
     if (CPlaybackSliderCtrl* slider = GetPlaybackSlider())
@@ -59,23 +93,437 @@ void CVelmoraDoc::UpdatePlaybackRange(uint32_t* first, uint32_t* last, bool seek
         SetPlaybackPosition(static_cast<int>(rangeFirst), true);
 }
 
-void CVelmoraDoc::StopPlayback()
+void CVelmoraDoc::OnTimer()
 {
-    m_playState = Stopped;
-    m_playbackSpeed = 1;
+    const uint32_t now = m_clock();
+    if (now - m_lastTimerTick <= kTickThrottleMs)
+        return;
+    try {
+        switch (m_playState) {
+        case Playing:
+            AdvancePlayback(now);
+            break;
+        case Recording:
+            TakeLivePackets(false);
+            break;
+        case RecordPaused:
+            TakeLivePackets(true);
+            break;
+        default:
+            // A later start or resume counts its time from here.
+            m_lastTick = now;
+            break;
+        }
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnTimer");
+    }
+    m_lastTimerTick = m_clock();
 }
 
-void CVelmoraDoc::OnTimer() {}
-void CVelmoraDoc::OnPlay() {}
-void CVelmoraDoc::OnPause() {}
-void CVelmoraDoc::OnStop() {}
-void CVelmoraDoc::OnRecord() {}
-void CVelmoraDoc::OnConnect() {}
-void CVelmoraDoc::OnFastForward() {}
-void CVelmoraDoc::OnRewind() {}
-void CVelmoraDoc::StepForward(int) {}
-void CVelmoraDoc::StepBackward(int) {}
-void CVelmoraDoc::OnSliderScroll() {}
-bool CVelmoraDoc::OnPlaybackKey(int, bool) { return false; }
-int CVelmoraDoc::GetChartCursorTime() const { return -1; }
-bool CVelmoraDoc::IsCommandEnabled(int) const { return true; }
+void CVelmoraDoc::AdvancePlayback(uint32_t now)
+{
+    CPlaybackSliderCtrl* slider = GetPlaybackSlider();
+    if (!slider)
+        return;
+    // The elapsed ticks are unsigned, so the difference stays right across the clock's wrap.
+    int position = m_playbackPosition + static_cast<int>(now - m_lastTick) * m_playbackSpeed;
+    if (m_playbackSpeed > 0 && position >= slider->maximum()) {
+        position = slider->maximum();
+        StopPlayback();
+    } else if (m_playbackSpeed < 0 && position <= slider->minimum()) {
+        position = slider->minimum();
+        StopPlayback();
+    }
+    m_lastTick = now;
+    SetPlaybackPosition(position, true);
+}
+
+void CVelmoraDoc::TakeLivePackets(bool liveOnly)
+{
+    if (!m_liveRecording || !m_liveRecording->ProcessPendingPackets(m_logData, liveOnly))
+        return;
+    QString text = QStringLiteral("Running Time: ") + TimeText(m_liveRecording->GetRunningTime());
+    if (liveOnly)
+        text += QStringLiteral(" PAUSED");
+    SetStatusBarText(text);
+    // Recorded samples are the user's data: from the first one on, clearing, opening or
+    // closing asks to save them.
+    if (!liveOnly && HasLogData() && !m_modified)
+        SetLayoutModified(true, false);
+    SendToAllTabs(liveOnly ? WM_LIVE_DATA_PAUSED : WM_LIVE_DATA_UPDATE, 0, 0);
+}
+
+void CVelmoraDoc::Play()
+{
+    try {
+        CPlaybackSliderCtrl* slider = GetPlaybackSlider();
+        if (!IsStopped() || !slider || !m_paramsView)
+            return;
+        uint32_t first = 0;
+        uint32_t last = 0;
+        UpdatePlaybackRange(&first, &last, false);
+        if (first >= last || !m_logData.HasSamples())
+            return;
+        m_lastTick = m_clock();
+        m_playbackPosition = slider->GetPos();
+        m_playbackSpeed = kPlaySpeed;
+        // At the end already: play the log again from its start.
+        if (static_cast<int64_t>(m_playbackPosition) >= last || m_playbackPosition >= slider->maximum()) {
+            m_playbackPosition = static_cast<int>(first);
+            slider->SetPosUnlessDragging(m_playbackPosition);
+        }
+        m_playState = Playing;
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::Play");
+    }
+}
+
+void CVelmoraDoc::Resume()
+{
+    if (!IsPlayPaused())
+        return;
+    m_playState = Playing;
+    // Playback goes on from where the user put the active chart's data cursor.
+    const int cursorTime = GetChartCursorTime();
+    if (cursorTime != -1)
+        SetPlaybackPosition(cursorTime, true);
+}
+
+void CVelmoraDoc::Pause()
+{
+    if (IsPlaying())
+        m_playState = PlayPaused;
+    else if (IsRecording())
+        m_playState = RecordPaused;
+}
+
+void CVelmoraDoc::StopPlayback()
+{
+    if (IsStopped())
+        return;
+    if (IsCapturing())
+        StopRecording();
+    else
+        m_playState = Stopped;
+}
+
+bool CVelmoraDoc::CanRunAtSpeed(int speed) const
+{
+    if (IsCapturing() || !m_logData.HasSamples())
+        return false;
+    return IsStopped() || IsPlayPaused() || (IsPlaying() && m_playbackSpeed != speed);
+}
+
+bool CVelmoraDoc::CanStep() const
+{
+    return (IsStopped() || IsPlayPaused()) && m_logData.HasSamples();
+}
+
+void CVelmoraDoc::OnPlay()
+{
+    if (!CanRunAtSpeed(kPlaySpeed))
+        return;
+    m_playbackSpeed = kPlaySpeed;
+    if (IsStopped())
+        Play();
+    else if (IsPlayPaused())
+        Resume();
+}
+
+void CVelmoraDoc::OnPause()
+{
+    if (IsPlayingOrRecording())
+        Pause();
+}
+
+void CVelmoraDoc::OnStop()
+{
+    StopPlayback();
+}
+
+void CVelmoraDoc::OnFastForward()
+{
+    RunAtSpeed(kFastForwardSpeed);
+}
+
+void CVelmoraDoc::OnRewind()
+{
+    RunAtSpeed(kRewindSpeed);
+}
+
+void CVelmoraDoc::RunAtSpeed(int speed)
+{
+    if (!CanRunAtSpeed(speed))
+        return;
+    if (IsStopped()) {
+        // While stopped the position only jumps to the end (forward) or the start (backward).
+        if (speed > 0) {
+            uint32_t last = static_cast<uint32_t>(m_playbackPosition);
+            UpdatePlaybackRange(nullptr, &last, false);
+            SetPlaybackPosition(static_cast<int>(last), true);
+        } else {
+            SetPlaybackPosition(0, true);
+        }
+        return;
+    }
+    if (IsPlayPaused())
+        Resume();
+    else
+        Play();
+    m_playbackSpeed = speed;
+}
+
+void CVelmoraDoc::StepForward(int steps)
+{
+    StepCursor(true, steps);
+}
+
+void CVelmoraDoc::StepBackward(int steps)
+{
+    StepCursor(false, steps);
+}
+
+void CVelmoraDoc::StepCursor(bool forward, int steps)
+{
+    if (!CanStep() || !m_paramsView)
+        return;
+    CParamTabView* tab = m_paramsView->GetActiveTabView();
+    if (tab && tab->GetParamView())
+        tab->SendToParamView(WM_STEP_CURSOR, forward ? 1 : 0, steps);
+}
+
+void CVelmoraDoc::OnSliderScroll()
+{
+    CPlaybackSliderCtrl* slider = GetPlaybackSlider();
+    if (IsCapturing() || !slider)
+        return;
+    SetPlaybackPosition(slider->GetPos(), true);
+}
+
+int CVelmoraDoc::GetChartCursorTime() const
+{
+    CParamTabView* tab = m_paramsView ? m_paramsView->GetActiveTabView() : nullptr;
+    QWidget* view = tab ? tab->GetParamView() : nullptr;
+    auto* paramView = dynamic_cast<CParamViewBase*>(view);
+    if (!paramView || !IsViewKindOf(view, CParamChartView::staticMetaObject))
+        return -1;
+    return paramView->GetCursorTime();
+}
+
+bool CVelmoraDoc::IsLinkReadyForLiveData() const
+{
+    const ILiveRecording* live = m_liveRecording;
+    return live && live->IsConnected() && live->IsXmlRpcMode() && live->IsToolInfoValid() &&
+           live->IsVehicleInfoValid() && !live->IsPidQueryInProgress();
+}
+
+// The log names its vehicle by VIN or calibration id, so that the recording can be found again.
+bool CVelmoraDoc::CanRecordLog() const
+{
+    const CVehicleIdentifier& vehicle = m_logData.GetVehicleIdentifier();
+    return IsLinkReadyForLiveData() && m_dataSource == SourceLive &&
+           (vehicle.GetVin().IsValid() || !vehicle.GetCalId().empty());
+}
+
+bool CVelmoraDoc::CanEnableRecord() const
+{
+    return IsLinkReadyForLiveData() && m_dataSource == SourceLive && m_logData.GetVehicleIdentifier().IsValid();
+}
+
+bool CVelmoraDoc::CanStartRealTimeMode() const
+{
+    return IsStopped() && IsLinkReadyForLiveData() && m_logData.GetVehicleIdentifier().IsValid() &&
+           g_PidRecordMgr.AnyPidSupported();
+}
+
+void CVelmoraDoc::OnStartRealTimeMode()
+{
+    // The live-data mode arrives with the link to the tuner; without one there is nothing to start.
+}
+
+void CVelmoraDoc::OnRecord()
+{
+    if (IsRecordPaused()) {
+        m_playState = Recording;
+        return;
+    }
+    if (!IsStopped() || !CanRecordLog())
+        return;
+    if (m_logData.HasSamples())
+        OnStartRealTimeMode();
+    Record();
+}
+
+void CVelmoraDoc::OnConnect()
+{
+    OnRecord();
+    if (IsRecording())
+        Pause();
+}
+
+void CVelmoraDoc::Record()
+{
+    try {
+        if (IsRecordPaused()) {
+            m_playState = Recording;
+            return;
+        }
+        if (!IsStopped() || m_logData.HasSamples() || m_dataSource != SourceLive || !m_liveRecording)
+            return;
+        const double percentUsed = SetLiveDataParams();
+        if (percentUsed <= 0.0) {
+            m_prompts.Message(QString::fromStdString(LoadResString(kNoParamsSelected)), IDocumentPrompts::Stop);
+            return;
+        }
+        if (percentUsed > 100.0)
+            m_prompts.Message(QString::fromStdString(LoadResString(kTooManyParams)), IDocumentPrompts::Exclamation);
+        SetLayoutModified(true, false);
+        if (m_liveRecording->StartStreaming())
+            m_playState = Recording;
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::Record");
+    }
+}
+
+double CVelmoraDoc::SetLiveDataParams()
+{
+    if (!m_liveRecording)
+        return 0.0;
+    try {
+        m_liveRecording->ClearParams();
+        m_liveRecording->SetParamType(0);
+        std::vector<const CParamAddressBase*> params;
+        if (m_paramsView)
+            m_paramsView->CollectTabParams(params);
+        for (const CParamAddressBase* address : params) {
+            if (!address)
+                continue;
+            m_logData.FindOrAddParam(*address);
+            AddLiveParam(address);
+        }
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::SetLiveDataParams");
+    }
+    return m_liveRecording->GetCapacityUsedPercent();
+}
+
+// The stream carries a parameter by its record's byte size; a parameter without a record
+// cannot be streamed and is left out.
+void CVelmoraDoc::AddLiveParam(const CParamAddressBase* address)
+{
+    const CPidRecord* record = address ? address->GetPidRecord() : nullptr;
+    if (!record || !m_liveRecording)
+        return;
+    if (m_liveRecording->AddParam(*address, record->GetSize()))
+        m_logData.FindOrAddParam(*address);
+}
+
+void CVelmoraDoc::StopRecording()
+{
+    const bool liveOnly = IsRecordPaused();
+    if (m_liveRecording)
+        m_liveRecording->StopStreaming(m_logData, liveOnly);
+    // After the stream's last packets, so that the slider covers every recorded sample.
+    UpdatePlaybackRange();
+    m_playState = Stopped;
+    m_playbackSpeed = kPlaySpeed;
+    if (!m_logData.HasSamples())
+        return;
+    // Marked before the save, so that a cancelled save still leaves the recording to be saved
+    // and a completed one leaves the document clean.
+    SetLayoutModified(true, false);
+    if (m_options.promptSaveAfterRecord)
+        DoSave(QString());
+}
+
+bool CVelmoraDoc::OnPlaybackKey(int code, bool shift)
+{
+    const int steps = shift ? kShiftSteps : 1;
+    switch (code) {
+    case 32: // Space
+        if (IsRecordPaused())
+            m_playState = Recording;
+        else if (IsRecording())
+            Pause();
+        else if (IsStopped())
+            OnConnect();
+        return true;
+    case 33: // Page Up
+    case 37: // Left
+    case 45: // "-"
+    case 95: // "_"
+    case 189: // minus key
+        StepBackward(steps);
+        return true;
+    case 34: // Page Down
+    case 39: // Right
+    case 43: // "+"
+    case 61: // "="
+    case 187: // plus key
+        StepForward(steps);
+        return true;
+    case 35: // End
+    case 70: // "F"
+    case 102: // "f"
+        OnFastForward();
+        return true;
+    case 36: // Home
+    case 87: // "W"
+    case 119: // "w"
+        OnRewind();
+        return true;
+    case 67: // "C"
+    case 99: // "c"
+        OnConnect();
+        return true;
+    case 68: // "D"
+    case 100: // "d"
+        if (CanStartRealTimeMode())
+            OnStartRealTimeMode();
+        return true;
+    case 80: // "P"
+    case 112: // "p", and F1 as a key code
+        if (IsRecording() || (IsPlaying() && m_playbackSpeed == kPlaySpeed))
+            Pause();
+        else
+            OnPlay();
+        return true;
+    case 82: // "R"
+    case 114: // "r"
+        OnRecord();
+        return true;
+    case 83: // "S"
+    case 115: // "s"
+        OnStop();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CVelmoraDoc::IsCommandEnabled(int command) const
+{
+    switch (command) {
+    case ID_PLAYBACK_PLAY:
+        return CanRunAtSpeed(kPlaySpeed);
+    case ID_PLAYBACK_PAUSE:
+        return IsPlayingOrRecording();
+    case ID_PLAYBACK_STOP:
+        return !IsStopped();
+    case ID_PLAYBACK_RECORD:
+        return (IsStopped() || IsRecordPaused()) && CanEnableRecord();
+    case ID_PLAYBACK_CONNECT:
+        return IsStopped() && CanEnableRecord();
+    case ID_PLAYBACK_FAST_FORWARD:
+        return CanRunAtSpeed(kFastForwardSpeed);
+    case ID_PLAYBACK_REWIND:
+        return CanRunAtSpeed(kRewindSpeed);
+    case ID_PLAYBACK_STEP_FORWARD:
+    case ID_PLAYBACK_STEP_BACK:
+        return CanStep();
+    case ID_PLAYBACK_SLIDER:
+        return !IsCapturing() && m_logData.HasSamples();
+    default:
+        return true;
+    }
+}

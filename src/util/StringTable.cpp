@@ -20,6 +20,10 @@ const std::map<unsigned, const char*>& StringTable()
         {23, "Units"},
         {27, "Connected"},
         {34, "Disconnected"},
+        {36, "You have not selected any parameters.  Please do so at left in the parameter tree, or select a "
+             "custom dashboard from the combo box above."},
+        {37, "Too many parameters have been selected.  Live data capture will continue with as many parameters "
+             "as it can handle."},
         {40, "Sorry - an unknown problem has occurred."},
         {42, "No information available."},
         {43, "Vehicle Information"},

@@ -8,6 +8,7 @@
 #include "views/ParamTabView.h"
 #include "views/ParamToolsView.h"
 #include "views/ParamsView.h"
+#include "views/PlaybackKeys.h"
 
 #include <QWidget>
 
@@ -80,11 +81,10 @@ CParamDescriptor* CParamViewBase::GetParamDescriptor(const CParamAddressKey& key
     return document ? document->GetLogData().FindParamByKey(key) : nullptr;
 }
 
-bool CParamViewBase::OfferToPlaybackKeys(const QKeyEvent& /*event*/) const
+bool CParamViewBase::OfferToPlaybackKeys(const QKeyEvent& event) const
 {
-    // The document's playback keys (play, pause, stop, stepping) arrive with playback; until
-    // then every key goes on to the window's own handling.
-    return false;
+    CVelmoraDoc* document = GetDataDocument();
+    return document && document->OnPlaybackKey(VirtualKeyCode(event), IsShiftDown(event));
 }
 
 void CParamViewBase::SetLayoutModified(bool layoutOnly) const

@@ -94,6 +94,9 @@ public:
     // False when the view does not serve the command; else its state.
     virtual bool QueryCommand(int /*command*/, CCommandState& /*state*/) const { return false; }
 
+    // The time of the view's data cursor in milliseconds; -1 for a view without one.
+    virtual int GetCursorTime() const { return -1; }
+
     QWidget* GetOwningView() const { return m_owningView; }
     CParamAddressBase* GetCurrentParam() const { return m_currentParam; }
 

@@ -1,0 +1,41 @@
+#!/bin/bash
+# Takes the README's screenshot: the program on the sample drive, playing, on a virtual X server.
+# Usage: scripts/screenshot.sh [OUT.png]   (default docs/screenshot.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-docs/screenshot.png}
+
+scripts/install-deps.sh
+packages=(xvfb x11-apps imagemagick xdotool)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+scripts/build.sh
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$(dirname "$out")"
+export HOME=$home
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  build/src/velmora build/src/samples/Sample_Drive.log &
+  program=$!
+  window=""
+  for _ in $(seq 50); do
+    window=$(xdotool search --name "Sample_Drive.log - Velmora" 2>/dev/null | head -n1) && [ -n "$window" ] && break
+    sleep 0.2
+  done
+  xdotool windowsize "$window" 1280 800 windowmove "$window" 0 0
+  sleep 1
+  # Play (the P key) and let it run for a while before the picture is taken.
+  xdotool windowactivate --sync "$window" key p 2>/dev/null || xdotool key --window "$window" p
+  sleep 12
+  xwd -root -silent | convert xwd:- -crop 1280x800+0+0 "'"$out"'"
+  kill "$program"
+'
+echo "Wrote $out"
