@@ -774,3 +774,16 @@ TEST_F(PlaybackTest, FailuresAreLoggedAndKeepThePlayState)
 }
 
 #include "VelmoraDocPlaybackTest.moc"
+
+TEST_F(PlaybackTest, TheEndOfAStreamRelayedByTheLinkStopsTheRecordingLikeTheStopButton)
+{
+    ASSERT_NE(PrepareLiveData(), nullptr);
+    m_document.OnRecord();
+    ASSERT_TRUE(m_document.IsRecording());
+    m_live.pendingPackets = 3;
+    m_frame.OnCommResultMessage(ID_PLAYBACK_STOP);
+    EXPECT_TRUE(m_document.IsStopped());
+    EXPECT_EQ(m_live.stops, 1);
+    EXPECT_TRUE(m_document.HasLogData()) << "the packets taken at the stop are kept";
+    EXPECT_EQ(m_document.GetPlaybackSpeed(), 1);
+}
