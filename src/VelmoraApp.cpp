@@ -10,6 +10,7 @@
 #include "util/StringTable.h"
 
 #include <QAbstractEventDispatcher>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QSettings>
 
@@ -33,6 +34,8 @@ CVelmoraApp::~CVelmoraApp()
 
 bool CVelmoraApp::InitInstance(const QString& commandLineFile)
 {
+    // A name relative to the folder the user started in; start-up moves into the logs folder.
+    const QString logFile = commandLineFile.isEmpty() ? QString() : QFileInfo(commandLineFile).absoluteFilePath();
     try {
         // A second copy is not refused: the lock only records which copy came first.
         m_runningInstance.Acquire(kRunningInstanceName);
@@ -55,10 +58,10 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         m_prompts.SetParent(m_mainFrame.get());
         m_mainFrame->SetAboutHandler([this] { OnAppAbout(); });
         // A file on the command line opens that log; without one the document starts empty.
-        if (commandLineFile.isEmpty())
+        if (logFile.isEmpty())
             m_document->OnNewDocument();
         else
-            m_mainFrame->OpenLog(commandLineFile);
+            m_mainFrame->OpenLog(logFile);
         m_mainFrame->ShowWindowFromSavedPosition();
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::InitInstance");

@@ -87,8 +87,13 @@ struct FrameUnderTest
 TEST_F(MainFrameTest, ACommandLineLogOpensBeforeTheWindowShows)
 {
     const std::string path = SaveLog("drive.log");
+    // Named relative to the folder the program starts in, although start-up changes folder.
+    const std::filesystem::path startFolder = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder.Path());
     CVelmoraApp app;
-    ASSERT_TRUE(app.InitInstance(QString::fromStdString(path)));
+    const bool started = app.InitInstance(QStringLiteral("drive.log"));
+    std::filesystem::current_path(startFolder);
+    ASSERT_TRUE(started);
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("drive.log - Velmora"));
