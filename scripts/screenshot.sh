@@ -22,6 +22,9 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$(dirname "$out")"
 export HOME=$home
+# The notes of the sample drive would cover the chart.
+mkdir -p "$home/.config/Quorvex"
+printf '[Settings]\nShow%%20Log%%20Notes%%20On%%20Open=0\n' > "$home/.config/Quorvex/Velmora.conf"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   build/src/velmora build/src/samples/Sample_Drive.log &
   program=$!
@@ -33,7 +36,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   xdotool windowsize "$window" 1280 800 windowmove "$window" 0 0
   sleep 1
   # Play (the P key) and let it run for a while before the picture is taken.
-  xdotool windowactivate --sync "$window" key p 2>/dev/null || xdotool key --window "$window" p
+  xdotool windowfocus --sync "$window"
+  xdotool key p
   sleep 12
   xwd -root -silent | convert xwd:- -crop 1280x800+0+0 "'"$out"'"
   kill "$program"

@@ -1,6 +1,6 @@
 #include "StatusBarPaneEx.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -20,11 +20,24 @@ QSize SmallIconSize(const QWidget& widget)
 CStatusBarPaneEx::CStatusBarPaneEx(QWidget* parent)
     : QWidget(parent)
 {
+    UpdateWidth();
+}
+
+void CStatusBarPaneEx::UpdateWidth()
+{
     // Sixteen average characters and a small icon, or what the longest state text needs in
     // fonts whose average character is narrow.
     const int iconWidth = SmallIconSize(*this).width();
     const int longestText = fontMetrics().horizontalAdvance(QStringLiteral("Transfer in Progress"));
     setFixedWidth(std::max(16 * fontMetrics().averageCharWidth(), longestText + IconGap() + 8) + iconWidth);
+}
+
+void CStatusBarPaneEx::changeEvent(QEvent* event)
+{
+    // The status bar may hand the pane another font than the one it was made with.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        UpdateWidth();
+    QWidget::changeEvent(event);
 }
 
 void CStatusBarPaneEx::SetText(const QString& text)
@@ -79,6 +92,8 @@ void CStatusBarPaneEx::paintEvent(QPaintEvent* /*event*/)
     if (!m_icon.isNull())
         m_icon.paint(&painter, layout.icon, Qt::AlignCenter, mode);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(m_text, Qt::ElideRight, layout.text.width()));
+    // Shortened only when it does not fit: eliding measures a little differently from the advance.
+    const bool fits = textSize.width() <= layout.text.width();
+    painter.drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                     fits ? m_text : metrics.elidedText(m_text, Qt::ElideRight, layout.text.width()));
 }

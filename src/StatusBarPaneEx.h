@@ -29,8 +29,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void UpdateWidth();
     int IconGap() const;
 
     QString m_text;
