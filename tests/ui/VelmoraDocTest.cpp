@@ -238,3 +238,32 @@ TEST_F(VelmoraDocTest, ChangingUnitsRedrawsTheListAtTheSamePosition)
     EXPECT_EQ(m_document->GetPlaybackPosition(), 500) << "the same moment is shown again";
     SetDisplayUnits(savedUnits);
 }
+
+TEST_F(VelmoraDocTest, StoredSamplesAreReadWithTheSizeOfTheirDefinition)
+{
+    // Coolant is one byte in the database; this log stored it in two, as older tuners did.
+    CLogData& log = m_document->GetLogData();
+    log.GetVehicleIdentifier() = TestVehicle();
+    auto param = GetParamAddressFactory().Create(2);
+    param->SetAddress64(5);
+    param->SetModule("PCM");
+    param->SetPidRecord(Record(5));
+    ASSERT_EQ(Record(5)->GetSize(), 1);
+    CParamDescriptor* coolant = log.FindOrAddParam(*param);
+    log.AddToBus(CLogData::kLegacyBus, coolant);
+    for (uint32_t t = 0; t < 500; t += 100)
+        coolant->AddSample(RawSample(t, 0x7B, 2));
+    m_document->SetLayoutModified(true, false);
+    m_prompts.fileAnswer = QString::fromStdString(Path("old.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+
+    // Opening reads the database's definitions afresh: nothing of the first log is used below.
+    CVelmoraDoc reopened(m_settings, m_prompts);
+    reopened.SetParamsView(&m_view);
+    ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path("old.log"))));
+    const CParamDescriptor* channel = reopened.GetLogData().FindParam(*param);
+    ASSERT_NE(channel, nullptr);
+    for (int32_t i = 0; i < channel->GetCount(); ++i)
+        EXPECT_EQ(channel->GetSample(i).GetRawCount(), 1) << i;
+    reopened.SetParamsView(nullptr);
+}
