@@ -3,6 +3,7 @@
 #include "DocumentPrompts.h"
 #include "FrameCommands.h"
 #include "LayoutComboBox.h"
+#include "LiveRecording.h"
 #include "MainFrame.h"
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
@@ -191,6 +192,23 @@ void CVelmoraDoc::RefreshParamDescriptions()
         SendToAllTabs(WM_DESCRIPTIONS_CHANGED, 0, 0);
         SendToAllTabs(WM_FORWARD_TO_GAUGES, 0, WM_DESCRIPTIONS_CHANGED);
     }
+}
+
+void CVelmoraDoc::ToggleE40EquivalenceRatio()
+{
+    m_options.e40EquivRatioInvert = !m_options.e40EquivRatioInvert;
+    CDiagDB::SetE40EquivalenceRatio(m_options.e40EquivRatioInvert);
+    g_PidRecordMgr.ReloadConverters(m_logData.GetAnalogInputs());
+    m_logData.ComputeRanges();
+    if (m_paramsView) {
+        SendToAllTabs(WM_UNITS_CHANGED, 0, 0);
+        SendToAllTabs(WM_FORWARD_TO_GAUGES, 0, WM_UNITS_CHANGED);
+    }
+}
+
+bool CVelmoraDoc::CanChangeConnectionOptions() const
+{
+    return !m_liveRecording || (IsStopped() && !m_liveRecording->IsPidQueryInProgress());
 }
 
 void CVelmoraDoc::ToggleExtendedDescriptions()

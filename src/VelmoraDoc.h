@@ -133,6 +133,11 @@ public:
     void ApplyGaugeTheme(int theme);
     void ApplyDisplayUnits(int units, int valueDisplayMode);
     void ToggleExtendedDescriptions();
+    // "E40 Equivalence Ratio - Invert": the parameter definitions convert anew and every view
+    // shows the open log in the new units.
+    void ToggleE40EquivalenceRatio();
+    // Link options change only while no request to the tool runs.
+    bool CanChangeConnectionOptions() const;
     void RefreshParamDescriptions();
 
     // Finds or creates the "Info" tab, where the program reports what it is doing.

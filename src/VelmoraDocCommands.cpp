@@ -84,6 +84,10 @@ bool CVelmoraDoc::OnCommand(int command)
     case ID_ADD_CHART_TAB: OnAddChartTab(); return true;
     case ID_ADD_GAUGE_TAB: OnAddGaugeTab(); return true;
     case ID_DELETE_TAB: OnDeleteTab(); return true;
+    case ID_E40_EQUIVALENCE_RATIO_INVERT:
+        if (CanChangeConnectionOptions())
+            ToggleE40EquivalenceRatio();
+        return true;
     case ID_NEXT_TAB:
         if (m_paramsView)
             m_paramsView->NextTab();
@@ -158,13 +162,16 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
     case ID_PLAYBACK_STEP_FORWARD:
     case ID_PLAYBACK_STEP_BACK:
     case ID_PLAYBACK_SLIDER: state.enabled = IsCommandEnabled(command); break;
-    // Shown with their stored value; the speed wizard and the reload they start are not here.
+    // Shown with its stored value; the serial-speed wizard it starts comes with the link.
     case ID_SETTING_HIGH_SERIAL_BAUD:
-    case ID_E40_EQUIVALENCE_RATIO_INVERT:
         state.enabled = false;
         state.checkable = true;
-        state.checked =
-            command == ID_SETTING_HIGH_SERIAL_BAUD ? m_options.highSpeedSerial : m_options.e40EquivRatioInvert;
+        state.checked = m_options.highSpeedSerial;
+        break;
+    case ID_E40_EQUIVALENCE_RATIO_INVERT:
+        state.enabled = CanChangeConnectionOptions();
+        state.checkable = true;
+        state.checked = m_options.e40EquivRatioInvert;
         break;
     // A command nobody serves stays disabled, as the tool's link commands do until there is
     // a link to serve them.

@@ -89,6 +89,13 @@ bool CPidRecord::IsStateKind()
     return kind >= CParamValue::TypeText && kind <= CParamValue::TypeBoolText;
 }
 
+void CPidRecord::ForgetConverters()
+{
+    m_converterLinks.clear();
+    m_convertersLoaded = false;
+    m_units = kUnitsUnknown;
+}
+
 bool CPidRecord::LoadConverters()
 {
     if (!m_convertersLoaded) {

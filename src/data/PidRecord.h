@@ -36,6 +36,8 @@ public:
     bool IsStateKind();
     // Asks the converter source for the conversion rows once; true.
     bool LoadConverters();
+    // The converters are read again on next use, as after a change of a conversion option.
+    void ForgetConverters();
     const CPidConverter* GetFirstConverter();
     void SetConverterSource(IConverterSource* source) { m_converterSource = source; }
     void AddConverterLink(const CParamToConvRecord& link) { m_converterLinks.push_back(link); }

@@ -177,6 +177,14 @@ void CPidRecordMgr::AddAnalogInputRecords(const CAnalogInputVector& inputs)
     AdoptRecords();
 }
 
+void CPidRecordMgr::ReloadConverters(const CAnalogInputVector& analogInputs)
+{
+    m_converters.clear();
+    for (auto& entry : m_records)
+        entry.second->ForgetConverters();
+    AddAnalogInputRecords(analogInputs);
+}
+
 bool CPidRecordMgr::VerifyAnalogInputs(const CAnalogInputVector& inputs)
 {
     for (const CAnalogInput& input : inputs) {

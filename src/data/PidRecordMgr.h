@@ -46,6 +46,9 @@ public:
     bool AnyPidSupported() const;
 
     void AddAnalogInputRecords(const CAnalogInputVector& inputs);
+    // Reads every converter again after a conversion option changed. The records stay where
+    // they are, so the parameters that logs and views bound to them stay valid.
+    void ReloadConverters(const CAnalogInputVector& analogInputs);
     bool VerifyAnalogInputs(const CAnalogInputVector& inputs);
 
     // The vehicle support file of a vehicle key (its VIN or calibration id).

@@ -1,4 +1,5 @@
 #include "FakeDocumentPrompts.h"
+#include "FrameCommands.h"
 #include "VelmoraDoc.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
@@ -6,7 +7,9 @@
 #include "views/ParamListView.h"
 #include "views/ParamTabView.h"
 #include "views/ParamsView.h"
+#include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
+#include "data/PidRecordMgr.h"
 
 #include <QSettings>
 #include <QTabWidget>
@@ -266,4 +269,27 @@ TEST_F(VelmoraDocTest, StoredSamplesAreReadWithTheSizeOfTheirDefinition)
     for (int32_t i = 0; i < channel->GetCount(); ++i)
         EXPECT_EQ(channel->GetSample(i).GetRawCount(), 1) << i;
     reopened.SetParamsView(nullptr);
+}
+
+TEST_F(VelmoraDocTest, TheE40OptionConvertsTheOpenLogAnewWithoutUnbindingIt)
+{
+    g_PidRecordMgr.LoadExternalSet("ACCESSORY", false);
+    CPidRecord* wideband = Record(536871169, "WIDEBAND");
+    ASSERT_NE(wideband, nullptr);
+    RecordDrive();
+    const CPidRecord* rpm = Record(12);
+    ASSERT_EQ(wideband->GetUnits(), "lambda");
+    const double rpmBefore = m_document->GetLogData().GetChannel(0)->GetValue(1);
+
+    for (const char* expected : {"EQ ratio", "lambda"}) {
+        ASSERT_TRUE(m_document->QueryCommand(ID_E40_EQUIVALENCE_RATIO_INVERT).enabled);
+        m_document->OnCommand(ID_E40_EQUIVALENCE_RATIO_INVERT);
+        EXPECT_EQ(Record(536871169, "WIDEBAND"), wideband) << "records stay where the log bound them";
+        EXPECT_EQ(Record(12), rpm);
+        EXPECT_EQ(wideband->GetUnits(), expected);
+        EXPECT_EQ(m_document->QueryCommand(ID_E40_EQUIVALENCE_RATIO_INVERT).checked,
+                  std::string(expected) == "EQ ratio");
+        EXPECT_DOUBLE_EQ(m_document->GetLogData().GetChannel(0)->GetValue(1), rpmBefore);
+    }
+    EXPECT_FALSE(CDiagDB::GetE40EquivalenceRatio());
 }
