@@ -5,6 +5,7 @@
 #include "data/ParamDescriptor.h"
 #include "util/EventLog.h"
 #include "util/TickCount.h"
+#include "views/ChartCurve.h"
 #include "views/ChartLegendItem.h"
 #include "views/ChartOverlay.h"
 #include "views/ChartSeriesData.h"
@@ -360,7 +361,9 @@ void CBaseChartView::OnAddParam(const CParamAddressBase& address)
     const uint64_t key = address.GetAddress64();
     const bool firstParam = m_params.GetCount() == 0;
 
-    auto* curve = new QwtPlotCurve(PlotName(key));
+    auto* curve = new CChartCurve(PlotName(key));
+    // The line's data hears of every new window and reduces its samples to it.
+    curve->setItemInterest(QwtPlotItem::ScaleInterest, true);
     curve->setPen(ToQColor(channel->GetColor()), kPlotWidth);
     auto* data = new CChartSeriesData;
     curve->setData(data);
@@ -487,8 +490,8 @@ void CBaseChartView::ApplyChartProperties()
     m_cursor->setLinePen(ToQColor(m_textColor));
     if (const QwtSymbol* symbol = m_cursor->symbol())
         m_cursor->setSymbol(new QwtSymbol(symbol->style(), Qt::NoBrush, QPen(ToQColor(m_textColor)), symbol->size()));
-    m_grid->setMajorPen(ToQColor(m_gridColor), 0, Qt::DotLine);
-    m_grid->setMinorPen(ToQColor(ThirdColor(m_gridColor)), 0, Qt::DotLine);
+    m_grid->setMajorPen(ToQColor(m_gridColor), 0, Qt::SolidLine);
+    m_grid->setMinorPen(ToQColor(ThirdColor(m_gridColor)), 0, Qt::SolidLine);
     m_legend->SetTextColor(ToQColor(m_textColor));
     UpdateLegendVisibility();
     if (m_xAxisView == 0 || m_xAxisView == 1)

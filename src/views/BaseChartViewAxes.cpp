@@ -259,6 +259,9 @@ void CBaseChartView::EnsureTimeVisible(double x, bool clicked)
     else if (x < lo + margin)
         lo = x - margin;
     lo = std::max(lo, first);
+    // A time already in view moves only the cursor: the lines are not drawn again.
+    if (lo == GetTimeAxisMin())
+        return;
     if (lo + span > last)
         last = lo + span;
     ApplyTimeWindow(first, last, lo, lo + span);

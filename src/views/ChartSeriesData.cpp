@@ -4,6 +4,7 @@
 #include "views/ChartTimeAxis.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -11,6 +12,8 @@ namespace {
 constexpr size_t kBlockSize = 64;
 // Up to this many samples per column the samples are drawn as they are.
 constexpr size_t kPointsPerColumn = 4;
+// From this many samples per column on, columns are whole blocks.
+constexpr size_t kSnapSamplesPerColumn = 4 * kBlockSize;
 
 } // namespace
 
@@ -24,28 +27,25 @@ void CChartSeriesData::Sync(const CParamDescriptor* channel)
     const size_t count = channel ? static_cast<size_t>(channel->GetCount()) : 0;
     m_rangeMin = channel ? channel->GetMin() : 0.0;
     m_rangeMax = channel ? channel->GetMax() : 0.0;
-    if (m_invalid || count < m_times.size()) {
-        m_times.clear();
-        m_values.clear();
+    if (m_invalid || count < m_samples.size()) {
+        m_samples.clear();
         m_blocks.clear();
         m_invalid = false;
     }
     m_reduced = false;
-    if (count == m_times.size())
+    if (count == m_samples.size())
         return;
-    m_times.reserve(count);
-    m_values.reserve(count);
-    for (size_t index = m_times.size(); index < count; ++index) {
+    m_samples.reserve(count);
+    for (size_t index = m_samples.size(); index < count; ++index) {
         const auto sampleIndex = static_cast<int32_t>(index);
         Append(static_cast<int32_t>(channel->GetSample(sampleIndex).GetTime()),
                static_cast<float>(channel->GetValue(sampleIndex)));
     }
-    m_reduced = false;
 }
 
 void CChartSeriesData::Append(int32_t time, float value)
 {
-    if (m_values.empty()) {
+    if (m_samples.empty()) {
         m_minimum = m_maximum = value;
         m_smallestPositive = 0.0f;
     }
@@ -53,28 +53,23 @@ void CChartSeriesData::Append(int32_t time, float value)
     m_maximum = std::max(m_maximum, value);
     if (value > 0.0f && (m_smallestPositive == 0.0f || value < m_smallestPositive))
         m_smallestPositive = value;
-    m_times.push_back(time);
-    m_values.push_back(value);
-    ExtendBlock(m_values.size() - 1);
+    const Sample sample{time, value};
+    ExtendBlock(sample);
+    m_samples.push_back(sample);
 }
 
-void CChartSeriesData::ExtendBlock(size_t index)
+void CChartSeriesData::ExtendBlock(const Sample& sample)
 {
-    const float value = m_values[index];
-    const auto sampleIndex = static_cast<int32_t>(index);
-    if (index / kBlockSize == m_blocks.size()) {
-        m_blocks.push_back({value, value, sampleIndex, sampleIndex});
+    if (m_samples.size() % kBlockSize == 0) {
+        m_blocks.push_back({sample, sample, sample, sample});
         return;
     }
     Block& block = m_blocks.back();
-    if (value < block.minimum) {
-        block.minimum = value;
-        block.minIndex = sampleIndex;
-    }
-    if (value > block.maximum) {
-        block.maximum = value;
-        block.maxIndex = sampleIndex;
-    }
+    block.last = sample;
+    if (sample.value < block.minimum.value)
+        block.minimum = sample;
+    if (sample.value > block.maximum.value)
+        block.maximum = sample;
 }
 
 void CChartSeriesData::SetValueMode(ValueMode mode)
@@ -123,10 +118,10 @@ QPointF CChartSeriesData::sample(size_t index) const
 
 QRectF CChartSeriesData::boundingRect() const
 {
-    if (m_times.empty())
+    if (m_samples.empty())
         return QRectF(0.0, 0.0, -1.0, -1.0);
-    const double left = MsToDays(m_times.front());
-    const double right = MsToDays(m_times.back());
+    const double left = MsToDays(m_samples.front().time);
+    const double right = MsToDays(m_samples.back().time);
     const double bottom = Height(m_minimum);
     const double top = Height(m_maximum);
     return QRectF(left, bottom, right - left, top - bottom);
@@ -152,84 +147,133 @@ double CChartSeriesData::Height(float value) const
 void CChartSeriesData::Reduce() const
 {
     m_points.clear();
-    m_lastAdded = SIZE_MAX;
-    if (m_times.empty())
+    if (m_samples.empty())
         return;
     const double firstMs = m_windowFirst * kMsPerDay;
     const double lastMs = m_windowLast * kMsPerDay;
-    const auto begin = m_times.begin();
-    const auto afterFirst = std::upper_bound(begin, m_times.end(), firstMs);
+    auto before = [](double time, const Sample& sample) { return time < sample.time; };
+    auto after = [](const Sample& sample, double time) { return sample.time < time; };
+    const auto begin = m_samples.begin();
+    const auto afterFirst = std::upper_bound(begin, m_samples.end(), firstMs, before);
     const size_t first = afterFirst == begin ? 0 : static_cast<size_t>(afterFirst - begin) - 1;
-    const auto atLast = std::lower_bound(afterFirst, m_times.end(), lastMs);
-    const size_t last = atLast == m_times.end() ? m_times.size() - 1 : static_cast<size_t>(atLast - begin);
+    const auto atLast = std::lower_bound(afterFirst, m_samples.end(), lastMs, after);
+    const size_t last = atLast == m_samples.end() ? m_samples.size() - 1 : static_cast<size_t>(atLast - begin);
     const auto columns = static_cast<size_t>(m_columns);
-    if (last < first)
-        return;
+    m_points.push_back(QPointF(MsToDays(m_samples[first].time), Height(m_samples[first].value)));
+    m_lastAddedTime = m_samples[first].time;
     if (last - first + 1 <= kPointsPerColumn * columns) {
-        for (size_t index = first; index <= last; ++index)
-            AddPoint(index);
+        for (size_t index = first + 1; index <= last; ++index)
+            AddPoint(m_samples[index]);
         return;
     }
-    AddPoint(first);
+    // With many samples per column, columns end at block boundaries: the columns' extremes
+    // then come from the blocks alone, and a boundary moves by less than a quarter column.
+    m_snapToBlocks = last - first + 1 >= kSnapSamplesPerColumn * columns;
+    m_searchBlock = 0;
     const double width = (lastMs - firstMs) / static_cast<double>(columns);
     size_t start = first + 1;
     for (size_t column = 0; column < columns && start < last; ++column) {
         const double boundary = firstMs + width * static_cast<double>(column + 1);
-        const size_t end = column + 1 == columns
-                               ? last
-                               : static_cast<size_t>(std::lower_bound(begin + static_cast<ptrdiff_t>(start),
-                                                                      begin + static_cast<ptrdiff_t>(last), boundary) -
-                                                     begin);
+        const size_t end = column + 1 == columns ? last : FindColumnEnd(start, last, boundary);
         if (end > start)
             ReduceColumn(start, end);
-        start = end;
+        start = std::max(start, end);
     }
-    AddPoint(last);
+    AddPoint(m_samples[last]);
+}
+
+size_t CChartSeriesData::FindColumnEnd(size_t start, size_t limit, double boundary) const
+{
+    // Times are whole milliseconds: below the boundary means below its ceiling.
+    const auto end = static_cast<int32_t>(std::clamp(std::ceil(boundary), -2147483648.0, 2147483647.0));
+    if (m_snapToBlocks)
+        return std::clamp(FindBlockAt(end) * kBlockSize, start, limit);
+    size_t low = start;
+    size_t step = 1;
+    while (low + step < limit && m_samples[low + step].time < end) {
+        low += step;
+        step *= 2;
+    }
+    const auto from = m_samples.begin() + static_cast<ptrdiff_t>(low);
+    const auto to = m_samples.begin() + static_cast<ptrdiff_t>(std::min(low + step, limit));
+    const auto found = std::lower_bound(from, to, end, [](const Sample& sample, int32_t t) { return sample.time < t; });
+    return static_cast<size_t>(found - m_samples.begin());
+}
+
+// The first block that starts at or after the time, searched forward from the last one found:
+// columns follow one another, so the search stays among blocks that are read next anyway.
+size_t CChartSeriesData::FindBlockAt(int32_t time) const
+{
+    size_t low = m_searchBlock;
+    size_t step = 1;
+    while (low + step < m_blocks.size() && m_blocks[low + step].first.time < time) {
+        low += step;
+        step *= 2;
+    }
+    const auto from = m_blocks.begin() + static_cast<ptrdiff_t>(low);
+    const auto to = m_blocks.begin() + static_cast<ptrdiff_t>(std::min(low + step, m_blocks.size()));
+    const auto found =
+        std::lower_bound(from, to, time, [](const Block& block, int32_t t) { return block.first.time < t; });
+    m_searchBlock = static_cast<size_t>(found - m_blocks.begin());
+    return m_searchBlock;
 }
 
 void CChartSeriesData::ReduceColumn(size_t first, size_t end) const
 {
-    size_t low = first;
-    size_t high = first;
-    FindExtremes(first, end, low, high);
-    AddPoint(first);
-    AddPoint(std::min(low, high));
-    AddPoint(std::max(low, high));
-    AddPoint(end - 1);
+    Sample low{};
+    Sample high{};
+    bool lowFirst = true;
+    FindExtremes(first, end, low, high, lowFirst);
+    // Columns of whole blocks take their ends from the blocks too.
+    AddPoint(first % kBlockSize == 0 ? m_blocks[first / kBlockSize].first : m_samples[first]);
+    AddPoint(lowFirst ? low : high);
+    AddPoint(lowFirst ? high : low);
+    AddPoint(end % kBlockSize == 0 ? m_blocks[end / kBlockSize - 1].last : m_samples[end - 1]);
 }
 
-void CChartSeriesData::FindExtremes(size_t first, size_t end, size_t& low, size_t& high) const
+void CChartSeriesData::FindExtremes(size_t first, size_t end, Sample& low, Sample& high, bool& lowFirst) const
 {
-    low = high = first;
-    float lowest = m_values[first];
-    float highest = lowest;
-    auto take = [&](float minimum, size_t minIndex, float maximum, size_t maxIndex) {
-        if (minimum < lowest) {
-            lowest = minimum;
-            low = minIndex;
-        }
-        if (maximum > highest) {
-            highest = maximum;
-            high = maxIndex;
+    low = high = m_samples[first];
+    size_t lowIndex = first;
+    size_t highIndex = first;
+    auto takeSamples = [&](size_t from, size_t to) {
+        for (size_t index = from; index < to; ++index) {
+            const Sample& sample = m_samples[index];
+            if (sample.value < low.value) {
+                low = sample;
+                lowIndex = index;
+            }
+            if (sample.value > high.value) {
+                high = sample;
+                highIndex = index;
+            }
         }
     };
-    size_t index = first;
-    while (index < end) {
-        if (index % kBlockSize == 0 && index + kBlockSize <= end) {
-            const Block& block = m_blocks[index / kBlockSize];
-            take(block.minimum, static_cast<size_t>(block.minIndex), block.maximum, static_cast<size_t>(block.maxIndex));
-            index += kBlockSize;
-        } else {
-            take(m_values[index], index, m_values[index], index);
-            ++index;
+    // Samples up to the first whole block, the whole blocks, then the rest. Within a block
+    // the order of the extremes follows their times.
+    const size_t blocksBegin = std::min((first + kBlockSize - 1) / kBlockSize * kBlockSize, end);
+    const size_t blocksEnd = std::max(end / kBlockSize * kBlockSize, blocksBegin);
+    takeSamples(first, blocksBegin);
+    for (size_t block = blocksBegin / kBlockSize; block < blocksEnd / kBlockSize; ++block) {
+        const Block& extremes = m_blocks[block];
+        const size_t blockIndex = block * kBlockSize;
+        if (extremes.minimum.value < low.value) {
+            low = extremes.minimum;
+            lowIndex = blockIndex;
+        }
+        if (extremes.maximum.value > high.value) {
+            high = extremes.maximum;
+            highIndex = blockIndex;
         }
     }
+    takeSamples(blocksEnd, end);
+    lowFirst = lowIndex != highIndex ? lowIndex < highIndex : low.time <= high.time;
 }
 
-void CChartSeriesData::AddPoint(size_t index) const
+void CChartSeriesData::AddPoint(const Sample& sample) const
 {
-    if (index == m_lastAdded)
+    if (sample.time == m_lastAddedTime && !m_points.empty() && m_points.back().y() == Height(sample.value))
         return;
-    m_lastAdded = index;
-    m_points.emplace_back(MsToDays(m_times[index]), Height(m_values[index]));
+    m_lastAddedTime = sample.time;
+    m_points.emplace_back(MsToDays(sample.time), Height(sample.value));
 }

@@ -31,7 +31,7 @@ public:
     void SetColumns(int columns);
     void SetWindow(double firstDays, double lastDays);
 
-    size_t GetSampleCount() const { return m_times.size(); }
+    size_t GetSampleCount() const { return m_samples.size(); }
 
     size_t size() const override;
     QPointF sample(size_t index) const override;
@@ -39,32 +39,39 @@ public:
     void setRectOfInterest(const QRectF& rect) override;
 
 private:
+    struct Sample
+    {
+        int32_t time;
+        float value;
+    };
+    // kBlockSize samples in brief: the first and last, and the extremes with their times.
     struct Block
     {
-        float minimum;
-        float maximum;
-        int32_t minIndex;
-        int32_t maxIndex;
+        Sample first;
+        Sample last;
+        Sample minimum;
+        Sample maximum;
     };
 
     void Append(int32_t time, float value);
-    void ExtendBlock(size_t index);
+    void ExtendBlock(const Sample& sample);
     void Reduce() const;
+    size_t FindColumnEnd(size_t start, size_t limit, double boundary) const;
+    size_t FindBlockAt(int32_t time) const;
     void ReduceColumn(size_t first, size_t end) const;
-    // The lowest and highest sample of [first, end), by index.
-    void FindExtremes(size_t first, size_t end, size_t& low, size_t& high) const;
-    void AddPoint(size_t index) const;
+    // The lowest and highest sample of [first, end), and which came first.
+    void FindExtremes(size_t first, size_t end, Sample& low, Sample& high, bool& lowFirst) const;
+    void AddPoint(const Sample& sample) const;
     double Height(float value) const;
 
-    // The channel's range, for the normalised mode.
-    double m_rangeMin = 0.0;
-    double m_rangeMax = 0.0;
-    std::vector<int32_t> m_times;
-    std::vector<float> m_values;
+    std::vector<Sample> m_samples;
     std::vector<Block> m_blocks;
     float m_minimum = 0.0f;
     float m_maximum = 0.0f;
     float m_smallestPositive = 0.0f;
+    // The channel's range, for the normalised mode.
+    double m_rangeMin = 0.0;
+    double m_rangeMax = 0.0;
     bool m_invalid = false;
     ValueMode m_mode = ValueMode::Linear;
     int m_columns = 1;
@@ -72,5 +79,8 @@ private:
     double m_windowLast = 0.0;
     mutable bool m_reduced = false;
     mutable std::vector<QPointF> m_points;
-    mutable size_t m_lastAdded = SIZE_MAX;
+    // The time of the newest point, so that a sample is not added twice in a row.
+    mutable int32_t m_lastAddedTime = 0;
+    mutable bool m_snapToBlocks = false;
+    mutable size_t m_searchBlock = 0;
 };

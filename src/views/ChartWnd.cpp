@@ -63,6 +63,10 @@ QCursor MakeCursor(CursorPicture picture)
 CChartWnd::CChartWnd(CBaseChartView* owner, QWidget* parent)
     : QwtPlot(parent), m_owner(owner), m_overlay(new CChartOverlay(this))
 {
+    // The lines are drawn once per change of the window; the cursor and the legend move over
+    // the stored picture.
+    if (auto* plotCanvas = qobject_cast<QwtPlotCanvas*>(canvas()))
+        plotCanvas->setPaintAttribute(QwtPlotCanvas::BackingStore, true);
     canvas()->installEventFilter(this);
     canvas()->setMouseTracking(false);
     RefreshCursor();
