@@ -346,6 +346,17 @@ CParamDescriptor* CBaseChartView::FindChannel(const Plot& plot) const
     return nullptr;
 }
 
+void CBaseChartView::ForEachChannelPlot(const PlotVisitor& visit)
+{
+    for (size_t index = 0; index < m_plots.size(); ++index) {
+        Plot& plot = m_plots[index];
+        const CParamDescriptor* channel = FindChannel(plot);
+        CParamInfoEx* entry = FindEntry(plot);
+        if (channel && entry)
+            visit(index, plot, *channel, *entry);
+    }
+}
+
 const CParamAddressBase* CBaseChartView::FindParamAddress(const Plot& plot) const
 {
     const CParamDescriptor* channel = FindChannel(plot);

@@ -136,6 +136,10 @@ private:
     const CParamAddressBase* FindParamAddress(const Plot& plot) const;
     CParamDescriptor* FindChannel(const Plot& plot) const;
     CParamInfoEx* FindEntry(const Plot& plot);
+    // Every plot, in index order, whose parameter has both a log channel and a map entry.
+    using PlotVisitor = std::function<void(size_t index, Plot& plot, const CParamDescriptor& channel,
+                                           CParamInfoEx& entry)>;
+    void ForEachChannelPlot(const PlotVisitor& visit);
     bool IsDocumentStopped() const;
 
     // Time window, zoom, scrolling, value axis and drawing (BaseChartViewAxes.cpp).

@@ -419,19 +419,15 @@ void CBaseChartView::ReplotWindow()
     const double hi = GetTimeAxisMax();
     const int32_t loMs = DaysToMs(lo);
     const int32_t hiMs = DaysToMs(hi);
-    for (Plot& plot : m_plots) {
-        const CParamDescriptor* channel = FindChannel(plot);
-        CParamInfoEx* entry = FindEntry(plot);
-        if (!channel || !entry)
-            continue;
-        const int32_t a = channel->FindSampleIndex(loMs, CParamDescriptor::Before);
-        const int32_t b = channel->FindSampleIndex(hiMs, CParamDescriptor::After);
+    ForEachChannelPlot([&](size_t, Plot& plot, const CParamDescriptor& channel, CParamInfoEx& entry) {
+        const int32_t a = channel.FindSampleIndex(loMs, CParamDescriptor::Before);
+        const int32_t b = channel.FindSampleIndex(hiMs, CParamDescriptor::After);
         if (a < b) {
-            entry->SetWindow(a, static_cast<float>(MsToDays(channel->GetSample(a).GetTime())), b,
-                             static_cast<float>(MsToDays(channel->GetSample(b).GetTime())));
+            entry.SetWindow(a, static_cast<float>(MsToDays(channel.GetSample(a).GetTime())), b,
+                            static_cast<float>(MsToDays(channel.GetSample(b).GetTime())));
         }
-        plot.data->Sync(channel);
+        plot.data->Sync(&channel);
         plot.data->SetWindow(lo, hi);
-    }
+    });
     m_chart->replot();
 }

@@ -147,24 +147,20 @@ void CBaseChartView::OnPlaybackPosition(int32_t ms)
     m_cursorTime = ms;
     int32_t best = ms;
     bool found = false;
-    for (Plot& plot : m_plots) {
-        const CParamDescriptor* channel = FindChannel(plot);
-        CParamInfoEx* entry = FindEntry(plot);
-        if (!channel || !entry)
-            continue;
-        const int32_t current = channel->GetCurrentIndex();
+    ForEachChannelPlot([&](size_t, Plot&, const CParamDescriptor& channel, CParamInfoEx& entry) {
+        const int32_t current = channel.GetCurrentIndex();
         if (current < 0)
-            continue;
-        const auto time = static_cast<int32_t>(channel->GetSample(current).GetTime());
+            return;
+        const auto time = static_cast<int32_t>(channel.GetSample(current).GetTime());
         if (!found || std::llabs(int64_t(time) - ms) < std::llabs(int64_t(best) - ms)) {
             best = time;
             found = true;
         }
-        if (entry->GetShownIndex() < current) {
-            entry->SetShownIndex(current);
-            entry->ClearWindow();
+        if (entry.GetShownIndex() < current) {
+            entry.SetShownIndex(current);
+            entry.ClearWindow();
         }
-    }
+    });
     EnsureTimeVisible(MsToDays(best), false);
     MoveCursorTo(best, false, false, false);
 }
@@ -184,41 +180,34 @@ void CBaseChartView::OnLiveDataUpdate()
     bool rescale = false;
     int cursorPlot = -1;
     int32_t cursorTime = 0;
-    for (size_t index = 0; index < m_plots.size(); ++index) {
-        Plot& plot = m_plots[index];
-        const CParamDescriptor* channel = FindChannel(plot);
-        CParamInfoEx* entry = FindEntry(plot);
-        if (!channel || !entry)
-            continue;
-        const int32_t last = channel->GetLastIndex();
-        if (entry->GetShownIndex() < last) {
+    ForEachChannelPlot([&](size_t index, Plot& plot, const CParamDescriptor& channel, CParamInfoEx& entry) {
+        const int32_t last = channel.GetLastIndex();
+        if (entry.GetShownIndex() < last) {
             double minimum = 0.0;
             double maximum = 0.0;
-            channel->GetMinMax(minimum, maximum, entry->GetShownIndex(), last + 1);
+            channel.GetMinMax(minimum, maximum, entry.GetShownIndex(), last + 1);
             UpdateChartLength();
-            plot.data->Sync(channel);
-            if (entry->ExtendRange(static_cast<float>(minimum), static_cast<float>(maximum))) {
+            plot.data->Sync(&channel);
+            if (entry.ExtendRange(static_cast<float>(minimum), static_cast<float>(maximum))) {
                 rescale = true;
-                ReportReading(*entry->GetAddress(), 0.0f, CParamRowUpdate::RangeOnly, entry->GetMin(), entry->GetMax());
+                ReportReading(*entry.GetAddress(), 0.0f, CParamRowUpdate::RangeOnly, entry.GetMin(), entry.GetMax());
             }
         }
         if (last > 0) {
-            const auto time = static_cast<int32_t>(channel->GetSample(last).GetTime());
+            const auto time = static_cast<int32_t>(channel.GetSample(last).GetTime());
             if (cursorPlot < 0 || time > cursorTime) {
                 cursorTime = time;
                 cursorPlot = static_cast<int>(index);
             }
         }
-    }
+    });
     if (rescale || m_rescalePending) {
         SetYAxisMode(CurrentMode);
         m_rescalePending = false;
     }
-    for (Plot& plot : m_plots) {
-        const CParamDescriptor* channel = FindChannel(plot);
-        if (CParamInfoEx* entry = channel ? FindEntry(plot) : nullptr)
-            entry->SetShownIndex(channel->GetLastIndex());
-    }
+    ForEachChannelPlot([](size_t, Plot&, const CParamDescriptor& channel, CParamInfoEx& entry) {
+        entry.SetShownIndex(channel.GetLastIndex());
+    });
     FollowDataEnd();
     if (cursorPlot >= 0) {
         m_cursorTime = cursorTime;
@@ -231,17 +220,13 @@ void CBaseChartView::OnLiveDataUpdate()
 void CBaseChartView::OnLiveDataPaused()
 {
     m_rescalePending = true;
-    for (Plot& plot : m_plots) {
-        const CParamDescriptor* channel = FindChannel(plot);
-        CParamInfoEx* entry = FindEntry(plot);
-        if (!channel || !entry)
-            continue;
-        const auto value = static_cast<float>(channel->GetCurrentValue());
-        if (entry->ExtendRange(channel->GetDisplayMin(), channel->GetDisplayMax()))
-            ReportReading(*entry->GetAddress(), value, CParamRowUpdate::AllColumns, entry->GetMin(), entry->GetMax());
+    ForEachChannelPlot([this](size_t, Plot&, const CParamDescriptor& channel, CParamInfoEx& entry) {
+        const auto value = static_cast<float>(channel.GetCurrentValue());
+        if (entry.ExtendRange(channel.GetDisplayMin(), channel.GetDisplayMax()))
+            ReportReading(*entry.GetAddress(), value, CParamRowUpdate::AllColumns, entry.GetMin(), entry.GetMax());
         else
-            ReportReading(*entry->GetAddress(), value, CParamRowUpdate::ValueOnly, 0.0f, 0.0f);
-    }
+            ReportReading(*entry.GetAddress(), value, CParamRowUpdate::ValueOnly, 0.0f, 0.0f);
+    });
 }
 
 // The values convert anew: the lines are read again, the ranges and the list's columns follow
@@ -252,22 +237,17 @@ void CBaseChartView::OnUnitsChanged()
         return;
     int cursorPlot = -1;
     double cursorDays = 0.0;
-    for (size_t index = 0; index < m_plots.size(); ++index) {
-        Plot& plot = m_plots[index];
-        const CParamDescriptor* channel = FindChannel(plot);
-        CParamInfoEx* entry = FindEntry(plot);
-        if (!channel || !entry)
-            continue;
+    ForEachChannelPlot([&](size_t index, Plot& plot, const CParamDescriptor& channel, CParamInfoEx& entry) {
         if (cursorPlot < 0) {
             cursorPlot = static_cast<int>(index);
-            cursorDays = channel->IsEmpty() ? 0.0 : MsToDays(channel->GetFirstSample()->GetTime());
+            cursorDays = channel.IsEmpty() ? 0.0 : MsToDays(channel.GetFirstSample()->GetTime());
         }
-        entry->SetRange(channel->GetDisplayMin(), channel->GetDisplayMax());
-        ReportReading(*entry->GetAddress(), 0.0f, CParamRowUpdate::RangeOnly, entry->GetMin(), entry->GetMax());
-        entry->SetShownIndex(channel->GetLastIndex());
-        entry->ClearWindow();
+        entry.SetRange(channel.GetDisplayMin(), channel.GetDisplayMax());
+        ReportReading(*entry.GetAddress(), 0.0f, CParamRowUpdate::RangeOnly, entry.GetMin(), entry.GetMax());
+        entry.SetShownIndex(channel.GetLastIndex());
+        entry.ClearWindow();
         plot.data->Invalidate();
-    }
+    });
     UpdateLegendVisibility();
     UpdateAxes(2, CurrentMode);
     m_cursorPlot = cursorPlot;

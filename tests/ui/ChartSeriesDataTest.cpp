@@ -77,31 +77,35 @@ TEST_F(ChartSeriesDataTest, ColumnsKeepEveryExtremeAndTheLinesEnds)
             return 1;
         return 100 + index % 3;
     });
-    CChartSeriesData data;
-    data.Sync(channel);
-    data.SetColumns(200);
-    data.SetWindow(0.0, MsToDays(999990));
+    // 500 samples per column (columns of whole blocks) and 50.
+    for (int columns : {200, 2000}) {
+        SCOPED_TRACE(columns);
+        CChartSeriesData data;
+        data.Sync(channel);
+        data.SetColumns(columns);
+        data.SetWindow(0.0, MsToDays(999990));
 
-    const std::vector<QPointF> points = Points(data);
-    EXPECT_LE(points.size(), 4u * 200 + 2) << "at most first, min, max and last per column";
-    EXPECT_GT(points.size(), 200u);
-    const std::vector<int32_t> times = TimesMs(points);
-    EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << "points in time order";
-    for (int index : highs) {
-        SCOPED_TRACE(index);
-        const auto at = std::find(times.begin(), times.end(), index * 10);
-        ASSERT_NE(at, times.end());
-        EXPECT_EQ(points[static_cast<size_t>(at - times.begin())].y(), 1000.0);
+        const std::vector<QPointF> points = Points(data);
+        EXPECT_LE(points.size(), 4u * columns + 2) << "at most first, min, max and last per column";
+        EXPECT_GT(points.size(), static_cast<size_t>(columns));
+        const std::vector<int32_t> times = TimesMs(points);
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << "points in time order";
+        for (int index : highs) {
+            SCOPED_TRACE(index);
+            const auto at = std::find(times.begin(), times.end(), index * 10);
+            ASSERT_NE(at, times.end());
+            EXPECT_EQ(points[static_cast<size_t>(at - times.begin())].y(), 1000.0);
+        }
+        for (int index : lows) {
+            SCOPED_TRACE(index);
+            const auto at = std::find(times.begin(), times.end(), index * 10);
+            ASSERT_NE(at, times.end());
+            EXPECT_EQ(points[static_cast<size_t>(at - times.begin())].y(), 1.0);
+        }
+        EXPECT_EQ(times.front(), 0);
+        EXPECT_EQ(times.back(), 999990);
+        EXPECT_EQ(data.boundingRect(), QRectF(0.0, 1.0, MsToDays(999990), 999.0));
     }
-    for (int index : lows) {
-        SCOPED_TRACE(index);
-        const auto at = std::find(times.begin(), times.end(), index * 10);
-        ASSERT_NE(at, times.end());
-        EXPECT_EQ(points[static_cast<size_t>(at - times.begin())].y(), 1.0);
-    }
-    EXPECT_EQ(times.front(), 0);
-    EXPECT_EQ(times.back(), 999990);
-    EXPECT_EQ(data.boundingRect(), QRectF(0.0, 1.0, MsToDays(999990), 999.0));
 }
 
 TEST_F(ChartSeriesDataTest, AFewSamplesDrawAsTheyAreWithOneBeyondEachEdge)

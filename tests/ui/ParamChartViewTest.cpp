@@ -390,3 +390,24 @@ TEST_F(ParamChartViewTest, TheChartLengthGrowsAtOnceAndShrinksOnlyByMoreThan200)
     Plot(kCoolant);
     EXPECT_EQ(m_chart->GetChartLength(), 600);
 }
+
+
+TEST_F(ParamChartViewTest, WhileRecordingTheWindowFollowsTheNewestSample)
+{
+    CParamDescriptor* channel = AddChannel(kRpm, Series(100, 100, Ramp)); // to 9.9 s
+    Plot(kRpm);
+    m_document.SetPlayState(CVelmoraDoc::Recording);
+    for (const auto& [time, raw] : Series(100, 100, [](int) { return uint8_t(250); }, 10000)) {
+        CParamValue sample;
+        sample.SetRawValue(raw, 1);
+        sample.SetTime(time);
+        channel->AddSample(sample);
+    }
+    m_chart->HandleViewMessage(WM_LIVE_DATA_UPDATE, 0, 0);
+    EXPECT_EQ(m_chart->GetCursorTime(), 19900) << "the cursor jumps to the newest sample";
+    EXPECT_EQ(AxisMinMs(), 14500) << "the newest sample stands at 90 % of the window";
+    EXPECT_EQ(AxisMaxMs(), 20500);
+    EXPECT_EQ(m_chart->GetParamMap().begin()->second.GetMax(), 250.0f) << "the range widened to the new values";
+    EXPECT_EQ(m_tab->GetParamListView()->GetRowText(0, CParamListView::MaxColumn), "250.0");
+    m_document.SetPlayState(CVelmoraDoc::Stopped);
+}
