@@ -6,6 +6,7 @@
 #include "views/ParamChartView.h"
 #include "views/ParamListView.h"
 #include "views/ParamTabView.h"
+#include "views/ParamToolsView.h"
 #include "xml/XmlDom.h"
 
 #include <qwt_plot_canvas.h>
@@ -16,7 +17,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QAction>
 #include <QScrollBar>
+#include <QToolBar>
 
 #include <tinyxml.h>
 
@@ -410,4 +413,29 @@ TEST_F(ParamChartViewTest, WhileRecordingTheWindowFollowsTheNewestSample)
     EXPECT_EQ(m_chart->GetParamMap().begin()->second.GetMax(), 250.0f) << "the range widened to the new values";
     EXPECT_EQ(m_tab->GetParamListView()->GetRowText(0, CParamListView::MaxColumn), "250.0");
     m_document.SetPlayState(CVelmoraDoc::Stopped);
+}
+
+TEST_F(ParamChartViewTest, TheToolbarShowsTheChartsModes)
+{
+    auto action = [this](int command) -> QAction* {
+        for (QAction* candidate : m_tab->GetParamToolsView()->GetToolBar()->actions()) {
+            if (candidate->data().toInt() == command)
+                return candidate;
+        }
+        return nullptr;
+    };
+    for (int command : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_RESTORE_DEFAULT_ZOOM, ID_DATA_CURSOR, ID_TRACK_ZOOM,
+                        ID_NORMALIZED_SCALE, ID_LOGARITHMIC_SCALE}) {
+        ASSERT_NE(action(command), nullptr) << command;
+        EXPECT_TRUE(action(command)->isEnabled()) << command;
+    }
+    EXPECT_TRUE(action(ID_DATA_CURSOR)->isChecked());
+    EXPECT_TRUE(action(ID_NORMALIZED_SCALE)->isChecked());
+    action(ID_TRACK_ZOOM)->trigger();
+    EXPECT_TRUE(action(ID_TRACK_ZOOM)->isChecked());
+    EXPECT_FALSE(action(ID_DATA_CURSOR)->isChecked());
+    action(ID_LOGARITHMIC_SCALE)->trigger();
+    EXPECT_TRUE(action(ID_LOGARITHMIC_SCALE)->isChecked());
+    EXPECT_FALSE(action(ID_NORMALIZED_SCALE)->isChecked());
+    EXPECT_EQ(m_chart->HandleViewMessage(WM_GET_TOOLBAR_ID, 0, 0), 4);
 }
