@@ -18,3 +18,8 @@ COLORREF ComplementColor(COLORREF color)
 {
     return ~color & 0x00FFFFFFu;
 }
+
+COLORREF ThirdColor(COLORREF color)
+{
+    return MakeColorRef(RedOf(color) / 3, GreenOf(color) / 3, BlueOf(color) / 3);
+}

@@ -18,3 +18,5 @@ COLORREF DarkenColor(COLORREF color);
 COLORREF LightenColor(COLORREF color);
 // The complement of the colour: the default colour of the "off" state.
 COLORREF ComplementColor(COLORREF color);
+// Each channel divided by 3: the chart's minor grid colour.
+COLORREF ThirdColor(COLORREF color);

@@ -1,46 +1,37 @@
 #include "views/ParamChartView.h"
 
-#include "data/ColorRef.h"
-#include "data/ParamAddressBase.h"
+#include "views/ParamListView.h"
+#include "views/ParamTabView.h"
 
-#include <tinyxml.h>
+CParamChartView::CParamChartView(QWidget* parent) : CBaseChartView(parent) {}
 
-namespace {
-
-// The chart toolbar (WM_GET_TOOLBAR_ID).
-const int kChartToolBarId = 4;
-
-// The colours of a new chart: black background, white texts, grey grid.
-const COLORREF kBackgroundColor = MakeColorRef(0, 0, 0);
-const COLORREF kTextColor = MakeColorRef(255, 255, 255);
-const COLORREF kGridColor = MakeColorRef(112, 112, 112);
-
-} // namespace
-
-CParamChartView::CParamChartView(QWidget* parent)
-    : CPlaceholderParamView(parent, QStringLiteral("Charts are not drawn yet."), kChartToolBarId)
+CParamTabView* CParamChartView::FindTab() const
 {
+    return parentWidget() ? GetParamTabView() : nullptr;
 }
 
-std::unique_ptr<TiXmlElement> CParamChartView::MakeEmptyElement() const
+CParamListView* CParamChartView::GetListView() const
 {
-    auto element = std::make_unique<TiXmlElement>("param_view");
-    element->SetAttribute("bg_color", static_cast<int>(kBackgroundColor));
-    element->SetAttribute("text_color", static_cast<int>(kTextColor));
-    element->SetAttribute("grid_color", static_cast<int>(kGridColor));
-    element->SetAttribute("show_time", 1);
-    element->SetAttribute("x_axis_view", 1);
-    element->SetAttribute("y_axis_view", 1);
-    return element;
+    CParamTabView* tabView = FindTab();
+    return tabView ? tabView->GetParamListView() : nullptr;
 }
 
-const TiXmlElement* CParamChartView::FindUseParam(const TiXmlElement& child) const
+intptr_t CParamChartView::OnParamSelected(const CParamRowUpdate& update)
 {
-    return child.ValueStr() == "param" ? &child : nullptr;
+    CParamListView* list = GetListView();
+    return list ? list->HandleViewMessage(WM_SHOW_PARAM_VALUES, AddressParam(update.address),
+                                          reinterpret_cast<intptr_t>(&update))
+                : 0;
 }
 
-std::unique_ptr<TiXmlElement> CParamChartView::MakeUseElement(const CParamAddressBase& address,
-                                                              const QMetaObject* /*gaugeClass*/) const
+void CParamChartView::AddParam(const CParamAddressBase& address)
 {
-    return address.WriteAsXml();
+    if (CParamTabView* tabView = FindTab())
+        tabView->AddParamRef(&address);
+}
+
+void CParamChartView::RemoveParam(const CParamAddressBase& address)
+{
+    if (CParamTabView* tabView = FindTab())
+        tabView->ReleaseParam(&address);
 }

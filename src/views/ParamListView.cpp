@@ -257,8 +257,8 @@ void CParamListView::ShowParamValues(const CParamRowUpdate& update)
     }
 }
 
-// Until the chart and the gauges report their readings, the list shows what they would: the
-// value of each channel's sample nearest the playback position.
+// Until the gauges report their readings, the list shows what they would: the value of each
+// channel's sample nearest the playback position (a chart reports the same values).
 void CParamListView::ShowValuesAtPosition(int32_t positionMs)
 {
     if (!GetDataDocument())

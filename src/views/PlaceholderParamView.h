@@ -1,10 +1,10 @@
 #pragma once
-// What a dashboard tab shows below its list until charts and gauges are drawn: the tab's
-// chart or gauge panel without a picture. It keeps the "param_view" element it was restored
+// What a dashboard tab shows below its list until gauges are drawn: the tab's gauge panel
+// without a picture. It keeps the "param_view" element it was restored
 // from and writes it back as it was, so that opening and saving a dashboard loses nothing; it
 // gives the tab one use of every parameter the element names (bound to the log's channel of
 // that parameter when the log has one), and adds and removes parameters as the tab asks,
-// writing them into the element as the chart or gauge panel would.
+// writing them into the element as the gauge panel would.
 #include "views/ParamViewBase.h"
 
 #include <QLabel>

@@ -55,7 +55,8 @@ TEST_F(ParamListViewTest, ARowShowsNameFirstValueRangeAndUnits)
     Add(kKnock);
     ASSERT_EQ(m_list->GetRowCount(), 2);
     EXPECT_EQ(Row(0), QStringList({"Boost pressure", "10.20", "9.500", "10.20", "bar"}));
-    EXPECT_EQ(Row(1), QStringList({"", "", "", "", ""})) << "no channel, no record: only the (empty) label";
+    EXPECT_EQ(Row(1), QStringList({"", "0.0", "0.0", "0.0", ""}))
+        << "no record: the (empty) label, and the chart's readings of the empty channel it made";
 
     auto knock = Address(kKnock);
     knock->SetName(std::string(300, 'k'));

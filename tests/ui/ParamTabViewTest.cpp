@@ -45,7 +45,8 @@ protected:
 
     static std::string PanelXml(CParamTabView* tabView)
     {
-        const std::unique_ptr<TiXmlElement> element(Panel(tabView)->WriteAsXml());
+        auto* panel = dynamic_cast<CParamViewBase*>(tabView->GetParamView());
+        const std::unique_ptr<TiXmlElement> element(panel->WriteAsXml());
         return NodeToString(element.get());
     }
 };
@@ -168,11 +169,8 @@ TEST_F(ParamTabViewTest, TheListStartsAtAThirdAndTogglesBackToAThird)
     // The toolbar's "Resize View" button hides the list, then brings it back at a third.
     QAction* resize = nullptr;
     for (QAction* action : tabView->GetParamToolsView()->GetToolBar()->actions()) {
-        if (action->data().toInt() == ID_RESIZE_VIEW) {
+        if (action->data().toInt() == ID_RESIZE_VIEW)
             resize = action;
-        } else if (action->data().toInt() != 0) {
-            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString() << ": the chart does not draw yet";
-        }
     }
     ASSERT_NE(resize, nullptr);
     ASSERT_TRUE(resize->isEnabled());

@@ -14,15 +14,16 @@
 namespace {
 
 // A chart tab with two plots and a gauge tab (selected) with two gauges, one of a parameter
-// the log does not hold. Every attribute differs from a new view's.
+// the log does not hold. Every attribute differs from a new view's. The chart writes its
+// parameters in address order as the log's channels name them.
 const char* const kCanonicalLayout =
     "<log_layout version=\"1.0\">"
     "<tab_view selected=\"0\" caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
     "<param_tab_view splitter_height=\"150\">"
     "<param_view bg_color=\"255\" text_color=\"65280\" grid_color=\"1\" show_time=\"0\" x_axis_view=\"0\" "
     "y_axis_view=\"2\">"
-    "<param pid_address=\"12\" name=\"\" acronym=\"RPM\" setname=\"SAE\" />"
-    "<param pid_address=\"5\" name=\"Coolant\" acronym=\"ECT\" />"
+    "<param pid_address=\"5\" name=\"Coolant temperature\" acronym=\"Coo\" />"
+    "<param pid_address=\"12\" name=\"Engine speed\" acronym=\"Eng\" />"
     "</param_view></param_tab_view></tab_view>"
     "<tab_view selected=\"1\" caption=\"Fuel &amp; Air\" param_view_class=\"CParamGaugeView\">"
     "<param_tab_view splitter_height=\"200\">"

@@ -578,7 +578,9 @@ TEST_F(PlaybackTest, KeysActAsTheKeyTableSays)
         }
         ASSERT_EQ(chart->Count(WM_STEP_CURSOR), c.stepForward >= 0 ? 1 : 0) << c.code << " from " << c.start;
         if (c.stepForward >= 0) {
-            const auto& step = chart->received.back();
+            // The chart answers the step by moving the position, which comes back to it.
+            const auto& step = *std::find_if(chart->received.begin(), chart->received.end(),
+                                             [](const auto& r) { return r.message == WM_STEP_CURSOR; });
             EXPECT_EQ(step.wParam, static_cast<uintptr_t>(c.stepForward)) << c.code;
             EXPECT_EQ(step.lParam, c.steps) << c.code;
         }
