@@ -35,10 +35,12 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   done
   xdotool windowsize "$window" 1280 800 windowmove "$window" 0 0
   sleep 1
-  # Play (the P key) and let it run for a while before the picture is taken.
+  # Play (P), then at double speed (F), into the first acceleration of the drive.
   xdotool windowfocus --sync "$window"
   xdotool key p
-  sleep 12
+  sleep 0.5
+  xdotool key f
+  sleep 20
   xwd -root -silent | convert xwd:- -crop 1280x800+0+0 "'"$out"'"
   kill "$program"
 '

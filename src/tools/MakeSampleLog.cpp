@@ -128,7 +128,9 @@ TiXmlElement* SampleLayout()
     const std::string text =
         "<log_layout version=\"1.0\">"
         "<tab_view selected=\"1\" caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
-        "<param_tab_view splitter_height=\"160\"><param_view>" + chart + "</param_view></param_tab_view></tab_view>"
+        "<param_tab_view splitter_height=\"160\"><param_view bg_color=\"0\" text_color=\"16777215\" "
+        "grid_color=\"7368816\" show_time=\"1\" x_axis_view=\"1\" y_axis_view=\"1\">" + chart +
+        "</param_view></param_tab_view></tab_view>"
         "<tab_view selected=\"0\" caption=\"Gauge 2\" param_view_class=\"CParamGaugeView\">"
         "<param_tab_view splitter_height=\"160\"><param_view>" + gauges + "</param_view></param_tab_view></tab_view>"
         "</log_layout>";
