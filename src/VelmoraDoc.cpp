@@ -317,6 +317,9 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
     if (!layout)
         return false;
     const bool restored = m_paramsView && m_paramsView->ReadFromXml(layout);
+    // The range above was taken before the tabs showed any parameter: the slider must span the
+    // log as soon as it is open, not only once it plays.
+    UpdatePlaybackRange();
     message = restored ? "&nbsp;" : "Could not restore dashboard.";
     m_dashboardLoaded = true;
     return true;

@@ -1,0 +1,99 @@
+// The shipped sample drive, opened with the shipped keys and parameter database, played in a
+// main window as a user would: the chart's cursor, the list and the status bar follow.
+#include "FakeDocumentPrompts.h"
+#include "MainFrame.h"
+#include "PlaybackSliderCtrl.h"
+#include "StatusBarText.h"
+#include "TestSupport.h"
+#include "VelmoraDoc.h"
+#include "data/DiagDB.h"
+#include "data/ParamDescriptor.h"
+#include "data/ProgramDatabase.h"
+#include "views/BaseChartView.h"
+#include "views/ParamChartView.h"
+#include "views/ParamListView.h"
+#include "views/ParamTabView.h"
+#include "views/ParamsView.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kProgramDir = std::string(VELMORA_PROGRAM_DIR) + "/";
+
+class SampleDriveTest : public testing::Test
+{
+protected:
+    SampleDriveTest()
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        , m_document(m_settings, m_prompts)
+        , m_frame(m_document, m_settings)
+    {
+        EXPECT_TRUE(OpenParameterDatabase(g_DiagDB, kProgramDir));
+        m_document.SetClock([this] { return m_now; });
+        m_document.GetOptions().showNotesOnOpen = false;
+    }
+    ~SampleDriveTest() override
+    {
+        m_document.SetParamsView(nullptr);
+        g_DiagDB.Close();
+    }
+
+    // Ticks of the dashboard's 50 ms timer for the span of time.
+    void RunFor(uint32_t ms)
+    {
+        for (uint32_t elapsed = 0; elapsed < ms; elapsed += 50) {
+            m_now += 50;
+            m_document.OnTimer();
+        }
+    }
+
+    ScopedTempDir m_folder;
+    QSettings m_settings;
+    FakeDocumentPrompts m_prompts;
+    CVelmoraDoc m_document;
+    CMainFrame m_frame;
+    uint32_t m_now = 5000;
+};
+
+} // namespace
+
+TEST_F(SampleDriveTest, PlaysOnTheChartWithTheListAndTheStatusBarFollowing)
+{
+    ASSERT_TRUE(m_frame.OpenLog(QString::fromStdString(kProgramDir + "samples/Sample_Drive.log")));
+    CParamTabView* tab = m_frame.GetParamsView()->GetActiveTabView(&CParamChartView::staticMetaObject);
+    ASSERT_NE(tab, nullptr) << "the drive opens on its chart tab";
+    auto* chart = qobject_cast<CBaseChartView*>(tab->GetParamView());
+    CParamListView* list = tab->GetParamListView();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetRowCount(), 4);
+    EXPECT_EQ(m_frame.GetPlaybackSliderCtrl()->maximum(), 300000) << "the slider spans the drive";
+
+    m_document.OnPlay();
+    ASSERT_TRUE(m_document.IsPlaying());
+    RunFor(41000); // into the first acceleration
+    const int position = m_document.GetPlaybackPosition();
+    EXPECT_EQ(position, 41000);
+    EXPECT_EQ(chart->GetCursorTime(), 41000) << "a sample every 100 ms: the cursor is on one";
+    EXPECT_EQ(GetStatusBarText(), QStringLiteral("Playback Position: 0:00:41.000"));
+    EXPECT_EQ(m_frame.GetPlaybackSliderCtrl()->value(), 41000);
+    for (int row = 0; row < list->GetRowCount(); ++row) {
+        const CParamDescriptor* channel = m_document.GetLogData().FindParam(*list->GetRowParam(row));
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(list->GetRowText(row, CParamListView::ValueColumn).toStdString(),
+                  channel->GetValueText(channel->FindSampleIndex(position)))
+            << list->GetRowText(row, CParamListView::NameColumn).toStdString();
+    }
+
+    // Double speed runs into the end of the drive and stops there.
+    m_document.SetPlaybackPosition(298000, true);
+    m_document.OnFastForward();
+    RunFor(2000);
+    EXPECT_TRUE(m_document.IsStopped());
+    EXPECT_EQ(m_document.GetPlaybackPosition(), 300000);
+    EXPECT_EQ(chart->GetCursorTime(), 300000);
+    EXPECT_EQ(GetStatusBarText(), QStringLiteral("Playback Position: 0:05:00.000"));
+}
