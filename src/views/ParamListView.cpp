@@ -5,6 +5,7 @@
 #include "data/PidRecord.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
+#include "views/BaseChartView.h"
 #include "views/ParamTabView.h"
 
 #include <QContextMenuEvent>
@@ -139,7 +140,10 @@ intptr_t CParamListView::HandleViewMessage(ViewMessage message, uintptr_t wParam
         RereadNames();
         break;
     case WM_PLAYBACK_POSITION:
-        ShowValuesAtPosition(static_cast<int32_t>(wParam));
+        // A chart reports its readings at its cursor; gauge panels do not yet, so the list
+        // shows the values at the position itself beside them.
+        if (!BesideChart())
+            ShowValuesAtPosition(static_cast<int32_t>(wParam));
         break;
     default:
         break;
@@ -259,6 +263,12 @@ void CParamListView::ShowParamValues(const CParamRowUpdate& update)
 
 // Until the gauges report their readings, the list shows what they would: the value of each
 // channel's sample nearest the playback position (a chart reports the same values).
+bool CParamListView::BesideChart() const
+{
+    const CParamTabView* tab = GetParamTabView();
+    return tab && qobject_cast<CBaseChartView*>(tab->GetParamView());
+}
+
 void CParamListView::ShowValuesAtPosition(int32_t positionMs)
 {
     if (!GetDataDocument())

@@ -56,6 +56,7 @@ private:
     void RebuildRowsFromTab();
     void RereadNames();
     void RefreshRow(int row);
+    bool BesideChart() const;
     void ShowValuesAtPosition(int32_t positionMs);
     bool IsExtendedDescriptions() const;
 };
