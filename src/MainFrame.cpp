@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "FrameCommands.h"
+#include "LampIcon.h"
 #include "LayoutComboBox.h"
 #include "PlaybackSliderCtrl.h"
 #include "StatusBarPaneEx.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -30,19 +30,6 @@ namespace {
 const char* const kRecentFilesKey = "Recent File List";
 const char* const kWindowPlacementKey = "Window Placement/geometry";
 const char* const kWindowStateKey = "Window Placement/state";
-
-// The connection pane's pictures: a lamp in the colour of the state.
-QIcon ConnectionIcon(const QColor& colour)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(colour.darker(160));
-    painter.setBrush(colour);
-    painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-    return QIcon(pixmap);
-}
 
 CMainFrame* s_mainFrame = nullptr;
 
@@ -128,13 +115,13 @@ void CMainFrame::SetConnectionState(int state)
     m_connectionState = state;
     if (state == 2) {
         m_connectionPane->SetText(QString::fromStdString(LoadResString(58)));
-        m_connectionPane->SetIcon(ConnectionIcon(QColor(0xF0, 0xB0, 0x20)));
+        m_connectionPane->SetIcon(LampIcon(QColor(0xF0, 0xB0, 0x20)));
     } else if (state == 3) {
         m_connectionPane->SetText(QString::fromStdString(LoadResString(27)));
-        m_connectionPane->SetIcon(ConnectionIcon(QColor(0x30, 0xB0, 0x40)));
+        m_connectionPane->SetIcon(LampIcon(QColor(0x30, 0xB0, 0x40)));
     } else {
         m_connectionPane->SetText(QString::fromStdString(LoadResString(34)));
-        m_connectionPane->SetIcon(ConnectionIcon(QColor(0xC0, 0x30, 0x30)));
+        m_connectionPane->SetIcon(LampIcon(QColor(0xC0, 0x30, 0x30)));
     }
 }
 

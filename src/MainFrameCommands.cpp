@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "FrameCommands.h"
+#include "LampIcon.h"
 #include "LayoutComboBox.h"
 #include "PlaybackSliderCtrl.h"
 #include "VelmoraDoc.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -102,19 +102,6 @@ const CommandInfo* FindCommandInfo(int id)
     return nullptr;
 }
 
-// The record button's red dot, which no standard icon set has.
-QIcon RecordIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xD0, 0x20, 0x20));
-    painter.drawEllipse(QRectF(3, 3, 10, 10));
-    return QIcon(pixmap);
-}
-
 QIcon CommandIcon(const CommandInfo& info)
 {
     if (!info.themeIcon)
@@ -123,7 +110,7 @@ QIcon CommandIcon(const CommandInfo& info)
     if (!themed.isNull())
         return themed;
     if (info.id == ID_PLAYBACK_RECORD)
-        return RecordIcon();
+        return LampIcon(QColor(0xD0, 0x20, 0x20));
     return QApplication::style()->standardIcon(info.fallbackIcon);
 }
 

@@ -312,14 +312,13 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
         return false;
     }
     AlignSampleSizes();
-    UpdatePlaybackRange(nullptr, nullptr, true);
     const TiXmlElement* layout = root->FirstChildElement("log_layout");
     if (!layout)
         return false;
     const bool restored = m_paramsView && m_paramsView->ReadFromXml(layout);
-    // The range above was taken before the tabs showed any parameter: the slider must span the
-    // log as soon as it is open, not only once it plays.
-    UpdatePlaybackRange();
+    // The range is that of the parameters the tabs show, so it is taken once they are restored:
+    // the slider spans the log as soon as it is open, and every tab starts at its first sample.
+    UpdatePlaybackRange(nullptr, nullptr, true);
     message = restored ? "&nbsp;" : "Could not restore dashboard.";
     m_dashboardLoaded = true;
     return true;

@@ -295,6 +295,7 @@ TEST_F(MainFrameTest, OptionCommandsTickWhatTheyChoose)
     frame.FindCommand(ID_UNITS_TIME)->trigger();
     EXPECT_TRUE(checked(ID_UNITS_TIME));
     EXPECT_TRUE(checked(ID_UNITS_METRIC)) << "the value display leaves the units as they are";
+    // The program-wide values go back to their defaults for the tests that follow.
     frame.FindCommand(ID_UNITS_ENGLISH)->trigger();
     frame.FindCommand(ID_UNITS_FREQUENCY)->trigger();
     SetGaugeTheme(4);
