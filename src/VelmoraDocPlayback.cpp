@@ -48,8 +48,8 @@ void CVelmoraDoc::SetPlaybackPosition(int positionMs, bool notify)
     m_logData.SeekToTime(positionMs);
     m_playbackPosition = positionMs;
     SetStatusBarText(QStringLiteral("Playback Position: ") + TimeText(positionMs));
-    if (notify && m_paramsView)
-        m_paramsView->SendToAllTabs(WM_PLAYBACK_POSITION, static_cast<uintptr_t>(positionMs), 0);
+    if (notify)
+        SendToAllTabs(WM_PLAYBACK_POSITION, static_cast<uintptr_t>(positionMs), 0);
     if (CPlaybackSliderCtrl* slider = GetPlaybackSlider())
         slider->SetPosUnlessDragging(positionMs);
 }
