@@ -17,7 +17,6 @@
 #include "views/ParamChartView.h"
 #include "views/ParamTabView.h"
 #include "views/ParamsView.h"
-#include "views/ViewClasses.h"
 
 namespace {
 
@@ -287,8 +286,7 @@ void CVelmoraDoc::StepCursor(bool forward, int steps)
 {
     if (!CanStep() || !m_paramsView)
         return;
-    CParamTabView* tab = m_paramsView->GetActiveTabView();
-    if (tab && tab->GetParamView())
+    if (CParamTabView* tab = m_paramsView->GetActiveTabView())
         tab->SendToParamView(WM_STEP_CURSOR, forward ? 1 : 0, steps);
 }
 
@@ -303,11 +301,8 @@ void CVelmoraDoc::OnSliderScroll()
 int CVelmoraDoc::GetChartCursorTime() const
 {
     CParamTabView* tab = m_paramsView ? m_paramsView->GetActiveTabView() : nullptr;
-    QWidget* view = tab ? tab->GetParamView() : nullptr;
-    auto* paramView = dynamic_cast<CParamViewBase*>(view);
-    if (!paramView || !IsViewKindOf(view, CParamChartView::staticMetaObject))
-        return -1;
-    return paramView->GetCursorTime();
+    const auto* chart = tab ? qobject_cast<const CParamChartView*>(tab->GetParamView()) : nullptr;
+    return chart ? chart->GetCursorTime() : -1;
 }
 
 bool CVelmoraDoc::IsLinkReadyForLiveData() const
