@@ -359,10 +359,6 @@ void CVelmoraDoc::OnConnect()
 void CVelmoraDoc::Record()
 {
     try {
-        if (IsRecordPaused()) {
-            m_playState = Recording;
-            return;
-        }
         if (!IsStopped() || m_logData.HasSamples() || m_dataSource != SourceLive || !m_liveRecording)
             return;
         const double percentUsed = SetLiveDataParams();
@@ -437,7 +433,7 @@ bool CVelmoraDoc::OnPlaybackKey(int code, bool shift)
     switch (code) {
     case 32: // Space
         if (IsRecordPaused())
-            m_playState = Recording;
+            OnRecord();
         else if (IsRecording())
             Pause();
         else if (IsStopped())
