@@ -265,10 +265,9 @@ void CVelmoraDoc::RunAtSpeed(int speed)
         }
         return;
     }
+    // Playing goes on at the new speed; paused resumes at it.
     if (IsPlayPaused())
         Resume();
-    else
-        Play();
     m_playbackSpeed = speed;
 }
 
