@@ -17,7 +17,6 @@
 #include "views/ParamChartView.h"
 #include "views/ParamTabView.h"
 #include "views/ParamsView.h"
-#include "views/ViewClasses.h"
 
 namespace {
 
@@ -48,8 +47,8 @@ void CVelmoraDoc::SetPlaybackPosition(int positionMs, bool notify)
     m_logData.SeekToTime(positionMs);
     m_playbackPosition = positionMs;
     SetStatusBarText(QStringLiteral("Playback Position: ") + TimeText(positionMs));
-    if (notify && m_paramsView)
-        m_paramsView->SendToAllTabs(WM_PLAYBACK_POSITION, static_cast<uintptr_t>(positionMs), 0);
+    if (notify)
+        SendToAllTabs(WM_PLAYBACK_POSITION, static_cast<uintptr_t>(positionMs), 0);
     if (CPlaybackSliderCtrl* slider = GetPlaybackSlider())
         slider->SetPosUnlessDragging(positionMs);
 }
@@ -266,10 +265,9 @@ void CVelmoraDoc::RunAtSpeed(int speed)
         }
         return;
     }
+    // Playing goes on at the new speed; paused resumes at it.
     if (IsPlayPaused())
         Resume();
-    else
-        Play();
     m_playbackSpeed = speed;
 }
 
@@ -287,8 +285,7 @@ void CVelmoraDoc::StepCursor(bool forward, int steps)
 {
     if (!CanStep() || !m_paramsView)
         return;
-    CParamTabView* tab = m_paramsView->GetActiveTabView();
-    if (tab && tab->GetParamView())
+    if (CParamTabView* tab = m_paramsView->GetActiveTabView())
         tab->SendToParamView(WM_STEP_CURSOR, forward ? 1 : 0, steps);
 }
 
@@ -303,11 +300,8 @@ void CVelmoraDoc::OnSliderScroll()
 int CVelmoraDoc::GetChartCursorTime() const
 {
     CParamTabView* tab = m_paramsView ? m_paramsView->GetActiveTabView() : nullptr;
-    QWidget* view = tab ? tab->GetParamView() : nullptr;
-    auto* paramView = dynamic_cast<CParamViewBase*>(view);
-    if (!paramView || !IsViewKindOf(view, CParamChartView::staticMetaObject))
-        return -1;
-    return paramView->GetCursorTime();
+    const auto* chart = tab ? qobject_cast<const CParamChartView*>(tab->GetParamView()) : nullptr;
+    return chart ? chart->GetCursorTime() : -1;
 }
 
 bool CVelmoraDoc::IsLinkReadyForLiveData() const
@@ -364,10 +358,6 @@ void CVelmoraDoc::OnConnect()
 void CVelmoraDoc::Record()
 {
     try {
-        if (IsRecordPaused()) {
-            m_playState = Recording;
-            return;
-        }
         if (!IsStopped() || m_logData.HasSamples() || m_dataSource != SourceLive || !m_liveRecording)
             return;
         const double percentUsed = SetLiveDataParams();
@@ -442,7 +432,7 @@ bool CVelmoraDoc::OnPlaybackKey(int code, bool shift)
     switch (code) {
     case 32: // Space
         if (IsRecordPaused())
-            m_playState = Recording;
+            OnRecord();
         else if (IsRecording())
             Pause();
         else if (IsStopped())
