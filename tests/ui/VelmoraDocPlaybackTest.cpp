@@ -775,8 +775,6 @@ TEST_F(PlaybackTest, FailuresAreLoggedAndKeepThePlayState)
     m_document.OnStop();
 }
 
-#include "VelmoraDocPlaybackTest.moc"
-
 TEST_F(PlaybackTest, TheEndOfAStreamRelayedByTheLinkStopsTheRecordingLikeTheStopButton)
 {
     ASSERT_NE(PrepareLiveData(), nullptr);
@@ -789,3 +787,5 @@ TEST_F(PlaybackTest, TheEndOfAStreamRelayedByTheLinkStopsTheRecordingLikeTheStop
     EXPECT_TRUE(m_document.HasLogData()) << "the packets taken at the stop are kept";
     EXPECT_EQ(m_document.GetPlaybackSpeed(), 1);
 }
+
+#include "VelmoraDocPlaybackTest.moc"
