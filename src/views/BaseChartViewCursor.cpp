@@ -177,6 +177,7 @@ void CBaseChartView::OnLiveDataUpdate()
 {
     if (!GetDataDocument())
         return;
+    bool grown = false;
     bool rescale = false;
     int cursorPlot = -1;
     int32_t cursorTime = 0;
@@ -186,7 +187,7 @@ void CBaseChartView::OnLiveDataUpdate()
             double minimum = 0.0;
             double maximum = 0.0;
             channel.GetMinMax(minimum, maximum, entry.GetShownIndex(), last + 1);
-            UpdateChartLength();
+            grown = true;
             plot.data->Sync(&channel);
             if (entry.ExtendRange(static_cast<float>(minimum), static_cast<float>(maximum))) {
                 rescale = true;
@@ -201,6 +202,9 @@ void CBaseChartView::OnLiveDataUpdate()
             }
         }
     });
+    // The length takes in every channel at once, so it is worked out once per update.
+    if (grown)
+        UpdateChartLength();
     if (rescale || m_rescalePending) {
         SetYAxisMode(CurrentMode);
         m_rescalePending = false;
