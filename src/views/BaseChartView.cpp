@@ -328,39 +328,30 @@ const QwtPlotCurve* CBaseChartView::GetHighlightedPlot() const
     return index < 0 ? nullptr : m_plots[static_cast<size_t>(index)].curve;
 }
 
-CParamInfoEx* CBaseChartView::FindEntry(const Plot& plot)
+CParamInfoMap::Entries::value_type* CBaseChartView::FindEntry(const Plot& plot)
 {
-    for (auto& [key, entry] : m_params) {
-        if (key.GetAddress64() == plot.key)
+    for (auto& entry : m_params) {
+        if (entry.first.GetAddress64() == plot.key)
             return &entry;
     }
     return nullptr;
 }
 
-CParamDescriptor* CBaseChartView::FindChannel(const Plot& plot) const
+CParamDescriptor* CBaseChartView::FindChannel(const Plot& plot)
 {
-    for (const auto& entry : m_params) {
-        if (entry.first.GetAddress64() == plot.key)
-            return GetParamDescriptor(entry.first);
-    }
-    return nullptr;
+    const auto* entry = FindEntry(plot);
+    return entry ? GetParamDescriptor(entry->first) : nullptr;
 }
 
 void CBaseChartView::ForEachChannelPlot(const PlotVisitor& visit)
 {
     for (size_t index = 0; index < m_plots.size(); ++index) {
         Plot& plot = m_plots[index];
-        const CParamDescriptor* channel = FindChannel(plot);
-        CParamInfoEx* entry = FindEntry(plot);
-        if (channel && entry)
-            visit(index, plot, *channel, *entry);
+        auto* entry = FindEntry(plot);
+        const CParamDescriptor* channel = entry ? GetParamDescriptor(entry->first) : nullptr;
+        if (channel)
+            visit(index, plot, *channel, entry->second);
     }
-}
-
-const CParamAddressBase* CBaseChartView::FindParamAddress(const Plot& plot) const
-{
-    const CParamDescriptor* channel = FindChannel(plot);
-    return channel ? channel->GetAddress() : nullptr;
 }
 
 void CBaseChartView::OnAddParam(const CParamAddressBase& address)

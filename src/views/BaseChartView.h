@@ -132,10 +132,9 @@ private:
     void UpdateColumns();
     int FindPlotIndex(uint64_t key) const;
     int FindPlotIndex(const CParamAddressBase& address) const;
-    // The parameter of a plot: the address of the log's channel of its map entry.
-    const CParamAddressBase* FindParamAddress(const Plot& plot) const;
-    CParamDescriptor* FindChannel(const Plot& plot) const;
-    CParamInfoEx* FindEntry(const Plot& plot);
+    // The map entry whose key has the plot's 64-bit address, and the log's channel of it.
+    CParamInfoMap::Entries::value_type* FindEntry(const Plot& plot);
+    CParamDescriptor* FindChannel(const Plot& plot);
     // Every plot, in index order, whose parameter has both a log channel and a map entry.
     using PlotVisitor = std::function<void(size_t index, Plot& plot, const CParamDescriptor& channel,
                                            CParamInfoEx& entry)>;

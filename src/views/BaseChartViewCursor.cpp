@@ -75,7 +75,8 @@ void CBaseChartView::UpdateValueAnnotations()
         const int32_t index = channel ? channel->FindSampleIndex(cursorMs) : -1;
         const double value = index >= 0 ? channel->GetValue(index) : 0.0;
         m_legend->SetRowValue(plot.key, QString::fromStdString(FormatSignificant(value)));
-        if (const CParamAddressBase* address = FindParamAddress(plot))
+        // The parameter of the plot is the address of its log channel.
+        if (const CParamAddressBase* address = channel ? channel->GetAddress() : nullptr)
             ReportReading(*address, static_cast<float>(value), CParamRowUpdate::ValueOnly, 0.0f, 0.0f);
     }
     m_legend->SetTimeText(QString::fromStdString(FormatMsTime(m_cursorTime)));
