@@ -432,7 +432,7 @@ void CBaseChartView::OnSelectParam(const CParamAddressBase& address)
 
 void CBaseChartView::SelectPlot(const CParamAddressBase* address)
 {
-    if (!address || address->GetAddress64() == ~uint64_t(0)) {
+    if (!address || address->GetAddress64() == CParamAddressBase::kUnsetAddress) {
         UnselectPlot();
         return;
     }

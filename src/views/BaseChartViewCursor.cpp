@@ -120,7 +120,7 @@ void CBaseChartView::JumpCursor(int32_t ms)
 
 void CBaseChartView::SetCursorSample(int32_t ms, const CParamAddressBase* address)
 {
-    if (address && address->GetAddress64() != ~uint64_t(0)) {
+    if (address && address->GetAddress64() != CParamAddressBase::kUnsetAddress) {
         const int plot = FindPlotIndex(*address);
         if (plot >= 0)
             m_cursorPlot = plot;
