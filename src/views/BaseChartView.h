@@ -67,8 +67,8 @@ public:
     // Calls of the graph window.
     void TrackZoomFinished();
     void ShowContextMenu(const QPoint& globalPosition);
-    void OnPlotAreaMouseDown(Qt::MouseButton button, bool shift, double x);
-    void OnPlotAreaMouseMove(Qt::MouseButtons buttons, bool shift, double x);
+    void OnPlotAreaMouseDown(Qt::MouseButton button, double x);
+    void OnPlotAreaMouseMove(Qt::MouseButtons buttons, double x);
     void OnGraphKeyDown(QKeyEvent& event);
     // The time axis shows [lo, hi] (days), with the ticks of the zoom level.
     void SetTimeAxisRange(double lo, double hi);

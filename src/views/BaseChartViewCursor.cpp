@@ -273,7 +273,7 @@ void CBaseChartView::OnResetParamCursor()
     ResetCursor();
 }
 
-void CBaseChartView::OnPlotAreaMouseDown(Qt::MouseButton button, bool /*shift*/, double x)
+void CBaseChartView::OnPlotAreaMouseDown(Qt::MouseButton button, double x)
 {
     const CVelmoraDoc* document = GetDataDocument();
     if (button != Qt::LeftButton || !document)
@@ -287,10 +287,10 @@ void CBaseChartView::OnPlotAreaMouseDown(Qt::MouseButton button, bool /*shift*/,
     }
 }
 
-void CBaseChartView::OnPlotAreaMouseMove(Qt::MouseButtons buttons, bool shift, double x)
+void CBaseChartView::OnPlotAreaMouseMove(Qt::MouseButtons buttons, double x)
 {
     if ((buttons & Qt::LeftButton) && m_chart->GetCursorMode() == CChartWnd::DataCursorMode)
-        OnPlotAreaMouseDown(Qt::LeftButton, shift, x);
+        OnPlotAreaMouseDown(Qt::LeftButton, x);
 }
 
 bool CBaseChartView::HandleChartKey(int code, bool shift)

@@ -133,20 +133,19 @@ bool CChartWnd::eventFilter(QObject* object, QEvent* event)
 bool CChartWnd::OnCanvasMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const bool shift = mouse->modifiers() & Qt::ShiftModifier;
     const double x = TimeAt(mouse->pos().x());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (IsTrackZooming() && mouse->button() == Qt::LeftButton)
             StartZoomDrag(mouse->pos());
         else
-            m_owner->OnPlotAreaMouseDown(mouse->button(), shift, x);
+            m_owner->OnPlotAreaMouseDown(mouse->button(), x);
         return true;
     case QEvent::MouseMove:
         if (m_dragging)
             m_rubberBand->setGeometry(QRect(m_dragStart, mouse->pos()).normalized());
         else if (!IsTrackZooming())
-            m_owner->OnPlotAreaMouseMove(mouse->buttons(), shift, x);
+            m_owner->OnPlotAreaMouseMove(mouse->buttons(), x);
         return true;
     case QEvent::MouseButtonRelease:
         if (mouse->button() == Qt::LeftButton && IsTrackZooming()) {
