@@ -144,7 +144,6 @@ private:
     // Time window, zoom, scrolling, value axis and drawing (BaseChartViewAxes.cpp).
     void GetDataTimeRange(double& first, double& last) const;
     double SetTimeTicks(double last);
-    void ApplyTimeTicks();
     void UpdateTimeAxis(int mode);
     void SetTimeWindow(double first, double last, double lo, double hi);
     void ApplyTimeWindow(double first, double last, double lo, double hi);
