@@ -89,8 +89,6 @@ void CBaseChartView::CreateGraph()
         m_legend->SetFont(font());
         m_chart->GetOverlay().SetItems({m_legend.get(), m_cursor.get()});
 
-        m_chart->enableAxis(QwtPlot::xBottom, m_xAxisView != 0);
-        m_chart->enableAxis(QwtPlot::yLeft, m_yAxisView != 0);
         m_chart->setAxisAutoScale(QwtPlot::yLeft, false);
         ApplyChartProperties();
         UpdateTimeAxis(1);
@@ -294,12 +292,6 @@ void CBaseChartView::ShowContextMenu(const QPoint& globalPosition)
 CParamListView* CBaseChartView::GetListView() const
 {
     return GetParamListView();
-}
-
-bool CBaseChartView::IsDocumentStopped() const
-{
-    const CVelmoraDoc* document = GetDataDocument();
-    return !document || document->IsStopped();
 }
 
 int CBaseChartView::FindPlotIndex(uint64_t key) const

@@ -139,7 +139,6 @@ private:
     using PlotVisitor = std::function<void(size_t index, Plot& plot, const CParamDescriptor& channel,
                                            CParamInfoEx& entry)>;
     void ForEachChannelPlot(const PlotVisitor& visit);
-    bool IsDocumentStopped() const;
 
     // Time window, zoom, scrolling, value axis and drawing (BaseChartViewAxes.cpp).
     void GetDataTimeRange(double& first, double& last) const;
