@@ -11,6 +11,7 @@
 // and BaseChartViewCursor.cpp (data cursor, playback, live data, mouse and keys).
 #include "data/ColorRef.h"
 #include "data/ParamInfoMap.h"
+#include "views/ChartTimeAxis.h"
 #include "views/ParamViewBase.h"
 
 #include <QWidget>
@@ -194,7 +195,7 @@ private:
     uint64_t m_highlighted = 0;
     bool m_plotHighlighted = false;
     int m_cursorPlot = -1;
-    int m_zoomLevel = 12;
+    int m_zoomLevel = kDefaultZoomLevel;
     double m_tickStep = 0.0;
     COLORREF m_backgroundColor = kDefaultBackgroundColor;
     COLORREF m_textColor = kDefaultTextColor;
