@@ -3,11 +3,11 @@
 // each time after the window moved so that every line reduces its samples again; and the cost
 // of one playback tick that moves the data cursor (the document's seek, the chart's and the
 // list's readings, and the repaint of the cursor and legend over the stored plot picture).
-#include "DocumentPrompts.h"
 #include "VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidAddress.h"
+#include "ui/FakeDocumentPrompts.h"
 #include "views/ChartTimeAxis.h"
 #include "views/ChartWnd.h"
 #include "views/ParamChartView.h"
@@ -37,18 +37,6 @@ const int kLines = 10;
 const int kSamples = 1000000;
 const uint32_t kSampleMs = 10;
 const int32_t kLastMs = (kSamples - 1) * static_cast<int32_t>(kSampleMs);
-
-class SilentPrompts : public IDocumentPrompts
-{
-public:
-    void Message(const QString&, Icon) override {}
-    Answer AskSaveChanges(const QString&) override { return No; }
-    QString PromptFileName(const QString&, const QString&, const QString&, const QString&, bool) override
-    {
-        return QString();
-    }
-    bool EditLogNotes(QString&) override { return false; }
-};
 
 // One document with a chart tab of the ten lines, shown offscreen at a usual size.
 class ChartFixture
@@ -105,7 +93,7 @@ public:
 private:
     QTemporaryDir m_folder;
     QSettings m_settings;
-    SilentPrompts m_prompts;
+    FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
     CParamsView m_view;
     FakeConverterSource m_source;

@@ -89,8 +89,6 @@ void CBaseChartView::CreateGraph()
         m_legend->SetFont(font());
         m_chart->GetOverlay().SetItems({m_legend.get(), m_cursor.get()});
 
-        m_chart->enableAxis(QwtPlot::xBottom, m_xAxisView != 0);
-        m_chart->enableAxis(QwtPlot::yLeft, m_yAxisView != 0);
         m_chart->setAxisAutoScale(QwtPlot::yLeft, false);
         ApplyChartProperties();
         UpdateTimeAxis(1);
@@ -296,12 +294,6 @@ CParamListView* CBaseChartView::GetListView() const
     return GetParamListView();
 }
 
-bool CBaseChartView::IsDocumentStopped() const
-{
-    const CVelmoraDoc* document = GetDataDocument();
-    return !document || document->IsStopped();
-}
-
 int CBaseChartView::FindPlotIndex(uint64_t key) const
 {
     for (size_t index = 0; index < m_plots.size(); ++index) {
@@ -328,39 +320,30 @@ const QwtPlotCurve* CBaseChartView::GetHighlightedPlot() const
     return index < 0 ? nullptr : m_plots[static_cast<size_t>(index)].curve;
 }
 
-CParamInfoEx* CBaseChartView::FindEntry(const Plot& plot)
+CParamInfoMap::Entries::value_type* CBaseChartView::FindEntry(const Plot& plot)
 {
-    for (auto& [key, entry] : m_params) {
-        if (key.GetAddress64() == plot.key)
+    for (auto& entry : m_params) {
+        if (entry.first.GetAddress64() == plot.key)
             return &entry;
     }
     return nullptr;
 }
 
-CParamDescriptor* CBaseChartView::FindChannel(const Plot& plot) const
+CParamDescriptor* CBaseChartView::FindChannel(const Plot& plot)
 {
-    for (const auto& entry : m_params) {
-        if (entry.first.GetAddress64() == plot.key)
-            return GetParamDescriptor(entry.first);
-    }
-    return nullptr;
+    const auto* entry = FindEntry(plot);
+    return entry ? GetParamDescriptor(entry->first) : nullptr;
 }
 
 void CBaseChartView::ForEachChannelPlot(const PlotVisitor& visit)
 {
     for (size_t index = 0; index < m_plots.size(); ++index) {
         Plot& plot = m_plots[index];
-        const CParamDescriptor* channel = FindChannel(plot);
-        CParamInfoEx* entry = FindEntry(plot);
-        if (channel && entry)
-            visit(index, plot, *channel, *entry);
+        auto* entry = FindEntry(plot);
+        const CParamDescriptor* channel = entry ? GetParamDescriptor(entry->first) : nullptr;
+        if (channel)
+            visit(index, plot, *channel, entry->second);
     }
-}
-
-const CParamAddressBase* CBaseChartView::FindParamAddress(const Plot& plot) const
-{
-    const CParamDescriptor* channel = FindChannel(plot);
-    return channel ? channel->GetAddress() : nullptr;
 }
 
 void CBaseChartView::OnAddParam(const CParamAddressBase& address)
@@ -441,7 +424,7 @@ void CBaseChartView::OnSelectParam(const CParamAddressBase& address)
 
 void CBaseChartView::SelectPlot(const CParamAddressBase* address)
 {
-    if (!address || address->GetAddress64() == ~uint64_t(0)) {
+    if (!address || address->GetAddress64() == CParamAddressBase::kUnsetAddress) {
         UnselectPlot();
         return;
     }

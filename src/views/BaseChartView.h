@@ -11,6 +11,7 @@
 // and BaseChartViewCursor.cpp (data cursor, playback, live data, mouse and keys).
 #include "data/ColorRef.h"
 #include "data/ParamInfoMap.h"
+#include "views/ChartTimeAxis.h"
 #include "views/ParamViewBase.h"
 
 #include <QWidget>
@@ -67,8 +68,8 @@ public:
     // Calls of the graph window.
     void TrackZoomFinished();
     void ShowContextMenu(const QPoint& globalPosition);
-    void OnPlotAreaMouseDown(Qt::MouseButton button, bool shift, double x);
-    void OnPlotAreaMouseMove(Qt::MouseButtons buttons, bool shift, double x);
+    void OnPlotAreaMouseDown(Qt::MouseButton button, double x);
+    void OnPlotAreaMouseMove(Qt::MouseButtons buttons, double x);
     void OnGraphKeyDown(QKeyEvent& event);
     // The time axis shows [lo, hi] (days), with the ticks of the zoom level.
     void SetTimeAxisRange(double lo, double hi);
@@ -132,20 +133,17 @@ private:
     void UpdateColumns();
     int FindPlotIndex(uint64_t key) const;
     int FindPlotIndex(const CParamAddressBase& address) const;
-    // The parameter of a plot: the address of the log's channel of its map entry.
-    const CParamAddressBase* FindParamAddress(const Plot& plot) const;
-    CParamDescriptor* FindChannel(const Plot& plot) const;
-    CParamInfoEx* FindEntry(const Plot& plot);
+    // The map entry whose key has the plot's 64-bit address, and the log's channel of it.
+    CParamInfoMap::Entries::value_type* FindEntry(const Plot& plot);
+    CParamDescriptor* FindChannel(const Plot& plot);
     // Every plot, in index order, whose parameter has both a log channel and a map entry.
     using PlotVisitor = std::function<void(size_t index, Plot& plot, const CParamDescriptor& channel,
                                            CParamInfoEx& entry)>;
     void ForEachChannelPlot(const PlotVisitor& visit);
-    bool IsDocumentStopped() const;
 
     // Time window, zoom, scrolling, value axis and drawing (BaseChartViewAxes.cpp).
     void GetDataTimeRange(double& first, double& last) const;
     double SetTimeTicks(double last);
-    void ApplyTimeTicks();
     void UpdateTimeAxis(int mode);
     void SetTimeWindow(double first, double last, double lo, double hi);
     void ApplyTimeWindow(double first, double last, double lo, double hi);
@@ -197,7 +195,7 @@ private:
     uint64_t m_highlighted = 0;
     bool m_plotHighlighted = false;
     int m_cursorPlot = -1;
-    int m_zoomLevel = 12;
+    int m_zoomLevel = kDefaultZoomLevel;
     double m_tickStep = 0.0;
     COLORREF m_backgroundColor = kDefaultBackgroundColor;
     COLORREF m_textColor = kDefaultTextColor;

@@ -88,13 +88,9 @@ double CBaseChartView::SetTimeTicks(double last)
 {
     m_tickStep = TimeAxisSteps()[static_cast<size_t>(m_zoomLevel)];
     m_timeScaleDraw->SetFormat(TimeLabelFormatFor(m_zoomLevel, last));
-    ApplyTimeTicks();
-    return 6 * m_tickStep;
-}
-
-void CBaseChartView::ApplyTimeTicks()
-{
+    // The current window takes the new ticks.
     SetTimeAxisRange(GetTimeAxisMin(), GetTimeAxisMax());
+    return 6 * m_tickStep;
 }
 
 void CBaseChartView::SetTimeAxisRange(double lo, double hi)

@@ -75,7 +75,8 @@ void CBaseChartView::UpdateValueAnnotations()
         const int32_t index = channel ? channel->FindSampleIndex(cursorMs) : -1;
         const double value = index >= 0 ? channel->GetValue(index) : 0.0;
         m_legend->SetRowValue(plot.key, QString::fromStdString(FormatSignificant(value)));
-        if (const CParamAddressBase* address = FindParamAddress(plot))
+        // The parameter of the plot is the address of its log channel.
+        if (const CParamAddressBase* address = channel ? channel->GetAddress() : nullptr)
             ReportReading(*address, static_cast<float>(value), CParamRowUpdate::ValueOnly, 0.0f, 0.0f);
     }
     m_legend->SetTimeText(QString::fromStdString(FormatMsTime(m_cursorTime)));
@@ -119,7 +120,7 @@ void CBaseChartView::JumpCursor(int32_t ms)
 
 void CBaseChartView::SetCursorSample(int32_t ms, const CParamAddressBase* address)
 {
-    if (address && address->GetAddress64() != ~uint64_t(0)) {
+    if (address && address->GetAddress64() != CParamAddressBase::kUnsetAddress) {
         const int plot = FindPlotIndex(*address);
         if (plot >= 0)
             m_cursorPlot = plot;
@@ -177,6 +178,7 @@ void CBaseChartView::OnLiveDataUpdate()
 {
     if (!GetDataDocument())
         return;
+    bool grown = false;
     bool rescale = false;
     int cursorPlot = -1;
     int32_t cursorTime = 0;
@@ -186,7 +188,7 @@ void CBaseChartView::OnLiveDataUpdate()
             double minimum = 0.0;
             double maximum = 0.0;
             channel.GetMinMax(minimum, maximum, entry.GetShownIndex(), last + 1);
-            UpdateChartLength();
+            grown = true;
             plot.data->Sync(&channel);
             if (entry.ExtendRange(static_cast<float>(minimum), static_cast<float>(maximum))) {
                 rescale = true;
@@ -201,6 +203,9 @@ void CBaseChartView::OnLiveDataUpdate()
             }
         }
     });
+    // The length takes in every channel at once, so it is worked out once per update.
+    if (grown)
+        UpdateChartLength();
     if (rescale || m_rescalePending) {
         SetYAxisMode(CurrentMode);
         m_rescalePending = false;
@@ -268,7 +273,7 @@ void CBaseChartView::OnResetParamCursor()
     ResetCursor();
 }
 
-void CBaseChartView::OnPlotAreaMouseDown(Qt::MouseButton button, bool /*shift*/, double x)
+void CBaseChartView::OnPlotAreaMouseDown(Qt::MouseButton button, double x)
 {
     const CVelmoraDoc* document = GetDataDocument();
     if (button != Qt::LeftButton || !document)
@@ -282,10 +287,10 @@ void CBaseChartView::OnPlotAreaMouseDown(Qt::MouseButton button, bool /*shift*/,
     }
 }
 
-void CBaseChartView::OnPlotAreaMouseMove(Qt::MouseButtons buttons, bool shift, double x)
+void CBaseChartView::OnPlotAreaMouseMove(Qt::MouseButtons buttons, double x)
 {
     if ((buttons & Qt::LeftButton) && m_chart->GetCursorMode() == CChartWnd::DataCursorMode)
-        OnPlotAreaMouseDown(Qt::LeftButton, shift, x);
+        OnPlotAreaMouseDown(Qt::LeftButton, x);
 }
 
 bool CBaseChartView::HandleChartKey(int code, bool shift)

@@ -159,8 +159,7 @@ void CChartSeriesData::Reduce() const
     const auto atLast = std::lower_bound(afterFirst, m_samples.end(), lastMs, after);
     const size_t last = atLast == m_samples.end() ? m_samples.size() - 1 : static_cast<size_t>(atLast - begin);
     const auto columns = static_cast<size_t>(m_columns);
-    m_points.push_back(QPointF(MsToDays(m_samples[first].time), Height(m_samples[first].value)));
-    m_lastAddedTime = m_samples[first].time;
+    AddPoint(m_samples[first]);
     if (last - first + 1 <= kPointsPerColumn * columns) {
         for (size_t index = first + 1; index <= last; ++index)
             AddPoint(m_samples[index]);
@@ -270,10 +269,11 @@ void CChartSeriesData::FindExtremes(size_t first, size_t end, Sample& low, Sampl
     lowFirst = lowIndex != highIndex ? lowIndex < highIndex : low.time <= high.time;
 }
 
+// A point equal to the one before (a column end that is also its extreme) is drawn once.
 void CChartSeriesData::AddPoint(const Sample& sample) const
 {
-    if (sample.time == m_lastAddedTime && !m_points.empty() && m_points.back().y() == Height(sample.value))
+    const QPointF point(MsToDays(sample.time), Height(sample.value));
+    if (!m_points.empty() && m_points.back().x() == point.x() && m_points.back().y() == point.y())
         return;
-    m_lastAddedTime = sample.time;
-    m_points.emplace_back(MsToDays(sample.time), Height(sample.value));
+    m_points.push_back(point);
 }

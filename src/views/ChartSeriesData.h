@@ -79,8 +79,6 @@ private:
     double m_windowLast = 0.0;
     mutable bool m_reduced = false;
     mutable std::vector<QPointF> m_points;
-    // The time of the newest point, so that a sample is not added twice in a row.
-    mutable int32_t m_lastAddedTime = 0;
     mutable bool m_snapToBlocks = false;
     mutable size_t m_searchBlock = 0;
 };

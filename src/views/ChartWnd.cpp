@@ -18,9 +18,6 @@ namespace {
 // A drag narrower than this many pixels is a click and zooms nothing.
 const int kMinZoomDragWidth = 3;
 
-// The cursor pictures: 32 × 32, black on white, with their hot spots.
-enum class CursorPicture { DataCursor, TrackZoom, ZoomIn, ZoomOut };
-
 void DrawMagnifier(QPainter& painter, int x, int y, bool plus)
 {
     painter.drawEllipse(x, y, 12, 12);
@@ -30,28 +27,29 @@ void DrawMagnifier(QPainter& painter, int x, int y, bool plus)
         painter.drawLine(x + 6, y + 3, x + 6, y + 9);
 }
 
-QCursor MakeCursor(CursorPicture picture)
+// The mouse cursor of a cursor mode: 32 × 32, black on white, with its hot spot.
+QCursor MakeCursor(int mode)
 {
     QBitmap shape(32, 32);
     shape.fill(Qt::color0);
     QPainter painter(&shape);
     painter.setPen(QPen(Qt::color1, 1));
     QPoint hotSpot(5, 5);
-    switch (picture) {
-    case CursorPicture::DataCursor:
+    switch (mode) {
+    case CChartWnd::DataCursorMode:
         painter.drawLine(4, 0, 4, 28);
         painter.drawPolygon(QPolygon({QPoint(4, 10), QPoint(8, 14), QPoint(4, 18), QPoint(0, 14)}));
         hotSpot = QPoint(4, 14);
         break;
-    case CursorPicture::TrackZoom:
+    case CChartWnd::TrackZoomMode:
         painter.drawLine(6, 2, 6, 24);
         painter.drawLine(26, 2, 26, 24);
         DrawMagnifier(painter, 10, 3, true);
         hotSpot = QPoint(16, 9);
         break;
-    case CursorPicture::ZoomIn:
-    case CursorPicture::ZoomOut:
-        DrawMagnifier(painter, 0, 0, picture == CursorPicture::ZoomIn);
+    case CChartWnd::ZoomInMode:
+    case CChartWnd::ZoomOutMode:
+        DrawMagnifier(painter, 0, 0, mode == CChartWnd::ZoomInMode);
         break;
     }
     painter.end();
@@ -87,11 +85,9 @@ void CChartWnd::SetCursorMode(int mode)
 
 const QCursor& CChartWnd::ModeCursor(int mode)
 {
-    static const CursorPicture pictures[] = {CursorPicture::DataCursor, CursorPicture::TrackZoom,
-                                             CursorPicture::ZoomIn, CursorPicture::ZoomOut};
     std::optional<QCursor>& cursor = m_cursors[static_cast<size_t>(mode)];
     if (!cursor)
-        cursor = MakeCursor(pictures[mode]);
+        cursor = MakeCursor(mode);
     return *cursor;
 }
 
@@ -137,20 +133,19 @@ bool CChartWnd::eventFilter(QObject* object, QEvent* event)
 bool CChartWnd::OnCanvasMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const bool shift = mouse->modifiers() & Qt::ShiftModifier;
     const double x = TimeAt(mouse->pos().x());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (IsTrackZooming() && mouse->button() == Qt::LeftButton)
             StartZoomDrag(mouse->pos());
         else
-            m_owner->OnPlotAreaMouseDown(mouse->button(), shift, x);
+            m_owner->OnPlotAreaMouseDown(mouse->button(), x);
         return true;
     case QEvent::MouseMove:
         if (m_dragging)
             m_rubberBand->setGeometry(QRect(m_dragStart, mouse->pos()).normalized());
         else if (!IsTrackZooming())
-            m_owner->OnPlotAreaMouseMove(mouse->buttons(), shift, x);
+            m_owner->OnPlotAreaMouseMove(mouse->buttons(), x);
         return true;
     case QEvent::MouseButtonRelease:
         if (mouse->button() == Qt::LeftButton && IsTrackZooming()) {

@@ -67,14 +67,18 @@ protected:
 
 TEST_F(ChartSeriesDataTest, ColumnsKeepEveryExtremeAndTheLinesEnds)
 {
-    // A flat line at 100 with single-sample spikes that a drawing must not lose.
-    const std::vector<int> highs = {1234, 5000, 77777};
-    const std::vector<int> lows = {4321, 64000, 99998};
+    // A flat line at 100 to 102 with single-sample spikes up and down that a drawing must not
+    // lose, whether they come before or after their column's other extreme (1201 comes first).
+    const struct
+    {
+        int index;
+        uint32_t value;
+    } spikes[] = {{1234, 1000}, {5000, 1000}, {77777, 1000}, {4321, 1}, {64000, 1}, {99998, 1}, {1201, 1}};
     CParamDescriptor* channel = AddChannel(100000, [&](int index) -> uint32_t {
-        if (std::find(highs.begin(), highs.end(), index) != highs.end())
-            return 1000;
-        if (std::find(lows.begin(), lows.end(), index) != lows.end())
-            return 1;
+        for (const auto& spike : spikes) {
+            if (spike.index == index)
+                return spike.value;
+        }
         return 100 + index % 3;
     });
     // 500 samples per column (columns of whole blocks) and 50.
@@ -90,17 +94,11 @@ TEST_F(ChartSeriesDataTest, ColumnsKeepEveryExtremeAndTheLinesEnds)
         EXPECT_GT(points.size(), static_cast<size_t>(columns));
         const std::vector<int32_t> times = TimesMs(points);
         EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << "points in time order";
-        for (int index : highs) {
-            SCOPED_TRACE(index);
-            const auto at = std::find(times.begin(), times.end(), index * 10);
+        for (const auto& spike : spikes) {
+            SCOPED_TRACE(spike.index);
+            const auto at = std::find(times.begin(), times.end(), spike.index * 10);
             ASSERT_NE(at, times.end());
-            EXPECT_EQ(points[static_cast<size_t>(at - times.begin())].y(), 1000.0);
-        }
-        for (int index : lows) {
-            SCOPED_TRACE(index);
-            const auto at = std::find(times.begin(), times.end(), index * 10);
-            ASSERT_NE(at, times.end());
-            EXPECT_EQ(points[static_cast<size_t>(at - times.begin())].y(), 1.0);
+            EXPECT_EQ(points[static_cast<size_t>(at - times.begin())].y(), static_cast<double>(spike.value));
         }
         EXPECT_EQ(times.front(), 0);
         EXPECT_EQ(times.back(), 999990);

@@ -395,8 +395,11 @@ TEST_F(ParamChartViewTest, TheChartLengthGrowsAtOnceAndShrinksOnlyByMoreThan200)
     AddChannel(kCoolant, Series(10000, 10, Ramp)); // 10000 samples over 100 s: 600
     Plot(kCoolant);
     EXPECT_EQ(m_chart->GetChartLength(), 600);
+    m_chart->OnCommand(ID_ZOOM_IN); // a 3 s window: 300
+    EXPECT_EQ(m_chart->GetChartLength(), 300);
+    m_chart->OnCommand(ID_ZOOM_IN); // a 1.2 s window: 200
+    EXPECT_EQ(m_chart->GetChartLength(), 300) << "200 less would not shrink it";
 }
-
 
 TEST_F(ParamChartViewTest, WhileRecordingTheWindowFollowsTheNewestSample)
 {
