@@ -53,7 +53,7 @@ public:
     bool QueryCommand(int command, CCommandState& state) const override;
 
     // The time of the data cursor in milliseconds; the document resumes playback there.
-    int GetCursorTime() const { return m_cursorTime; }
+    int GetCursorTime() const override { return m_cursorTime; }
 
     // Where the chart reports what it learns: the list that shows its parameters' readings.
     virtual CParamListView* GetListView() const;
