@@ -3,16 +3,16 @@
 // each time after the window moved so that every line reduces its samples again; and the cost
 // of one playback tick that moves the data cursor (the document's seek, the chart's and the
 // list's readings, and the repaint of the cursor and legend over the stored plot picture).
-#include "VelmoraDoc.h"
+#include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidAddress.h"
 #include "ui/FakeDocumentPrompts.h"
-#include "views/ChartTimeAxis.h"
-#include "views/ChartWnd.h"
-#include "views/ParamChartView.h"
-#include "views/ParamTabView.h"
-#include "views/ParamsView.h"
+#include "views/chart/ChartTimeAxis.h"
+#include "views/chart/ChartWnd.h"
+#include "views/chart/ParamChartView.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamsView.h"
 
 #include <qwt_plot_renderer.h>
 

@@ -1,4 +1,4 @@
-#include "VelmoraApp.h"
+#include "app/VelmoraApp.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,9 +1,11 @@
 #include "data/LogData.h"
 
+#include "data/LogDataObserver.h"
 #include "data/ParamAddressKey.h"
 #include "data/ParamDescriptor.h"
 
 #include <algorithm>
+#include <functional>
 
 const char* const CLogData::kLegacyBus = "LEGACY";
 
@@ -20,13 +22,50 @@ bool SameModuleWhereBothNameOne(const CParamAddressBase& a, const CParamAddressB
 
 CLogData::CLogData() = default;
 
-CLogData::~CLogData() = default;
+CLogData::~CLogData()
+{
+    // The observers outlive the channels they point to: they hear of it and are let go.
+    const std::vector<CLogDataObserver*> observers = m_observers;
+    m_observers.clear();
+    for (CLogDataObserver* observer : observers) {
+        observer->m_log = nullptr;
+        observer->OnChannelsReset();
+    }
+}
+
+void CLogData::AddObserver(CLogDataObserver* observer)
+{
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void CLogData::RemoveObserver(CLogDataObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
 
 void CLogData::RemoveAll()
 {
     m_busChannels.clear();
     m_channels.clear();
     m_pauses.ResetTimeBase();
+    ForEachObserver([](CLogDataObserver& observer) { observer.OnChannelsReset(); });
+}
+
+void CLogData::NotifyChannelAdded(CParamDescriptor& channel)
+{
+    ForEachObserver([&channel](CLogDataObserver& observer) { observer.OnChannelAdded(channel); });
+}
+
+// An observer that is told may make others come or go (a view that rebuilds itself): each is
+// told once, and only while it still observes.
+void CLogData::ForEachObserver(const std::function<void(CLogDataObserver&)>& tell)
+{
+    const std::vector<CLogDataObserver*> observers = m_observers;
+    for (CLogDataObserver* observer : observers) {
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            tell(*observer);
+    }
 }
 
 void CLogData::Clear()
@@ -67,7 +106,9 @@ CParamDescriptor* CLogData::FindOrAddParam(const CParamAddressBase& address)
     if (CParamDescriptor* channel = FindParam(address))
         return channel;
     m_channels.push_back(std::make_unique<CParamDescriptor>(&address, m_pauses));
-    return m_channels.back().get();
+    CParamDescriptor* channel = m_channels.back().get();
+    NotifyChannelAdded(*channel);
+    return channel;
 }
 
 void CLogData::AddToBus(const std::string& busId, CParamDescriptor* channel)

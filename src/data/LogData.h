@@ -9,11 +9,13 @@
 #include "data/VehicleIdentifier.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CLogDataObserver;
 class CParamAddressBase;
 class CParamAddressKey;
 class CParamDescriptor;
@@ -36,7 +38,7 @@ public:
     CLogData& operator=(const CLogData&) = delete;
 
     // Deletes every channel and bus list and starts a new time line without pauses, for a new
-    // recording or file; notes, vehicle and analog inputs stay.
+    // recording or file; notes, vehicle and analog inputs stay. Observers hear of it.
     void RemoveAll();
     // Empties the log for another file: channels, time line, notes and analog inputs. The
     // vehicle stays, because whoever opens the file names it.
@@ -47,7 +49,8 @@ public:
     // same module, so one PID of two controllers stays two channels.
     CParamDescriptor* FindParam(const CParamAddressBase& address) const;
     CParamDescriptor* FindParamByKey(const CParamAddressKey& key) const;
-    // The channel of the address, made when missing; a new channel joins no bus.
+    // The channel of the address, made when missing; a new channel joins no bus. Observers
+    // hear of a new one.
     CParamDescriptor* FindOrAddParam(const CParamAddressBase& address);
     // Appends the channel to the bus's list, which is made on first use.
     void AddToBus(const std::string& busId, CParamDescriptor* channel);
@@ -84,6 +87,12 @@ public:
     bool ExportToCSV(const std::string& path);
 
 private:
+    friend class CLogDataObserver;
+    void AddObserver(CLogDataObserver* observer);
+    void RemoveObserver(CLogDataObserver* observer);
+    void NotifyChannelAdded(CParamDescriptor& channel);
+    void ForEachObserver(const std::function<void(CLogDataObserver&)>& tell);
+
     void ReadVehicle(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle);
     void LoadParamRecords(const TiXmlElement* element);
     void ReadAnalogInputRecords(const TiXmlElement* element);
@@ -99,4 +108,5 @@ private:
     CVehicleIdentifier m_vehicle;
     CAnalogInputVector m_analogInputs;
     CPauseBookkeeping m_pauses;
+    std::vector<CLogDataObserver*> m_observers;
 };

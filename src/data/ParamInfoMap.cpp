@@ -6,6 +6,12 @@ CParamInfoEx* CParamInfoMap::Find(const CParamAddressBase& address)
     return found == m_entries.end() ? nullptr : &found->second;
 }
 
+CParamInfoMap::Entries::value_type* CParamInfoMap::FindEntry(const CParamAddressBase& address)
+{
+    const auto found = m_entries.find(CParamAddressKey(&address));
+    return found == m_entries.end() ? nullptr : &*found;
+}
+
 CParamInfoEx& CParamInfoMap::Add(const CParamAddressBase& address)
 {
     const CParamAddressKey key(&address);

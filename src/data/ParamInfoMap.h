@@ -16,6 +16,8 @@ public:
 
     // The entry of the address, or none.
     CParamInfoEx* Find(const CParamAddressBase& address);
+    // The same with its key; it stays in place until it is removed.
+    Entries::value_type* FindEntry(const CParamAddressBase& address);
     // The entry of the address, made with a copy of it when missing.
     CParamInfoEx& Add(const CParamAddressBase& address);
     bool Remove(const CParamAddressBase& address);

@@ -1,43 +1,51 @@
 #include "views/ParamViewBase.h"
 
-#include "VelmoraDoc.h"
+#include "data/LogData.h"
 #include "data/ParamAddressBase.h"
 #include "data/PidRecord.h"
 #include "util/EventLog.h"
-#include "views/ParamListView.h"
-#include "views/ParamTabView.h"
-#include "views/ParamToolsView.h"
-#include "views/ParamsView.h"
 #include "views/PlaybackKeys.h"
+#include "views/list/ParamListView.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamToolsView.h"
+#include "views/tabs/ParamsView.h"
 
 #include <QWidget>
 
 namespace {
 
-// The first view of the class among the document's views, in the order they were made.
+// The first view of the class within the container, in the order the views were made.
 template <class View>
-View* FindDocumentView(const CVelmoraDoc* document)
+View* FindContainerView(const CParamsView* container)
 {
-    CParamsView* container = document ? document->GetParamsView() : nullptr;
     return container ? container->findChild<View*>() : nullptr;
 }
 
 } // namespace
 
-CVelmoraDoc* CParamViewBase::GetDataDocument() const
+CParamsView* CParamViewBase::FindContainer() const
+{
+    for (QWidget* window = m_owningView; window; window = window->parentWidget()) {
+        if (auto* container = dynamic_cast<CParamsView*>(window))
+            return container;
+    }
+    return nullptr;
+}
+
+IViewHost* CParamViewBase::GetDataDocument() const
 {
     if (!m_owningView)
         g_EventLog.Assert(VLOG_PLACE, "CParamViewBase::GetDataDocument");
-    CVelmoraDoc* document = CVelmoraDoc::GetCurrentDocument();
-    if (!document)
+    const CParamViewBase* container = FindContainer();
+    IViewHost* host = container ? container->m_host : nullptr;
+    if (!host)
         g_EventLog.Warning(VLOG_PLACE, "CParamViewBase::GetDataDocument", "CParamViewBase::GetDataDocument() returning NULL");
-    return document;
+    return host;
 }
 
 CParamsView* CParamViewBase::GetParamsView() const
 {
-    CVelmoraDoc* document = GetDataDocument();
-    CParamsView* view = document ? document->GetParamsView() : nullptr;
+    CParamsView* view = FindContainer();
     if (!view)
         g_EventLog.Warning(VLOG_PLACE, "CParamViewBase::GetParamsView", "Could not find ParamsView.");
     return view;
@@ -55,7 +63,7 @@ CParamTabView* CParamViewBase::GetParamTabView() const
 
 CParamListView* CParamViewBase::GetParamListView() const
 {
-    auto* view = FindDocumentView<CParamListView>(GetDataDocument());
+    auto* view = FindContainerView<CParamListView>(FindContainer());
     if (!view)
         g_EventLog.Error(VLOG_PLACE, "CParamViewBase::GetParamListView", "Could not find ParamListView.");
     return view;
@@ -63,7 +71,7 @@ CParamListView* CParamViewBase::GetParamListView() const
 
 CParamToolsView* CParamViewBase::GetParamToolsView() const
 {
-    auto* view = FindDocumentView<CParamToolsView>(GetDataDocument());
+    auto* view = FindContainerView<CParamToolsView>(FindContainer());
     if (!view)
         g_EventLog.Error(VLOG_PLACE, "CParamViewBase::GetParamToolsView", "Could not find ParamToolsView.");
     return view;
@@ -71,26 +79,26 @@ CParamToolsView* CParamViewBase::GetParamToolsView() const
 
 CParamDescriptor* CParamViewBase::GetParamDescriptor(const CParamAddressBase& address) const
 {
-    CVelmoraDoc* document = GetDataDocument();
-    return document ? document->GetLogData().FindParam(address) : nullptr;
+    IViewHost* host = GetDataDocument();
+    return host ? host->GetLogData().FindParam(address) : nullptr;
 }
 
 CParamDescriptor* CParamViewBase::GetParamDescriptor(const CParamAddressKey& key) const
 {
-    CVelmoraDoc* document = GetDataDocument();
-    return document ? document->GetLogData().FindParamByKey(key) : nullptr;
+    IViewHost* host = GetDataDocument();
+    return host ? host->GetLogData().FindParamByKey(key) : nullptr;
 }
 
 bool CParamViewBase::OfferToPlaybackKeys(const QKeyEvent& event) const
 {
-    CVelmoraDoc* document = GetDataDocument();
-    return document && document->OnPlaybackKey(VirtualKeyCode(event), IsShiftDown(event));
+    IViewHost* host = GetDataDocument();
+    return host && host->OnPlaybackKey(VirtualKeyCode(event), IsShiftDown(event));
 }
 
 void CParamViewBase::SetLayoutModified(bool layoutOnly) const
 {
-    if (CVelmoraDoc* document = GetDataDocument())
-        document->SetLayoutModified(true, layoutOnly);
+    if (IViewHost* host = GetDataDocument())
+        host->SetLayoutModified(true, layoutOnly);
 }
 
 std::string CParamViewBase::GetParamLabel(const CParamAddressBase& address, bool extended, bool* noRecord)

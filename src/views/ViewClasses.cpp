@@ -1,7 +1,7 @@
 #include "views/ViewClasses.h"
 
-#include "views/ParamChartView.h"
-#include "views/ParamGaugeView.h"
+#include "views/chart/ParamChartView.h"
+#include "views/gauges/ParamGaugeView.h"
 
 #include <QMetaObject>
 #include <QWidget>

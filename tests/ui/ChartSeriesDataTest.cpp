@@ -2,8 +2,8 @@
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidAddress.h"
-#include "views/ChartSeriesData.h"
-#include "views/ChartTimeAxis.h"
+#include "views/chart/ChartSeriesData.h"
+#include "views/chart/ChartTimeAxis.h"
 
 #include <gtest/gtest.h>
 

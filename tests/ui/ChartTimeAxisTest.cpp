@@ -1,4 +1,4 @@
-#include "views/ChartTimeAxis.h"
+#include "views/chart/ChartTimeAxis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DocSettings.h"
+#include "app/DocSettings.h"
 #include "TestSupport.h"
 
 #include <QSettings>

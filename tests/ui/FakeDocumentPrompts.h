@@ -1,6 +1,6 @@
 #pragma once
 // Answers the document's questions in tests, and records what was asked.
-#include "DocumentPrompts.h"
+#include "app/DocumentPrompts.h"
 
 #include <QStringList>
 

@@ -1,15 +1,16 @@
 #include "FakeDocumentPrompts.h"
-#include "FrameCommands.h"
-#include "LayoutComboBox.h"
-#include "MainFrame.h"
-#include "StatusBarPaneEx.h"
-#include "StatusBarText.h"
-#include "VelmoraApp.h"
-#include "VelmoraDoc.h"
+#include "app/FrameCommands.h"
+#include "frame/LayoutComboBox.h"
+#include "frame/MainFrame.h"
+#include "frame/StatusBarPaneEx.h"
+#include "frame/StatusBarText.h"
+#include "app/VelmoraApp.h"
+#include "app/VelmoraDoc.h"
+#include "views/gauges/GaugeSettings.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
 #include "util/AppFolders.h"
-#include "views/ParamsView.h"
+#include "views/tabs/ParamsView.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -258,11 +259,11 @@ TEST_F(MainFrameTest, CommandsFollowTheDocumentsState)
         EXPECT_EQ(enabled(c.command), c.enabled) << c.command;
 
     // While playing the log may not be saved and the units stay as they are.
-    document.SetPlayState(CVelmoraDoc::Playing);
+    document.SetPlayState(CPlaybackModel::Playing);
     for (int command : {ID_FILE_SAVE_AS, ID_EXPORT_TO_CSV, ID_UNITS_METRIC, ID_ADD_CHART_TAB, ID_DELETE_TAB})
         EXPECT_FALSE(enabled(command)) << command;
     EXPECT_TRUE(enabled(ID_SHOW_LOG_NOTES));
-    document.SetPlayState(CVelmoraDoc::Stopped);
+    document.SetPlayState(CPlaybackModel::Stopped);
 }
 
 TEST_F(MainFrameTest, OptionCommandsTickWhatTheyChoose)
@@ -320,14 +321,14 @@ TEST_F(MainFrameTest, TabCommandsAreRefusedWhileRecording)
     document.OnCommand(ID_DELETE_TAB);
     EXPECT_EQ(view->GetTabCount(), tabs + 1);
 
-    document.SetPlayState(CVelmoraDoc::Recording);
+    document.SetPlayState(CPlaybackModel::Recording);
     under.prompts.messages.clear();
     for (int command : {ID_ADD_CHART_TAB, ID_ADD_GAUGE_TAB, ID_DELETE_TAB})
         document.OnCommand(command);
     EXPECT_EQ(view->GetTabCount(), tabs + 1);
     EXPECT_EQ(under.prompts.messages.size(), 3);
     EXPECT_EQ(under.prompts.messages.value(0), QStringLiteral("Can't change PID selection during real-time playback"));
-    document.SetPlayState(CVelmoraDoc::Stopped);
+    document.SetPlayState(CPlaybackModel::Stopped);
 }
 
 TEST_F(MainFrameTest, OpeningTheOpenLogAgainKeepsItAsItIs)

@@ -1,12 +1,12 @@
 #include "ViewTestSupport.h"
-#include "views/ChartLegendItem.h"
-#include "views/ChartTimeAxis.h"
-#include "views/ChartTimeScaleDraw.h"
-#include "views/ChartWnd.h"
-#include "views/ParamChartView.h"
-#include "views/ParamListView.h"
-#include "views/ParamTabView.h"
-#include "views/ParamToolsView.h"
+#include "views/chart/ChartLegendItem.h"
+#include "views/chart/ChartTimeAxis.h"
+#include "views/chart/ChartTimeScaleDraw.h"
+#include "views/chart/ChartWnd.h"
+#include "views/chart/ParamChartView.h"
+#include "views/list/ParamListView.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamToolsView.h"
 #include "xml/XmlDom.h"
 
 #include <qwt_plot_canvas.h>
@@ -151,16 +151,16 @@ TEST_F(ParamChartViewTest, PlotsKeepTheirLegendRowsAndHighlight)
     EXPECT_EQ(legend.GetRowColor(0), m_chart->FindPlot(*Address(kRpm))->pen().color());
 
     m_document.SetLayoutModified(false, false);
-    m_chart->HandleViewMessage(WM_ADD_PARAM, AddressParam(Address(kRpm).get()), 0);
+    m_chart->HandleViewMessage(ViewMsg::AddParam{Address(kRpm).get()});
     EXPECT_EQ(m_chart->GetPlotCount(), 4);
     EXPECT_FALSE(m_document.IsModified()) << "a plotted parameter is not added again";
 
-    m_chart->HandleViewMessage(WM_SELECT_PARAM, AddressParam(Address(k23).get()), 0);
+    m_chart->HandleViewMessage(ViewMsg::SelectParam{Address(k23).get()});
     ASSERT_EQ(m_chart->GetHighlightedPlot(), m_chart->FindPlot(*Address(k23)));
     EXPECT_EQ(m_chart->GetHighlightedPlot()->pen().width(), 4);
-    m_chart->HandleViewMessage(WM_SELECT_PARAM, AddressParam(Address(kCoolant).get()), 0);
+    m_chart->HandleViewMessage(ViewMsg::SelectParam{Address(kCoolant).get()});
     EXPECT_EQ(m_chart->GetHighlightedPlot(), m_chart->FindPlot(*Address(k23))) << "not plotted: highlight stays";
-    m_chart->HandleViewMessage(WM_SELECT_PARAM, AddressParam(Address(kRpm).get()), 0);
+    m_chart->HandleViewMessage(ViewMsg::SelectParam{Address(kRpm).get()});
     EXPECT_EQ(m_chart->FindPlot(*Address(k23))->pen().width(), 2);
 
     m_document.SetPlaybackPosition(100, true);
@@ -352,12 +352,12 @@ TEST_F(ParamChartViewTest, KeysStepTheCursorOverTheSampleTimesAndReportThePositi
     EXPECT_TRUE(PressKey(Qt::Key_Home));
     EXPECT_EQ(m_chart->GetCursorTime(), 0);
 
-    m_chart->HandleViewMessage(WM_STEP_CURSOR, 1, 4);
+    m_chart->HandleViewMessage(ViewMsg::StepCursor{true, 4});
     EXPECT_EQ(m_document.GetPlaybackPosition(), 400);
-    m_chart->HandleViewMessage(WM_STEP_CURSOR, 1, 1);
+    m_chart->HandleViewMessage(ViewMsg::StepCursor{true, 1});
     EXPECT_EQ(m_document.GetPlaybackPosition(), 400) << "at most one step per 31 ms";
     m_tick += 31;
-    m_chart->HandleViewMessage(WM_STEP_CURSOR, 0, 1);
+    m_chart->HandleViewMessage(ViewMsg::StepCursor{false, 1});
     EXPECT_EQ(m_document.GetPlaybackPosition(), 300);
     EXPECT_EQ(m_chart->GetCursorTime(), 300);
 
@@ -379,11 +379,11 @@ TEST_F(ParamChartViewTest, AClickMovesTheCursorOnlyWhileStopped)
     EXPECT_EQ(m_chart->GetCursorTime(), 2000);
     EXPECT_EQ(m_document.GetPlaybackPosition(), 2000);
 
-    m_document.SetPlayState(CVelmoraDoc::Playing);
+    m_document.SetPlayState(CPlaybackModel::Playing);
     const int later = m_chart->GetChartWnd()->canvasMap(QwtPlot::xBottom).transform(MsToDays(4000));
     SendMouse(QEvent::MouseButtonPress, Qt::LeftButton, later);
     EXPECT_EQ(m_chart->GetCursorTime(), 2000);
-    m_document.SetPlayState(CVelmoraDoc::Stopped);
+    m_document.SetPlayState(CPlaybackModel::Stopped);
 }
 
 TEST_F(ParamChartViewTest, TheChartLengthGrowsAtOnceAndShrinksOnlyByMoreThan200)
@@ -405,20 +405,20 @@ TEST_F(ParamChartViewTest, WhileRecordingTheWindowFollowsTheNewestSample)
 {
     CParamDescriptor* channel = AddChannel(kRpm, Series(100, 100, Ramp)); // to 9.9 s
     Plot(kRpm);
-    m_document.SetPlayState(CVelmoraDoc::Recording);
+    m_document.SetPlayState(CPlaybackModel::Recording);
     for (const auto& [time, raw] : Series(100, 100, [](int) { return uint8_t(250); }, 10000)) {
         CParamValue sample;
         sample.SetRawValue(raw, 1);
         sample.SetTime(time);
         channel->AddSample(sample);
     }
-    m_chart->HandleViewMessage(WM_LIVE_DATA_UPDATE, 0, 0);
+    m_chart->HandleViewMessage(ViewMsg::LiveDataUpdate{});
     EXPECT_EQ(m_chart->GetCursorTime(), 19900) << "the cursor jumps to the newest sample";
     EXPECT_EQ(AxisMinMs(), 14500) << "the newest sample stands at 90 % of the window";
     EXPECT_EQ(AxisMaxMs(), 20500);
     EXPECT_EQ(m_chart->GetParamMap().begin()->second.GetMax(), 250.0f) << "the range widened to the new values";
     EXPECT_EQ(m_tab->GetParamListView()->GetRowText(0, CParamListView::MaxColumn), "250.0");
-    m_document.SetPlayState(CVelmoraDoc::Stopped);
+    m_document.SetPlayState(CPlaybackModel::Stopped);
 }
 
 TEST_F(ParamChartViewTest, TheToolbarShowsTheChartsModes)
@@ -443,5 +443,5 @@ TEST_F(ParamChartViewTest, TheToolbarShowsTheChartsModes)
     action(ID_LOGARITHMIC_SCALE)->trigger();
     EXPECT_TRUE(action(ID_LOGARITHMIC_SCALE)->isChecked());
     EXPECT_FALSE(action(ID_NORMALIZED_SCALE)->isChecked());
-    EXPECT_EQ(m_chart->HandleViewMessage(WM_GET_TOOLBAR_ID, 0, 0), 4);
+    EXPECT_EQ(m_chart->GetToolBarId(), 4);
 }

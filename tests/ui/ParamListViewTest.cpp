@@ -1,7 +1,7 @@
 #include "ViewTestSupport.h"
-#include "views/ParamChartView.h"
-#include "views/ParamListView.h"
-#include "views/ParamTabView.h"
+#include "views/chart/ParamChartView.h"
+#include "views/list/ParamListView.h"
+#include "views/tabs/ParamTabView.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -81,7 +81,7 @@ TEST_F(ParamListViewTest, ColumnsSortByTextOrByNumber)
     update.address = boost.get();
     update.columns = CParamRowUpdate::ValueOnly;
     update.value = 9.5f;
-    m_list->HandleViewMessage(WM_SHOW_PARAM_VALUES, AddressParam(boost.get()), reinterpret_cast<intptr_t>(&update));
+    m_list->HandleViewMessage(ViewMsg::ShowParamValues{update});
     QHeaderView* header = m_list->header();
     const QPoint valueHeader(header->sectionViewportPosition(CParamListView::ValueColumn) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, valueHeader);
@@ -100,13 +100,13 @@ TEST_F(ParamListViewTest, ReadingsFillTheColumnsTheyName)
     update.value = 1.0f;
     update.minimum = 500.0f;
     update.maximum = 7000.0f;
-    m_list->HandleViewMessage(WM_SHOW_PARAM_VALUES, AddressParam(rpm.get()), reinterpret_cast<intptr_t>(&update));
+    m_list->HandleViewMessage(ViewMsg::ShowParamValues{update});
     EXPECT_EQ(Row(0), QStringList({"Engine speed", "80.00", "500.0", "7000.0", "rpm"}));
 
     update.columns = CParamRowUpdate::AllColumns;
     update.value = 2500.0f;
     update.minimum = 0.0f;
-    m_list->HandleViewMessage(WM_SHOW_PARAM_VALUES, AddressParam(rpm.get()), reinterpret_cast<intptr_t>(&update));
+    m_list->HandleViewMessage(ViewMsg::ShowParamValues{update});
     EXPECT_EQ(Row(0), QStringList({"Engine speed", "2500.0", "0.0", "7000.0", "rpm"}));
 
     // Until the chart reports, the list shows the samples nearest the playback position.
@@ -119,10 +119,10 @@ TEST_F(ParamListViewTest, NamesFollowTheDescriptionsOption)
     Add(kRpm);
     m_records.front().SetAltAcronym("RPM");
     m_document.GetOptions().extendedDescriptions = false;
-    m_view.SendToAllTabs(WM_DESCRIPTIONS_CHANGED, 0, 0);
+    m_view.SendToAllTabs(ViewMsg::DescriptionsChanged{});
     EXPECT_EQ(m_list->GetRowText(0, CParamListView::NameColumn), "RPM");
     m_document.GetOptions().extendedDescriptions = true;
-    m_view.SendToAllTabs(WM_DESCRIPTIONS_CHANGED, 0, 0);
+    m_view.SendToAllTabs(ViewMsg::DescriptionsChanged{});
     EXPECT_EQ(m_list->GetRowText(0, CParamListView::NameColumn), "Engine speed");
 }
 
@@ -149,12 +149,12 @@ TEST_F(ParamListViewTest, DeselectingTakesTheParameterOutOfTheTabOnlyWhileStoppe
     Add(kRpm);
     Add(kCoolant);
     m_list->SelectRow(Address(kCoolant).get());
-    m_document.SetPlayState(CVelmoraDoc::Playing);
+    m_document.SetPlayState(CPlaybackModel::Playing);
     m_list->DeselectSelectedParam();
     EXPECT_EQ(m_list->GetRowCount(), 2);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
 
-    m_document.SetPlayState(CVelmoraDoc::Stopped);
+    m_document.SetPlayState(CPlaybackModel::Stopped);
     m_list->DeselectSelectedParam();
     EXPECT_EQ(Column(CParamListView::NameColumn), QStringList({"Engine speed"}));
     EXPECT_FALSE(m_tab->ContainsParam(Address(kCoolant).get()));

@@ -1,10 +1,11 @@
 #include "ViewTestSupport.h"
-#include "views/ParamChartView.h"
-#include "views/ParamGaugeView.h"
-#include "views/ParamListView.h"
-#include "views/ParamSplitterWnd.h"
-#include "views/ParamTabView.h"
-#include "views/ParamToolsView.h"
+#include "views/gauges/GaugeSettings.h"
+#include "views/chart/ParamChartView.h"
+#include "views/gauges/ParamGaugeView.h"
+#include "views/list/ParamListView.h"
+#include "views/tabs/ParamSplitterWnd.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamToolsView.h"
 #include "xml/XmlDom.h"
 
 #include <QAction>

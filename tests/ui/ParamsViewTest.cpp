@@ -1,10 +1,10 @@
 #include "ViewTestSupport.h"
-#include "views/ParamChartView.h"
-#include "views/ParamGaugeView.h"
-#include "views/ParamListView.h"
-#include "views/ParamSplitterWnd.h"
-#include "views/ParamTabView.h"
-#include "views/WebView.h"
+#include "views/chart/ParamChartView.h"
+#include "views/gauges/ParamGaugeView.h"
+#include "views/list/ParamListView.h"
+#include "views/tabs/ParamSplitterWnd.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/pages/WebView.h"
 #include "xml/XmlDom.h"
 
 #include <QTabWidget>
@@ -222,7 +222,7 @@ TEST_F(ParamsViewTest, RecordingLocksTheTabsButNotTheirCaptions)
     auto rpm = Address(kRpm);
     ASSERT_TRUE(tabView->AddGauge(rpm.get()));
 
-    m_document.SetPlayState(CVelmoraDoc::Recording);
+    m_document.SetPlayState(CPlaybackModel::Recording);
     EXPECT_EQ(m_view.AddViewTab(&CParamGaugeView::staticMetaObject), nullptr);
     m_view.DeleteActiveTab();
     m_view.RemoveAllTabs();
@@ -245,12 +245,12 @@ TEST_F(ParamsViewTest, TheSelectedTabGoesOnlyWhileStopped)
 {
     m_view.AddViewTab(&CParamChartView::staticMetaObject);
     m_view.AddViewTab(&CParamChartView::staticMetaObject);
-    m_document.SetPlayState(CVelmoraDoc::Playing);
+    m_document.SetPlayState(CPlaybackModel::Playing);
     m_view.DeleteActiveTab();
     EXPECT_EQ(m_view.GetTabCount(), 2);
     EXPECT_EQ(m_prompts.messages, QStringList(kSelectionLocked));
 
-    m_document.SetPlayState(CVelmoraDoc::Stopped);
+    m_document.SetPlayState(CPlaybackModel::Stopped);
     m_document.SetLayoutModified(false, false);
     m_view.DeleteActiveTab();
     EXPECT_EQ(Captions(), QStringList({"Chart 1"}));
@@ -271,7 +271,7 @@ TEST_F(ParamsViewTest, MessagesAndQuestionsReachEveryDashboardTab)
     EXPECT_TRUE(m_view.IsParamInAnyTab(*coolant));
     EXPECT_FALSE(m_view.IsParamInAnyTab(*Address(99)));
 
-    EXPECT_EQ(m_view.SendToAllTabs(WM_CLEAR_PARAMS, 0, 0), 2);
+    EXPECT_EQ(m_view.SendToAllTabs(ViewMsg::ClearParams{}), 2);
     EXPECT_EQ(second->GetParamListView()->GetRowCount(), 1) << "clearing the views leaves the tab's uses";
 
     m_view.SelectParamInAllTabs(rpm.get());

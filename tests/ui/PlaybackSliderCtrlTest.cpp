@@ -1,4 +1,4 @@
-#include "PlaybackSliderCtrl.h"
+#include "frame/PlaybackSliderCtrl.h"
 
 #include <QStyle>
 #include <QStyleOptionSlider>

@@ -1,19 +1,19 @@
 // The shipped sample drive, opened with the shipped keys and parameter database, played in a
 // main window as a user would: the chart's cursor, the list and the status bar follow.
 #include "FakeDocumentPrompts.h"
-#include "MainFrame.h"
-#include "PlaybackSliderCtrl.h"
-#include "StatusBarText.h"
+#include "frame/MainFrame.h"
+#include "frame/PlaybackSliderCtrl.h"
+#include "frame/StatusBarText.h"
 #include "TestSupport.h"
-#include "VelmoraDoc.h"
+#include "app/VelmoraDoc.h"
 #include "data/DiagDB.h"
 #include "data/ParamDescriptor.h"
 #include "data/ProgramDatabase.h"
-#include "views/BaseChartView.h"
-#include "views/ParamChartView.h"
-#include "views/ParamListView.h"
-#include "views/ParamTabView.h"
-#include "views/ParamsView.h"
+#include "views/chart/BaseChartView.h"
+#include "views/chart/ParamChartView.h"
+#include "views/list/ParamListView.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamsView.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
-#include "MainFrame.h"
+#include "frame/MainFrame.h"
 #include "TestSupport.h"
-#include "VelmoraApp.h"
+#include "app/VelmoraApp.h"
 #include "data/DiagDB.h"
 #include "dialogs/AboutDlg.h"
 #include "util/RunningInstanceLock.h"
@@ -36,7 +36,7 @@ TEST(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
 
     EXPECT_EQ(app.ExitInstance(0), 0);
     const std::string content = ReadFileBytes(logPath);
-    EXPECT_NE(content.find(" Info: ./VelmoraApp.cpp, line "), std::string::npos) << content;
+    EXPECT_NE(content.find(" Info: ./app/VelmoraApp.cpp, line "), std::string::npos) << content;
     EXPECT_NE(content.find("CVelmoraApp::ExitInstance complete.\r\n"), std::string::npos) << content;
     EXPECT_EQ(g_EventLog.GetTarget(), nullptr);
 }
@@ -55,7 +55,7 @@ TEST(VelmoraApp, StartUpLogsTheVersionAndTakesTheRunningInstanceLock)
         app.ExitInstance(0);
     }
     const std::string content = ReadFileBytes(logPath);
-    EXPECT_NE(content.find("Info: ./VelmoraApp.cpp, line "), std::string::npos);
+    EXPECT_NE(content.find("Info: ./app/VelmoraApp.cpp, line "), std::string::npos);
     EXPECT_NE(content.find(", CVelmoraApp::InitInstance, Velmora Version 3.4.4.28\r\n"), std::string::npos) << content;
     EXPECT_NE(content.find(", CVelmoraApp::InitInstance, The Velmora is initializing.\r\n"), std::string::npos);
     EXPECT_NE(content.find("velmora.keys"), std::string::npos) << "a database that cannot open is reported in the log";

@@ -1,18 +1,15 @@
 #include "FakeDocumentPrompts.h"
-#include "FrameCommands.h"
-#include "LiveRecording.h"
-#include "MainFrame.h"
-#include "PlaybackSliderCtrl.h"
-#include "StatusBarText.h"
+#include "app/FrameCommands.h"
+#include "app/LiveRecording.h"
 #include "TestSupport.h"
-#include "VelmoraDoc.h"
+#include "app/VelmoraDoc.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
-#include "views/ParamChartView.h"
-#include "views/ParamGaugeView.h"
-#include "views/ParamListView.h"
-#include "views/ParamTabView.h"
-#include "views/ParamsView.h"
+#include "views/chart/ParamChartView.h"
+#include "views/gauges/ParamGaugeView.h"
+#include "views/list/ParamListView.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamsView.h"
 
 #include <QSettings>
 #include <QTest>
@@ -35,26 +32,20 @@ class SpyChartView : public CParamChartView
 public:
     Q_INVOKABLE explicit SpyChartView(QWidget* parent = nullptr) : CParamChartView(parent) {}
 
-    intptr_t HandleViewMessage(ViewMessage message, uintptr_t wParam, intptr_t lParam) override
+    void HandleViewMessage(const ViewMessage& message) override
     {
-        received.push_back({message, wParam, lParam});
-        return CParamChartView::HandleViewMessage(message, wParam, lParam);
+        received.push_back(message);
+        CParamChartView::HandleViewMessage(message);
     }
     int GetCursorTime() const override { return cursorTime; }
 
-    int Count(ViewMessage message) const
+    int Count(ViewMessageId id) const
     {
         return static_cast<int>(std::count_if(received.begin(), received.end(),
-                                              [message](const Received& r) { return r.message == message; }));
+                                              [id](const ViewMessage& message) { return IdOf(message) == id; }));
     }
 
-    struct Received
-    {
-        ViewMessage message;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    std::vector<Received> received;
+    std::vector<ViewMessage> received;
     int cursorTime = -1;
 };
 
@@ -131,24 +122,27 @@ public:
     std::vector<Param> params;
 };
 
-// A document in a main window (for the playback slider and the status bar) whose tick runs on
-// a clock the test sets, with logs of engine speed and coolant temperature.
+// A document with its dashboard container and no main window, whose tick runs on a clock the
+// test sets, with logs of engine speed and coolant temperature. The playback model stands for
+// the slider and the status bar.
 class PlaybackTest : public LogDatabaseTest
 {
 protected:
     PlaybackTest()
         : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
         , m_document(m_settings, m_prompts)
-        , m_frame(m_document, m_settings)
     {
+        m_view.resize(800, 600);
+        m_document.SetParamsView(&m_view);
         m_document.SetClock([this] { return m_now; });
         m_document.GetOptions().showNotesOnClose = false;
         m_document.GetOptions().promptSaveAfterRecord = false;
     }
     ~PlaybackTest() override { m_document.SetParamsView(nullptr); }
 
-    CParamsView& View() { return *m_frame.GetParamsView(); }
-    CPlaybackSliderCtrl& Slider() { return *m_frame.GetPlaybackSliderCtrl(); }
+    CParamsView& View() { return m_view; }
+    const CPlaybackModel& Playback() const { return m_document.GetPlayback(); }
+    QString StatusText() const { return Playback().GetStatusText(); }
     CLogData& Log() { return m_document.GetLogData(); }
 
     // The channel of the PID, with a sample at each time.
@@ -238,7 +232,7 @@ protected:
     QSettings m_settings;
     FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
-    CMainFrame m_frame;
+    CParamsView m_view;
     FakeLiveRecording m_live;
     uint32_t m_now = 0;
 };
@@ -290,7 +284,7 @@ TEST_F(PlaybackTest, EachSpeedMovesThePositionByTheElapsedTimeTimesTheSpeed)
         Tick(5050);
         Tick(5100);
         EXPECT_EQ(m_document.GetPlaybackPosition(), c.expected) << "speed " << c.speed;
-        EXPECT_EQ(Slider().GetPos(), c.expected) << "speed " << c.speed;
+        EXPECT_EQ(Playback().GetShownPosition(), c.expected) << "speed " << c.speed;
         EXPECT_TRUE(m_document.IsPlaying());
     }
 }
@@ -311,8 +305,8 @@ TEST_F(PlaybackTest, PlaybackStopsExactlyAtTheEndOfTheRangeItRunsInto)
         Tick(7100);
         EXPECT_TRUE(m_document.IsStopped()) << c.from;
         EXPECT_EQ(m_document.GetPlaybackPosition(), c.expected) << c.from;
-        EXPECT_EQ(GetStatusBarText(), QString::fromLatin1(c.status)) << c.from;
-        EXPECT_EQ(Slider().GetPos(), c.expected) << c.from;
+        EXPECT_EQ(StatusText(), QString::fromLatin1(c.status)) << c.from;
+        EXPECT_EQ(Playback().GetShownPosition(), c.expected) << c.from;
     }
 }
 
@@ -330,7 +324,7 @@ TEST_F(PlaybackTest, TheRangeSpansTheShownChannelsAndPlayRestartsAtItsEnd)
     m_document.OnPlay();
     EXPECT_TRUE(m_document.IsPlaying());
     EXPECT_EQ(m_document.GetPlaybackPosition(), 200);
-    EXPECT_EQ(Slider().GetPos(), 200);
+    EXPECT_EQ(Playback().GetShownPosition(), 200);
 }
 
 TEST_F(PlaybackTest, ALogThatNoTabShowsHasNoRangeAndDoesNotPlay)
@@ -398,8 +392,8 @@ TEST_F(PlaybackTest, CommandsMoveThePlayStateAsTheTableSays)
         int state;
         int speed; // 0: not checked
     };
-    const int stopped = CVelmoraDoc::Stopped, playing = CVelmoraDoc::Playing, paused = CVelmoraDoc::PlayPaused,
-              recording = CVelmoraDoc::Recording, recordPaused = CVelmoraDoc::RecordPaused;
+    const int stopped = CPlaybackModel::Stopped, playing = CPlaybackModel::Playing, paused = CPlaybackModel::PlayPaused,
+              recording = CPlaybackModel::Recording, recordPaused = CPlaybackModel::RecordPaused;
     const Case cases[] = {
         {Stopped, Play, playing, 1},          {Stopped, Pause, stopped, 0},
         {Stopped, FastForward, stopped, 1},   {Stopped, Record, stopped, 0},
@@ -431,7 +425,7 @@ TEST_F(PlaybackTest, CommandsMoveThePlayStateAsTheTableSays)
             break;
         case Recording:
         case RecordPaused:
-            m_document.SetPlayState(c.start == Recording ? CVelmoraDoc::Recording : CVelmoraDoc::RecordPaused);
+            m_document.SetPlayState(c.start == Recording ? CPlaybackModel::Recording : CPlaybackModel::RecordPaused);
             break;
         }
         switch (c.command) {
@@ -468,12 +462,12 @@ TEST_F(PlaybackTest, CommandsAreEnabledAsThePlayStateAllows)
         {"fast forward", [this] { m_document.OnPlay(); m_document.OnFastForward(); }, "1110100100"},
         {"rewind", [this] { m_document.OnPlay(); m_document.OnRewind(); }, "1111000100"},
         {"play paused", [this] { m_document.OnPlay(); m_document.OnPause(); }, "1011111100"},
-        {"recording", [this] { m_document.SetPlayState(CVelmoraDoc::Recording); }, "0110000000"},
-        {"record paused", [this] { m_document.SetPlayState(CVelmoraDoc::RecordPaused); }, "0010000000"},
+        {"recording", [this] { m_document.SetPlayState(CPlaybackModel::Recording); }, "0110000000"},
+        {"record paused", [this] { m_document.SetPlayState(CPlaybackModel::RecordPaused); }, "0010000000"},
     };
     for (const Case& c : cases) {
         m_document.OnStop();
-        m_document.SetPlayState(CVelmoraDoc::Stopped);
+        m_document.SetPlayState(CPlaybackModel::Stopped);
         m_document.SetPlaybackPosition(500, true);
         c.enter();
         for (size_t i = 0; i < std::size(commands); ++i)
@@ -482,7 +476,7 @@ TEST_F(PlaybackTest, CommandsAreEnabledAsThePlayStateAllows)
     EXPECT_TRUE(m_document.IsCommandEnabled(ID_FILE_OPEN)) << "other commands are not the playback's to judge";
 
     // Without samples only Stop (while not stopped) is left.
-    m_document.SetPlayState(CVelmoraDoc::Stopped);
+    m_document.SetPlayState(CPlaybackModel::Stopped);
     Log().RemoveAll();
     for (int command : commands)
         EXPECT_FALSE(m_document.IsCommandEnabled(command)) << command;
@@ -530,10 +524,10 @@ TEST_F(PlaybackTest, KeysActAsTheKeyTableSays)
         bool handled;
         int state;
         int position;    // -1: not checked
-        int stepForward; // WM_STEP_CURSOR's wParam, -1 for no step
+        int stepForward; // 1 a step forward, 0 a step back, -1 for no step
         int steps;
     };
-    const int stopped = CVelmoraDoc::Stopped, playing = CVelmoraDoc::Playing, paused = CVelmoraDoc::PlayPaused;
+    const int stopped = CPlaybackModel::Stopped, playing = CPlaybackModel::Playing, paused = CPlaybackModel::PlayPaused;
     const Case cases[] = {
         {Stopped, 112, false, true, playing, -1, -1, 0}, // "p", and F1
         {Stopped, 80, false, true, playing, -1, -1, 0},
@@ -579,10 +573,12 @@ TEST_F(PlaybackTest, KeysActAsTheKeyTableSays)
         ASSERT_EQ(chart->Count(WM_STEP_CURSOR), c.stepForward >= 0 ? 1 : 0) << c.code << " from " << c.start;
         if (c.stepForward >= 0) {
             // The chart answers the step by moving the position, which comes back to it.
-            const auto& step = *std::find_if(chart->received.begin(), chart->received.end(),
-                                             [](const auto& r) { return r.message == WM_STEP_CURSOR; });
-            EXPECT_EQ(step.wParam, static_cast<uintptr_t>(c.stepForward)) << c.code;
-            EXPECT_EQ(step.lParam, c.steps) << c.code;
+            const auto found = std::find_if(chart->received.begin(), chart->received.end(), [](const auto& message) {
+                return std::holds_alternative<ViewMsg::StepCursor>(message);
+            });
+            const auto& step = std::get<ViewMsg::StepCursor>(*found);
+            EXPECT_EQ(step.forward, c.stepForward == 1) << c.code;
+            EXPECT_EQ(step.steps, c.steps) << c.code;
         }
     }
 }
@@ -609,16 +605,14 @@ TEST_F(PlaybackTest, TheContainerAndTheListHandTheirKeysToThePlayback)
 TEST_F(PlaybackTest, TheSliderSeeksUnlessTheDocumentRecords)
 {
     OpenDrive();
-    Slider().SetPosUnlessDragging(700);
-    m_document.OnSliderScroll();
+    m_document.OnSliderScroll(700);
     EXPECT_EQ(m_document.GetPlaybackPosition(), 700);
-    EXPECT_EQ(GetStatusBarText(), QStringLiteral("Playback Position: 0:00:00.700"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Playback Position: 0:00:00.700"));
 
-    m_document.SetPlayState(CVelmoraDoc::Recording);
-    Slider().SetPosUnlessDragging(300);
-    m_document.OnSliderScroll();
+    m_document.SetPlayState(CPlaybackModel::Recording);
+    m_document.OnSliderScroll(300);
     EXPECT_EQ(m_document.GetPlaybackPosition(), 700);
-    m_document.SetPlayState(CVelmoraDoc::Stopped);
+    m_document.SetPlayState(CPlaybackModel::Stopped);
 }
 
 TEST_F(PlaybackTest, RecordingStoresTheStreamAndTellsTheTabs)
@@ -642,7 +636,7 @@ TEST_F(PlaybackTest, RecordingStoresTheStreamAndTellsTheTabs)
     m_live.pendingPackets = 2;
     Tick(1050);
     EXPECT_EQ(chart->Count(WM_LIVE_DATA_UPDATE), 1);
-    EXPECT_EQ(GetStatusBarText(), QStringLiteral("Running Time: 0:00:00.200"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Running Time: 0:00:00.200"));
     EXPECT_TRUE(m_document.HasLogData());
     EXPECT_TRUE(m_document.IsModified()) << "recorded samples are never dropped without asking";
 
@@ -657,7 +651,7 @@ TEST_F(PlaybackTest, RecordingStoresTheStreamAndTellsTheTabs)
     EXPECT_TRUE(m_document.IsStopped());
     EXPECT_EQ(m_live.stops, 1);
     EXPECT_FALSE(m_live.stoppedLiveOnly);
-    EXPECT_EQ(Slider().maximum(), 300) << "the range covers the packets taken at the stop";
+    EXPECT_EQ(Playback().GetRangeMax(), 300) << "the range covers the packets taken at the stop";
     EXPECT_TRUE(m_document.IsModified());
     EXPECT_TRUE(m_prompts.fileTitles.isEmpty()) << "\"Prompt To Save Following Record\" is off";
 }
@@ -672,7 +666,7 @@ TEST_F(PlaybackTest, ConnectStreamsPausedAndSpaceStartsAndPausesTheRecording)
     Tick(1000);
     EXPECT_EQ(chart->Count(WM_LIVE_DATA_PAUSED), 1);
     EXPECT_EQ(chart->Count(WM_LIVE_DATA_UPDATE), 0);
-    EXPECT_EQ(GetStatusBarText(), QStringLiteral("Running Time: 0:00:00.100 PAUSED"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Running Time: 0:00:00.100 PAUSED"));
     EXPECT_FALSE(m_document.HasLogData()) << "paused values are shown, not stored";
     EXPECT_FALSE(m_document.IsModified());
 
@@ -781,7 +775,8 @@ TEST_F(PlaybackTest, TheEndOfAStreamRelayedByTheLinkStopsTheRecordingLikeTheStop
     m_document.OnRecord();
     ASSERT_TRUE(m_document.IsRecording());
     m_live.pendingPackets = 3;
-    m_frame.OnCommResultMessage(ID_PLAYBACK_STOP);
+    // The frame hands a relayed command without text to the document as a command.
+    m_document.OnCommand(ID_PLAYBACK_STOP);
     EXPECT_TRUE(m_document.IsStopped());
     EXPECT_EQ(m_live.stops, 1);
     EXPECT_TRUE(m_document.HasLogData()) << "the packets taken at the stop are kept";

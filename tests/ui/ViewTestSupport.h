@@ -2,14 +2,14 @@
 // What the view tests share: a document on a settings file of its own, with prompts that
 // record what the views asked; a dashboard container shown offscreen at a fixed size; and a log
 // whose channels convert through records made in the test.
-#include "DocumentPrompts.h"
+#include "app/DocumentPrompts.h"
 #include "TestSupport.h"
-#include "VelmoraDoc.h"
+#include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidAddress.h"
-#include "views/ParamsView.h"
+#include "views/tabs/ParamsView.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -1,0 +1,99 @@
+#include "app/VelmoraApp.h"
+
+#include "frame/MainFrame.h"
+#include "app/VelmoraDoc.h"
+#include "dialogs/AboutDlg.h"
+#include "data/DiagDB.h"
+#include "data/ProgramDatabase.h"
+#include "util/AppFolders.h"
+#include "util/EventLog.h"
+#include "util/StringTable.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace {
+
+// The name of the running-instance lock, as earlier releases of the program used it.
+const char* const kRunningInstanceName = "Velmora.3.3";
+
+} // namespace
+
+CVelmoraApp::CVelmoraApp()
+    : m_eventTarget("runtime.txt")
+{
+}
+
+CVelmoraApp::~CVelmoraApp()
+{
+    if (g_EventLog.GetTarget() == &m_eventTarget)
+        g_EventLog.SetTarget(nullptr);
+}
+
+bool CVelmoraApp::InitInstance(const QString& commandLineFile)
+{
+    // A name relative to the folder the user started in; start-up moves into the logs folder.
+    const QString logFile = commandLineFile.isEmpty() ? QString() : QFileInfo(commandLineFile).absoluteFilePath();
+    try {
+        // A second copy is not refused: the lock only records which copy came first.
+        m_runningInstance.Acquire(kRunningInstanceName);
+        g_EventLog.SetTarget(&m_eventTarget);
+        // A database that cannot be opened is reported in the event log; the program still
+        // starts and opens logs, without parameter definitions.
+        OpenParameterDatabase(g_DiagDB, g_AppFolders.GetProgramDataFolder());
+        g_AppFolders.ChangeFolder("logs");
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::InitInstance", LoadResString(1));
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::InitInstance", "The Velmora is initializing.");
+
+        // The event loop is about to wait for events: the UI thread is idle.
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                &CVelmoraApp::OnIdle);
+
+        // Settings live in QSettings("Quorvex", "Velmora"), group "Settings".
+        m_settings = std::make_unique<QSettings>(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+        m_document = std::make_unique<CVelmoraDoc>(*m_settings, m_prompts);
+        m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
+        m_prompts.SetParent(m_mainFrame.get());
+        m_mainFrame->SetAboutHandler([this] { OnAppAbout(); });
+        // A file on the command line opens that log; without one the document starts empty.
+        if (logFile.isEmpty())
+            m_document->OnNewDocument();
+        else
+            m_mainFrame->OpenLog(logFile);
+        m_mainFrame->ShowWindowFromSavedPosition();
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::InitInstance");
+    }
+    return true;
+}
+
+int CVelmoraApp::ExitInstance(int exitCode)
+{
+    try {
+        // The document goes with the main window and writes the settings on its way.
+        m_mainFrame.reset();
+        m_document.reset();
+        m_settings.reset();
+        g_AppFolders.ChangeFolder("");
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::ExitInstance");
+    }
+    g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::ExitInstance", "CVelmoraApp::ExitInstance complete.");
+    m_eventTarget.Flush();
+    g_EventLog.SetTarget(nullptr);
+    m_runningInstance.Release();
+    return exitCode;
+}
+
+void CVelmoraApp::OnAppAbout()
+{
+    CAboutDlg dialog(g_DiagDB, m_mainFrame.get());
+    dialog.exec();
+}
+
+void CVelmoraApp::OnIdle()
+{
+    m_eventTarget.Flush();
+}

@@ -1,0 +1,486 @@
+#include "app/VelmoraDoc.h"
+
+#include "app/DashboardList.h"
+#include "app/DocumentPrompts.h"
+#include "app/FrameCommands.h"
+#include "app/LiveRecording.h"
+#include "data/BinaryLogFile.h"
+#include "data/DiagDB.h"
+#include "data/DisplayUnits.h"
+#include "data/ParamDescriptor.h"
+#include "data/PidRecord.h"
+#include "data/PidRecordMgr.h"
+#include "util/AppFolders.h"
+#include "util/EventLog.h"
+#include "util/SecureFile.h"
+#include "util/StringTable.h"
+#include "util/TextHelpers.h"
+#include "views/gauges/GaugeSettings.h"
+#include "views/pages/WebView.h"
+#include "views/tabs/ParamsView.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+
+#include <tinyxml.h>
+
+namespace {
+
+// The wait cursor while the document reads or writes a file.
+class WaitCursorGuard
+{
+public:
+    WaitCursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursorGuard() { QApplication::restoreOverrideCursor(); }
+    WaitCursorGuard(const WaitCursorGuard&) = delete;
+    WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
+};
+
+CVelmoraDoc* g_CurrentDocument = nullptr;
+
+// A copy of the first element the path selects, or none.
+TiXmlElement* CopyOfElement(const CXmlDom& dom, const char* path)
+{
+    const TiXmlNode* node = dom.XPathNode(path);
+    const TiXmlElement* element = node ? node->ToElement() : nullptr;
+    return element ? static_cast<TiXmlElement*>(element->Clone()) : nullptr;
+}
+
+} // namespace
+
+CVelmoraDoc::CVelmoraDoc(QSettings& settings, IDocumentPrompts& prompts)
+    : m_settings(settings)
+    , m_prompts(prompts)
+{
+    LoadGlobalSettings(settings);
+    g_CurrentDocument = this;
+}
+
+CVelmoraDoc::~CVelmoraDoc()
+{
+    SetParamsView(nullptr);
+    SaveGlobalSettings();
+    if (g_CurrentDocument == this)
+        g_CurrentDocument = nullptr;
+}
+
+CVelmoraDoc* CVelmoraDoc::GetCurrentDocument()
+{
+    return g_CurrentDocument;
+}
+
+void CVelmoraDoc::LoadGlobalSettings(QSettings& settings)
+{
+    try {
+        const CGlobalSettings loaded = CDocSettings::Load(settings);
+        m_options = loaded.options;
+        SetGaugeTheme(loaded.gaugeTheme);
+        SetDefaultGaugeStyle(loaded.gaugeStyle);
+        SetDisplayUnits(loaded.displayUnits);
+        CDiagDB::SetE40EquivalenceRatio(m_options.e40EquivRatioInvert);
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::LoadGlobalSettings");
+    }
+}
+
+void CVelmoraDoc::SaveGlobalSettings()
+{
+    try {
+        CGlobalSettings current;
+        current.options = m_options;
+        current.gaugeTheme = GetGaugeTheme();
+        current.gaugeStyle = GetDefaultGaugeStyle();
+        current.displayUnits = GetDisplayUnits();
+        CDocSettings::Save(m_settings, current);
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::SaveGlobalSettings");
+    }
+}
+
+void CVelmoraDoc::SetParamsView(CParamsView* view)
+{
+    if (m_paramsView)
+        m_paramsView->SetHost(nullptr);
+    m_paramsView = view;
+    if (m_paramsView)
+        m_paramsView->SetHost(this);
+}
+
+void CVelmoraDoc::ShowMessage(const QString& text, MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: m_prompts.Message(text, IDocumentPrompts::Information); break;
+    case MessageIcon::Exclamation: m_prompts.Message(text, IDocumentPrompts::Exclamation); break;
+    case MessageIcon::Stop: m_prompts.Message(text, IDocumentPrompts::Stop); break;
+    }
+}
+
+bool CVelmoraDoc::CheckRecordingLock(bool show)
+{
+    if (!IsCapturing())
+        return false;
+    if (show)
+        m_prompts.Message(QString::fromStdString(LoadResString(12)), IDocumentPrompts::Exclamation);
+    return true;
+}
+
+void CVelmoraDoc::SetModifiedFlag(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    emit TitleChanged(GetWindowTitle());
+}
+
+void CVelmoraDoc::SetLayoutModified(bool modified, bool layoutOnly)
+{
+    if (modified && HasLogData()) {
+        SetModifiedFlag(true);
+        if (m_options.layoutSetsDirty || !layoutOnly)
+            m_dataModified = true;
+    } else {
+        SetModifiedFlag(false);
+        m_dataModified = false;
+    }
+}
+
+QString CVelmoraDoc::GetTitle() const
+{
+    if (m_pathName.isEmpty())
+        return QStringLiteral("Untitled");
+    return QFileInfo(m_pathName).fileName();
+}
+
+void CVelmoraDoc::SetPathName(const QString& path)
+{
+    m_pathName = path;
+    emit TitleChanged(GetWindowTitle());
+}
+
+void CVelmoraDoc::SendToAllTabs(const ViewMessage& message)
+{
+    if (m_paramsView)
+        m_paramsView->SendToAllTabs(message);
+}
+
+void CVelmoraDoc::DeleteContents()
+{
+    StopPlayback();
+    if (!m_closing && m_paramsView)
+        m_paramsView->ClearTabs();
+    m_logData.RemoveAll();
+    m_logData.Clear();
+}
+
+void CVelmoraDoc::ApplyGaugeTheme(int theme)
+{
+    SetGaugeTheme(theme);
+    if (m_paramsView) {
+        SendToAllTabs(ViewMsg::ForwardToGauges{WM_GAUGE_THEME_CHANGED});
+        m_paramsView->update();
+    }
+}
+
+void CVelmoraDoc::RefreshParamDescriptions()
+{
+    if (m_paramsView) {
+        SendToAllTabs(ViewMsg::DescriptionsChanged{});
+        SendToAllTabs(ViewMsg::ForwardToGauges{WM_DESCRIPTIONS_CHANGED});
+    }
+}
+
+void CVelmoraDoc::ToggleE40EquivalenceRatio()
+{
+    m_options.e40EquivRatioInvert = !m_options.e40EquivRatioInvert;
+    CDiagDB::SetE40EquivalenceRatio(m_options.e40EquivRatioInvert);
+    g_PidRecordMgr.ReloadConverters(m_logData.GetAnalogInputs());
+    m_logData.ComputeRanges();
+    if (m_paramsView) {
+        SendToAllTabs(ViewMsg::UnitsChanged{});
+        SendToAllTabs(ViewMsg::ForwardToGauges{WM_UNITS_CHANGED});
+    }
+}
+
+bool CVelmoraDoc::CanChangeConnectionOptions() const
+{
+    return !m_liveRecording || (IsStopped() && !m_liveRecording->IsPidQueryInProgress());
+}
+
+void CVelmoraDoc::ToggleExtendedDescriptions()
+{
+    m_options.extendedDescriptions = !m_options.extendedDescriptions;
+    RefreshParamDescriptions();
+}
+
+void CVelmoraDoc::ApplyDisplayUnits(int units, int valueDisplayMode)
+{
+    const int position = GetPlaybackPosition();
+    SetDisplayUnits(units);
+    SetValueDisplayMode(valueDisplayMode);
+    m_logData.ComputeRanges();
+    if (m_paramsView) {
+        SendToAllTabs(ViewMsg::UnitsChanged{});
+        SendToAllTabs(ViewMsg::ForwardToGauges{WM_UNITS_CHANGED});
+    }
+    RefreshParamDescriptions();
+    SetPlaybackPosition(position, true);
+}
+
+void CVelmoraDoc::ShowInfoTab()
+{
+    if (m_paramsView && !m_paramsView->FindTabView(CWebView::staticMetaObject))
+        m_paramsView->AddNonParamViewTab(CWebView::staticMetaObject, QStringLiteral("Info"));
+}
+
+bool CVelmoraDoc::SaveModified()
+{
+    if (!m_modified)
+        return true;
+    switch (m_prompts.AskSaveChanges(GetTitle())) {
+    case IDocumentPrompts::Cancel:
+        return false;
+    case IDocumentPrompts::No:
+        return true;
+    case IDocumentPrompts::Yes:
+        break;
+    }
+    return OnFileSave();
+}
+
+bool CVelmoraDoc::OnNewDocument()
+{
+    if (!SaveModified())
+        return false;
+    DeleteContents();
+    m_dataSource = SourceNone;
+    m_toolInfo.Clear();
+    m_vehicleInfo.Clear();
+    SetPathName(QString());
+    SetLayoutModified(false, false);
+    ShowInfoTab();
+    return true;
+}
+
+bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message)
+{
+    CBinaryLogFile reader;
+    if (!reader.ReadHeader(path))
+        return false;
+    m_dataSource = SourceLogFile;
+    if (!reader.ReadBody(&m_logData))
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", reader.GetErrorText());
+    if (!m_logData.HasSamples()) {
+        message = "Log file was empty.";
+        return true;
+    }
+    UpdatePlaybackRange(nullptr, nullptr, true);
+    m_dashboardLoaded = false;
+    message = "&nbsp;";
+    return true;
+}
+
+bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
+{
+    CSecureFile file;
+    if (!file.LoadData(path) || file.GetSize() <= 0)
+        return false;
+    CXmlDom document;
+    if (!document.SetXml(std::string(file.GetData(), static_cast<size_t>(file.GetSize()))))
+        return false;
+    m_dataSource = SourceLogFile;
+    const TiXmlElement* root = document.RootElement();
+    if (const TiXmlElement* tool = root->FirstChildElement("ravl_version")) {
+        m_toolInfo.Clear();
+        m_toolInfo.LinkEndChild(tool->Clone());
+    }
+    if (const TiXmlElement* vehicle = root->FirstChildElement("get_vehicle_id")) {
+        m_vehicleInfo.Clear();
+        m_vehicleInfo.LinkEndChild(vehicle->Clone());
+    }
+    if (const TiXmlElement* logData = root->FirstChildElement("log_data")) {
+        if (!m_logData.ReadFromXml(logData, nullptr))
+            message = "Log file contained invalid data.";
+    }
+    if (!m_logData.HasSamples()) {
+        if (message.empty())
+            message = "Log file was empty.";
+        return false;
+    }
+    AlignSampleSizes();
+    const TiXmlElement* layout = root->FirstChildElement("log_layout");
+    if (!layout)
+        return false;
+    const bool restored = m_paramsView && m_paramsView->ReadFromXml(layout);
+    // The range is that of the parameters the tabs show, so it is taken once they are restored:
+    // the slider spans the log as soon as it is open, and every tab starts at its first sample.
+    UpdatePlaybackRange(nullptr, nullptr, true);
+    message = restored ? "&nbsp;" : "Could not restore dashboard.";
+    m_dashboardLoaded = true;
+    return true;
+}
+
+bool CVelmoraDoc::OpenDocumentFile(const QString& path)
+{
+    if (!SaveModified())
+        return false;
+    std::string message = "Log file was an invalid format.";
+    bool success = false;
+    const std::string file = path.toStdString();
+    try {
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", "Loading " + file);
+        const WaitCursorGuard waitCursor;
+        StopPlayback();
+        if (m_dashboardList)
+            m_dashboardList->SelectNewDashboard();
+        DeleteContents();
+        m_dataSource = SourceNone;
+        m_toolInfo.Clear();
+        m_vehicleInfo.Clear();
+        ShowInfoTab();
+        CBinaryLogFile probe;
+        if (probe.ReadHeader(file))
+            success = ReadBinaryLog(file, message);
+        else
+            success = ReadLogDocument(file, message);
+        success = success && m_logData.HasSamples();
+    } catch (...) {
+        success = false;
+        message = LoadResString(40);
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument");
+    }
+    if (!success)
+        g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", message);
+    SetLayoutModified(false, false);
+    if (success) {
+        SetPathName(path);
+        emit RecentFilesChanged();
+        // The notes come up once the log is on screen, not in the middle of opening it.
+        if (m_options.showNotesOnOpen)
+            QTimer::singleShot(0, this, [this] { OnCommand(ID_SHOW_LOG_NOTES); });
+    }
+    return success;
+}
+
+void CVelmoraDoc::AlignSampleSizes()
+{
+    // Older logs may store a parameter's samples with another byte count than its definition
+    // now has; the samples are read with the definition's size.
+    for (int32_t index = 0; index < m_logData.GetChannelCount(); ++index) {
+        CParamDescriptor* channel = m_logData.GetChannel(index);
+        if (!channel)
+            break;
+        const CPidRecord* record = channel->GetPidRecord();
+        if (!record || channel->IsEmpty())
+            continue;
+        const uint16_t size = record->GetSize();
+        // A size the sample store cannot hold would cut values: those samples stay as read.
+        if (size == 0 || size > CParamValue::kMaxRawBytes)
+            continue;
+        if (size != channel->GetSample(0).GetRawCount()) {
+            channel->SetSampleSize(static_cast<uint8_t>(size));
+            channel->ComputeRange();
+        }
+    }
+}
+
+bool CVelmoraDoc::OnSaveDocument(const QString& path)
+{
+    try {
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnSaveDocument", "Saving " + path.toStdString());
+        const WaitCursorGuard waitCursor;
+        CXmlDom document;
+        TiXmlElement* root = new TiXmlElement("log_document");
+        document.LinkEndChild(root);
+        if (TiXmlElement* tool = CopyOfElement(m_toolInfo, "//ravl_version"))
+            root->LinkEndChild(tool);
+        if (TiXmlElement* vehicle = CopyOfElement(m_vehicleInfo, "//get_vehicle_id"))
+            root->LinkEndChild(vehicle);
+        if (std::unique_ptr<TiXmlElement> logData = m_logData.WriteAsXml())
+            root->LinkEndChild(logData.release());
+        if (m_paramsView) {
+            if (TiXmlElement* layout = m_paramsView->WriteAsXml())
+                root->LinkEndChild(layout);
+        }
+        std::string text;
+        document.GetRootXml(text);
+        CSecureFile file;
+        if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), path.toStdString()))
+            return false;
+        SetLayoutModified(false, false);
+        return true;
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnSaveDocument");
+    }
+    return false;
+}
+
+bool CVelmoraDoc::DoSave(const QString& path)
+{
+    QString name = path;
+    if (name.isEmpty()) {
+        const QString suggested = m_pathName.isEmpty() ? GetTitle() + QStringLiteral(".log") : m_pathName;
+        const QString folder = QString::fromStdString(
+            g_AppFolders.GetLastFolder().empty() ? g_AppFolders.GetDataPath("", "logs") : g_AppFolders.GetLastFolder());
+        name = m_prompts.PromptFileName(QStringLiteral("Save As"), folder, suggested,
+                                        QStringLiteral("Velmora Files(*.log *.xml)"), false);
+        if (name.isEmpty())
+            return false;
+        g_AppFolders.SetLastFolder(name.toStdString());
+    }
+    if (m_options.showNotesOnClose && !PromptLogNotes())
+        return false;
+    // The container keeps the previous file until the new one is complete, so a failed save
+    // destroys nothing; the document keeps its path and stays modified.
+    if (!OnSaveDocument(name)) {
+        m_prompts.Message(QStringLiteral("The log could not be saved as %1.").arg(name), IDocumentPrompts::Stop);
+        return false;
+    }
+    m_dashboardLoaded = true;
+    SetPathName(name);
+    emit RecentFilesChanged();
+    return true;
+}
+
+bool CVelmoraDoc::OnFileSave()
+{
+    const QFileInfo info(m_pathName);
+    if (m_pathName.isEmpty() || !info.exists() || !info.isWritable())
+        return DoSave(QString());
+    return DoSave(m_pathName);
+}
+
+bool CVelmoraDoc::OnFileSaveAs()
+{
+    return DoSave(QString());
+}
+
+bool CVelmoraDoc::PromptLogNotes()
+{
+    QString notes = QString::fromStdString(m_logData.GetNotes());
+    if (!m_prompts.EditLogNotes(notes))
+        return false;
+    m_logData.SetNotes(notes.toStdString());
+    SetLayoutModified(true, false);
+    return true;
+}
+
+bool CVelmoraDoc::OnFileExportToCSV()
+{
+    if (!m_logData.HasSamples()) {
+        g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnFileExportToCSV", "LOG HAD NO DATA?");
+        return false;
+    }
+    QString suggested = QStringLiteral("Export.csv");
+    if (!m_pathName.isEmpty()) {
+        const int dotLog = m_pathName.indexOf(QStringLiteral(".LOG"), 0, Qt::CaseInsensitive);
+        suggested = (dotLog > 0 ? m_pathName.left(dotLog) : m_pathName) + QStringLiteral(".csv");
+    }
+    const QString folder = QString::fromStdString(g_AppFolders.GetDataPath("", ""));
+    const QString path = m_prompts.PromptFileName(QStringLiteral("Export to CSV"), folder, suggested,
+                                                  QStringLiteral("CSV Files (*.csv);;All Files (*)"), false);
+    if (path.isEmpty())
+        return false;
+    return m_logData.ExportToCSV(path.toStdString());
+}

@@ -1,0 +1,227 @@
+#pragma once
+// The single document: the opened, downloaded or recorded log with the tool's and the vehicle's
+// identity, the playback state and the user's display options. It reaches the views only
+// through the dashboard container (CParamsView) and the narrow page and tree interfaces; the
+// views reach it as their host. It touches no window of the frame: the frame follows its
+// playback model and signals.
+#include "app/DocSettings.h"
+#include "app/PlaybackModel.h"
+#include "data/LogData.h"
+#include "views/ViewCommands.h"
+#include "views/ViewHost.h"
+#include "views/ViewMessages.h"
+#include "xml/XmlDom.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CParamAddressBase;
+class CParamsView;
+class IDashboardList;
+class IDocumentPrompts;
+class ILiveRecording;
+class QSettings;
+
+class CVelmoraDoc : public QObject, public IViewHost
+{
+    Q_OBJECT
+
+public:
+    enum DataSource { SourceNone = 0, SourceLogFile = 1, SourceDownload = 2, SourceLive = 3 };
+
+    // Reads the "Settings" values from the store; the destructor writes them back.
+    CVelmoraDoc(QSettings& settings, IDocumentPrompts& prompts);
+    ~CVelmoraDoc() override;
+
+    // The one document of the program, or none.
+    static CVelmoraDoc* GetCurrentDocument();
+
+    // The dashboard container this document shows its log in, which becomes attached to it;
+    // set by the main frame. None detaches the present one.
+    void SetParamsView(CParamsView* view);
+    CParamsView* GetParamsView() const { return m_paramsView; }
+    // The main window's list of saved dashboards; none without a main window.
+    void SetDashboardList(IDashboardList* list) { m_dashboardList = list; }
+
+    // Play state, range, position and speed, which the slider and status bar follow.
+    CPlaybackModel& GetPlayback() { return m_playback; }
+    const CPlaybackModel& GetPlayback() const { return m_playback; }
+    bool IsStopped() const override { return m_playback.GetState() == CPlaybackModel::Stopped; }
+    bool IsRecording() const override { return m_playback.GetState() == CPlaybackModel::Recording; }
+    bool IsPlaying() const { return m_playback.GetState() == CPlaybackModel::Playing; }
+    bool IsPlayPaused() const { return m_playback.GetState() == CPlaybackModel::PlayPaused; }
+    bool IsRecordPaused() const { return m_playback.GetState() == CPlaybackModel::RecordPaused; }
+    bool IsPlayingOrRecording() const { return IsPlaying() || IsRecording(); }
+    bool IsCapturing() const { return IsRecording() || IsRecordPaused(); }
+    CLogData& GetLogData() override { return m_logData; }
+    bool HasLogData() const override { return m_logData.HasSamples(); }
+    CVehicleIdentifier& GetVehicleIdentifier() { return m_logData.GetVehicleIdentifier(); }
+    bool IsExtendedDescriptions() const override { return m_options.extendedDescriptions; }
+    bool IsAppendUnits() const { return m_options.appendUnits; }
+    const CDocOptions& GetOptions() const { return m_options; }
+    CDocOptions& GetOptions() { return m_options; }
+    int GetDataSource() const { return m_dataSource; }
+    void SetDataSource(int source) { m_dataSource = source; }
+    // The tuner's stream to record from; none while no link exists, and recording is disabled.
+    void SetLiveRecording(ILiveRecording* live) { m_liveRecording = live; }
+    // The clock of the playback tick, in milliseconds; GetTickCount unless tests drive it.
+    void SetClock(std::function<uint32_t()> clock) { m_playback.SetClock(std::move(clock)); }
+    // True while capturing; with show, the user is told first that the selection is locked.
+    bool CheckRecordingLock(bool show) override;
+    // The message boxes and questions of the document and its views.
+    IDocumentPrompts& GetPrompts() { return m_prompts; }
+    void ShowMessage(const QString& text, MessageIcon icon) override;
+    // Puts the document straight into a play state: the view tests have no tuner to record from.
+    void SetPlayState(CPlaybackModel::PlayState state) { m_playback.SetState(state); }
+
+    // Dashboard changes: modified only when the log holds samples; a content change (or any
+    // change with "Layout Changes Set Dirty Document") also marks the data modified.
+    void SetLayoutModified(bool modified, bool layoutOnly) override;
+    bool IsModified() const { return m_modified; }
+    bool IsDataModified() const { return m_dataModified; }
+
+    // Playback: the views follow the position (milliseconds of log time).
+    int GetPlaybackPosition() const { return m_playback.GetPosition(); }
+    int GetPlaybackSpeed() const { return m_playback.GetSpeed(); }
+    // Seeks the log; with notify every tab is told; the slider's thumb follows.
+    void SetPlaybackPosition(int positionMs, bool notify) override;
+    // Ends recording or playback, whichever runs.
+    void StopPlayback();
+    // The playback range becomes that of the tabs' parameters, handed out through first and
+    // last when given; with seek the position goes to its start.
+    void UpdatePlaybackRange(uint32_t* first, uint32_t* last, bool seek);
+    void UpdatePlaybackRange() override { UpdatePlaybackRange(nullptr, nullptr, false); }
+    // First and last sample time over the channels some tab shows; (0, 0) when there are none.
+    void GetPlaybackRange(uint32_t& first, uint32_t& last) const;
+    // The 50 ms tick of the dashboard container.
+    void OnTimer() override;
+    // The Playback commands.
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnRecord();
+    void OnConnect();
+    void OnFastForward();
+    void OnRewind();
+    void StepForward(int steps);
+    void StepBackward(int steps);
+    // The user moved the playback slider to the position.
+    void OnSliderScroll(int positionMs);
+    // One key handed on by a view: a character or a key code of the playback key table.
+    // True when the code belongs to the table, even if it does nothing in this state.
+    bool OnPlaybackKey(int code, bool shift) override;
+    // The data cursor time of the active chart tab, or -1.
+    int GetChartCursorTime() const;
+    // Registers the parameters of all tabs with the live-data engine; the result is the share
+    // of its capacity in use, in percent.
+    double SetLiveDataParams();
+    // Starts the live-data mode afresh: the present log is given up (after asking to save it).
+    void OnStartRealTimeMode();
+    // Whether a frame command (FrameCommands.h) is enabled in the document's present state.
+    bool IsCommandEnabled(int command) const;
+
+    // The file: its path ("" for a new document) and the window title "<file> - Velmora".
+    const QString& GetPathName() const { return m_pathName; }
+    QString GetTitle() const;
+    QString GetWindowTitle() const { return GetTitle() + QStringLiteral(" - Velmora"); }
+
+    // A new empty document; false when the user kept the modified one.
+    bool OnNewDocument();
+    // Opens a log document, a plain XML log or a legacy binary log. The result is shown on the
+    // information page; false when nothing usable was read.
+    bool OpenDocumentFile(const QString& path);
+    // Save and Save As; false when nothing was saved.
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    bool OnFileExportToCSV();
+    bool PromptLogNotes();
+    // Asks whether to save a modified log; false when the user cancelled.
+    bool SaveModified();
+
+    // Display options: every view is told and shows the same moment again.
+    void ApplyGaugeTheme(int theme);
+    void ApplyDisplayUnits(int units, int valueDisplayMode);
+    void ToggleExtendedDescriptions();
+    // "E40 Equivalence Ratio - Invert": the parameter definitions convert anew and every view
+    // shows the open log in the new units.
+    void ToggleE40EquivalenceRatio();
+    // Link options change only while no request to the tool runs.
+    bool CanChangeConnectionOptions() const;
+    void RefreshParamDescriptions();
+
+    // Finds or creates the "Info" tab, where the program reports what it is doing.
+    void ShowInfoTab();
+
+    // The document's menu and toolbar commands (FrameCommands.h): false for a command the
+    // document does not serve. Commands that do not apply in the present state do nothing.
+    bool OnCommand(int command);
+    // Whether the command is enabled and ticked in the present state.
+    CCommandState QueryCommand(int command) const;
+    // Dashboard tabs, refused while capturing.
+    void OnAddChartTab();
+    void OnAddGaugeTab();
+    void OnDeleteTab();
+
+    // Every view message to every tab of the container.
+    void SendToAllTabs(const ViewMessage& message);
+
+signals:
+    // The title, the modified flag or the recent-file list changed.
+    void TitleChanged(const QString& windowTitle);
+    void RecentFilesChanged();
+
+private:
+    void LoadGlobalSettings(QSettings& settings);
+    void SaveGlobalSettings();
+    void DeleteContents();
+    bool ReadLogDocument(const std::string& path, std::string& message);
+    bool ReadBinaryLog(const std::string& path, std::string& message);
+    void AlignSampleSizes();
+    bool OnSaveDocument(const QString& path);
+    bool DoSave(const QString& path);
+    void SetPathName(const QString& path);
+    void SetModifiedFlag(bool modified);
+    // The "Settings" flag an option command toggles, or null.
+    bool* FindOptionFlag(int command);
+    const bool* FindOptionFlag(int command) const;
+
+    // Playback and recording steps (VelmoraDocPlayback.cpp).
+    void Play();
+    void Resume();
+    void Pause();
+    void Record();
+    void StopRecording();
+    void AddLiveParam(const CParamAddressBase* address);
+    void AdvancePlayback(uint32_t now);
+    void SetStatusText(const QString& text) { m_playback.SetStatusText(text); }
+    void TakeLivePackets(bool liveOnly);
+    void RunAtSpeed(int speed);
+    void StepCursor(bool forward, int steps);
+    bool CanRunAtSpeed(int speed) const;
+    bool CanStep() const;
+    bool IsLinkReadyForLiveData() const;
+    bool CanRecordLog() const;
+    bool CanEnableRecord() const;
+    bool CanStartRealTimeMode() const;
+
+    QSettings& m_settings;
+    IDocumentPrompts& m_prompts;
+    CParamsView* m_paramsView = nullptr;
+    IDashboardList* m_dashboardList = nullptr;
+    CDocOptions m_options;
+    bool m_closing = false;
+    int m_dataSource = SourceNone;
+    CPlaybackModel m_playback;
+    ILiveRecording* m_liveRecording = nullptr;
+    CLogData m_logData;
+    CXmlDom m_toolInfo;
+    CXmlDom m_vehicleInfo;
+    bool m_modified = false;
+    bool m_dataModified = false;
+    bool m_dashboardLoaded = false;
+    QString m_pathName;
+};

@@ -1,0 +1,50 @@
+#include "frame/MainFramePrompts.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+void CMainFramePrompts::Message(const QString& text, Icon icon)
+{
+    const QString caption = QStringLiteral("Velmora");
+    switch (icon) {
+    case Information:
+        QMessageBox::information(m_parent, caption, text);
+        break;
+    case Exclamation:
+        QMessageBox::warning(m_parent, caption, text);
+        break;
+    case Stop:
+        QMessageBox::critical(m_parent, caption, text);
+        break;
+    }
+}
+
+IDocumentPrompts::Answer CMainFramePrompts::AskSaveChanges(const QString& title)
+{
+    const auto choice = QMessageBox::question(m_parent, QStringLiteral("Velmora"),
+                                              QStringLiteral("Save changes to %1?").arg(title),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (choice == QMessageBox::Yes)
+        return Yes;
+    return choice == QMessageBox::No ? No : Cancel;
+}
+
+QString CMainFramePrompts::PromptFileName(const QString& title, const QString& folder, const QString& suggested,
+                                          const QString& filter, bool open)
+{
+    const QString start = suggested.isEmpty() ? folder : QDir(folder).filePath(suggested);
+    return open ? QFileDialog::getOpenFileName(m_parent, title, start, filter)
+                : QFileDialog::getSaveFileName(m_parent, title, start, filter);
+}
+
+bool CMainFramePrompts::EditLogNotes(QString& notes)
+{
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getMultiLineText(m_parent, QStringLiteral("Log Notes"), QStringLiteral("Notes:"), notes, &accepted);
+    if (accepted)
+        notes = text;
+    return accepted;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The document's questions answered with the program's dialogs.
+#include "app/DocumentPrompts.h"
+
+class QWidget;
+
+class CMainFramePrompts : public IDocumentPrompts
+{
+public:
+    void SetParent(QWidget* parent) { m_parent = parent; }
+
+    void Message(const QString& text, Icon icon) override;
+    Answer AskSaveChanges(const QString& title) override;
+    QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
+                           const QString& filter, bool open) override;
+    bool EditLogNotes(QString& notes) override;
+
+private:
+    QWidget* m_parent = nullptr;
+};

@@ -1,5 +1,0 @@
-#include "views/WebView.h"
-
-CWebView::CWebView(QWidget* parent) : QTextBrowser(parent)
-{
-}

@@ -1,0 +1,5 @@
+#include "views/pages/WebView.h"
+
+CWebView::CWebView(QWidget* parent) : QTextBrowser(parent)
+{
+}

@@ -1,0 +1,396 @@
+#include "views/tabs/ParamsView.h"
+
+#include "data/LogData.h"
+#include "data/ParamDescriptor.h"
+#include "util/EventLog.h"
+#include "util/StringTable.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/ViewClasses.h"
+#include "xml/XmlAttributes.h"
+
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <tinyxml.h>
+
+namespace {
+
+// The document's tick runs every 50 ms; the link state is shown every 250 ms.
+const int kPlaybackTickMs = 50;
+const int kConnectionTickMs = 250;
+// The link state while no communications thread exists: idle.
+const int kLinkIdle = 1;
+
+const char* const kLayoutVersion = "1.0";
+
+// Tab texts mark a keyboard mnemonic with "&"; a caption shows every "&" as it is.
+QString TabText(const QString& caption)
+{
+    QString text = caption;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+CParamsView::CParamsView(QWidget* parent) : QWidget(parent), CParamViewBase(this), m_tabs(new QTabWidget(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabs);
+    m_tabs->setMovable(true);
+    m_tabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
+        if (index >= 0)
+            RenameTab(index);
+    });
+    connect(m_tabs->tabBar(), &QWidget::customContextMenuRequested, this, &CParamsView::ShowTabMenu);
+
+    connect(&m_playbackTimer, &QTimer::timeout, this, &CParamsView::OnPlaybackTimer);
+    connect(&m_connectionTimer, &QTimer::timeout, this, &CParamsView::OnConnectionTimer);
+    m_playbackTimer.start(kPlaybackTickMs);
+    m_connectionTimer.start(kConnectionTickMs);
+}
+
+CParamTabView* CParamsView::AddViewTab(const QMetaObject* paramViewClass, const std::optional<QString>& captionPattern)
+{
+    if (!paramViewClass)
+        g_EventLog.Assert(VLOG_PLACE, "CParamsView::AddViewTab");
+    IViewHost* host = GetDataDocument();
+    if (!host)
+        return nullptr;
+    if (host->CheckRecordingLock(true)) {
+        g_EventLog.Info(VLOG_PLACE, "CParamsView::AddViewTab", "Could not add new tab during real-time capture.");
+        return nullptr;
+    }
+
+    auto* tabView = new CParamTabView(m_tabs);
+    tabView->SetParamViewClass(paramViewClass);
+    if (!tabView->Create()) {
+        g_EventLog.Error(VLOG_PLACE, "CParamsView::AddViewTab", "CParamTabView::Create() failed");
+        delete tabView;
+        return nullptr;
+    }
+
+    QString caption = captionPattern ? *captionPattern : QString::fromStdString(LoadResString(18));
+    ++m_captionCounter;
+    const int counterAt = caption.indexOf(QStringLiteral("%d"));
+    if (counterAt >= 0)
+        caption.replace(counterAt, 2, QString::number(m_captionCounter));
+    InsertTab(tabView, caption);
+    SetLayoutModified(false);
+    return tabView;
+}
+
+QWidget* CParamsView::AddNonParamViewTab(const QMetaObject& viewClass, const QString& caption)
+{
+    IViewHost* host = GetDataDocument();
+    if (!host || host->CheckRecordingLock(true))
+        return nullptr;
+    QWidget* view = CreateViewObject(viewClass, m_tabs);
+    if (!view) {
+        g_EventLog.Assert(VLOG_PLACE, "CParamsView::AddNonParamViewTab");
+        return nullptr;
+    }
+    InsertTab(view, caption);
+    return view;
+}
+
+void CParamsView::InsertTab(QWidget* view, const QString& caption)
+{
+    const int index = m_tabs->addTab(view, TabText(caption));
+    m_tabs->tabBar()->setTabData(index, caption);
+    m_tabs->setCurrentIndex(index);
+}
+
+void CParamsView::RemoveTab(int index)
+{
+    QWidget* view = m_tabs->widget(index);
+    m_tabs->removeTab(index);
+    delete view;
+}
+
+void CParamsView::ResetTabCounters()
+{
+    m_captionCounter = 0;
+}
+
+void CParamsView::RemoveAllTabs()
+{
+    if (IViewHost* host = GetHost()) {
+        if (host->CheckRecordingLock(true))
+            return;
+    }
+    while (m_tabs->count() > 0)
+        RemoveTab(m_tabs->count() - 1);
+}
+
+void CParamsView::ClearTabs()
+{
+    ResetTabCounters();
+    RemoveAllTabs();
+}
+
+void CParamsView::RemoveParamTabs()
+{
+    for (int index = m_tabs->count() - 1; index >= 0; --index) {
+        if (GetTabItemTabView(index))
+            RemoveTab(index);
+    }
+}
+
+void CParamsView::DeleteActiveTab()
+{
+    IViewHost* host = GetDataDocument();
+    if (!host)
+        return;
+    if (!host->IsStopped()) {
+        host->ShowMessage(QString::fromStdString(LoadResString(12)), MessageIcon::Exclamation);
+        return;
+    }
+    const int index = m_tabs->currentIndex();
+    if (index < 0)
+        return;
+    RemoveTab(index);
+    SetLayoutModified(false);
+}
+
+void CParamsView::NextTab()
+{
+    const int count = m_tabs->count();
+    if (count > 0)
+        m_tabs->setCurrentIndex(m_tabs->currentIndex() < 0 ? 0 : (m_tabs->currentIndex() + 1) % count);
+}
+
+void CParamsView::PreviousTab()
+{
+    const int count = m_tabs->count();
+    if (count > 0)
+        m_tabs->setCurrentIndex(m_tabs->currentIndex() < 0 ? count - 1 : (m_tabs->currentIndex() + count - 1) % count);
+}
+
+int CParamsView::GetTabCount() const
+{
+    return m_tabs->count();
+}
+
+QString CParamsView::GetTabCaption(int index) const
+{
+    return m_tabs->tabBar()->tabData(index).toString();
+}
+
+CParamTabView* CParamsView::GetActiveTabView(const QMetaObject* paramViewClass) const
+{
+    CParamTabView* tabView = GetTabItemTabView(m_tabs->currentIndex());
+    if (tabView && paramViewClass && !tabView->IsParamViewClass(*paramViewClass))
+        return nullptr;
+    return tabView;
+}
+
+QWidget* CParamsView::FindTabView(const QMetaObject& viewClass) const
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (IsViewKindOf(m_tabs->widget(index), viewClass))
+            return m_tabs->widget(index);
+    }
+    return nullptr;
+}
+
+void CParamsView::ActivateTabView(const QMetaObject& viewClass)
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (IsViewKindOf(m_tabs->widget(index), viewClass))
+            m_tabs->setCurrentIndex(index);
+    }
+}
+
+QWidget* CParamsView::GetTabItemView(int index) const
+{
+    return m_tabs->widget(index);
+}
+
+CParamTabView* CParamsView::GetTabItemTabView(int index) const
+{
+    return qobject_cast<CParamTabView*>(m_tabs->widget(index));
+}
+
+bool CParamsView::IsParamInAnyTab(const CParamAddressBase& address) const
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        const CParamTabView* tabView = GetTabItemTabView(index);
+        if (tabView && tabView->ContainsParam(&address))
+            return true;
+    }
+    return false;
+}
+
+int CParamsView::CollectTabParams(std::vector<const CParamAddressBase*>& params) const
+{
+    params.clear();
+    IViewHost* host = GetHost();
+    int tabs = 0;
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        const CParamTabView* tabView = GetTabItemTabView(index);
+        if (!tabView)
+            continue;
+        ++tabs;
+        for (const auto& entry : tabView->GetUseCounts()) {
+            const CParamDescriptor* channel = host ? host->GetLogData().FindParamByKey(entry.first) : nullptr;
+            params.push_back(channel ? channel->GetAddress() : nullptr);
+        }
+    }
+    return tabs;
+}
+
+void CParamsView::NotifyParamChanged(const CParamAddressBase& address)
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (CParamTabView* tabView = GetTabItemTabView(index))
+            tabView->NotifyParamChanged(&address);
+    }
+}
+
+void CParamsView::SelectParamInAllTabs(const CParamAddressBase* address)
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (CParamTabView* tabView = GetTabItemTabView(index))
+            tabView->SelectParam(address);
+    }
+}
+
+int CParamsView::SendToAllTabs(const ViewMessage& message)
+{
+    int tabs = 0;
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (CParamTabView* tabView = GetTabItemTabView(index)) {
+            tabView->SendToViews(message);
+            ++tabs;
+        }
+    }
+    return tabs;
+}
+
+void CParamsView::RenameTab(int index)
+{
+    if (index < 0 || index >= m_tabs->count())
+        return;
+    bool accepted = false;
+    const QString caption = QInputDialog::getText(this, QStringLiteral("Rename Tab"), QStringLiteral("Tab &Caption:"),
+                                                  QLineEdit::Normal, GetTabCaption(index), &accepted);
+    if (accepted)
+        SetTabCaption(index, caption);
+}
+
+void CParamsView::SetTabCaption(int index, const QString& caption)
+{
+    if (index < 0 || index >= m_tabs->count())
+        return;
+    m_tabs->setTabText(index, TabText(caption));
+    m_tabs->tabBar()->setTabData(index, caption);
+    SetLayoutModified(false);
+}
+
+void CParamsView::MakeCaptionFormat(QString& caption)
+{
+    const int length = caption.size();
+    while (!caption.isEmpty() && caption.back() >= QLatin1Char('0') && caption.back() <= QLatin1Char('9'))
+        caption.chop(1);
+    if (caption.size() < length)
+        caption += QStringLiteral("%d");
+}
+
+TiXmlElement* CParamsView::WriteAsXml()
+{
+    auto* layout = new TiXmlElement("log_layout");
+    layout->SetAttribute("version", kLayoutVersion);
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        CParamTabView* tabView = GetTabItemTabView(index);
+        const QWidget* paramView = tabView ? tabView->GetParamView() : nullptr;
+        if (!dynamic_cast<const CParamViewBase*>(paramView))
+            continue;
+        auto* tabElement = new TiXmlElement("tab_view");
+        tabElement->SetAttribute("selected", index == m_tabs->currentIndex() ? 1 : 0);
+        tabElement->SetAttribute("caption", GetTabCaption(index).toStdString());
+        tabElement->SetAttribute("param_view_class", paramView->metaObject()->className());
+        tabElement->LinkEndChild(tabView->WriteAsXml());
+        layout->LinkEndChild(tabElement);
+    }
+    return layout;
+}
+
+bool CParamsView::ReadFromXml(const TiXmlElement* element)
+{
+    if (!element || element->ValueStr() != "log_layout" || GetAttributeString(element, "version") != kLayoutVersion)
+        return false;
+    m_captionCounter = 0;
+    CParamTabView* tabToSelect = nullptr;
+    try {
+        for (const TiXmlElement* tab = element->FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
+            QString pattern = QString::fromStdString(GetAttributeString(tab, "caption"));
+            MakeCaptionFormat(pattern);
+            const bool selected = GetAttributeBool(tab, "selected");
+            const QMetaObject* viewClass = FindParamViewClass(GetAttributeString(tab, "param_view_class"));
+            if (!viewClass)
+                continue;
+            CParamTabView* tabView = AddViewTab(viewClass, pattern);
+            if (!tabView)
+                continue;
+            if (const TiXmlElement* own = tab->FirstChildElement("param_tab_view"))
+                tabView->ReadFromXml(own);
+            if (selected)
+                tabToSelect = tabView;
+        }
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CParamsView::ReadFromXml");
+    }
+    if (tabToSelect)
+        m_tabs->setCurrentWidget(tabToSelect);
+    return true;
+}
+
+void CParamsView::HandleViewMessage(const ViewMessage& message)
+{
+    if (std::holds_alternative<ViewMsg::PlaybackPosition>(message))
+        SendToAllTabs(message);
+}
+
+bool CParamsView::OnCommand(int command)
+{
+    if (command != ID_RENAME_TAB)
+        return false;
+    RenameTab(m_tabs->currentIndex());
+    return true;
+}
+
+void CParamsView::keyPressEvent(QKeyEvent* event)
+{
+    if (!OfferToPlaybackKeys(*event))
+        QWidget::keyPressEvent(event);
+}
+
+void CParamsView::ShowTabMenu(const QPoint& position)
+{
+    const int index = m_tabs->tabBar()->tabAt(position);
+    if (index < 0)
+        return;
+    m_tabs->setCurrentIndex(index);
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("&Rename...")), &QAction::triggered, this, [this, index] { RenameTab(index); });
+    menu.exec(m_tabs->tabBar()->mapToGlobal(position));
+}
+
+void CParamsView::OnPlaybackTimer()
+{
+    if (IViewHost* host = GetHost())
+        host->OnTimer();
+}
+
+// The communications thread does not exist yet: the link shows as idle.
+void CParamsView::OnConnectionTimer()
+{
+    if (m_connectionStateSink)
+        m_connectionStateSink(kLinkIdle);
+}

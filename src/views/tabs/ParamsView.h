@@ -1,0 +1,106 @@
+#pragma once
+// The dashboard tab container: the document's view. Its tabs are the dashboards (chart or gauge
+// tabs, each with its parameter list) and the "Info" page; it saves and restores the whole
+// arrangement as "log_layout", forwards view messages to every tab and answers for the
+// parameters of all tabs. Its timers drive playback and the link-state display.
+#include "views/ParamViewBase.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CParamTabView;
+class QTabWidget;
+
+class CParamsView : public QWidget, public CParamViewBase
+{
+    Q_OBJECT
+
+public:
+    explicit CParamsView(QWidget* parent = nullptr);
+
+    // The document whose log the tabs show; none detaches the container.
+    void SetHost(IViewHost* host) { AttachHost(host); }
+    IViewHost* GetHost() const { return GetAttachedHost(); }
+
+    // A dashboard tab at the end, selected, with a chart or gauge panel of the class. Its
+    // caption is the pattern ("Chart %d" when none) with its first "%d" replaced by the running
+    // tab number; no other part of the pattern is interpreted. Refused while recording.
+    CParamTabView* AddViewTab(const QMetaObject* paramViewClass,
+                              const std::optional<QString>& captionPattern = std::nullopt);
+    // A tab with a view of any class, such as the "Info" page; refused while recording.
+    QWidget* AddNonParamViewTab(const QMetaObject& viewClass, const QString& caption);
+    void ResetTabCounters();
+    // Every tab goes, unless the document records.
+    void RemoveAllTabs();
+    // For a new or closed document: the counters restart and every tab goes.
+    void ClearTabs();
+    // The dashboard tabs go, the "Info" tab stays.
+    void RemoveParamTabs();
+    // The selected tab goes, only while the document is stopped.
+    void DeleteActiveTab();
+    // The neighbouring tab, wrapping around.
+    void NextTab();
+    void PreviousTab();
+
+    int GetTabCount() const;
+    QString GetTabCaption(int index) const;
+    // The selected tab's tab view; none when a class is given and the tab shows another.
+    CParamTabView* GetActiveTabView(const QMetaObject* paramViewClass = nullptr) const;
+    // The first tab whose view is of the class or derives from it.
+    QWidget* FindTabView(const QMetaObject& viewClass) const;
+    void ActivateTabView(const QMetaObject& viewClass);
+    QWidget* GetTabItemView(int index) const;
+    CParamTabView* GetTabItemTabView(int index) const;
+
+    bool IsParamInAnyTab(const CParamAddressBase& address) const;
+    // For every tab and every parameter it holds, the log channel's address (none for a
+    // parameter without channel); a parameter of several tabs comes once per tab. Returns the
+    // number of tabs.
+    int CollectTabParams(std::vector<const CParamAddressBase*>& params) const;
+    void NotifyParamChanged(const CParamAddressBase& address);
+    void SelectParamInAllTabs(const CParamAddressBase* address);
+    // Sends the message to the parameter view and then the list view of every dashboard tab;
+    // returns the number of tabs.
+    int SendToAllTabs(const ViewMessage& message);
+
+    // Asks the user for the tab's new caption.
+    void RenameTab(int index);
+    // The tab's new caption, as the rename dialog gives it.
+    void SetTabCaption(int index, const QString& caption);
+    // A restored caption as a caption pattern: trailing digits become "%d" ("Chart 12" gives
+    // "Chart %d"); a caption without trailing digits stays as it is.
+    static void MakeCaptionFormat(QString& caption);
+
+    TiXmlElement* WriteAsXml() override;
+    // Adds the tabs of a "log_layout" of version "1.0" behind the present ones; false, with
+    // nothing changed, for another element or version.
+    bool ReadFromXml(const TiXmlElement* element) override;
+    void HandleViewMessage(const ViewMessage& message) override;
+    bool OnCommand(int command) override;
+
+    // The main frame's display of the link state (0 no driver, 1 idle or closed, 2 error,
+    // 3 link good), called every 250 ms.
+    void SetConnectionStateSink(std::function<void(int)> sink) { m_connectionStateSink = std::move(sink); }
+
+    QTabWidget* GetTabStrip() const { return m_tabs; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void InsertTab(QWidget* view, const QString& caption);
+    void RemoveTab(int index);
+    void ShowTabMenu(const QPoint& position);
+    void OnPlaybackTimer();
+    void OnConnectionTimer();
+
+    QTabWidget* m_tabs;
+    int m_captionCounter = 0;
+    QTimer m_playbackTimer;
+    QTimer m_connectionTimer;
+    std::function<void(int)> m_connectionStateSink;
+};
