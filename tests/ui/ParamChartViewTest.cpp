@@ -445,3 +445,22 @@ TEST_F(ParamChartViewTest, TheToolbarShowsTheChartsModes)
     EXPECT_FALSE(action(ID_NORMALIZED_SCALE)->isChecked());
     EXPECT_EQ(m_chart->GetToolBarId(), 4);
 }
+
+TEST_F(ParamChartViewTest, LinesAndRowsFollowTheirParameterIntoTheChannelsOfANewLog)
+{
+    AddChannel(kRpm, {{0, 80}, {100, 90}});
+    Plot(kRpm);
+    CParamListView* list = m_tab->GetParamListView();
+    m_document.SetPlaybackPosition(100, true);
+    EXPECT_EQ(m_chart->GetLegend().GetRowValue(0), "90.00");
+    EXPECT_EQ(list->GetRowText(0, CParamListView::ValueColumn), "90.00");
+
+    // The channels go while the chart and the list still show the parameter; neither may read
+    // the freed channel, and both take the new one of the same parameter.
+    Log().RemoveAll();
+    m_document.SetPlaybackPosition(50, true);
+    AddChannel(kRpm, {{0, 30}, {100, 40}});
+    m_document.SetPlaybackPosition(100, true);
+    EXPECT_EQ(m_chart->GetLegend().GetRowValue(0), "40.00");
+    EXPECT_EQ(list->GetRowText(0, CParamListView::ValueColumn), "40.00");
+}

@@ -278,3 +278,25 @@ TEST_F(ParamsViewTest, MessagesAndQuestionsReachEveryDashboardTab)
     EXPECT_TRUE(first->GetParamListView()->GetSelectedParam()->IsEqual(*rpm));
     EXPECT_EQ(second->GetParamListView()->GetSelectedParam(), nullptr);
 }
+
+TEST_F(ParamsViewTest, ViewsOutsideADocumentAnswerNoneAndChangeNothing)
+{
+    CParamTabView* tabView = m_view.AddViewTab(&CParamChartView::staticMetaObject);
+    ASSERT_NE(tabView, nullptr);
+    auto* chart = dynamic_cast<CParamChartView*>(tabView->GetParamView());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetDataDocument(), &m_document) << "a view finds the document of its container";
+
+    CapturedLog log;
+    m_document.SetParamsView(nullptr);
+    EXPECT_EQ(chart->GetDataDocument(), nullptr);
+    EXPECT_EQ(log.CountContaining("CParamViewBase::GetDataDocument() returning NULL"), 1u);
+    EXPECT_FALSE(tabView->AddGauge(Address(kRpm).get()));
+    EXPECT_EQ(m_view.AddViewTab(&CParamChartView::staticMetaObject), nullptr);
+    EXPECT_EQ(chart->GetPlotCount(), 0);
+
+    CParamChartView loose;
+    EXPECT_EQ(loose.GetDataDocument(), nullptr) << "a view in no container has no document";
+    m_document.SetParamsView(&m_view);
+    EXPECT_TRUE(tabView->AddGauge(Address(kRpm).get()));
+}
