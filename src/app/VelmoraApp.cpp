@@ -23,11 +23,14 @@ const char* const kRunningInstanceName = "Velmora.3.3";
 
 CVelmoraApp::CVelmoraApp()
     : m_eventTarget("runtime.txt")
+    , m_uiBridge([this](const QString& text) { m_prompts.Message(text, IDocumentPrompts::Stop); })
 {
 }
 
 CVelmoraApp::~CVelmoraApp()
 {
+    if (g_FileErrorPrompter == &m_uiBridge)
+        g_FileErrorPrompter = nullptr;
     if (g_EventLog.GetTarget() == &m_eventTarget)
         g_EventLog.SetTarget(nullptr);
 }
@@ -56,6 +59,7 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         m_document = std::make_unique<CVelmoraDoc>(*m_settings, m_prompts);
         m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
         m_prompts.SetParent(m_mainFrame.get());
+        g_FileErrorPrompter = &m_uiBridge;
         m_mainFrame->SetAboutHandler([this] { OnAppAbout(); });
         // A file on the command line opens that log; without one the document starts empty.
         if (logFile.isEmpty())
@@ -72,6 +76,7 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
 int CVelmoraApp::ExitInstance(int exitCode)
 {
     try {
+        g_FileErrorPrompter = nullptr;
         // The document goes with the main window and writes the settings on its way.
         m_mainFrame.reset();
         m_document.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: owns the event-log file, starts the program and stops it cleanly.
 #include "frame/MainFramePrompts.h"
+#include "frame/UiThreadBridge.h"
 #include "util/FileEventTarget.h"
 #include "util/RunningInstanceLock.h"
 
@@ -42,6 +43,8 @@ private:
     CRunningInstanceLock m_runningInstance;
     std::unique_ptr<QSettings> m_settings;
     CMainFramePrompts m_prompts;
+    // The core's way to tell the user of a file error, from any thread.
+    CUiThreadBridge m_uiBridge;
     std::unique_ptr<CVelmoraDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

@@ -8,7 +8,7 @@
 // A command is built on any thread and executed on the communications thread. Abort is the one
 // operation another thread may call while it executes; it ends the wait in progress at once.
 // A payload stream that the command owns lives until the command's last attempt is over.
-#include "comm/CommInterfaces.h"
+#include "util/UiInterfaces.h"
 #include "xml/XmlDom.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 
 #include "data/ParamDescriptor.h"
 #include "util/EventLog.h"
-#include "util/FileErrorPrompter.h"
+#include "util/UiInterfaces.h"
 #include "util/FileException.h"
 #include "util/OutputFile.h"
 #include "util/TextHelpers.h"

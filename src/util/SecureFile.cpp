@@ -1,7 +1,7 @@
 #include "util/SecureFile.h"
 
 #include "util/EventLog.h"
-#include "util/FileErrorPrompter.h"
+#include "util/UiInterfaces.h"
 #include "util/FileException.h"
 #include "util/FileReplacement.h"
 #include "util/FileStream.h"

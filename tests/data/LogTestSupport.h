@@ -7,7 +7,7 @@
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
-#include "util/FileErrorPrompter.h"
+#include "util/UiInterfaces.h"
 #include "util/TextHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "frame/MainFrame.h"
+#include "frame/UiThreadBridge.h"
 #include "TestSupport.h"
 #include "app/VelmoraApp.h"
 #include "data/DiagDB.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 TEST(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
 {
@@ -27,6 +30,7 @@ TEST(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
     ASSERT_NE(app.GetMainFrame(), nullptr);
     EXPECT_TRUE(app.GetMainFrame()->isVisible());
     EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("Untitled - Velmora"));
+    EXPECT_NE(g_FileErrorPrompter, nullptr) << "file errors of the core reach the user";
 
     // Lines reach the disk when the UI thread goes idle.
     QEventLoop loop;
@@ -35,6 +39,7 @@ TEST(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
     EXPECT_NE(ReadFileBytes(logPath).find("CVelmoraApp::InitInstance, Velmora"), std::string::npos);
 
     EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_EQ(g_FileErrorPrompter, nullptr);
     const std::string content = ReadFileBytes(logPath);
     EXPECT_NE(content.find(" Info: ./app/VelmoraApp.cpp, line "), std::string::npos) << content;
     EXPECT_NE(content.find("CVelmoraApp::ExitInstance complete.\r\n"), std::string::npos) << content;
@@ -70,4 +75,23 @@ TEST(AboutDlg, ShowsVersionBuildAndDatabaseDate)
     EXPECT_TRUE(dialog.BuildText().startsWith(QStringLiteral("Build: ")));
     EXPECT_TRUE(dialog.BuildText().contains(QStringLiteral(" @ ")));
     EXPECT_EQ(dialog.ParamDbText(), QStringLiteral("ParamDb: ")) << "nothing behind it without a database";
+}
+
+TEST(UiThreadBridge, FileErrorsFromAnyThreadAreShownLaterOnTheUiThread)
+{
+    QStringList shown;
+    std::vector<std::thread::id> shownOn;
+    CUiThreadBridge bridge([&](const QString& text) {
+        shown << text;
+        shownOn.push_back(std::this_thread::get_id());
+    });
+    std::thread worker([&bridge] { bridge.ShowFileError("drive.log could not be read."); });
+    worker.join();
+    bridge.ShowFileError("export.csv could not be written.");
+    EXPECT_TRUE(shown.isEmpty()) << "the caller never waits for the user";
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QStringList({"drive.log could not be read.", "export.csv could not be written."}));
+    for (const std::thread::id& thread : shownOn)
+        EXPECT_EQ(thread, std::this_thread::get_id());
 }

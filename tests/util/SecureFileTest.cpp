@@ -1,6 +1,6 @@
 #include "TestStorageKeys.h"
 #include "TestSupport.h"
-#include "util/FileErrorPrompter.h"
+#include "util/UiInterfaces.h"
 #include "util/SecureFile.h"
 
 #include <gtest/gtest.h>

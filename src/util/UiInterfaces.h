@@ -1,0 +1,33 @@
+#pragma once
+// The core's only ways into the user interface. The core never touches a window: where it
+// must tell the user something or hand a result to the main window, it calls one of these
+// interfaces, which the UI implements once (posting what it is given to the UI thread, so
+// they may be called from any thread) and tests fake. Whatever a call hands over belongs to
+// the receiver from then on.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Posts a result to the main window from any thread. The window receives the message id, the
+// wParam and, when given, a text that it now owns (an lParam of 0 when there is none).
+class IMainWindowPoster
+{
+public:
+    virtual ~IMainWindowPoster() = default;
+    // False when there is no main window to post to.
+    virtual bool Post(uint32_t message, uintptr_t wParam, std::unique_ptr<std::string> text) = 0;
+};
+
+// Tells the user that a file could not be read or written.
+class IFileErrorPrompter
+{
+public:
+    virtual void ShowFileError(const std::string& message) = 0;
+
+protected:
+    ~IFileErrorPrompter() = default;
+};
+
+// The UI installs its prompter at start-up, before any worker thread runs, and removes it at
+// exit; tests install a fake. Without one nothing is shown.
+inline IFileErrorPrompter* g_FileErrorPrompter = nullptr;
