@@ -43,8 +43,8 @@ class ChartFixture
 {
 public:
     ChartFixture()
-        : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat),
-          m_document(m_settings, m_prompts)
+        : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
+        , m_document(m_settings, m_prompts)
     {
         m_view.resize(1280, 800);
         m_view.show();

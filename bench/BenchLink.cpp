@@ -15,14 +15,12 @@
 
 namespace {
 
-enum class Payload
-{
+enum class Payload {
     XmlText,
     RandomBytes,
 };
 
-enum class Transmit
-{
+enum class Transmit {
     ByteByByte,
     InBlocks,
 };
@@ -102,7 +100,8 @@ void FrameEncode(benchmark::State& state, Payload kind, Transmit transmit)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
     state.counters["carried_bytes"] = static_cast<double>(context.bytes_sent_carried) /
-                                      static_cast<double>(context.bytes_sent_plain) * static_cast<double>(payload.size());
+                                      static_cast<double>(context.bytes_sent_plain) *
+                                      static_cast<double>(payload.size());
     rslip_free(&context);
 }
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-const double kSerialBytesPerSecond = 115200.0 / 10.0;   // 8N1: ten bits a byte
+const double kSerialBytesPerSecond = 115200.0 / 10.0; // 8N1: ten bits a byte
 
 LinkSecret BenchSecret()
 {
@@ -96,8 +96,8 @@ struct TunerProcess
     }
 };
 
-TunerProcess g_fastTuner;    // as fast as the pseudo-terminal goes
-TunerProcess g_pacedTuner;   // at the serial line's speed
+TunerProcess g_fastTuner; // as fast as the pseudo-terminal goes
+TunerProcess g_pacedTuner; // at the serial line's speed
 
 double ProcessCpuSeconds()
 {
@@ -164,7 +164,8 @@ uint64_t DownloadOnce(CSlipComm& link, benchmark::State& state)
     return link.GetContext()->bytes_received_carried + link.GetContext()->bytes_sent_carried - before;
 }
 
-void ReportShare(benchmark::State& state, double cpuSeconds, double wallSeconds, uint64_t lineBytes, uint64_t payloadBytes)
+void ReportShare(benchmark::State& state, double cpuSeconds, double wallSeconds, uint64_t lineBytes,
+                 uint64_t payloadBytes)
 {
     const double perByte = cpuSeconds / static_cast<double>(lineBytes);
     state.counters["line_bytes"] = static_cast<double>(lineBytes);

@@ -393,9 +393,13 @@ static void Xmllint(benchmark::State& state, std::vector<std::string> arguments)
     SetLogCounters(state, static_cast<double>(large.xmlBytes));
 }
 BENCHMARK_CAPTURE(Xmllint, whole_document, std::vector<std::string>{"--noout"})
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 BENCHMARK_CAPTURE(Xmllint, streaming, std::vector<std::string>{"--stream", "--noout"})
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {

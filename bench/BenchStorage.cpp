@@ -97,10 +97,22 @@ void OpenSslBlowfish(benchmark::State& state, bool encrypt)
     EVP_CIPHER_free(cipher);
 }
 
-void BlowfishEncrypt(benchmark::State& state) { OurBlowfish(state, true); }
-void BlowfishDecrypt(benchmark::State& state) { OurBlowfish(state, false); }
-void OpenSslBlowfishEncrypt(benchmark::State& state) { OpenSslBlowfish(state, true); }
-void OpenSslBlowfishDecrypt(benchmark::State& state) { OpenSslBlowfish(state, false); }
+void BlowfishEncrypt(benchmark::State& state)
+{
+    OurBlowfish(state, true);
+}
+void BlowfishDecrypt(benchmark::State& state)
+{
+    OurBlowfish(state, false);
+}
+void OpenSslBlowfishEncrypt(benchmark::State& state)
+{
+    OpenSslBlowfish(state, true);
+}
+void OpenSslBlowfishDecrypt(benchmark::State& state)
+{
+    OpenSslBlowfish(state, false);
+}
 BENCHMARK(BlowfishEncrypt);
 BENCHMARK(OpenSslBlowfishEncrypt);
 BENCHMARK(BlowfishDecrypt);
@@ -159,8 +171,14 @@ void ContainerLoad(benchmark::State& state, const std::string& data)
     std::filesystem::remove(path);
 }
 
-void ContainerSaveLogText(benchmark::State& state) { ContainerSave(state, LogText(kBufferSize)); }
-void ContainerLoadLogText(benchmark::State& state) { ContainerLoad(state, LogText(kBufferSize)); }
+void ContainerSaveLogText(benchmark::State& state)
+{
+    ContainerSave(state, LogText(kBufferSize));
+}
+void ContainerLoadLogText(benchmark::State& state)
+{
+    ContainerLoad(state, LogText(kBufferSize));
+}
 void ContainerSaveRandom(benchmark::State& state)
 {
     const std::vector<uint8_t> random = RandomBuffer(kBufferSize);
@@ -200,8 +218,8 @@ public:
             const auto theirs = m_rates.find(std::string("OpenSslBlowfish") + direction);
             if (ours == m_rates.end() || theirs == m_rates.end())
                 continue;
-            std::printf("Blowfish %s: ours %.1f MB/s, OpenSSL %.1f MB/s, ratio %.2f\n", direction,
-                        ours->second / 1e6, theirs->second / 1e6, ours->second / theirs->second);
+            std::printf("Blowfish %s: ours %.1f MB/s, OpenSSL %.1f MB/s, ratio %.2f\n", direction, ours->second / 1e6,
+                        theirs->second / 1e6, ours->second / theirs->second);
         }
     }
 

@@ -38,8 +38,16 @@ private:
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) { Save(); setenv(name, value.c_str(), 1); }
-    ScopedEnv(const char* name, std::nullptr_t) : m_name(name) { Save(); unsetenv(name); }
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        Save();
+        setenv(name, value.c_str(), 1);
+    }
+    ScopedEnv(const char* name, std::nullptr_t) : m_name(name)
+    {
+        Save();
+        unsetenv(name);
+    }
     ~ScopedEnv()
     {
         if (m_had)

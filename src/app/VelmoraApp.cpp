@@ -1,17 +1,17 @@
 #include "app/VelmoraApp.h"
 
-#include "frame/MainFrame.h"
 #include "app/VelmoraDoc.h"
-#include "dialogs/AboutDlg.h"
 #include "data/DiagDB.h"
 #include "data/ProgramDatabase.h"
+#include "dialogs/AboutDlg.h"
+#include "frame/MainFrame.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
 
 #include <QAbstractEventDispatcher>
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {

@@ -50,9 +50,7 @@ TiXmlElement* CopyOfElement(const CXmlDom& dom, const char* path)
 
 } // namespace
 
-CVelmoraDoc::CVelmoraDoc(QSettings& settings, IDocumentPrompts& prompts)
-    : m_settings(settings)
-    , m_prompts(prompts)
+CVelmoraDoc::CVelmoraDoc(QSettings& settings, IDocumentPrompts& prompts) : m_settings(settings), m_prompts(prompts)
 {
     LoadGlobalSettings(settings);
     g_CurrentDocument = this;
@@ -239,12 +237,9 @@ bool CVelmoraDoc::SaveModified()
     if (!m_modified)
         return true;
     switch (m_prompts.AskSaveChanges(GetTitle())) {
-    case IDocumentPrompts::Cancel:
-        return false;
-    case IDocumentPrompts::No:
-        return true;
-    case IDocumentPrompts::Yes:
-        break;
+    case IDocumentPrompts::Cancel: return false;
+    case IDocumentPrompts::No: return true;
+    case IDocumentPrompts::Yes: break;
     }
     return OnFileSave();
 }

@@ -4,8 +4,8 @@
 
 #include "app/FrameCommands.h"
 #include "data/DisplayUnits.h"
-#include "views/gauges/GaugeSettings.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/GaugeSettings.h"
 #include "views/gauges/ParamGaugeView.h"
 #include "views/tabs/ParamsView.h"
 
@@ -13,8 +13,13 @@ namespace {
 
 // The gauge themes in the order of their index.
 constexpr int kThemeCommands[] = {
-    ID_THEME_MIDNIGHT,     ID_THEME_CHOCOLATE_LIQUOR, ID_THEME_GRAY_SCALE,          ID_THEME_PARAM_COLORS_ON_GRAY,
-    ID_THEME_QUORVEX,      ID_THEME_GREEN_ON_BLACK,   ID_THEME_PARAM_COLORS_ON_BLACK,
+    ID_THEME_MIDNIGHT,
+    ID_THEME_CHOCOLATE_LIQUOR,
+    ID_THEME_GRAY_SCALE,
+    ID_THEME_PARAM_COLORS_ON_GRAY,
+    ID_THEME_QUORVEX,
+    ID_THEME_GREEN_ON_BLACK,
+    ID_THEME_PARAM_COLORS_ON_BLACK,
 };
 constexpr int kGaugeStyleCommands[] = {ID_GAUGE_STYLE_ANALOG, ID_GAUGE_STYLE_THERMOMETER, ID_GAUGE_STYLE_DIGITAL};
 constexpr int kUnitsCommands[] = {ID_UNITS_MANUFACTURER, ID_UNITS_ENGLISH, ID_UNITS_METRIC};

@@ -90,15 +90,9 @@ void CVelmoraDoc::OnTimer()
         return;
     try {
         switch (m_playback.GetState()) {
-        case CPlaybackModel::Playing:
-            AdvancePlayback(now);
-            break;
-        case CPlaybackModel::Recording:
-            TakeLivePackets(false);
-            break;
-        case CPlaybackModel::RecordPaused:
-            TakeLivePackets(true);
-            break;
+        case CPlaybackModel::Playing: AdvancePlayback(now); break;
+        case CPlaybackModel::Recording: TakeLivePackets(false); break;
+        case CPlaybackModel::RecordPaused: TakeLivePackets(true); break;
         default:
             // A later start or resume counts its time from here.
             m_playback.SetLastStepTick(now);
@@ -476,34 +470,23 @@ bool CVelmoraDoc::OnPlaybackKey(int code, bool shift)
     case 115: // "s"
         OnStop();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 bool CVelmoraDoc::IsCommandEnabled(int command) const
 {
     switch (command) {
-    case ID_PLAYBACK_PLAY:
-        return CanRunAtSpeed(kPlaySpeed);
-    case ID_PLAYBACK_PAUSE:
-        return IsPlayingOrRecording();
-    case ID_PLAYBACK_STOP:
-        return !IsStopped();
-    case ID_PLAYBACK_RECORD:
-        return (IsStopped() || IsRecordPaused()) && CanEnableRecord();
-    case ID_PLAYBACK_CONNECT:
-        return IsStopped() && CanEnableRecord();
-    case ID_PLAYBACK_FAST_FORWARD:
-        return CanRunAtSpeed(kFastForwardSpeed);
-    case ID_PLAYBACK_REWIND:
-        return CanRunAtSpeed(kRewindSpeed);
+    case ID_PLAYBACK_PLAY: return CanRunAtSpeed(kPlaySpeed);
+    case ID_PLAYBACK_PAUSE: return IsPlayingOrRecording();
+    case ID_PLAYBACK_STOP: return !IsStopped();
+    case ID_PLAYBACK_RECORD: return (IsStopped() || IsRecordPaused()) && CanEnableRecord();
+    case ID_PLAYBACK_CONNECT: return IsStopped() && CanEnableRecord();
+    case ID_PLAYBACK_FAST_FORWARD: return CanRunAtSpeed(kFastForwardSpeed);
+    case ID_PLAYBACK_REWIND: return CanRunAtSpeed(kRewindSpeed);
     case ID_PLAYBACK_STEP_FORWARD:
-    case ID_PLAYBACK_STEP_BACK:
-        return CanStep();
-    case ID_PLAYBACK_SLIDER:
-        return !IsCapturing() && m_logData.HasSamples();
-    default:
-        return true;
+    case ID_PLAYBACK_STEP_BACK: return CanStep();
+    case ID_PLAYBACK_SLIDER: return !IsCapturing() && m_logData.HasSamples();
+    default: return true;
     }
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-const uint8_t SOH = 0x01;   // a 128-byte block follows
-const uint8_t STX = 0x02;   // a 1024-byte block follows
+const uint8_t SOH = 0x01; // a 128-byte block follows
+const uint8_t STX = 0x02; // a 1024-byte block follows
 const uint8_t EOT = 0x04;
 const uint8_t ACK = 0x06;
 const uint8_t NAK = 0x15;
@@ -35,14 +35,10 @@ int CBlockReceiver::Run()
     while (!m_abort) {
         size_t blockSize = 0;
         switch (AwaitHeader(blockSize)) {
-        case Header::Completed:
-            return Finish(kToolSuccess);
-        case Header::Cancelled:
-            return Finish(kToolReceiveFailed);
-        case Header::Missing:
-            return m_abort ? kToolReceiveFailed : Cancel();
-        case Header::Block:
-            break;
+        case Header::Completed: return Finish(kToolSuccess);
+        case Header::Cancelled: return Finish(kToolReceiveFailed);
+        case Header::Missing: return m_abort ? kToolReceiveFailed : Cancel();
+        case Header::Block: break;
         }
         m_pending = -1;
         uint8_t number = 0;
@@ -55,7 +51,7 @@ int CBlockReceiver::Run()
             if (!StoreBlock(blockSize))
                 return Cancel();
         } else if (--m_repeatBudget <= 0) {
-            return Cancel();   // the tuner keeps sending the same block
+            return Cancel(); // the tuner keeps sending the same block
         }
         m_link.WriteByte(ACK);
     }
@@ -86,9 +82,9 @@ CBlockReceiver::Header CBlockReceiver::AwaitHeader(size_t& blockSize)
 bool CBlockReceiver::ReadBlock(size_t blockSize, uint8_t& number)
 {
     uint8_t complement = 0;
-    bool complete = m_link.ReadByte(number, m_timings.byteWaitMs) == 0 &&
-                    m_link.ReadByte(complement, m_timings.byteWaitMs) == 0;
-    for (size_t i = 0; complete && i <= blockSize; ++i)   // the data and the checksum
+    bool complete =
+        m_link.ReadByte(number, m_timings.byteWaitMs) == 0 && m_link.ReadByte(complement, m_timings.byteWaitMs) == 0;
+    for (size_t i = 0; complete && i <= blockSize; ++i) // the data and the checksum
         complete = m_link.ReadByte(m_block[i], m_timings.byteWaitMs) == 0;
     const uint8_t previous = static_cast<uint8_t>(m_expected - 1);
     return complete && complement == (number ^ 0xFF) && (number == m_expected || number == previous) &&

@@ -16,7 +16,8 @@ class CSlipComm;
 class CBlockReceiver
 {
 public:
-    CBlockReceiver(CSlipComm& link, CInStream& stream, const BlockTransferTimings& timings, const std::atomic<bool>& abort);
+    CBlockReceiver(CSlipComm& link, CInStream& stream, const BlockTransferTimings& timings,
+                   const std::atomic<bool>& abort);
 
     // kToolSuccess when the tuner completed the upload, else kToolReceiveFailed (cancelled by
     // either side, no header within the tries, too many repeats, too long, or aborted).
@@ -38,7 +39,7 @@ private:
     CInStream& m_stream;
     const BlockTransferTimings& m_timings;
     const std::atomic<bool>& m_abort;
-    int m_pending;   // sent at each header wait until the first header came; -1 none
+    int m_pending; // sent at each header wait until the first header came; -1 none
     uint8_t m_expected = 1;
     int m_repeatBudget;
     std::vector<uint8_t> m_block;

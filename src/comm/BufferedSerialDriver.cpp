@@ -90,7 +90,8 @@ int CBufferedSerialDriver::Queue(const uint8_t* bytes, size_t n)
     const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(m_timings.queueGiveUpMs);
     size_t queued = 0;
     for (;;) {
-        queued += static_cast<size_t>(ring.PutBytesSignal(bytes + queued, static_cast<int>(std::min<size_t>(n - queued, kSerialRingSize))));
+        queued += static_cast<size_t>(
+            ring.PutBytesSignal(bytes + queued, static_cast<int>(std::min<size_t>(n - queued, kSerialRingSize))));
         m_line->port.Wake();
         if (queued == n)
             return 0;
@@ -155,7 +156,7 @@ int CBufferedSerialDriver::Flush()
             line.transmitEmpty.Wait(std::min(left, kWaitStepMs));
         }
     }
-    line.transmit.Clear();   // what did not leave in time is dropped
+    line.transmit.Clear(); // what did not leave in time is dropped
     return 0;
 }
 

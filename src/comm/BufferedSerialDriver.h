@@ -11,13 +11,13 @@
 // The driver's patience; the defaults are those of the tuner link, tests shorten them.
 struct SerialDriverTimings
 {
-    uint32_t portIdleWaitMs = 1000;      // a port read waits this long for data; a send wakes it
-    uint32_t receiveBatchMs = 5;         // received bytes reach the ring within this long...
-    uint32_t busyBatchMs = 20;           // ... or this long while they keep coming
+    uint32_t portIdleWaitMs = 1000; // a port read waits this long for data; a send wakes it
+    uint32_t receiveBatchMs = 5; // received bytes reach the ring within this long...
+    uint32_t busyBatchMs = 20; // ... or this long while they keep coming
     uint32_t portWriteTimeoutMs = 20000;
-    uint32_t openTimeoutMs = 30000;      // port time-outs until the I/O thread sets its own
-    uint32_t queueRetryMs = 200;         // a full transmit ring is tried again this often
-    uint32_t queueGiveUpMs = 20000;      // ... until this long after the first try
+    uint32_t openTimeoutMs = 30000; // port time-outs until the I/O thread sets its own
+    uint32_t queueRetryMs = 200; // a full transmit ring is tried again this often
+    uint32_t queueGiveUpMs = 20000; // ... until this long after the first try
     uint32_t flushWaitMs = 4000;
     uint32_t joinMs = 5000;
 };

@@ -16,11 +16,10 @@
 class CDriver
 {
 public:
-    enum LinkState
-    {
+    enum LinkState {
         LinkNew = 0,
-        LinkIdle = 1,    // idle or closed
-        LinkError = 2,   // a byte could not be sent or received
+        LinkIdle = 1, // idle or closed
+        LinkError = 2, // a byte could not be sent or received
         LinkGood = 3,
     };
 

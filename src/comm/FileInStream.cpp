@@ -9,11 +9,7 @@ const size_t kFileBufferSize = 8192;
 
 } // namespace
 
-CFileInStream::CFileInStream(std::string path, uint64_t byteLimit)
-    : m_path(std::move(path))
-    , m_byteLimit(byteLimit)
-{
-}
+CFileInStream::CFileInStream(std::string path, uint64_t byteLimit) : m_path(std::move(path)), m_byteLimit(byteLimit) {}
 
 CFileInStream::~CFileInStream() = default;
 
@@ -41,7 +37,8 @@ void CFileInStream::Close()
 int CFileInStream::ConsumeData(const uint8_t* bytes, size_t n)
 {
     if (!m_file) {
-        g_EventLog.Error(VLOG_PLACE, "CFileInStream::ConsumeData", "CFileInStream::ConsumeData called on NULL CFileStream");
+        g_EventLog.Error(VLOG_PLACE, "CFileInStream::ConsumeData",
+                         "CFileInStream::ConsumeData called on NULL CFileStream");
         return 0;
     }
     m_file->Write(bytes, n);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-const uint8_t kIdlePacketType = 0xAA;    // the tuner has nothing to send
+const uint8_t kIdlePacketType = 0xAA; // the tuner has nothing to send
 const uint8_t kClearedPacketType = 0x55;
 const size_t kPacketHeaderSize = 4;
 const size_t kPacketDataSize = 255;

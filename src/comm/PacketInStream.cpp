@@ -11,9 +11,7 @@ const int kIdleLimit = 2;
 
 } // namespace
 
-CPacketInStream::CPacketInStream(PacketList* packets, rslip_context* link)
-    : m_packets(packets)
-    , m_link(link)
+CPacketInStream::CPacketInStream(PacketList* packets, rslip_context* link) : m_packets(packets), m_link(link)
 {
     m_packet.Clear();
 }
@@ -36,7 +34,8 @@ int CPacketInStream::ConsumeData(const uint8_t* bytes, size_t n)
 {
     m_byteTotal += n;
     if (!m_packets) {
-        g_EventLog.Error(VLOG_PLACE, "CPacketInStream::ConsumeData", "CPacketInStream::ConsumeData called on NULL PacketList");
+        g_EventLog.Error(VLOG_PLACE, "CPacketInStream::ConsumeData",
+                         "CPacketInStream::ConsumeData called on NULL PacketList");
         return -1;
     }
     bool pushed = false;

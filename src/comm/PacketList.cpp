@@ -22,7 +22,8 @@ bool PacketList::Push(const LiveDataPacket& packet)
     CNoMfcLock lock(m_mutex);
     if (m_packets.size() >= m_capacity) {
         if (m_dropped++ == 0)
-            g_EventLog.Warning(VLOG_PLACE, "PacketList::Push", "Live-data packet list is full; new packets are dropped.");
+            g_EventLog.Warning(VLOG_PLACE, "PacketList::Push",
+                               "Live-data packet list is full; new packets are dropped.");
         return false;
     }
     m_packets.push_back(packet);

@@ -81,8 +81,7 @@ void rslip_purge(rslip_context* context)
 
 int rslip_random_bytes(rslip_context* context, uint8_t* out, size_t count)
 {
-    return context->random_hook ? context->random_hook(context, out, count)
-                                : rslip_system_random(context, out, count);
+    return context->random_hook ? context->random_hook(context, out, count) : rslip_system_random(context, out, count);
 }
 
 int rslip_system_random(rslip_context*, uint8_t* out, size_t count)

@@ -11,8 +11,8 @@
 
 constexpr uint8_t RSLIP_END = 0x13;
 constexpr uint8_t RSLIP_ESC = 0x34;
-constexpr uint8_t RSLIP_ESC_END = 0x2C;   // ESC, 0x2C stands for END inside a frame
-constexpr uint8_t RSLIP_ESC_ESC = 0x02;   // ESC, 0x02 stands for ESC inside a frame
+constexpr uint8_t RSLIP_ESC_END = 0x2C; // ESC, 0x2C stands for END inside a frame
+constexpr uint8_t RSLIP_ESC_ESC = 0x02; // ESC, 0x02 stands for ESC inside a frame
 
 constexpr size_t RSLIP_BUFFER_SIZE = 8236;
 constexpr size_t RSLIP_CHUNK_HEADER_SIZE = 8;
@@ -20,7 +20,7 @@ constexpr size_t RSLIP_CHUNK_DATA_LIMIT = 8192;
 constexpr size_t RSLIP_COMPRESS_THRESHOLD = 128;
 constexpr size_t RSLIP_SALT_SIZE = 8;
 constexpr size_t RSLIP_SECRET_SIZE = 24;
-constexpr size_t RSLIP_FRAME_OVERHEAD = 16;   // salt, flags and check around the payload
+constexpr size_t RSLIP_FRAME_OVERHEAD = 16; // salt, flags and check around the payload
 // A frame as it goes on the wire: END, every byte escaped at worst, END.
 constexpr size_t RSLIP_WIRE_BUFFER_SIZE = 2 + 2 * (RSLIP_BUFFER_SIZE + RSLIP_FRAME_OVERHEAD);
 constexpr uint32_t RSLIP_CRC_START = 7;
@@ -28,30 +28,29 @@ constexpr uint32_t RSLIP_CRC_START = 7;
 // Frame flags, sent enciphered and big-endian.
 constexpr uint32_t RSLIP_FLAG_COMPRESSED = 1;
 constexpr uint32_t RSLIP_FLAG_HALT = 4;
-constexpr uint32_t RSLIP_FLAGS_LIMIT = 8;   // a reader rejects flags of this value or more
+constexpr uint32_t RSLIP_FLAGS_LIMIT = 8; // a reader rejects flags of this value or more
 
 // Results: 0 or a length for success, these codes for failures.
-enum
-{
-    RSLIP_SHORT_READ = -1,      // fewer than 16 bytes between END bytes, or no complete frame
-    RSLIP_BAD_FLAGS = -2,       // deciphered flags of 8 or more
-    RSLIP_CRC_ERROR = -3,       // the check value differs
-    RSLIP_COMPRESS_ERROR = -4,  // decompression failed or produced nothing
-    RSLIP_FRAME_OVERFLOW = -5,  // the payload is longer than the reader's buffer
-    RSLIP_READ_ERROR = -6,      // no byte before the closing END; or the end handshake went unanswered
-    RSLIP_RESET = -7,           // kept for the tuner's numbering; never produced
-    RSLIP_STREAM_ERROR = -8,    // the receiver gave up, or the message grew past its limit
-    RSLIP_ABORTED = -9,         // the link's owner asked the transfer to stop
+enum {
+    RSLIP_SHORT_READ = -1, // fewer than 16 bytes between END bytes, or no complete frame
+    RSLIP_BAD_FLAGS = -2, // deciphered flags of 8 or more
+    RSLIP_CRC_ERROR = -3, // the check value differs
+    RSLIP_COMPRESS_ERROR = -4, // decompression failed or produced nothing
+    RSLIP_FRAME_OVERFLOW = -5, // the payload is longer than the reader's buffer
+    RSLIP_READ_ERROR = -6, // no byte before the closing END; or the end handshake went unanswered
+    RSLIP_RESET = -7, // kept for the tuner's numbering; never produced
+    RSLIP_STREAM_ERROR = -8, // the receiver gave up, or the message grew past its limit
+    RSLIP_ABORTED = -9, // the link's owner asked the transfer to stop
 };
 
 struct rslip_context;
 
-using rslip_tx_hook = int (*)(rslip_context* context, uint8_t byte);          // 0, or -1 when not sent
-using rslip_rx_hook = int (*)(rslip_context* context, int timeoutMs);         // byte 0-255, or -1 after the wait
-using rslip_tx_block_hook = int (*)(rslip_context* context, const uint8_t* bytes, size_t count);  // 0 or -1
+using rslip_tx_hook = int (*)(rslip_context* context, uint8_t byte); // 0, or -1 when not sent
+using rslip_rx_hook = int (*)(rslip_context* context, int timeoutMs); // byte 0-255, or -1 after the wait
+using rslip_tx_block_hook = int (*)(rslip_context* context, const uint8_t* bytes, size_t count); // 0 or -1
 using rslip_hook = void (*)(rslip_context* context);
-using rslip_abort_hook = bool (*)(rslip_context* context);                   // true: stop waiting
-using rslip_random_hook = int (*)(rslip_context* context, uint8_t* out, size_t count);  // 0 or -1
+using rslip_abort_hook = bool (*)(rslip_context* context); // true: stop waiting
+using rslip_random_hook = int (*)(rslip_context* context, uint8_t* out, size_t count); // 0 or -1
 
 // The protocol's patience. The defaults are the tuner's; tests shorten them.
 struct rslip_settings
@@ -82,7 +81,7 @@ struct rslip_context
 
     std::vector<uint8_t> transfer_buffer;
     std::vector<uint8_t> frame_buffer;
-    std::vector<uint8_t> wire_buffer;   // the escaped frame being sent
+    std::vector<uint8_t> wire_buffer; // the escaped frame being sent
     // The fixed part of every frame's key, shared with the tuner and never sent.
     std::array<uint8_t, RSLIP_SECRET_SIZE> secret{};
     rslip_settings settings;

@@ -42,8 +42,8 @@ size_t PrepareCarried(rslip_context* context, const uint8_t* data, size_t length
     uint8_t* carried = context->frame_buffer.data();
     if (length >= RSLIP_COMPRESS_THRESHOLD) {
         // An output limit one below the input makes liblzf give up as soon as it cannot win.
-        const unsigned packed = lzf_compress(data, static_cast<unsigned>(length), carried,
-                                             static_cast<unsigned>(length - 1));
+        const unsigned packed =
+            lzf_compress(data, static_cast<unsigned>(length), carried, static_cast<unsigned>(length - 1));
         if (packed > 0) {
             *flags |= RSLIP_FLAG_COMPRESSED;
             return packed;
@@ -65,8 +65,8 @@ int Transmit(rslip_context* context, const uint8_t* wire, size_t length)
     return 0;
 }
 
-int SendFrameBytes(rslip_context* context, const uint8_t* salt, const uint8_t* flagBytes,
-                   const uint8_t* carried, size_t carriedLength, const uint8_t* checkBytes)
+int SendFrameBytes(rslip_context* context, const uint8_t* salt, const uint8_t* flagBytes, const uint8_t* carried,
+                   size_t carriedLength, const uint8_t* checkBytes)
 {
     uint8_t* wire = context->wire_buffer.data();
     size_t length = 0;
@@ -117,8 +117,8 @@ void rslip_write_u32(uint8_t* out, uint32_t value)
 
 uint32_t rslip_read_u32(const uint8_t* in)
 {
-    return static_cast<uint32_t>(in[0]) << 24 | static_cast<uint32_t>(in[1]) << 16 |
-           static_cast<uint32_t>(in[2]) << 8 | in[3];
+    return static_cast<uint32_t>(in[0]) << 24 | static_cast<uint32_t>(in[1]) << 16 | static_cast<uint32_t>(in[2]) << 8 |
+           in[3];
 }
 
 size_t rslip_escape(const uint8_t* data, size_t length, uint8_t* out)

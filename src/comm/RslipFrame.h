@@ -8,7 +8,7 @@
 // 128 bytes up travel LZF-compressed when that makes them shorter.
 #include "comm/RslipContext.h"
 
-void rslip_write_u32(uint8_t* out, uint32_t value);   // big-endian, as the link carries it
+void rslip_write_u32(uint8_t* out, uint32_t value); // big-endian, as the link carries it
 uint32_t rslip_read_u32(const uint8_t* in);
 
 // Copies bytes to `out` with END and ESC replaced by their two-byte escapes; `out` must hold

@@ -10,11 +10,10 @@ namespace {
 constexpr uint8_t REFUSAL = '!';
 constexpr uint8_t GIVE_UP[] = {':', '('};
 
-enum class Answer
-{
+enum class Answer {
     Acknowledged,
-    Stale,     // an acknowledgement of an earlier chunk or another transfer: listen again
-    Missing,   // nothing usable came: send the chunk again
+    Stale, // an acknowledgement of an earlier chunk or another transfer: listen again
+    Missing, // nothing usable came: send the chunk again
     Aborted,
 };
 
@@ -162,8 +161,8 @@ int rslip_rx(rslip_stream* stream, rslip_context* context)
     while (failures < context->settings.receiver_failure_limit) {
         if (rslip_abort_requested(context))
             return RSLIP_ABORTED;
-        const int length = rslip_read_frame(context, context->transfer_buffer.data(),
-                                            context->transfer_buffer.size(), nullptr);
+        const int length =
+            rslip_read_frame(context, context->transfer_buffer.data(), context->transfer_buffer.size(), nullptr);
         if (length == RSLIP_ABORTED)
             return length;
         if (length == 0) {

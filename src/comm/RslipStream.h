@@ -21,7 +21,7 @@ struct rslip_stream
     rslip_consumer consumer = nullptr;
     void* user = nullptr;
     uint32_t transfer_id = 0;
-    uint32_t sequence = 0;   // the sender's current chunk, or the receiver's expected one
+    uint32_t sequence = 0; // the sender's current chunk, or the receiver's expected one
 };
 
 // Sends one message from the stream's producer. Returns 0; RSLIP_SHORT_READ when a chunk went

@@ -21,7 +21,8 @@ const int kCollectSliceMs = 5;
 
 int RemainingMs(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 1000LL * 1000 * 1000));
 }
 
@@ -72,10 +73,7 @@ private:
     CSerialComm& m_port;
 };
 
-CSerialComm::CSerialComm()
-    : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
-{
-}
+CSerialComm::CSerialComm() : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 CSerialComm::~CSerialComm()
 {
@@ -252,7 +250,7 @@ size_t CSerialComm::WaitForFirstBytes(int fd, uint8_t* buffer, size_t n, Clock::
         if (waited == WaitResult::Failed)
             hungUp = true;
         else if ((got = ReadAvailable(fd, buffer, n, &hungUp)) == 0)
-            hungUp = true;   // readable, yet nothing to read: the end of the line
+            hungUp = true; // readable, yet nothing to read: the end of the line
     }
     if (hungUp && got == 0) {
         // A line without a peer reads like a silent one, instead of waking the I/O thread

@@ -21,16 +21,14 @@ class CSerialComm
 {
 public:
     // The purge flags of the port, as the drivers pass them.
-    enum PurgeFlags
-    {
+    enum PurgeFlags {
         PurgeTxAbort = 1,
         PurgeRxAbort = 2,
         PurgeTxClear = 4,
         PurgeRxClear = 8,
         PurgeAll = PurgeTxAbort | PurgeRxAbort | PurgeTxClear | PurgeRxClear,
     };
-    enum Access
-    {
+    enum Access {
         AccessRead = 1,
         AccessWrite = 2,
         AccessReadWrite = AccessRead | AccessWrite,

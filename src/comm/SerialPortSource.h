@@ -8,8 +8,8 @@
 
 struct SerialPortInfo
 {
-    std::string devicePath;   // /dev/ttyUSB0, /dev/ttyS0, ...
-    bool isUsbUnit = false;   // the maker's USB unit, which answers more slowly
+    std::string devicePath; // /dev/ttyUSB0, /dev/ttyS0, ...
+    bool isUsbUnit = false; // the maker's USB unit, which answers more slowly
 };
 
 // How the maker's USB unit is recognised by its USB device: the manufacturer or product text
@@ -36,10 +36,10 @@ bool IsUsbUnit(const UsbDeviceDescription& device, const UsbUnitIdentity& unit);
 // What decides whether a tty device is a serial port worth trying.
 struct TtyDescription
 {
-    std::string kernelName;     // ttyS0, ttyUSB0, tty1, ...
-    bool hasParentDevice = false;   // virtual terminals and consoles have none
+    std::string kernelName; // ttyS0, ttyUSB0, tty1, ...
+    bool hasParentDevice = false; // virtual terminals and consoles have none
     bool parentHasDriver = false;
-    std::string uartType;       // sysfs "type" of a ttyS port; "0" when no UART answers there
+    std::string uartType; // sysfs "type" of a ttyS port; "0" when no UART answers there
 };
 
 // ttyS ports exist for every legacy address whether a UART is there or not; only those with a

@@ -38,12 +38,12 @@ void CSerialThread::Run()
         const int queued = line.transmit.Read(chunk, kChunkSize);
         bool sent = false;
         if (queued > 0)
-            sent = line.port.Write(chunk, static_cast<size_t>(queued));   // a chunk that fails is lost
+            sent = line.port.Write(chunk, static_cast<size_t>(queued)); // a chunk that fails is lost
         line.writing = false;
         if (queued == 0)
             line.transmitEmpty.Set();
         if (sent)
-            continue;   // sending has priority over receiving
+            continue; // sending has priority over receiving
 
         const size_t arrived = line.port.Read(chunk, kChunkSize);
         if (arrived > 0) {
@@ -55,5 +55,5 @@ void CSerialThread::Run()
     line.transmit.Clear();
     line.ioRunning = false;
     line.transmitEmpty.Set();
-    line.NotifyReceived();   // a reader waiting now waits in vain
+    line.NotifyReceived(); // a reader waiting now waits in vain
 }

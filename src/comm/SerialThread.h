@@ -39,7 +39,9 @@ struct SerialLine
 
     void NotifyReceived()
     {
-        { std::lock_guard<std::mutex> guard(receivedLock); }
+        {
+            std::lock_guard<std::mutex> guard(receivedLock);
+        }
         receivedSignal.notify_all();
     }
 };

@@ -295,7 +295,7 @@ int CSlipComm::ConsumeData(rslip_stream* stream, const uint8_t* data, size_t len
         link.m_text.append(reinterpret_cast<const char*>(data), textBytes);
         position = textBytes;
         if (position < length) {
-            ++position;   // the zero byte
+            ++position; // the zero byte
             link.m_receivedSeparator = true;
         }
     }

@@ -24,8 +24,8 @@
 // What one message may bring; everything from the wire is bounded.
 struct LinkLimits
 {
-    size_t maxTextBytes = 4 * 1024 * 1024;          // the XML text of a reply
-    uint64_t maxDroppedPayload = kDefaultPayloadLimit;   // a payload nobody asked for
+    size_t maxTextBytes = 4 * 1024 * 1024; // the XML text of a reply
+    uint64_t maxDroppedPayload = kDefaultPayloadLimit; // a payload nobody asked for
 };
 
 class CSlipComm

@@ -14,7 +14,7 @@
 
 namespace {
 
-const uint8_t kCancel = 0x18;   // ends a block transfer
+const uint8_t kCancel = 0x18; // ends a block transfer
 
 // The remote-control request and its answers.
 const uint8_t kRpcModeRequest = 0x5E;
@@ -89,11 +89,7 @@ private:
 
 CToolCommand::CToolCommand() = default;
 
-CToolCommand::CToolCommand(uint8_t byte)
-    : m_transmitKind(TransmitByte)
-    , m_transmitBytes(1, byte)
-{
-}
+CToolCommand::CToolCommand(uint8_t byte) : m_transmitKind(TransmitByte), m_transmitBytes(1, byte) {}
 
 CToolCommand::CToolCommand(size_t n, const uint8_t* bytes)
     : m_transmitKind(TransmitBytes)
@@ -219,10 +215,8 @@ bool CToolCommand::IsRetryDue() const
     case kToolReceiveFailed:
     case kToolMalformedReply:
     case kToolBadSequence:
-    case kToolBadStatus:
-        return IsXmlReceive(m_receiveKind) && m_retries > 0;
-    default:
-        return false;
+    case kToolBadStatus: return IsXmlReceive(m_receiveKind) && m_retries > 0;
+    default: return false;
     }
 }
 
@@ -277,12 +271,9 @@ int CToolCommand::Transmit(CSlipComm& link)
     }
     link.Flush();
     switch (m_transmitKind) {
-    case TransmitNothing:
-        return 0;
-    case TransmitByte:
-        return SendByteKind(link);
-    case TransmitBytes:
-        return SendBytesKind(link);
+    case TransmitNothing: return 0;
+    case TransmitByte: return SendByteKind(link);
+    case TransmitBytes: return SendBytesKind(link);
     case TransmitXml:
     case TransmitXmlStream: {
         const int result = link.TransmitXml(m_request, m_outStream);
@@ -329,20 +320,13 @@ int CToolCommand::Receive(CSlipComm& link)
         return -1;
     }
     switch (m_receiveKind) {
-    case ReceiveNothing:
-        m_code = kToolSuccess;
-        return 0;
+    case ReceiveNothing: m_code = kToolSuccess; return 0;
     case ReceiveByte:
-    case ReceiveBytes:
-        return ReceiveBytesKind(link);
+    case ReceiveBytes: return ReceiveBytesKind(link);
     case ReceiveXml:
-    case ReceiveXmlStream:
-        return ReceiveXmlReply(link);
-    case ReceiveBlocks:
-        return ReceiveBlockTransfer(link);
-    default:
-        g_EventLog.Error(VLOG_PLACE, "CToolCommand::Receive", "Receive type not implemented yet.");
-        return -1;
+    case ReceiveXmlStream: return ReceiveXmlReply(link);
+    case ReceiveBlocks: return ReceiveBlockTransfer(link);
+    default: g_EventLog.Error(VLOG_PLACE, "CToolCommand::Receive", "Receive type not implemented yet."); return -1;
     }
 }
 
@@ -369,7 +353,7 @@ int CToolCommand::ReceiveXmlReply(CSlipComm& link)
         return result;
     }
     if (m_inStream && m_inStream->IsRaw()) {
-        m_code = kToolSuccess;   // the whole reply was the payload: there is no XML
+        m_code = kToolSuccess; // the whole reply was the payload: there is no XML
         return 0;
     }
     CheckXmlReply();
@@ -392,7 +376,7 @@ void CToolCommand::CheckXmlReply()
     }
     const char* sequence = root->Attribute("seq");
     if (!sequence)
-        return;   // stays a reception failure
+        return; // stays a reception failure
     if (std::atoi(sequence) != m_sequence) {
         m_code = kToolBadSequence;
         return;
@@ -426,10 +410,8 @@ int CToolCommand::ReceiveBlockTransfer(CSlipComm& link)
 std::string CToolCommand::GetResultText() const
 {
     switch (m_code) {
-    case kToolSuccess:
-        return m_reply;
-    case kToolMalformedReply:
-        return kResultTexts[kToolMalformedReply] + m_parseError;
+    case kToolSuccess: return m_reply;
+    case kToolMalformedReply: return kResultTexts[kToolMalformedReply] + m_parseError;
     case kToolBadStatus: {
         std::string text = kResultTexts[kToolBadStatus];
         const TiXmlElement* root = FindRpcRoot(m_replyDom);

@@ -23,16 +23,15 @@ class COutStream;
 class CSlipComm;
 
 // Result codes of a transaction.
-enum ToolResult
-{
+enum ToolResult {
     kToolSuccess = 0,
     kToolNotExecuted = 1,
     kToolLinkClosed = 2,
     kToolBadSetup = 3,
     kToolTransmitFailed = 4,
-    kToolTimedOut = 5,          // defined; nothing produces it
+    kToolTimedOut = 5, // defined; nothing produces it
     kToolReceiveFailed = 6,
-    kToolStreamFailed = 7,      // the reception failed inside the binary payload
+    kToolStreamFailed = 7, // the reception failed inside the binary payload
     kToolMalformedReply = 8,
     kToolBadSequence = 9,
     kToolBadStatus = 10,
@@ -40,15 +39,14 @@ enum ToolResult
 const int kToolResultCount = 11;
 
 // What a notification carries as its text: nothing, or a copy of the reply text.
-enum class NotifyText
-{
+enum class NotifyText {
     None,
     ReplyText,
 };
 
 struct ToolNotification
 {
-    uint32_t message = 0;   // 0: nothing is posted
+    uint32_t message = 0; // 0: nothing is posted
     uintptr_t wParam = 0;
     NotifyText text = NotifyText::ReplyText;
 };
@@ -59,7 +57,7 @@ struct BlockTransferTimings
     uint32_t headerWaitMs = 5000;
     uint32_t byteWaitMs = 20000;
     int headerTries = 16;
-    int repeatBudget = 25;   // repeats of an already stored block in a row
+    int repeatBudget = 25; // repeats of an already stored block in a row
 };
 
 // The patience of the remote-control request.
@@ -72,8 +70,21 @@ struct ModeEntryTimings
 class CToolCommand
 {
 public:
-    enum TransmitKind { TransmitNothing = 0, TransmitByte = 1, TransmitBytes = 2, TransmitXml = 3, TransmitXmlStream = 4 };
-    enum ReceiveKind { ReceiveNothing = 0, ReceiveByte = 1, ReceiveBytes = 2, ReceiveXml = 3, ReceiveXmlStream = 4, ReceiveBlocks = 5 };
+    enum TransmitKind {
+        TransmitNothing = 0,
+        TransmitByte = 1,
+        TransmitBytes = 2,
+        TransmitXml = 3,
+        TransmitXmlStream = 4
+    };
+    enum ReceiveKind {
+        ReceiveNothing = 0,
+        ReceiveByte = 1,
+        ReceiveBytes = 2,
+        ReceiveXml = 3,
+        ReceiveXmlStream = 4,
+        ReceiveBlocks = 5
+    };
 
     CToolCommand();
     explicit CToolCommand(uint8_t byte);

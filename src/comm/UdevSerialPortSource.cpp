@@ -35,7 +35,7 @@ TtyDescription DescribeTty(udev_device* tty)
 {
     TtyDescription description;
     description.kernelName = Text(udev_device_get_sysname(tty));
-    udev_device* parent = udev_device_get_parent(tty);   // owned by tty
+    udev_device* parent = udev_device_get_parent(tty); // owned by tty
     description.hasParentDevice = parent != nullptr;
     // The driver sits on the parent, or on its parent behind the serial core's port device.
     for (udev_device* device = parent; device && !description.parentHasDriver; device = udev_device_get_parent(device))
@@ -46,7 +46,7 @@ TtyDescription DescribeTty(udev_device* tty)
 
 bool IsUsbUnitPort(udev_device* tty, const UsbUnitIdentity& unit)
 {
-    udev_device* usb = udev_device_get_parent_with_subsystem_devtype(tty, "usb", "usb_device");   // owned by tty
+    udev_device* usb = udev_device_get_parent_with_subsystem_devtype(tty, "usb", "usb_device"); // owned by tty
     if (!usb)
         return false;
     UsbDeviceDescription device;
@@ -59,10 +59,7 @@ bool IsUsbUnitPort(udev_device* tty, const UsbUnitIdentity& unit)
 
 } // namespace
 
-CUdevSerialPortSource::CUdevSerialPortSource(UsbUnitIdentity usbUnit)
-    : m_usbUnit(std::move(usbUnit))
-{
-}
+CUdevSerialPortSource::CUdevSerialPortSource(UsbUnitIdentity usbUnit) : m_usbUnit(std::move(usbUnit)) {}
 
 std::vector<SerialPortInfo> CUdevSerialPortSource::ListSerialPorts()
 {

@@ -8,9 +8,18 @@ constexpr COLORREF MakeColorRef(uint8_t red, uint8_t green, uint8_t blue)
 {
     return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
 }
-constexpr uint8_t RedOf(COLORREF color) { return static_cast<uint8_t>(color); }
-constexpr uint8_t GreenOf(COLORREF color) { return static_cast<uint8_t>(color >> 8); }
-constexpr uint8_t BlueOf(COLORREF color) { return static_cast<uint8_t>(color >> 16); }
+constexpr uint8_t RedOf(COLORREF color)
+{
+    return static_cast<uint8_t>(color);
+}
+constexpr uint8_t GreenOf(COLORREF color)
+{
+    return static_cast<uint8_t>(color >> 8);
+}
+constexpr uint8_t BlueOf(COLORREF color)
+{
+    return static_cast<uint8_t>(color >> 16);
+}
 
 // Each channel at two thirds: the default colour of a minimum threshold.
 COLORREF DarkenColor(COLORREF color);

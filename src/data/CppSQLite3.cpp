@@ -201,8 +201,8 @@ void CppSQLite3DB::Open(const std::string& path, const std::string& vfsName)
 {
     Close();
     sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY,
-                                       vfsName.empty() ? nullptr : vfsName.c_str());
+    const int result =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, vfsName.empty() ? nullptr : vfsName.c_str());
     if (result != SQLITE_OK) {
         const CppSQLite3Exception error(result, db ? sqlite3_errmsg(db) : "");
         sqlite3_close(db);

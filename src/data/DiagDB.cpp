@@ -27,8 +27,6 @@ const char* const kSynthColumns =
 
 const int kExpressionColumn = 18;
 
-
-
 uint32_t ParamAddrOf(const CppSQLite3Query& row)
 {
     return static_cast<uint32_t>(row.GetInt64(1));
@@ -235,8 +233,8 @@ void CDiagDB::GetPidRecordSet(const std::string& setName, CPidRecordMap& records
 {
     try {
         // A row without a read type is a PID, so NULL must not drop out of the comparison.
-        std::string sql = std::string("SELECT ") + kRecordColumns
-            + " FROM Parameters WHERE (ReadType IS NULL OR ReadType <> 'SYNTH') AND SetName = ?";
+        std::string sql = std::string("SELECT ") + kRecordColumns +
+                          " FROM Parameters WHERE (ReadType IS NULL OR ReadType <> 'SYNTH') AND SetName = ?";
         if (numericOnly)
             sql += " AND QuantityType IN ('SNM', 'UNM')";
         sql += " ORDER BY ParamAddr";
@@ -268,12 +266,12 @@ void CDiagDB::GetPidRecordSet(const std::string& setName, CPidRecordMap& records
 void CDiagDB::GetSynthRecordSet(const std::string& setName, CPidRecordMap& records)
 {
     try {
-        CppSQLite3Statement statement = m_db.Prepare(
-            std::string("SELECT ") + kSynthColumns
-            + " FROM Parameters p INNER JOIN tblCalcPid cp ON p.ParamAddr = cp.PID"
-              " INNER JOIN tblCalcPidVar cpv ON p.ParamAddr = cpv.PID"
-              " WHERE p.ReadType = 'SYNTH' AND cpv.Variable <> 'DEP' AND p.SetName = ?"
-              " ORDER BY p.ParamAddr, p.ModuleName");
+        CppSQLite3Statement statement =
+            m_db.Prepare(std::string("SELECT ") + kSynthColumns +
+                         " FROM Parameters p INNER JOIN tblCalcPid cp ON p.ParamAddr = cp.PID"
+                         " INNER JOIN tblCalcPidVar cpv ON p.ParamAddr = cpv.PID"
+                         " WHERE p.ReadType = 'SYNTH' AND cpv.Variable <> 'DEP' AND p.SetName = ?"
+                         " ORDER BY p.ParamAddr, p.ModuleName");
         statement.Bind(1, setName);
         CppSQLite3Query query = statement.ExecQuery();
         ReadSynthRows(query, records);
@@ -296,8 +294,8 @@ void CDiagDB::ReadSynthRows(CppSQLite3Query& query, CPidRecordMap& records)
     for (; !query.IsEnd(); query.NextRow()) {
         const uint32_t address = ParamAddrOf(query);
         const std::string module = query.GetText(0);
-        const bool sameParameter = !loaded.empty() && loaded.back().record->GetParamAddr() == address
-            && loaded.back().record->GetModuleName() == module;
+        const bool sameParameter = !loaded.empty() && loaded.back().record->GetParamAddr() == address &&
+                                   loaded.back().record->GetModuleName() == module;
         if (!sameParameter) {
             Loaded next{nullptr, nullptr};
             auto found = records.find(CPidRecordKey(address, module, query.GetText(14)));
@@ -393,8 +391,8 @@ bool CDiagDB::DecodeVin(const std::string& vin, std::string& year, std::string& 
         return false;
     try {
         const std::string upper = ToUpperAscii(vin);
-        CppSQLite3Statement statement = m_db.Prepare(
-            "SELECT Pattern, Year, Make, Model FROM vins WHERE substr(Pattern, 1, 2) = ? AND substr(Pattern, 10, 1) = ?");
+        CppSQLite3Statement statement = m_db.Prepare("SELECT Pattern, Year, Make, Model FROM vins WHERE "
+                                                     "substr(Pattern, 1, 2) = ? AND substr(Pattern, 10, 1) = ?");
         statement.Bind(1, upper.substr(0, 2));
         statement.Bind(2, upper.substr(9, 1));
         int fewestWildcards = 10;

@@ -38,12 +38,9 @@ const UnitConversion kEnglishTable[] = {
 };
 
 const UnitConversion kMetricTable[] = {
-    {"lambda", "AFR", Multiply, 14.7456f, 0.0f},
-    {"EQ ratio", "AFR", Divide, 14.7456f, 0.0f},
-    {"mi", "km", Multiply, 1.609344f, 0.0f},
-    {"F", "C", Multiply, 0.5555556f, -17.777f},
-    {"psi", "kPa", Multiply, 6.8927f, 0.0f},
-    {"FAR", "AFR", Divide, 1.0f, 0.0f},
+    {"lambda", "AFR", Multiply, 14.7456f, 0.0f}, {"EQ ratio", "AFR", Divide, 14.7456f, 0.0f},
+    {"mi", "km", Multiply, 1.609344f, 0.0f},     {"F", "C", Multiply, 0.5555556f, -17.777f},
+    {"psi", "kPa", Multiply, 6.8927f, 0.0f},     {"FAR", "AFR", Divide, 1.0f, 0.0f},
 };
 
 const UnitConversion kFrequencyToPeriodRow = {"Hz", "uSec", Divide, 1000000.0f, 0.0f};
@@ -73,7 +70,8 @@ const UnitConversion* FindConversion(const std::string& unit)
     }
     if (g_valueDisplayMode == kNoTimeConversion)
         return nullptr;
-    const UnitConversion& row = g_valueDisplayMode == kFrequencyAsPeriod ? kFrequencyToPeriodRow : kPeriodToFrequencyRow;
+    const UnitConversion& row =
+        g_valueDisplayMode == kFrequencyAsPeriod ? kFrequencyToPeriodRow : kPeriodToFrequencyRow;
     return EqualsNoCase(unit, row.from) ? &row : nullptr;
 }
 

@@ -6,10 +6,7 @@ const uint32_t kDmrBit = 0x80000000u;
 
 } // namespace
 
-CDmrAddress::CDmrAddress(Form form)
-    : m_typeCode(form == Extended ? kExtendedDmrAddressType : kDmrAddressType)
-{
-}
+CDmrAddress::CDmrAddress(Form form) : m_typeCode(form == Extended ? kExtendedDmrAddressType : kDmrAddressType) {}
 
 void CDmrAddress::Copy(const CParamAddressBase& other)
 {

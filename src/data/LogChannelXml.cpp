@@ -153,7 +153,9 @@ class CValuesReader
 public:
     CValuesReader(const TiXmlElement& values, const TiXmlElement& first, CParamDescriptor& channel,
                   const LogTimeShift& shift)
-        : m_channel(channel), m_shift(shift), m_size(SampleSize(values, first))
+        : m_channel(channel)
+        , m_shift(shift)
+        , m_size(SampleSize(values, first))
     {
         const bool knownForm = HasAttributeNames(first, "time", "data") || HasAttributeNames(first, "t", "d");
         const TiXmlAttribute* data = first.LastAttribute();
@@ -284,8 +286,7 @@ int32_t CLogChannelXml::EarliestTime(const TiXmlElement& param, int32_t earliest
         const TiXmlAttribute* time = value->FirstAttribute();
         int32_t timeMs = 0;
         // Only negative times matter; a malformed one is reported when the values are read.
-        if (time && time->Value()[0] == '-' && ParseSampleTime(time->Value(), timeMs) &&
-            timeMs >= earliestAccepted)
+        if (time && time->Value()[0] == '-' && ParseSampleTime(time->Value(), timeMs) && timeMs >= earliestAccepted)
             earliest = std::min(earliest, timeMs);
     }
     return earliest;

@@ -4,10 +4,10 @@
 
 #include "data/ParamDescriptor.h"
 #include "util/EventLog.h"
-#include "util/UiInterfaces.h"
 #include "util/FileException.h"
 #include "util/OutputFile.h"
 #include "util/TextHelpers.h"
+#include "util/UiInterfaces.h"
 
 #include <algorithm>
 #include <limits>
@@ -58,7 +58,8 @@ class CCsvWriter
 {
 public:
     CCsvWriter(const std::string& path, std::vector<CParamDescriptor*> channels)
-        : m_file(path, kFileBufferSize), m_channels(std::move(channels))
+        : m_file(path, kFileBufferSize)
+        , m_channels(std::move(channels))
     {
     }
 

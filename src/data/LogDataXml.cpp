@@ -102,9 +102,9 @@ std::unique_ptr<CParamAddressBase> ReadParamAddress(const TiXmlElement& param, c
     if (!address || address->IsUnset())
         return nullptr;
     const bool analog = address->GetType() == kAnalogAddressType;
-    const CPidRecordKey key = analog ? CPidRecordKey(address->GetAddress32(), kAnalogModule)
-                                     : CPidRecordKey(address->GetAddress32(), busModule,
-                                                     GetAttributeString(&param, "setname"));
+    const CPidRecordKey key =
+        analog ? CPidRecordKey(address->GetAddress32(), kAnalogModule)
+               : CPidRecordKey(address->GetAddress32(), busModule, GetAttributeString(&param, "setname"));
     CPidRecord* record = g_PidRecordMgr.FindRecord(key);
     if (!record)
         return nullptr;
@@ -262,8 +262,7 @@ void CLogData::DeriveLegacyChannels()
     for (const auto& [key, record] : *records) {
         if (!record->IsSynth() || !record->IsSupported() || !IsLegacyDerivedAddress(record->GetParamAddr()))
             continue;
-        const std::unique_ptr<CParamAddressBase> address =
-            GetParamAddressFactory().CreateFromPidRecord(record.get());
+        const std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromPidRecord(record.get());
         CParamDescriptor* channel = FindOrAddParam(*address);
         AddToBusOnce(kLegacyBus, channel);
         FillFromDependency(*channel);

@@ -56,8 +56,7 @@ std::string RealDataText(float number)
 std::string SampleTimeText(uint32_t timeMs)
 {
     char buffer[16];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<int32_t>(timeMs), 10);
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int32_t>(timeMs), 10);
     return std::string(buffer, result.ptr);
 }
 

@@ -26,9 +26,8 @@ struct AddressAttribute
 
 // The attributes of a "param" element in the order they are looked for.
 const AddressAttribute kAddressAttributes[] = {
-    {"cpid_address", kSynthAddressType}, {"pid_address", kPidAddressType},
-    {"dmr_address", kDmrAddressType},    {"sensor_address", kSensorAddressType},
-    {"analog_input", kAnalogAddressType}, {"spid_address", kSpamPidAddressType},
+    {"cpid_address", kSynthAddressType},    {"pid_address", kPidAddressType},     {"dmr_address", kDmrAddressType},
+    {"sensor_address", kSensorAddressType}, {"analog_input", kAnalogAddressType}, {"spid_address", kSpamPidAddressType},
 };
 
 struct ReadType
@@ -38,7 +37,7 @@ struct ReadType
 };
 
 const ReadType kReadTypes[] = {
-    {"PID", kPidAddressType},       {"DMR", kDmrAddressType},           {"SYNTH", kSynthAddressType},
+    {"PID", kPidAddressType},       {"DMR", kDmrAddressType},         {"SYNTH", kSynthAddressType},
     {"SENSOR", kSensorAddressType}, {"SPAMMED", kSpamPidAddressType},
 };
 
@@ -73,22 +72,14 @@ const CParamAddressFactory& GetParamAddressFactory()
 std::unique_ptr<CParamAddressBase> CParamAddressFactory::Create(uint32_t typeCode) const
 {
     switch (typeCode) {
-    case kSynthAddressType:
-        return std::make_unique<CSynthParamAddress>();
-    case kPidAddressType:
-        return std::make_unique<CPidAddress>();
-    case kDmrAddressType:
-        return std::make_unique<CDmrAddress>();
-    case kExtendedDmrAddressType:
-        return std::make_unique<CDmrAddress>(CDmrAddress::Extended);
-    case kSensorAddressType:
-        return std::make_unique<COrxSensorAddress>();
-    case kSpamPidAddressType:
-        return std::make_unique<CSpamPidAddress>();
-    case kAnalogAddressType:
-        return std::make_unique<CAnalogAddress>();
-    default:
-        return nullptr;
+    case kSynthAddressType: return std::make_unique<CSynthParamAddress>();
+    case kPidAddressType: return std::make_unique<CPidAddress>();
+    case kDmrAddressType: return std::make_unique<CDmrAddress>();
+    case kExtendedDmrAddressType: return std::make_unique<CDmrAddress>(CDmrAddress::Extended);
+    case kSensorAddressType: return std::make_unique<COrxSensorAddress>();
+    case kSpamPidAddressType: return std::make_unique<CSpamPidAddress>();
+    case kAnalogAddressType: return std::make_unique<CAnalogAddress>();
+    default: return nullptr;
     }
 }
 

@@ -18,8 +18,7 @@ int64_t Distance(int32_t a, int32_t b)
 
 } // namespace
 
-CParamDescriptor::CParamDescriptor(const CParamAddressBase* address, CPauseBookkeeping& pauses)
-    : m_pauses(pauses)
+CParamDescriptor::CParamDescriptor(const CParamAddressBase* address, CPauseBookkeeping& pauses) : m_pauses(pauses)
 {
     Init(address);
 }
@@ -215,12 +214,9 @@ int32_t CParamDescriptor::FindSampleIndex(int32_t time, Neighbour neighbour) con
     else
         nearest = dm < dn ? mid : next;
     switch (neighbour) {
-    case Before:
-        return std::max(nearest - 1, 0);
-    case After:
-        return std::min(nearest + 1, last);
-    default:
-        return nearest;
+    case Before: return std::max(nearest - 1, 0);
+    case After: return std::min(nearest + 1, last);
+    default: return nearest;
     }
 }
 

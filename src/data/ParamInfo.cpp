@@ -89,17 +89,15 @@ Scale RoundedScale(float a, float b)
 
 } // namespace
 
-CParamInfo::CParamInfo(const CParamAddressBase* address) : m_address(CloneAddress(address))
-{
-}
+CParamInfo::CParamInfo(const CParamAddressBase* address) : m_address(CloneAddress(address)) {}
 
 CParamInfo::CParamInfo(const CParamInfo& other)
-    : m_rangeMin(other.m_rangeMin),
-      m_rangeMax(other.m_rangeMax),
-      m_autoMin(other.m_autoMin),
-      m_autoMax(other.m_autoMax),
-      m_address(CloneAddress(other.m_address.get())),
-      m_shownIndex(other.m_shownIndex)
+    : m_rangeMin(other.m_rangeMin)
+    , m_rangeMax(other.m_rangeMax)
+    , m_autoMin(other.m_autoMin)
+    , m_autoMax(other.m_autoMax)
+    , m_address(CloneAddress(other.m_address.get()))
+    , m_shownIndex(other.m_shownIndex)
 {
 }
 

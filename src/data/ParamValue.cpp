@@ -70,12 +70,9 @@ int64_t CParamValue::GetSignedRawValue() const
 {
     const uint64_t number = GetRawValue();
     switch (m_rawCount) {
-    case 1:
-        return static_cast<int8_t>(number);
-    case 2:
-        return static_cast<int16_t>(number);
-    case 4:
-        return static_cast<int32_t>(number);
+    case 1: return static_cast<int8_t>(number);
+    case 2: return static_cast<int16_t>(number);
+    case 4: return static_cast<int32_t>(number);
     default:
         // Three and five bytes carry no sign of their own.
         return static_cast<int64_t>(number);
@@ -123,40 +120,27 @@ double CParamValue::AsDouble() const
 {
     switch (m_type) {
     case TypeBool:
-    case TypeBoolText:
-        return ValueAsBool() ? 1.0 : 0.0;
-    case TypeSigned:
-        return static_cast<int32_t>(m_value);
+    case TypeBoolText: return ValueAsBool() ? 1.0 : 0.0;
+    case TypeSigned: return static_cast<int32_t>(m_value);
     case TypeUnsigned:
     case TypeBinary:
-    case TypeHex:
-        return m_value;
-    case TypeFloat:
-        return ValueAsFloat();
-    default:
-        return 0.0;
+    case TypeHex: return m_value;
+    case TypeFloat: return ValueAsFloat();
+    default: return 0.0;
     }
 }
 
 std::string CParamValue::ToString() const
 {
     switch (m_type) {
-    case TypeBool:
-        return ValueAsBool() ? "TRUE" : "FALSE";
-    case TypeSigned:
-        return FormatC("%d", static_cast<int32_t>(m_value));
-    case TypeUnsigned:
-        return FormatC("%u", m_value);
-    case TypeFloat:
-        return FormatSignificant(ValueAsFloat());
+    case TypeBool: return ValueAsBool() ? "TRUE" : "FALSE";
+    case TypeSigned: return FormatC("%d", static_cast<int32_t>(m_value));
+    case TypeUnsigned: return FormatC("%u", m_value);
+    case TypeFloat: return FormatSignificant(ValueAsFloat());
     case TypeText:
-    case TypeBoolText:
-        return m_text;
-    case TypeBinary:
-        return BinaryDigits(m_value);
-    case TypeHex:
-        return FormatC("0x%X", m_value);
-    default:
-        return std::string();
+    case TypeBoolText: return m_text;
+    case TypeBinary: return BinaryDigits(m_value);
+    case TypeHex: return FormatC("0x%X", m_value);
+    default: return std::string();
     }
 }

@@ -13,15 +13,15 @@ class CParamValue
 public:
     // Type tags of the converted value; stored in files and passed to the property dialogs.
     enum ValueType : int32_t {
-        TypeRaw = 0,       // not converted
-        TypeBool = 1,      // truth value in the lowest byte
-        TypeSigned = 2,    // signed 32-bit integer
-        TypeUnsigned = 3,  // unsigned 32-bit integer
-        TypeFloat = 4,     // single-precision number
-        TypeText = 5,      // text
-        TypeBinary = 6,    // unsigned, shown in base 2
-        TypeHex = 7,       // unsigned, shown as "0x.."
-        TypeBoolText = 8,  // truth value shown by its text
+        TypeRaw = 0, // not converted
+        TypeBool = 1, // truth value in the lowest byte
+        TypeSigned = 2, // signed 32-bit integer
+        TypeUnsigned = 3, // unsigned 32-bit integer
+        TypeFloat = 4, // single-precision number
+        TypeText = 5, // text
+        TypeBinary = 6, // unsigned, shown in base 2
+        TypeHex = 7, // unsigned, shown as "0x.."
+        TypeBoolText = 8, // truth value shown by its text
     };
     static constexpr uint8_t kMaxRawBytes = 5;
 

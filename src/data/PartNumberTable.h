@@ -8,7 +8,7 @@ struct PartNumberRow
     const char* key; // a four-digit part number or a named key such as "R4100"
     int ecuType;
     int subType;
-    int bus;          // transport bus: 1 serves CAN and SCI vehicles, 5 serves all
+    int bus; // transport bus: 1 serves CAN and SCI vehicles, 5 serves all
     int manufacturer; // 1 Ford, 2 GM, 3 Chrysler, 4 Dodge
 };
 

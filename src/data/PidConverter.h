@@ -13,9 +13,9 @@ class CPidConverter
 public:
     // What Convert did with a value.
     enum ConvertResult {
-        NotApplied = 0,     // the row's windows do not accept the value
-        Converted = 1,      // the sample holds the final value
-        ConvertedPart = 2,  // the sample holds one part of a packed value
+        NotApplied = 0, // the row's windows do not accept the value
+        Converted = 1, // the sample holds the final value
+        ConvertedPart = 2, // the sample holds one part of a packed value
     };
 
     // Fills the sample from the raw value. A bit row is one whose mask is 1; a packed record

@@ -6,7 +6,6 @@
 #include "data/ParamValue.h"
 #include "util/TextHelpers.h"
 
-
 namespace {
 
 const char kUnitsUnknown[] = "N/A";

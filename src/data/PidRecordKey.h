@@ -10,7 +10,9 @@ class CPidRecordKey
 public:
     CPidRecordKey() = default;
     CPidRecordKey(uint32_t address, const std::string& module, const std::string& setName = std::string())
-        : m_address(address), m_module(module), m_setName(setName)
+        : m_address(address)
+        , m_module(module)
+        , m_setName(setName)
     {
     }
 

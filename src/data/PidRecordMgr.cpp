@@ -30,8 +30,8 @@ const char* AddressAttributeFor(const std::string& readType)
         const char* readType;
         const char* attribute;
     } kAttributes[] = {
-        {"PID", "pid_address"}, {"DMR", "dmr_address"}, {"SYNTH", "cpid_address"}, {"SENSOR", "sensor_address"},
-        {"SPAMMED", "spid_address"}, {"EPID", "epid_address"}, {"DID", "did_address"}, {"ANALOG", "analog_input"},
+        {"PID", "pid_address"},      {"DMR", "dmr_address"},   {"SYNTH", "cpid_address"}, {"SENSOR", "sensor_address"},
+        {"SPAMMED", "spid_address"}, {"EPID", "epid_address"}, {"DID", "did_address"},    {"ANALOG", "analog_input"},
     };
     for (const auto& entry : kAttributes) {
         if (readType == entry.readType)
@@ -52,10 +52,7 @@ std::string SafeFileNamePart(const std::string& key)
 
 } // namespace
 
-CPidRecordMgr::CPidRecordMgr(CDiagDB& database)
-    : m_database(database)
-{
-}
+CPidRecordMgr::CPidRecordMgr(CDiagDB& database) : m_database(database) {}
 
 void CPidRecordMgr::Clear()
 {
@@ -75,7 +72,8 @@ void CPidRecordMgr::Load(bool numericOnly)
     if (!m_database.IsOpen())
         return;
     Clear();
-    g_EventLog.Info(VLOG_PLACE, "CPidRecordMgr::Load", "Begin Load() of data for vehicle " + m_vehicle.GetDescription());
+    g_EventLog.Info(VLOG_PLACE, "CPidRecordMgr::Load",
+                    "Begin Load() of data for vehicle " + m_vehicle.GetDescription());
     m_database.GetParamRecords(m_vehicle, m_records, numericOnly);
     AdoptRecords();
     g_EventLog.Info(VLOG_PLACE, "CPidRecordMgr::Load",
@@ -255,8 +253,8 @@ std::string CPidRecordMgr::BuildSupportDocument() const
         parameters->SetAttribute("module", module);
         for (const auto& candidate : m_records) {
             const CPidRecord& record = *candidate.second;
-            if (record.IsSynth() || !EqualsNoCase(candidate.first.GetModule(), module)
-                || !EqualsNoCase(record.GetModuleName(), module))
+            if (record.IsSynth() || !EqualsNoCase(candidate.first.GetModule(), module) ||
+                !EqualsNoCase(record.GetModuleName(), module))
                 continue;
             const char* attribute = AddressAttributeFor(record.GetReadType());
             if (!attribute)

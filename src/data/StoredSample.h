@@ -25,5 +25,5 @@ private:
 
     uint32_t m_timeMs;
     uint8_t m_raw[CParamValue::kMaxRawBytes];
-    uint8_t m_format;  // raw byte count, and whether the raw bytes hold a float
+    uint8_t m_format; // raw byte count, and whether the raw bytes hold a float
 };

@@ -18,13 +18,9 @@ void CSynthPidRecord::Reset()
     m_variables.clear();
 }
 
-void CSynthPidRecord::SetSupported(bool)
-{
-}
+void CSynthPidRecord::SetSupported(bool) {}
 
-void CSynthPidRecord::ClearSupported()
-{
-}
+void CSynthPidRecord::ClearSupported() {}
 
 bool CSynthPidRecord::IsSupported() const
 {
@@ -34,9 +30,8 @@ bool CSynthPidRecord::IsSupported() const
 
 void CSynthPidRecord::AddVariable(const CSynthVariable& variable)
 {
-    const bool known = std::any_of(m_variables.begin(), m_variables.end(), [&](const CSynthVariable& v) {
-        return v.GetVariable() == variable.GetVariable();
-    });
+    const bool known = std::any_of(m_variables.begin(), m_variables.end(),
+                                   [&](const CSynthVariable& v) { return v.GetVariable() == variable.GetVariable(); });
     if (!known)
         m_variables.push_back(variable);
 }

@@ -15,7 +15,6 @@ namespace {
 const char* const kManufacturerNames[] = {"", "Ford", "GM", "Chrysler", "Dodge"};
 const char* const kElementName = "vehicle_ident";
 
-
 void RemoveAll(std::string& text, const std::string& what)
 {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
@@ -79,8 +78,8 @@ void CVehicleIdentifier::SetDefaults()
 
 bool CVehicleIdentifier::IsSameType(const CVehicleIdentifier& other) const
 {
-    return m_manufacturer == other.m_manufacturer && m_ecuType == other.m_ecuType
-        && m_subType == other.m_subType && m_bus == other.m_bus;
+    return m_manufacturer == other.m_manufacturer && m_ecuType == other.m_ecuType && m_subType == other.m_subType &&
+           m_bus == other.m_bus;
 }
 
 bool CVehicleIdentifier::UpdateVin(const CVin& vin)
@@ -141,8 +140,8 @@ std::string CVehicleIdentifier::GetYearText() const
 
 std::string CVehicleIdentifier::GetDescription() const
 {
-    return GetYearText() + " - " + ManufacturerName(m_manufacturer) + " - " + m_model + " - " + m_type + " - "
-        + m_subTypeText + " : CALID = " + m_calId;
+    return GetYearText() + " - " + ManufacturerName(m_manufacturer) + " - " + m_model + " - " + m_type + " - " +
+           m_subTypeText + " : CALID = " + m_calId;
 }
 
 std::string CVehicleIdentifier::GetShortDescription() const
@@ -242,22 +241,27 @@ std::string CVehicleIdentifier::GetSetName(int kind) const
     }
     const bool mainSet = kind == MainSet;
     switch (m_ecuType) {
-    case 0: case 1: case 2: case 3: case 4:
-        return mainSet ? "GM_GENERAL" : "";
-    case 5:
-        return mainSet ? "GM_GENERAL" : "GM_DIESEL";
-    case 6: case 9:
-        return mainSet ? ChryslerSetName() : "";
-    case 7:
-        return "CUMMINS";
-    case 8:
-        return "DCX_VAR05";
-    case 10:
-        return mainSet ? (m_modelYear < 2006.1 ? "CUMMINS" : "DCX_VAR05") : "";
-    case 14: case 16:
-        return mainSet ? "FORD_GENERAL" : (kind == ExtraSet1 ? "FORD_64_TURBO" : "FORD_60_DIESEL");
-    case 11: case 12: case 13: case 15: case 17: case 18: case 19: case 20:
-        return mainSet ? "FORD_GENERAL" : "";
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4: return mainSet ? "GM_GENERAL" : "";
+    case 5: return mainSet ? "GM_GENERAL" : "GM_DIESEL";
+    case 6:
+    case 9: return mainSet ? ChryslerSetName() : "";
+    case 7: return "CUMMINS";
+    case 8: return "DCX_VAR05";
+    case 10: return mainSet ? (m_modelYear < 2006.1 ? "CUMMINS" : "DCX_VAR05") : "";
+    case 14:
+    case 16: return mainSet ? "FORD_GENERAL" : (kind == ExtraSet1 ? "FORD_64_TURBO" : "FORD_60_DIESEL");
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 17:
+    case 18:
+    case 19:
+    case 20: return mainSet ? "FORD_GENERAL" : "";
     default:
         if (m_ecuType > 20)
             LogUnknownEcu("CVehicleIdentifier::GetSetName");
@@ -268,23 +272,31 @@ std::string CVehicleIdentifier::GetSetName(int kind) const
 std::string CVehicleIdentifier::GetDefaultDashBoardFileName() const
 {
     switch (m_ecuType) {
-    case 0: case 1: case 2: case 3: case 4: case 5:
-        return "Default_GM.dsh";
-    case 6: case 9: {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: return "Default_GM.dsh";
+    case 6:
+    case 9: {
         const std::string& vin = m_vin.GetText();
         if (vin.size() > 7 && vin[1] == 'B' && vin[7] == 'S')
             return "DCX_SRT4_WasteGate.dsh";
         return m_modelYear < 2006.1 ? "Default_DCX.dsh" : "Default_DCX_07.dsh";
     }
-    case 7:
-        return "Default_Cummins.dsh";
-    case 8:
-        return "Default_Cummins_CAN.dsh";
-    case 11: case 12: case 13: case 14: case 15: case 17: case 18: case 19: case 20:
-        return "Default_Ford.dsh";
-    default:
-        LogUnknownEcu("CVehicleIdentifier::GetDefaultDashBoardFileName");
-        return "";
+    case 7: return "Default_Cummins.dsh";
+    case 8: return "Default_Cummins_CAN.dsh";
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 17:
+    case 18:
+    case 19:
+    case 20: return "Default_Ford.dsh";
+    default: LogUnknownEcu("CVehicleIdentifier::GetDefaultDashBoardFileName"); return "";
     }
 }
 

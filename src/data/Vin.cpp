@@ -10,14 +10,62 @@ const char* const CVin::kUnavailable = "VIN Unavailable";
 namespace {
 
 const char* const kMakeNames[] = {
-    "Ford", "General Motors", "General Motors / Chevrolet", "General Motors / Pontiac", "General Motors / Buick",
-    "General Motors / Cadillac", "General Motors / Saturn", "Ford / Lincoln", "Ford / Mercury", "Nissan USA",
-    "Volkswagen USA", "Mazda USA", "Ford Canada", "Chevrolet Canada", "Pontiac Canada", "General Motors Canada",
-    "Hyundai Canada", "Mercury Canada", "Ford Mexico", "General Motors Mexico", "Volkswagen Mexico", "Mercury",
-    "Subaru-Isuzu Automotive", "BMW USA", "Lincoln", "Ford Australia", "General Motors Holden Australia",
-    "Mitsubishi Australia", "Toyota Australia", "Volkswagen Brazil", "Isuzu", "Subaru", "Honda", "Mazda", "Nissan",
-    "Suzuki", "Toyota", "Daewoo", "Hyundai", "Kia", "Jaguar", "Land Rover", "Lotus cars", "Audi", "Renault", "Peugeot",
-    "Citroen", "BMW", "Mercedes-Benz", "Porche", "Volkswagen", "Saab", "Ferrari Dino", "Fiat", "Ferrari", "Chrysler",
+    "Ford",
+    "General Motors",
+    "General Motors / Chevrolet",
+    "General Motors / Pontiac",
+    "General Motors / Buick",
+    "General Motors / Cadillac",
+    "General Motors / Saturn",
+    "Ford / Lincoln",
+    "Ford / Mercury",
+    "Nissan USA",
+    "Volkswagen USA",
+    "Mazda USA",
+    "Ford Canada",
+    "Chevrolet Canada",
+    "Pontiac Canada",
+    "General Motors Canada",
+    "Hyundai Canada",
+    "Mercury Canada",
+    "Ford Mexico",
+    "General Motors Mexico",
+    "Volkswagen Mexico",
+    "Mercury",
+    "Subaru-Isuzu Automotive",
+    "BMW USA",
+    "Lincoln",
+    "Ford Australia",
+    "General Motors Holden Australia",
+    "Mitsubishi Australia",
+    "Toyota Australia",
+    "Volkswagen Brazil",
+    "Isuzu",
+    "Subaru",
+    "Honda",
+    "Mazda",
+    "Nissan",
+    "Suzuki",
+    "Toyota",
+    "Daewoo",
+    "Hyundai",
+    "Kia",
+    "Jaguar",
+    "Land Rover",
+    "Lotus cars",
+    "Audi",
+    "Renault",
+    "Peugeot",
+    "Citroen",
+    "BMW",
+    "Mercedes-Benz",
+    "Porche",
+    "Volkswagen",
+    "Saab",
+    "Ferrari Dino",
+    "Fiat",
+    "Ferrari",
+    "Chrysler",
     "Dodge",
 };
 
@@ -29,15 +77,15 @@ struct WmiRow
 
 // Tried in this order: a two-character row can hide longer rows after it.
 const WmiRow kWmiRows[] = {
-    {"1F", 0}, {"1G", 1}, {"1G1", 2}, {"1G2", 3}, {"1G4", 4}, {"1G6", 5}, {"1G8", 6}, {"1GC", 2}, {"1GM", 3},
-    {"1L", 7}, {"1L", 8}, {"1N", 9}, {"1VW", 10}, {"1YV", 11}, {"2Y", 12}, {"2Y1", 13}, {"2G1", 2}, {"2G2", 3},
-    {"2G4", 4}, {"2G", 15}, {"2HM", 16}, {"2M", 17}, {"3F", 18}, {"3G", 19}, {"3G1", 2}, {"3G2", 3}, {"3G4", 4},
-    {"3VW", 20}, {"4F", 11}, {"4M", 21}, {"4S", 22}, {"4US", 23}, {"5L", 24}, {"5Y2", 3}, {"6F", 25}, {"6G2", 3},
-    {"6H", 26}, {"6MM", 27}, {"6T1", 28}, {"9BW", 29}, {"JA", 30}, {"JF", 31}, {"JH", 32}, {"JM", 33}, {"JN", 34},
-    {"JS", 35}, {"JT", 36}, {"KL", 37}, {"KL1", 2}, {"KL2", 3}, {"KMH", 38}, {"KN", 39}, {"SAJ", 40}, {"SAL", 41},
-    {"SCC", 42}, {"TRU", 43}, {"VF1", 44}, {"VF3", 45}, {"VF7", 46}, {"VAU", 43}, {"WBA", 47}, {"WBA", 47},
-    {"WDB", 48}, {"WP0", 49}, {"WV2", 50}, {"WVW", 50}, {"YK1", 51}, {"YS1", 51}, {"ZDF", 52}, {"ZFA", 53},
-    {"ZFF", 54}, {"1C", 55}, {"4C", 55}, {"1B", 56}, {"4B", 56}, {"1ZV", 0}, {"2C", 56},
+    {"1F", 0},   {"1G", 1},   {"1G1", 2},  {"1G2", 3},  {"1G4", 4},  {"1G6", 5},  {"1G8", 6},  {"1GC", 2},  {"1GM", 3},
+    {"1L", 7},   {"1L", 8},   {"1N", 9},   {"1VW", 10}, {"1YV", 11}, {"2Y", 12},  {"2Y1", 13}, {"2G1", 2},  {"2G2", 3},
+    {"2G4", 4},  {"2G", 15},  {"2HM", 16}, {"2M", 17},  {"3F", 18},  {"3G", 19},  {"3G1", 2},  {"3G2", 3},  {"3G4", 4},
+    {"3VW", 20}, {"4F", 11},  {"4M", 21},  {"4S", 22},  {"4US", 23}, {"5L", 24},  {"5Y2", 3},  {"6F", 25},  {"6G2", 3},
+    {"6H", 26},  {"6MM", 27}, {"6T1", 28}, {"9BW", 29}, {"JA", 30},  {"JF", 31},  {"JH", 32},  {"JM", 33},  {"JN", 34},
+    {"JS", 35},  {"JT", 36},  {"KL", 37},  {"KL1", 2},  {"KL2", 3},  {"KMH", 38}, {"KN", 39},  {"SAJ", 40}, {"SAL", 41},
+    {"SCC", 42}, {"TRU", 43}, {"VF1", 44}, {"VF3", 45}, {"VF7", 46}, {"VAU", 43}, {"WBA", 47}, {"WBA", 47}, {"WDB", 48},
+    {"WP0", 49}, {"WV2", 50}, {"WVW", 50}, {"YK1", 51}, {"YS1", 51}, {"ZDF", 52}, {"ZFA", 53}, {"ZFF", 54}, {"1C", 55},
+    {"4C", 55},  {"1B", 56},  {"4B", 56},  {"1ZV", 0},  {"2C", 56},
 };
 
 // The year codes of the tenth VIN character, 1994 to 2023.
@@ -115,15 +163,24 @@ std::string CVin::GetYearText() const
 int CVin::GetManufacturer() const
 {
     switch (m_makeIndex) {
-    case 0: case 7: case 8: case 12: case 18: case 21: case 24: case 25:
-        return 1;
-    case 1: case 2: case 3: case 13: case 14: case 15: case 19: case 26:
-        return 2;
-    case 55:
-        return 3;
-    case 56:
-        return 4;
-    default:
-        return 0;
+    case 0:
+    case 7:
+    case 8:
+    case 12:
+    case 18:
+    case 21:
+    case 24:
+    case 25: return 1;
+    case 1:
+    case 2:
+    case 3:
+    case 13:
+    case 14:
+    case 15:
+    case 19:
+    case 26: return 2;
+    case 55: return 3;
+    case 56: return 4;
+    default: return 0;
     }
 }

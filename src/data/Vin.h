@@ -24,7 +24,6 @@ public:
     // The manufacturer index of the decoded make: 1 Ford, 2 GM, 3 Chrysler, 4 Dodge, else 0.
     int GetManufacturer() const;
 
-
     // The model year of a VIN: the tenth character's year code, read in the 2010-2039 cycle when
     // the seventh character is a letter. 0 when the code is not a year code.
     static int DecodeModelYear(const std::string& vin);

@@ -7,8 +7,7 @@
 const QString CLayoutComboBox::kNewDashboard = QStringLiteral("<new dashboard>");
 const QString CLayoutComboBox::kExtension = QStringLiteral(".dsh");
 
-CLayoutComboBox::CLayoutComboBox(QWidget* parent)
-    : QComboBox(parent)
+CLayoutComboBox::CLayoutComboBox(QWidget* parent) : QComboBox(parent)
 {
     setMinimumWidth(150);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -1,12 +1,12 @@
 #include "frame/MainFrame.h"
 
 #include "app/FrameCommands.h"
+#include "app/VelmoraDoc.h"
 #include "frame/LampIcon.h"
 #include "frame/LayoutComboBox.h"
 #include "frame/PlaybackSliderCtrl.h"
 #include "frame/StatusBarPaneEx.h"
 #include "frame/StatusBarText.h"
-#include "app/VelmoraDoc.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
@@ -58,8 +58,7 @@ CMainFrame::CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* pare
         setWindowTitle(title);
         UpdateCommands();
     });
-    connect(&m_document, &CVelmoraDoc::RecentFilesChanged, this,
-            [this] { AddRecentFile(m_document.GetPathName()); });
+    connect(&m_document, &CVelmoraDoc::RecentFilesChanged, this, [this] { AddRecentFile(m_document.GetPathName()); });
     // Like an idle update: the toolbar buttons follow the document while it plays or records.
     auto* commandTimer = new QTimer(this);
     connect(commandTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommands);

@@ -3,10 +3,10 @@
 #include "frame/MainFrame.h"
 
 #include "app/FrameCommands.h"
+#include "app/VelmoraDoc.h"
 #include "frame/LampIcon.h"
 #include "frame/LayoutComboBox.h"
 #include "frame/PlaybackSliderCtrl.h"
-#include "app/VelmoraDoc.h"
 #include "util/StringTable.h"
 #include "views/ViewCommands.h"
 
@@ -23,7 +23,7 @@ struct CommandInfo
 {
     int id;
     const char* text; // menu text; toolbar-only commands show their tip
-    const char* tip;  // tool tip and status-bar prompt
+    const char* tip; // tool tip and status-bar prompt
     const char* themeIcon;
     QStyle::StandardPixmap fallbackIcon;
 };
@@ -194,8 +194,8 @@ void CMainFrame::CreateMenus()
         AddCommand(edit, command);
 
     QMenu* playback = menuBar()->addMenu(QStringLiteral("&Playback"));
-    for (int command : {ID_PLAYBACK_REWIND, ID_PLAYBACK_RECORD, ID_PLAYBACK_PLAY, ID_PLAYBACK_PAUSE,
-                        ID_PLAYBACK_STOP, ID_PLAYBACK_FAST_FORWARD})
+    for (int command : {ID_PLAYBACK_REWIND, ID_PLAYBACK_RECORD, ID_PLAYBACK_PLAY, ID_PLAYBACK_PAUSE, ID_PLAYBACK_STOP,
+                        ID_PLAYBACK_FAST_FORWARD})
         AddCommand(playback, command);
 
     QMenu* dashboard = menuBar()->addMenu(QStringLiteral("Dashboard"));

@@ -9,23 +9,17 @@ void CMainFramePrompts::Message(const QString& text, Icon icon)
 {
     const QString caption = QStringLiteral("Velmora");
     switch (icon) {
-    case Information:
-        QMessageBox::information(m_parent, caption, text);
-        break;
-    case Exclamation:
-        QMessageBox::warning(m_parent, caption, text);
-        break;
-    case Stop:
-        QMessageBox::critical(m_parent, caption, text);
-        break;
+    case Information: QMessageBox::information(m_parent, caption, text); break;
+    case Exclamation: QMessageBox::warning(m_parent, caption, text); break;
+    case Stop: QMessageBox::critical(m_parent, caption, text); break;
     }
 }
 
 IDocumentPrompts::Answer CMainFramePrompts::AskSaveChanges(const QString& title)
 {
-    const auto choice = QMessageBox::question(m_parent, QStringLiteral("Velmora"),
-                                              QStringLiteral("Save changes to %1?").arg(title),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto choice =
+        QMessageBox::question(m_parent, QStringLiteral("Velmora"), QStringLiteral("Save changes to %1?").arg(title),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (choice == QMessageBox::Yes)
         return Yes;
     return choice == QMessageBox::No ? No : Cancel;
@@ -42,8 +36,8 @@ QString CMainFramePrompts::PromptFileName(const QString& title, const QString& f
 bool CMainFramePrompts::EditLogNotes(QString& notes)
 {
     bool accepted = false;
-    const QString text =
-        QInputDialog::getMultiLineText(m_parent, QStringLiteral("Log Notes"), QStringLiteral("Notes:"), notes, &accepted);
+    const QString text = QInputDialog::getMultiLineText(m_parent, QStringLiteral("Log Notes"), QStringLiteral("Notes:"),
+                                                        notes, &accepted);
     if (accepted)
         notes = text;
     return accepted;

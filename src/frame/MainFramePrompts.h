@@ -11,8 +11,8 @@ public:
 
     void Message(const QString& text, Icon icon) override;
     Answer AskSaveChanges(const QString& title) override;
-    QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
-                           const QString& filter, bool open) override;
+    QString PromptFileName(const QString& title, const QString& folder, const QString& suggested, const QString& filter,
+                           bool open) override;
     bool EditLogNotes(QString& notes) override;
 
 private:

@@ -3,8 +3,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
-CPlaybackSliderCtrl::CPlaybackSliderCtrl(QWidget* parent)
-    : QSlider(Qt::Horizontal, parent)
+CPlaybackSliderCtrl::CPlaybackSliderCtrl(QWidget* parent) : QSlider(Qt::Horizontal, parent)
 {
     setRange(0, 1);
     setValue(0);

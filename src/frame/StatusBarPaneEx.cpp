@@ -17,8 +17,7 @@ QSize SmallIconSize(const QWidget& widget)
 
 } // namespace
 
-CStatusBarPaneEx::CStatusBarPaneEx(QWidget* parent)
-    : QWidget(parent)
+CStatusBarPaneEx::CStatusBarPaneEx(QWidget* parent) : QWidget(parent)
 {
     UpdateWidth();
 }

@@ -12,10 +12,7 @@ QString SwapStatusBarText(const QString& text);
 class StatusBarTextGuard
 {
 public:
-    explicit StatusBarTextGuard(const QString& text)
-        : m_previous(SwapStatusBarText(text))
-    {
-    }
+    explicit StatusBarTextGuard(const QString& text) : m_previous(SwapStatusBarText(text)) {}
     ~StatusBarTextGuard() { SetStatusBarText(m_previous); }
     StatusBarTextGuard(const StatusBarTextGuard&) = delete;
     StatusBarTextGuard& operator=(const StatusBarTextGuard&) = delete;

@@ -38,8 +38,8 @@ double TargetSpeed(double t)
     const struct
     {
         double time, speed;
-    } plan[] = {{0, 0},     {20, 0},    {45, 80},   {60, 100},  {150, 105}, {170, 0}, {190, 0},
-                {210, 60},  {260, 65},  {285, 20},  {300, 0}};
+    } plan[] = {{0, 0},   {20, 0},   {45, 80},  {60, 100}, {150, 105}, {170, 0},
+                {190, 0}, {210, 60}, {260, 65}, {285, 20}, {300, 0}};
     for (size_t i = 1; i < std::size(plan); ++i) {
         if (t <= plan[i].time) {
             const double share = (t - plan[i - 1].time) / (plan[i].time - plan[i - 1].time);
@@ -129,10 +129,13 @@ TiXmlElement* SampleLayout()
         "<log_layout version=\"1.0\">"
         "<tab_view selected=\"1\" caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
         "<param_tab_view splitter_height=\"160\"><param_view bg_color=\"0\" text_color=\"16777215\" "
-        "grid_color=\"7368816\" show_time=\"1\" x_axis_view=\"1\" y_axis_view=\"1\">" + chart +
+        "grid_color=\"7368816\" show_time=\"1\" x_axis_view=\"1\" y_axis_view=\"1\">" +
+        chart +
         "</param_view></param_tab_view></tab_view>"
         "<tab_view selected=\"0\" caption=\"Gauge 2\" param_view_class=\"CParamGaugeView\">"
-        "<param_tab_view splitter_height=\"160\"><param_view>" + gauges + "</param_view></param_tab_view></tab_view>"
+        "<param_tab_view splitter_height=\"160\"><param_view>" +
+        gauges +
+        "</param_view></param_tab_view></tab_view>"
         "</log_layout>";
     CXmlDom layout(text);
     return static_cast<TiXmlElement*>(layout.RootElement()->Clone());

@@ -1,9 +1,9 @@
 #include "util/AppFolders.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <filesystem>
 
 #include <unistd.h>
 

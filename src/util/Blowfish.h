@@ -24,8 +24,8 @@ void blowfish_key_setup(BlowfishContext& context, const uint8_t* key, size_t key
 
 inline uint32_t blowfish_f(const BlowfishContext& context, uint32_t x)
 {
-    return ((context.S[0][x >> 24] + context.S[1][(x >> 16) & 0xFF]) ^ context.S[2][(x >> 8) & 0xFF])
-        + context.S[3][x & 0xFF];
+    return ((context.S[0][x >> 24] + context.S[1][(x >> 16) & 0xFF]) ^ context.S[2][(x >> 8) & 0xFF]) +
+           context.S[3][x & 0xFF];
 }
 
 // One block in place: 16 rounds of left ^= P[i], right ^= F(left), swap; the last swap undone,

@@ -60,7 +60,9 @@ CFileEventTarget::CFileEventTarget(const std::string& fileName)
             ::close(file);
             return;
         }
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(file, 0) != 0) {
             ::close(file);
             return;

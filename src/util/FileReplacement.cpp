@@ -22,8 +22,7 @@ std::string NextTempPath(const std::string& targetPath)
 
 } // namespace
 
-CFileReplacement::CFileReplacement(std::string targetPath)
-    : m_targetPath(std::move(targetPath))
+CFileReplacement::CFileReplacement(std::string targetPath) : m_targetPath(std::move(targetPath))
 {
     // O_EXCL never reuses a file that someone else is writing; mode 0666 lets the user's umask
     // decide the permissions, as for any new file.

@@ -168,7 +168,12 @@ const sqlite3_io_methods kMaskMethods = {
     MaskFileControl,
     MaskSectorSize,
     MaskDeviceCharacteristics,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // A masked database deciphers to SQLite's magic text at offset 0. Checking it here turns a

@@ -2,10 +2,7 @@
 
 #include "util/NoMfcLock.h"
 
-CNoMfcCondition::CNoMfcCondition()
-    : m_event(CNoMfcEvent::ManualReset)
-{
-}
+CNoMfcCondition::CNoMfcCondition() : m_event(CNoMfcEvent::ManualReset) {}
 
 void CNoMfcCondition::Wait(CNoMfcMutex& outside, uint32_t ms)
 {

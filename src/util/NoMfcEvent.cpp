@@ -1,9 +1,6 @@
 #include "util/NoMfcEvent.h"
 
-CNoMfcEvent::CNoMfcEvent(ResetMode mode)
-    : m_mode(mode)
-{
-}
+CNoMfcEvent::CNoMfcEvent(ResetMode mode) : m_mode(mode) {}
 
 CNoMfcEvent::~CNoMfcEvent()
 {
@@ -30,8 +27,7 @@ bool CNoMfcEvent::Wait(uint32_t ms)
 {
     std::unique_lock<std::mutex> guard(m_lock);
     ++m_waiters;
-    const bool signalled =
-        m_changed.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_signalled; });
+    const bool signalled = m_changed.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_signalled; });
     if (signalled && m_mode == AutoReset)
         m_signalled = false;
     --m_waiters;

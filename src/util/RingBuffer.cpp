@@ -4,8 +4,7 @@
 
 #include <new>
 
-CRingBuffer::CRingBuffer(int size)
-    : m_bytes(size > 0 ? new (std::nothrow) uint8_t[size] : nullptr)
+CRingBuffer::CRingBuffer(int size) : m_bytes(size > 0 ? new (std::nothrow) uint8_t[size] : nullptr)
 {
     m_size = m_bytes ? size : 0;
 }

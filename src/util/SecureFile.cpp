@@ -1,11 +1,11 @@
 #include "util/SecureFile.h"
 
 #include "util/EventLog.h"
-#include "util/UiInterfaces.h"
 #include "util/FileException.h"
 #include "util/FileReplacement.h"
 #include "util/FileStream.h"
 #include "util/StorageKeys.h"
+#include "util/UiInterfaces.h"
 
 #include <liblzf/lzf.h>
 
@@ -30,8 +30,8 @@ struct ContainerHeader
 {
     uint8_t flag = 0;
     int32_t enciphered = 0; // E
-    int32_t payload = 0;    // C
-    int32_t original = 0;   // N
+    int32_t payload = 0; // C
+    int32_t original = 0; // N
 };
 
 bool EndsWith(const std::string& text, const std::string& tail)
@@ -89,8 +89,7 @@ bool CheckHeader(const ContainerHeader& header, int64_t bytesAfterHeader, const 
         g_EventLog.Assert(VLOG_PLACE, "CSecureFile::LoadData");
         return false;
     }
-    if (header.enciphered % blockSize != 0 ||
-        (header.flag == kStored && header.original > header.payload) ||
+    if (header.enciphered % blockSize != 0 || (header.flag == kStored && header.original > header.payload) ||
         (header.flag == kCompressed && header.original > header.payload * kLzfMaxExpansion))
         return LogLoadError("Damaged secure file header in " + path);
     if (header.enciphered != bytesAfterHeader)
@@ -151,8 +150,8 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
         // Room for the padding of the last block, which is written as zeros.
         std::vector<uint8_t> work(static_cast<size_t>(size) + kBlowfishBlockSize, 0);
         // Compressed only when strictly shorter; 0 means it did not fit.
-        const unsigned compressed = lzf_compress(data, static_cast<unsigned>(size), work.data(),
-                                                 static_cast<unsigned>(size - 1));
+        const unsigned compressed =
+            lzf_compress(data, static_cast<unsigned>(size), work.data(), static_cast<unsigned>(size - 1));
         const uint8_t flag = compressed > 0 ? kCompressed : kStored;
         const int32_t payload = flag == kCompressed ? static_cast<int32_t>(compressed) : size;
         if (flag == kStored)

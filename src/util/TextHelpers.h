@@ -21,11 +21,26 @@ int32_t ParseHex(const char* text);
 int64_t ParseDecimal64(const char* text);
 uint64_t ParseHex64(const char* text);
 int64_t ParseAutoBase64(const char* text);
-inline int32_t ParseDecimal(const std::string& text) { return ParseDecimal(text.c_str()); }
-inline int32_t ParseHex(const std::string& text) { return ParseHex(text.c_str()); }
-inline int64_t ParseDecimal64(const std::string& text) { return ParseDecimal64(text.c_str()); }
-inline uint64_t ParseHex64(const std::string& text) { return ParseHex64(text.c_str()); }
-inline int64_t ParseAutoBase64(const std::string& text) { return ParseAutoBase64(text.c_str()); }
+inline int32_t ParseDecimal(const std::string& text)
+{
+    return ParseDecimal(text.c_str());
+}
+inline int32_t ParseHex(const std::string& text)
+{
+    return ParseHex(text.c_str());
+}
+inline int64_t ParseDecimal64(const std::string& text)
+{
+    return ParseDecimal64(text.c_str());
+}
+inline uint64_t ParseHex64(const std::string& text)
+{
+    return ParseHex64(text.c_str());
+}
+inline int64_t ParseAutoBase64(const std::string& text)
+{
+    return ParseAutoBase64(text.c_str());
+}
 
 // True when the text is longer than 2 characters and begins with "0x" (lower-case x only).
 bool HasHexPrefix(const char* text);

@@ -39,7 +39,8 @@ IViewHost* CParamViewBase::GetDataDocument() const
     const CParamViewBase* container = FindContainer();
     IViewHost* host = container ? container->m_host : nullptr;
     if (!host)
-        g_EventLog.Warning(VLOG_PLACE, "CParamViewBase::GetDataDocument", "CParamViewBase::GetDataDocument() returning NULL");
+        g_EventLog.Warning(VLOG_PLACE, "CParamViewBase::GetDataDocument",
+                           "CParamViewBase::GetDataDocument() returning NULL");
     return host;
 }
 

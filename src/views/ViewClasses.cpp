@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QWidget>
 
-
 const QMetaObject* FindParamViewClass(const std::string& className)
 {
     // Only the views a dashboard tab can show: a layout cannot make any other class.

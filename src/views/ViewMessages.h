@@ -148,9 +148,8 @@ using ViewMessage =
     std::variant<ViewMsg::AddParam, ViewMsg::RemoveParam, ViewMsg::SelectParam, ViewMsg::ResetParamCursor,
                  ViewMsg::UnitsChanged, ViewMsg::LiveDataUpdate, ViewMsg::LiveDataPaused, ViewMsg::PlaybackPosition,
                  ViewMsg::ShowParamValues, ViewMsg::ClearParams, ViewMsg::ParamPropsChanged, ViewMsg::SetParam,
-                 ViewMsg::TabParamsRestored, ViewMsg::AddTabParam, ViewMsg::RemoveTabParam,
-                 ViewMsg::GaugeThemeChanged, ViewMsg::DescriptionsChanged, ViewMsg::ForwardToGauges,
-                 ViewMsg::StepCursor>;
+                 ViewMsg::TabParamsRestored, ViewMsg::AddTabParam, ViewMsg::RemoveTabParam, ViewMsg::GaugeThemeChanged,
+                 ViewMsg::DescriptionsChanged, ViewMsg::ForwardToGauges, ViewMsg::StepCursor>;
 
 // The message's number.
 inline ViewMessageId IdOf(const ViewMessage& message)

@@ -115,8 +115,8 @@ bool CXPathQuery::Parse(const std::string& expression)
         if (!reader.TakeName(step.name))
             return false;
         if (reader.Take("[")) {
-            if (!reader.Take("@") || !reader.TakeName(step.conditionAttribute) || !reader.Take("=")
-                || !reader.TakeLiteral(step.conditionValue) || !reader.Take("]"))
+            if (!reader.Take("@") || !reader.TakeName(step.conditionAttribute) || !reader.Take("=") ||
+                !reader.TakeLiteral(step.conditionValue) || !reader.Take("]"))
                 return false;
         }
         m_steps.push_back(step);
@@ -153,16 +153,14 @@ CXPathQuery::Match CXPathQuery::FindFirst(const TiXmlDocument& document) const
     Match match;
     if (!m_valid)
         return match;
-    for (const TiXmlElement* element = document.FirstChildElement(); element;
-         element = NextInDocumentOrder(element)) {
+    for (const TiXmlElement* element = document.FirstChildElement(); element; element = NextInDocumentOrder(element)) {
         if (!PathEndsAt(*element))
             continue;
         if (m_attribute.empty()) {
             match.element = element;
             return match;
         }
-        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute;
-             attribute = attribute->Next()) {
+        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
             if (attribute->NameTStr() == m_attribute) {
                 match.attribute = attribute;
                 return match;

@@ -25,7 +25,7 @@ TEST(EngineModel, ValuesAgreeWithEachOther)
         EXPECT_LE(s.mapKpa, s.baroKpa);
         EXPECT_GT(s.mafGramsPerSecond, 2.0);
         EXPECT_LT(s.mafGramsPerSecond, 200.0);
-        EXPECT_GE(s.coolantC, previousCoolant);   // it only warms up
+        EXPECT_GE(s.coolantC, previousCoolant); // it only warms up
         previousCoolant = s.coolantC;
         EXPECT_LE(s.coolantC, 95.0);
         EXPECT_GE(s.intakeAirC, s.ambientC);

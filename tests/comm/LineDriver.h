@@ -43,7 +43,8 @@ public:
         for (uint32_t waited = 0;; waited += kStepMs) {
             if (Interrupted())
                 return -1;
-            const int got = m_incoming.Pop(static_cast<int>(std::min(kStepMs, timeoutMs - std::min(waited, timeoutMs))));
+            const int got =
+                m_incoming.Pop(static_cast<int>(std::min(kStepMs, timeoutMs - std::min(waited, timeoutMs))));
             if (got >= 0) {
                 byte = static_cast<uint8_t>(got);
                 return 0;

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "comm/LinkSecret.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ std::string WriteKeyFile(const ScopedTempDir& folder, const std::string& content
 TEST(LinkSecret, IsReadFromTheKeyFile)
 {
     ScopedTempDir folder;
-    const std::string path = WriteKeyFile(folder, "# keys\nlink_secret = 000102030405060708090A0B0C0D0E0F1011121314151617\n");
+    const std::string path =
+        WriteKeyFile(folder, "# keys\nlink_secret = 000102030405060708090A0B0C0D0E0F1011121314151617\n");
     LinkSecret secret{};
     std::string error;
     ASSERT_TRUE(LoadLinkSecret(path, secret, error)) << error;

@@ -65,7 +65,8 @@ class LinkEnd
 {
 public:
     LinkEnd(ByteLine& incoming, ByteLine& outgoing, const std::array<uint8_t, RSLIP_SECRET_SIZE>& secret = TestSecret())
-        : m_incoming(incoming), m_outgoing(outgoing)
+        : m_incoming(incoming)
+        , m_outgoing(outgoing)
     {
         rslip_init(&context, &Transmit, &Receive, this, secret);
         context.after_frame_hook = &AfterFrame;
@@ -77,15 +78,15 @@ public:
     LinkEnd& operator=(const LinkEnd&) = delete;
 
     rslip_context context;
-    std::vector<uint8_t> wire;              // the bytes of the frame being sent
-    std::vector<std::vector<uint8_t>> frames;   // each frame sent, as it went on the wire
-    std::vector<uint8_t> randomBytes;       // served first by the random source, then the system's
+    std::vector<uint8_t> wire; // the bytes of the frame being sent
+    std::vector<std::vector<uint8_t>> frames; // each frame sent, as it went on the wire
+    std::vector<uint8_t> randomBytes; // served first by the random source, then the system's
     bool randomFails = false;
     bool transmitFails = false;
-    int waits = 0;                          // reads with a time-out above 0
-    bool instantTimeouts = false;           // a wait on a silent line ends at once
-    std::function<void()> afterFrame;       // a scripted peer answering each frame at once
-    std::function<void()> whileWaiting;     // a scripted peer answering during a wait
+    int waits = 0; // reads with a time-out above 0
+    bool instantTimeouts = false; // a wait on a silent line ends at once
+    std::function<void()> afterFrame; // a scripted peer answering each frame at once
+    std::function<void()> whileWaiting; // a scripted peer answering during a wait
     std::function<bool()> abort;
 
 private:
@@ -152,8 +153,7 @@ private:
 // The program's end and the tuner's end of one link.
 struct LinkPair
 {
-    enum Waits
-    {
+    enum Waits {
         SilenceEndsWaitsAtOnce,
         WaitsTakeTheirTime,
     };
@@ -214,7 +214,7 @@ inline std::vector<uint8_t> Chunk(uint32_t transferId, uint32_t sequence, const 
 struct MessageSource
 {
     std::vector<uint8_t> message;
-    int abortWith = 0;   // non-zero: the producer fails with this code instead
+    int abortWith = 0; // non-zero: the producer fails with this code instead
 
     void Attach(rslip_stream* stream)
     {
@@ -243,7 +243,7 @@ struct MessageSink
     };
     std::vector<uint8_t> message;
     std::vector<Piece> pieces;
-    int refusals = 0;   // refuse this many chunks first
+    int refusals = 0; // refuse this many chunks first
 
     void Attach(rslip_stream* stream)
     {

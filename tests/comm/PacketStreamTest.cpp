@@ -11,10 +11,7 @@ namespace {
 
 struct PacketStreamTest : ::testing::Test
 {
-    PacketStreamTest()
-    {
-        stream.Open();
-    }
+    PacketStreamTest() { stream.Open(); }
 
     int Feed(const std::vector<uint8_t>& bytes) { return stream.ConsumeData(bytes.data(), bytes.size()); }
 
@@ -69,7 +66,7 @@ TEST_F(PacketStreamTest, ThreeIdlePacketsInARowHaltTheStream)
     const std::vector<uint8_t> idle = {0xAA, 0x00, 0x05, 0x00};
     Feed(idle);
     Feed(idle);
-    Feed({0x01, 0x00, 0x05, 0x00});   // data in between starts the count again
+    Feed({0x01, 0x00, 0x05, 0x00}); // data in between starts the count again
     Feed(idle);
     Feed(idle);
     EXPECT_FALSE(stream.IsIdle());
@@ -94,7 +91,7 @@ TEST_F(PacketStreamTest, PopOnAnEmptyListLeavesTheRecordAlone)
 
 TEST_F(PacketStreamTest, ReopeningDiscardsPacketsNotTakenYet)
 {
-    Feed({0x01, 0x00, 0x01, 0x00, 0x01, 0x00});   // one packet and a partial one
+    Feed({0x01, 0x00, 0x01, 0x00, 0x01, 0x00}); // one packet and a partial one
     ASSERT_FALSE(list.IsEmpty());
     stream.Open();
     EXPECT_TRUE(list.IsEmpty());

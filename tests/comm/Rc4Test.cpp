@@ -17,7 +17,8 @@ std::vector<uint8_t> Keystream(const std::vector<uint8_t>& key, size_t length)
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t offset)
 {
-    return std::vector<uint8_t>(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + 16));
+    return std::vector<uint8_t>(bytes.begin() + static_cast<long>(offset),
+                                bytes.begin() + static_cast<long>(offset + 16));
 }
 
 } // namespace
@@ -41,7 +42,8 @@ TEST(Rc4, KeystreamMatchesThePublishedVectors)
         {key128, 16, {0x52, 0x48, 0xc4, 0x95, 0x90, 0x14, 0x12, 0x6a, 0x6e, 0x8a, 0x84, 0xf1, 0x1d, 0x1a, 0x9e, 0x1c}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Slice(Keystream(c.key, 32), c.offset), c.expected) << "key of " << c.key.size() << " bytes, offset " << c.offset;
+        EXPECT_EQ(Slice(Keystream(c.key, 32), c.offset), c.expected)
+            << "key of " << c.key.size() << " bytes, offset " << c.offset;
 }
 
 TEST(Rc4, SuccessiveCallsContinueOneKeystreamAndASecondPassDeciphers)

@@ -8,10 +8,9 @@ namespace {
 
 const std::vector<uint8_t> kGoldenSalt = {0x13, 0x34, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
 const std::string kGoldenPayload = "<ravl_rpc seq='1'/>";
-const std::vector<uint8_t> kGoldenWire = {
-    0x13, 0x34, 0x2c, 0x34, 0x02, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xfa, 0xe7, 0x5f, 0xa9, 0xd7,
-    0xa6, 0xf5, 0xda, 0x38, 0x0f, 0x62, 0xc4, 0x74, 0x92, 0xbd, 0x93, 0x66, 0x02, 0x0e, 0x23, 0xf3,
-    0x6e, 0x29, 0x14, 0x40, 0x10, 0xb4, 0x13};
+const std::vector<uint8_t> kGoldenWire = {0x13, 0x34, 0x2c, 0x34, 0x02, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xfa, 0xe7,
+                                          0x5f, 0xa9, 0xd7, 0xa6, 0xf5, 0xda, 0x38, 0x0f, 0x62, 0xc4, 0x74, 0x92, 0xbd,
+                                          0x93, 0x66, 0x02, 0x0e, 0x23, 0xf3, 0x6e, 0x29, 0x14, 0x40, 0x10, 0xb4, 0x13};
 
 // The bytes between the END bytes of one frame, unescaped.
 std::vector<uint8_t> FrameBody(const std::vector<uint8_t>& wire)
@@ -204,7 +203,7 @@ TEST_F(RslipFrame, AnyChangedByteRejectsTheWholeFrame)
 
     struct FlagCase
     {
-        uint8_t mask;   // applied to the lowest flag byte
+        uint8_t mask; // applied to the lowest flag byte
         int expected;
     };
     for (const FlagCase& c : {FlagCase{0x01, RSLIP_CRC_ERROR}, FlagCase{0x02, RSLIP_CRC_ERROR},
@@ -231,7 +230,8 @@ TEST_F(RslipFrame, AnyChangedByteRejectsTheWholeFrame)
         std::vector<uint8_t> shortened = kGoldenWire;
         shortened.erase(shortened.begin() + static_cast<long>(n));
         const int lostResult = ReadWire(shortened).result;
-        EXPECT_TRUE(lostResult == RSLIP_BAD_FLAGS || lostResult == RSLIP_CRC_ERROR) << "lost byte " << n << ": " << lostResult;
+        EXPECT_TRUE(lostResult == RSLIP_BAD_FLAGS || lostResult == RSLIP_CRC_ERROR)
+            << "lost byte " << n << ": " << lostResult;
     }
     EXPECT_EQ(reader.context.frames_received, 0u);
     EXPECT_GT(reader.context.bad_frames_received, 0u);
@@ -320,7 +320,7 @@ TEST_F(RslipFrame, AnAbortRequestedDuringAWaitEndsTheRead)
 
 TEST_F(RslipFrame, AStreamWithoutEndNeitherGrowsTheBufferNorLosesTheNextFrame)
 {
-    toReader.Push(PseudoRandom(20000, 5));   // contains END bytes of its own now and then
+    toReader.Push(PseudoRandom(20000, 5)); // contains END bytes of its own now and then
     std::vector<uint8_t> noEnd(20000, 0x55);
     noEnd.push_back(0x13);
     toReader.Push(noEnd);
@@ -369,7 +369,8 @@ TEST_F(RslipFrame, SaltsComeFromTheSystemRandomSourceByDefault)
     writer.context.random_hook = nullptr;
     const std::vector<uint8_t> first = FrameBody(Send(Bytes("a")));
     const std::vector<uint8_t> second = FrameBody(Send(Bytes("a")));
-    EXPECT_NE(std::vector<uint8_t>(first.begin(), first.begin() + 8), std::vector<uint8_t>(second.begin(), second.begin() + 8));
+    EXPECT_NE(std::vector<uint8_t>(first.begin(), first.begin() + 8),
+              std::vector<uint8_t>(second.begin(), second.begin() + 8));
 }
 
 TEST_F(RslipFrame, PurgeDiscardsPendingInputThroughTheHookOrByReading)

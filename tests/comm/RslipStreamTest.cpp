@@ -78,7 +78,7 @@ protected:
     bool answerEnd = true;
     std::vector<uint8_t> endAnswer;
     std::vector<ChunkSeen> chunks;
-    std::vector<std::vector<uint8_t>> others;   // frames of 1 to 7 bytes
+    std::vector<std::vector<uint8_t>> others; // frames of 1 to 7 bytes
     int endFrames = 0;
 };
 
@@ -170,8 +170,9 @@ TEST_F(RslipSender, NumbersTheChunksAndEndsWithTheEmptyFrameHandshake)
     for (uint32_t n = 0; n < 3; ++n) {
         EXPECT_EQ(chunks[n].transferId, stream.transfer_id);
         EXPECT_EQ(chunks[n].sequence, n);
-        EXPECT_EQ(chunks[n].data, std::vector<uint8_t>(source.message.begin() + static_cast<long>(offset),
-                                                       source.message.begin() + static_cast<long>(offset + lengths[n])));
+        EXPECT_EQ(chunks[n].data,
+                  std::vector<uint8_t>(source.message.begin() + static_cast<long>(offset),
+                                       source.message.begin() + static_cast<long>(offset + lengths[n])));
         offset += lengths[n];
     }
     EXPECT_EQ(endFrames, 1);
@@ -190,7 +191,9 @@ TEST_F(RslipSender, EveryAnswerButTheAcknowledgementMakesItSendTheChunkAgain)
         {"refusal", [](LinkEnd& tool, const ChunkSeen&) { WriteOneFrame(tool, kRefusal); }},
         {"check error byte", [](LinkEnd& tool, const ChunkSeen&) { WriteOneFrame(tool, {0xFD}); }},
         {"acknowledgement of a later chunk",
-         [](LinkEnd& tool, const ChunkSeen& chunk) { WriteOneFrame(tool, Chunk(chunk.transferId, chunk.sequence + 1)); }},
+         [](LinkEnd& tool, const ChunkSeen& chunk) {
+             WriteOneFrame(tool, Chunk(chunk.transferId, chunk.sequence + 1));
+         }},
         {"acknowledgement under another key",
          [](LinkEnd& tool, const ChunkSeen& chunk) {
              tool.context.secret[0] ^= 1;
@@ -221,7 +224,7 @@ TEST_F(RslipSender, AStaleAcknowledgementIsSkippedWithoutSendingAgain)
     {
         const char* what;
         uint32_t transferDelta;
-        uint32_t sequenceDelta;   // subtracted
+        uint32_t sequenceDelta; // subtracted
     };
     for (const Case& c : {Case{"earlier chunk", 0, 1}, Case{"other transfer", 1, 0}}) {
         chunks.clear();
@@ -318,7 +321,7 @@ TEST_F(RslipReceiver, PassesEachChunkOnOnceAndAnswersByItsNumber)
 TEST_F(RslipReceiver, AnswersBrokenFramesWithTheirErrorAndIgnoresNoise)
 {
     std::vector<uint8_t> corrupted = EncodeFrame(Chunk(7, 0, "abc"));
-    corrupted[corrupted.size() - 2] ^= 0x40;   // a check byte
+    corrupted[corrupted.size() - 2] ^= 0x40; // a check byte
     const std::vector<uint8_t> noise = {0x13, 0x01, 0x02, 0x03, 0x13};
     script = {corrupted, noise, {}, EncodeFrame(Bytes("run")), EncodeFrame(Chunk(7, 0, "abc")), EncodeFrame({})};
     EXPECT_EQ(rslip_rx(&stream, &program.context), 0);

@@ -1,5 +1,5 @@
-#include "ToolLine.h"
 #include "comm/SerialComm.h"
+#include "ToolLine.h"
 
 #include <gtest/gtest.h>
 

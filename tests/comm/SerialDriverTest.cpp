@@ -108,7 +108,7 @@ TEST_F(SerialDriverTest, CloseWhileAnotherThreadReads)
     EXPECT_EQ(driver.GetState(), CDriver::LinkIdle);
     ASSERT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(reader.get(), -1);
-    EXPECT_EQ(driver.Open(), -1);   // a closed driver is replaced, not reopened
+    EXPECT_EQ(driver.Open(), -1); // a closed driver is replaced, not reopened
 }
 
 TEST_F(SerialDriverTest, InterruptCheckEndsAWaitAtOnce)

@@ -13,13 +13,11 @@ TEST(SerialPortSource, KeepsOnlyPortsBehindWhichAUartAnswers)
         bool real;
     };
     const Case cases[] = {
-        {{"ttyS0", true, true, "4"}, true},          // a 16550A on the mainboard
-        {{"ttyS3", true, true, "0"}, false},         // a legacy address with nothing behind it
-        {{"ttyS4", true, false, "4"}, false},        // no driver took the device
-        {{"ttyS5", true, true, ""}, false},
-        {{"ttyUSB0", true, true, ""}, true},
-        {{"ttyACM0", true, true, ""}, true},
-        {{"tty1", false, false, ""}, false},         // a virtual terminal
+        {{"ttyS0", true, true, "4"}, true}, // a 16550A on the mainboard
+        {{"ttyS3", true, true, "0"}, false}, // a legacy address with nothing behind it
+        {{"ttyS4", true, false, "4"}, false}, // no driver took the device
+        {{"ttyS5", true, true, ""}, false},     {{"ttyUSB0", true, true, ""}, true},
+        {{"ttyACM0", true, true, ""}, true},    {{"tty1", false, false, ""}, false}, // a virtual terminal
         {{"console", false, false, ""}, false},
     };
     for (const Case& test : cases)
@@ -28,7 +26,7 @@ TEST(SerialPortSource, KeepsOnlyPortsBehindWhichAUartAnswers)
 
 TEST(SerialPortSource, RecognisesTheUsbUnitByMakerOrIds)
 {
-    UsbUnitIdentity unit;   // the maker's name, no ids
+    UsbUnitIdentity unit; // the maker's name, no ids
     UsbUnitIdentity withIds;
     withIds.vendorId = 0x0403;
     withIds.productId = 0x6015;
@@ -43,12 +41,13 @@ TEST(SerialPortSource, RecognisesTheUsbUnitByMakerOrIds)
         {{"FTDI", "Quorvex Kelsa", 0x0403, 0x6001}, true, true},
         {{"FTDI", "FT230X Basic UART", 0x0403, 0x6015}, false, true},
         {{"FTDI", "FT232R USB UART", 0x0403, 0x6001}, false, false},
-        {{"quorvex", "", 0, 0}, false, false},   // the name is compared with case
+        {{"quorvex", "", 0, 0}, false, false}, // the name is compared with case
         {{"", "", 0, 0}, false, false},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(IsUsbUnit(test.device, unit), test.byMaker) << test.device.manufacturer << "/" << test.device.product;
-        EXPECT_EQ(IsUsbUnit(test.device, withIds), test.byIds) << test.device.manufacturer << "/" << test.device.product;
+        EXPECT_EQ(IsUsbUnit(test.device, withIds), test.byIds)
+            << test.device.manufacturer << "/" << test.device.product;
     }
 }
 

@@ -1,6 +1,6 @@
+#include "comm/SlipComm.h"
 #include "LineDriver.h"
 #include "TestSupport.h"
-#include "comm/SlipComm.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ protected:
 
     std::unique_ptr<CSlipComm> MakeLink(const rslip_settings& settings, const LinkLimits& limits)
     {
-        auto made = std::make_unique<CSlipComm>(TestSecret(), std::make_unique<CLineDriver>(toProgram, toTool), settings, limits);
+        auto made = std::make_unique<CSlipComm>(TestSecret(), std::make_unique<CLineDriver>(toProgram, toTool),
+                                                settings, limits);
         EXPECT_EQ(made->Open(), 0);
         return made;
     }

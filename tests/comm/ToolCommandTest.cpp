@@ -1,8 +1,8 @@
+#include "comm/ToolCommand.h"
 #include "LineDriver.h"
 #include "TestSupport.h"
 #include "comm/RpcCommand.h"
 #include "comm/SlipComm.h"
-#include "comm/ToolCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST(RpcCommand, SequenceNumbersOfOneRequestAlwaysGrow)
     request.Reset();
     const uint32_t first = request.GetSequence();
     request.Reset();
-    EXPECT_LE(request.GetSequence() - first, 1u);   // within one millisecond: +1
+    EXPECT_LE(request.GetSequence() - first, 1u); // within one millisecond: +1
 }
 
 TEST(RpcCommand, QueriesWithoutARootOrQueryAreSoftFailures)
@@ -65,7 +65,7 @@ TEST(RpcCommand, QueriesWithoutARootOrQueryAreSoftFailures)
     request.AppendByte(2);
     request.End();
     request.AddQuery("bus_write_packet");
-    request.End(1);   // fewer than collected: asserted, nothing cut
+    request.End(1); // fewer than collected: asserted, nothing cut
     EXPECT_EQ(request.XPathString("//@packet"), "0102");
     EXPECT_EQ(log.Lines().size(), 3u);
 }
@@ -74,7 +74,7 @@ TEST(ToolCommand, BlockChecksums)
 {
     uint8_t block[11];
     std::memcpy(block, "123456789", 9);
-    block[9] = 0x31;   // CRC-16/XMODEM of "123456789" is 0x31C3
+    block[9] = 0x31; // CRC-16/XMODEM of "123456789" is 0x31C3
     block[10] = 0xC3;
     EXPECT_TRUE(BlockChecksumOk(true, block, 9));
     block[10] = 0xC4;
@@ -185,14 +185,14 @@ TEST(ToolCommand, RawHandshakesSendEveryByteAndCheckTheAnswer)
     command.SetCmdByte(3, 0x44);
     command.ExpectBytes(2);
     command.SetByteTimeoutMs(1000);
-    tool = AnswerAfter(toTool, 4, toProgram, {0xBB, 0xCC});   // the earlier 0x5A is still there
+    tool = AnswerAfter(toTool, 4, toProgram, {0xBB, 0xCC}); // the earlier 0x5A is still there
     EXPECT_EQ(command.Execute(link), kToolSuccess);
     EXPECT_EQ(tool.get(), (std::vector<uint8_t>{0x5A, 0x00, 0x44, 0x00}));
     EXPECT_EQ(command.GetData(), (std::vector<uint8_t>{0xBB, 0xCC}));
     EXPECT_EQ(command.GetByte(1), 0xCC);
     CToolCommand single(uint8_t(1));
     single.SetCmdByte(0, 2);
-    EXPECT_EQ(log.Lines().size(), 2u);   // the index out of range, the single-byte command
+    EXPECT_EQ(log.Lines().size(), 2u); // the index out of range, the single-byte command
 }
 
 } // namespace

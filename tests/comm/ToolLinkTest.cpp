@@ -224,7 +224,7 @@ TEST_F(XmlToolTest, NotificationsCarryTheResult)
     EXPECT_EQ(poster.posted[1].wParam, 32819u);
     EXPECT_FALSE(poster.posted[1].hasText);
 
-    command = Request("get_status");   // no notification set for success
+    command = Request("get_status"); // no notification set for success
     ASSERT_EQ(command->Execute(*link), kToolSuccess);
     EXPECT_FALSE(command->PostNotification(&poster));
 }
@@ -256,7 +256,7 @@ TEST_F(XmlToolTest, DownloadsALogIntoItsFile)
     download->SetInStream(file);
     download->SetRetries(2);
     ASSERT_EQ(download->Execute(*link), kToolSuccess);
-    EXPECT_EQ(download->GetInStream(), nullptr);   // owned: deleted after the last attempt
+    EXPECT_EQ(download->GetInStream(), nullptr); // owned: deleted after the last attempt
     const std::string content = ReadFileBytes(path);
     EXPECT_GT(content.size(), 3 * RSLIP_CHUNK_DATA_LIMIT);
     EXPECT_NE(content.find("<log_data version=\"1.0\""), std::string::npos);
@@ -322,7 +322,7 @@ protected:
         request.End();
         request.BeginBytes("packet_01");
         request.AppendByte(0x40);
-        request.AppendDWord(0x4FFFFFFE);   // analog input 0
+        request.AppendDWord(0x4FFFFFFE); // analog input 0
         request.End();
         std::unique_ptr<CToolCommand> command = request.ToToolCommand();
         command->SetInStream(&stream);
@@ -382,7 +382,7 @@ TEST_F(LiveStreamTest, PacketsArriveUntilTheProgramHaltsTheStream)
     }
     EXPECT_GE(engineAt, 10);
     EXPECT_GE(analogAt, 10);
-    EXPECT_EQ(command->GetInStream(), nullptr);   // detached, not deleted: the stream is not owned
+    EXPECT_EQ(command->GetInStream(), nullptr); // detached, not deleted: the stream is not owned
 }
 
 TEST_F(LiveStreamTest, IdlePacketsEndTheStream)

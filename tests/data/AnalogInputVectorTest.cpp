@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "data/AnalogInputVector.h"
+#include "TestSupport.h"
 #include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ TEST(AnalogInputVector, RefusesOtherElementsAndLeavesTheVectorAlone)
 {
     CAnalogInputVector inputs;
     inputs.push_back(CAnalogInput());
-    for (const char* text : {"<analog_inputs/>", "<analog_inputs><other/></analog_inputs>", "<inputs><input id='1'/></inputs>"}) {
+    for (const char* text :
+         {"<analog_inputs/>", "<analog_inputs><other/></analog_inputs>", "<inputs><input id='1'/></inputs>"}) {
         const CXmlDom dom(text);
         EXPECT_FALSE(inputs.ReadFromXml(dom.RootElement())) << text;
         EXPECT_EQ(inputs.size(), 1u) << text;

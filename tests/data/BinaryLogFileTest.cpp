@@ -1,5 +1,5 @@
-#include "LogTestSupport.h"
 #include "data/BinaryLogFile.h"
+#include "LogTestSupport.h"
 #include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,8 @@ protected:
     std::string WriteFile(const Bytes& bytes)
     {
         const std::string path = m_folder.Path() + "/log" + std::to_string(++m_files) + ".log";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -201,8 +201,9 @@ TEST_F(BinaryLogFileTest, OperationsOutOfOrderFail)
 
     const std::string missing = m_folder.Path() + "/missing.log";
     EXPECT_FALSE(file.ReadHeader(missing));
-    EXPECT_EQ(file.GetErrorText().rfind("Legacy log file read and parse\nCould not open file " + missing + "\n   "
-                                        "CBinaryLogFile::ReadHeader, line ",
+    EXPECT_EQ(file.GetErrorText().rfind("Legacy log file read and parse\nCould not open file " + missing +
+                                            "\n   "
+                                            "CBinaryLogFile::ReadHeader, line ",
                                         0),
               0u)
         << file.GetErrorText();

@@ -1,9 +1,9 @@
+#include "FakeConverterSource.h"
+#include "TestSupport.h"
 #include "data/DisplayUnits.h"
 #include "data/ParamToConvRecord.h"
 #include "data/ParamValue.h"
 #include "data/PidConverter.h"
-#include "FakeConverterSource.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +61,11 @@ TEST(DisplayUnitsTest, UnitsFollowTheChosenTables)
     };
     const Case cases[] = {
         {kEnglishUnits, 1, 20.0f, "C", 68.0f, "F"},
-        {kEnglishUnits, 1, 20.0f, "c", 68.0f, "F"},  // units match without case
+        {kEnglishUnits, 1, 20.0f, "c", 68.0f, "F"}, // units match without case
         {kEnglishUnits, 1, 100.0f, "kPa", 14.50343f, "psi"},
         {kEnglishUnits, 1, 100.0f, "kph", 100.0f * 0.6213712f, "mph"},
         {kEnglishUnits, 1, 2.0f, "EQ ratio", 7.3728f, "AFR"},
-        {kEnglishUnits, 1, 0.0f, "EQ ratio", 0.0f, "AFR"},  // no division by zero
+        {kEnglishUnits, 1, 0.0f, "EQ ratio", 0.0f, "AFR"}, // no division by zero
         {kEnglishUnits, 1, 0.5f, "FAR", 2.0f, "AFR"},
         {kEnglishUnits, 1, 1.0f, "lambda", 14.7456f, "AFR"},
         {kEnglishUnits, 1, 3000.0f, "rpm", 3000.0f, "rpm"},
@@ -106,11 +106,9 @@ TEST(PidConverterTest, ScalingMultipliesDividesAndOffsetsInSinglePrecision)
         float value;
     };
     const Case cases[] = {
-        {Scaling(0, 0, 0), 1234, 1234.0f},     // nothing set: the raw number
-        {Scaling(0.25f, 0, 0), 6904, 1726.0f},
-        {Scaling(100, 255, 0), 255, 100.0f},
-        {Scaling(0, 2, -64), 0x90, 8.0f},
-        {Scaling(0, 0, -40), -1, -41.0f},
+        {Scaling(0, 0, 0), 1234, 1234.0f}, // nothing set: the raw number
+        {Scaling(0.25f, 0, 0), 6904, 1726.0f}, {Scaling(100, 255, 0), 255, 100.0f},
+        {Scaling(0, 2, -64), 0x90, 8.0f},      {Scaling(0, 0, -40), -1, -41.0f},
     };
     for (const Case& c : cases) {
         const Converted out = Convert(c.converter, c.raw);
@@ -163,15 +161,11 @@ TEST(PidConverterTest, TruthValueRowsNameTheirState)
         const char* text;
     };
     const Case cases[] = {
-        {TruthValue("Fan"), "", 1, "Fan = True"},
-        {TruthValue("Fan"), "", 0, "Fan = False"},
-        {TruthValue("Fan"), "Pump", 1, "Pump = True"},
-        {TruthValue("Fan"), "Pump", 0, "Pump = False"},
-        {TruthValue("Fan", "On"), "", 1, "Fan = On"},
-        {TruthValue("Fan", "On"), "Pump", 1, "Pump = On"},
-        {TruthValue("", "On"), "", 1, "On"},
-        {TruthValue(""), "", 1, "TRUE"},
-        {TruthValue(""), "Pump", 0, "FALSE"},  // the row's description alone names nothing
+        {TruthValue("Fan"), "", 1, "Fan = True"},      {TruthValue("Fan"), "", 0, "Fan = False"},
+        {TruthValue("Fan"), "Pump", 1, "Pump = True"}, {TruthValue("Fan"), "Pump", 0, "Pump = False"},
+        {TruthValue("Fan", "On"), "", 1, "Fan = On"},  {TruthValue("Fan", "On"), "Pump", 1, "Pump = On"},
+        {TruthValue("", "On"), "", 1, "On"},           {TruthValue(""), "", 1, "TRUE"},
+        {TruthValue(""), "Pump", 0, "FALSE"}, // the row's description alone names nothing
     };
     for (const Case& c : cases) {
         const Converted out = Convert(c.converter, c.raw, true, false, c.rowDescription);
@@ -234,8 +228,8 @@ TEST(ParamToConvRecordTest, MaskTextsKeepAllThirtyTwoBits)
         uint32_t mask;
     };
     const Case cases[] = {
-        {"FFFF", 0xFFFF},   {"0x10", 0x10},       {"80000000", 0x80000000u}, {"FFFFFFFF", 0xFFFFFFFFu},
-        {"", 0},            {"zz", 0xFFFFFFFFu},  {"1FFFFFFFF", 0xFFFFFFFFu}, {"7FFFFFFF", 0x7FFFFFFF},
+        {"FFFF", 0xFFFF}, {"0x10", 0x10},      {"80000000", 0x80000000u},  {"FFFFFFFF", 0xFFFFFFFFu},
+        {"", 0},          {"zz", 0xFFFFFFFFu}, {"1FFFFFFFF", 0xFFFFFFFFu}, {"7FFFFFFF", 0x7FFFFFFF},
     };
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<uint32_t>(CParamToConvRecord::ParseMask(c.text)), c.mask) << c.text;
@@ -255,10 +249,10 @@ TEST(ParamToConvRecordTest, MaskAndShiftPickTheRowsBits)
     const Case cases[] = {
         {"FFFF", 8, 0x123456, 0x1234},
         {"80000000", 0, 0x80000000, 2147483648.0},
-        {"0", 0, -5, -5},                 // no mask: all bits
-        {"", 64, -5, -1},                 // shifts of 64 and more keep only the sign
+        {"0", 0, -5, -5}, // no mask: all bits
+        {"", 64, -5, -1}, // shifts of 64 and more keep only the sign
         {"", 1000, 0x7FFFFFFF, 0},
-        {"", -3, 40, 40},                 // a negative shift does not shift
+        {"", -3, 40, 40}, // a negative shift does not shift
         {"FF", 63, -1, 255},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "data/CppSQLite3.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "data/DiagDB.h"
 #include "TestDatabase.h"
 #include "data/AnalogInputVector.h"
-#include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
 #include "data/ParamValue.h"
 #include "data/PidRecordMgr.h"
@@ -59,9 +59,7 @@ const std::string kFixtureRows =
 class DiagDBTest : public testing::Test
 {
 protected:
-    DiagDBTest()
-        : m_database(std::string(kTestSchema) + kFixtureRows)
-        , m_manager(m_db)
+    DiagDBTest() : m_database(std::string(kTestSchema) + kFixtureRows), m_manager(m_db)
     {
         EXPECT_TRUE(m_db.Open(m_database.Path(), kMaskVfsName));
         CDiagDB::SetE40EquivalenceRatio(false);
@@ -164,13 +162,17 @@ TEST_F(DiagDBTest, AVehicleLoadsItsCommonCalibrationVehicleAndExternalSets)
         const char* readType;
     };
     const Expected expected[] = {
-        {12, "PCM", "SAE", "PID"},          {5, "PCM", "SAE", "PID"},
+        {12, "PCM", "SAE", "PID"},
+        {5, "PCM", "SAE", "PID"},
         {4660, "PCM", "GM_GENERAL", "PID"}, // a NULL read type is a PID
         {4661, "PCM", "GM_GENERAL", "PID"}, // so is an empty one
-        {4660, "TCM", "GM_GENERAL", "PID"}, {8192, "PCM", "12345", "PID"},
-        {8193, "PCM", "COMMON", "PID"},     {536871169, "WIDEBAND", "ACCESSORY", "SENSOR"},
+        {4660, "TCM", "GM_GENERAL", "PID"},
+        {8192, "PCM", "12345", "PID"},
+        {8193, "PCM", "COMMON", "PID"},
+        {536871169, "WIDEBAND", "ACCESSORY", "SENSOR"},
         {2147557957u, "PCM", "GM_GENERAL", "DMR"},
-        {15728641, "PCM", "SAE", "SYNTH"},  {15728642, "PCM", "SAE", "SYNTH"},
+        {15728641, "PCM", "SAE", "SYNTH"},
+        {15728642, "PCM", "SAE", "SYNTH"},
     };
     for (const Expected& e : expected) {
         const CPidRecord* record = CDiagDB::FindRecord(records, CPidRecordKey(e.address, e.module, e.set));
@@ -226,7 +228,7 @@ TEST_F(DiagDBTest, ConvertersLoadOncePerIdAndConvertThroughTheManager)
         const char* units;
     };
     const Case cases[] = {
-        {0, 12, {0x1A, 0xF8}, 1726.0, "rpm"}, {0, 5, {0x7B}, 83.0, "C"}, {0, 13, {0x64}, 100.0, "kph"},
+        {0, 12, {0x1A, 0xF8}, 1726.0, "rpm"}, {0, 5, {0x7B}, 83.0, "C"},      {0, 13, {0x64}, 100.0, "kph"},
         {1, 5, {0x7B}, 181.4, "C"},           {1, 13, {0x64}, 62.137, "kph"},
     };
     const int savedUnits = GetDisplayUnits();
@@ -277,8 +279,8 @@ TEST_F(DiagDBTest, TheE40OptionShowsLambdaAsEquivalenceRatio)
         const char* partNumber;
         const char* unit;
     };
-    const Case cases[] = {{false, "4100", "lambda"}, {true, "4100", "EQ ratio"}, {true, "4101", "lambda"},
-                          {true, "4102", "EQ ratio"}};
+    const Case cases[] = {
+        {false, "4100", "lambda"}, {true, "4100", "EQ ratio"}, {true, "4101", "lambda"}, {true, "4102", "EQ ratio"}};
     for (const Case& c : cases) {
         CDiagDB::SetE40EquivalenceRatio(c.option);
         CVehicleIdentifier vehicle;
@@ -361,7 +363,8 @@ TEST_F(DiagDBTest, AnEcmKeyFindsThePcmRecord)
 {
     CPidRecordMap records;
     m_db.GetPidRecordSet("SAE", records, false);
-    EXPECT_EQ(CDiagDB::FindRecord(records, CPidRecordKey(12, "ecm")), CDiagDB::FindRecord(records, CPidRecordKey(12, "PCM")));
+    EXPECT_EQ(CDiagDB::FindRecord(records, CPidRecordKey(12, "ecm")),
+              CDiagDB::FindRecord(records, CPidRecordKey(12, "PCM")));
     EXPECT_NE(CDiagDB::FindRecord(records, CPidRecordKey(12, "ECM", "SAE")), nullptr);
     EXPECT_EQ(CDiagDB::FindRecord(records, CPidRecordKey(12, "TCM")), nullptr);
 }

@@ -78,8 +78,7 @@ inline CPidRecord MakeRecord(FakeConverterSource& source, int32_t id, uint32_t a
 class ScopedDisplayUnits
 {
 public:
-    ScopedDisplayUnits(int units, int valueMode)
-        : m_units(GetDisplayUnits()), m_valueMode(GetValueDisplayMode())
+    ScopedDisplayUnits(int units, int valueMode) : m_units(GetDisplayUnits()), m_valueMode(GetValueDisplayMode())
     {
         SetDisplayUnits(units);
         SetValueDisplayMode(valueMode);

@@ -1,5 +1,5 @@
-#include "data/LogData.h"
 #include "data/LogDataObserver.h"
+#include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidAddress.h"
 

@@ -1,10 +1,10 @@
-#include "SampleTimes.h"
 #include "LogTestSupport.h"
+#include "SampleTimes.h"
 #include "data/AnalogAddress.h"
 #include "data/DmrAddress.h"
 #include "data/OrxSensorAddress.h"
-#include "data/ParamAddressKey.h"
 #include "data/ParamAddressFactory.h"
+#include "data/ParamAddressKey.h"
 #include "data/PidAddress.h"
 #include "data/SpamPidAddress.h"
 #include "data/SynthParamAddress.h"
@@ -21,8 +21,8 @@ class LogDataXmlTest : public LogDatabaseTest
 {
 protected:
     // A channel of the address, bound to its record, in the bus, with these samples.
-    CParamDescriptor* AddChannel(CLogData& log, const std::string& bus, CParamAddressBase& address,
-                                 const char* module, const std::vector<CParamValue>& samples)
+    CParamDescriptor* AddChannel(CLogData& log, const std::string& bus, CParamAddressBase& address, const char* module,
+                                 const std::vector<CParamValue>& samples)
     {
         address.SetModule(module);
         address.SetPidRecord(g_PidRecordMgr.FindRecord(CPidRecordKey(address.GetAddress32(), module)));
@@ -82,8 +82,8 @@ TEST_F(LogDataXmlTest, ARoundTripKeepsEveryChannelAndSample)
 
     CPidAddress rpm;
     rpm.SetAddress64(12);
-    CParamDescriptor* rpmChannel =
-        AddChannel(log, "LEGACY", rpm, "PCM", {RawSample(0, 0x1F40, 2), RawSample(50, 0x2000, 2), RawSample(100, 0, 2)});
+    CParamDescriptor* rpmChannel = AddChannel(
+        log, "LEGACY", rpm, "PCM", {RawSample(0, 0x1F40, 2), RawSample(50, 0x2000, 2), RawSample(100, 0, 2)});
     rpmChannel->SetColor(0x00FF8040);
     rpmChannel->SetMinThreshold(1.5e-7f);
     rpmChannel->SetMinThresholdColor(0x000000FF);
@@ -172,8 +172,8 @@ TEST_F(LogDataXmlTest, FloatsAndIntegersOfOneChannelKeepTheirForm)
     boost.SetAddress64(0xF00001);
     AddChannel(log, "LEGACY", boost, "PCM", {FloatSample(0, 1e-7f), RawSample(10, 7, 4), FloatSample(20, 2.0f)});
     const std::unique_ptr<TiXmlElement> root = log.WriteAsXml();
-    const TiXmlElement* values = root->FirstChildElement("parameters")->FirstChildElement("param")->FirstChildElement(
-        "values");
+    const TiXmlElement* values =
+        root->FirstChildElement("parameters")->FirstChildElement("param")->FirstChildElement("values");
     std::vector<std::string> data;
     for (const TiXmlElement* value : Children(values, "value"))
         data.push_back(GetAttributeString(value, "data"));
@@ -190,12 +190,12 @@ TEST_F(LogDataXmlTest, ReadsTheFormsOfOlderFiles)
 {
     CLogData log;
     ASSERT_TRUE(ReadText(log, LogText("<parameters busid='' module=''>"
-                                       "<param pid_address='12' color='0'><values size='8'>"
-                                       "<value time='0' data='1a2b3c'/><value time='10' data='ffff'/></values></param>"
-                                       "<param pid_address='5' color='0'><on color='255' text='x' override='1'/>"
-                                       "<values size='1'><value t='-3000' d='ff'/><value t='-1000' d='fe'/>"
-                                       "<value t='500' d='fd'/><value t='-8000' d='fc'/></values></param>"
-                                       "</parameters>")));
+                                      "<param pid_address='12' color='0'><values size='8'>"
+                                      "<value time='0' data='1a2b3c'/><value time='10' data='ffff'/></values></param>"
+                                      "<param pid_address='5' color='0'><on color='255' text='x' override='1'/>"
+                                      "<values size='1'><value t='-3000' d='ff'/><value t='-1000' d='fe'/>"
+                                      "<value t='500' d='fd'/><value t='-8000' d='fc'/></values></param>"
+                                      "</parameters>")));
     ASSERT_EQ(log.GetBusChannels().size(), 1u);
     const CLogData::ChannelList& legacy = log.GetBusChannels().at("LEGACY");
     ASSERT_EQ(legacy.size(), 2u);
@@ -211,8 +211,8 @@ TEST_F(LogDataXmlTest, ReadsTheFormsOfOlderFiles)
 
     CLogData mixed;
     ASSERT_TRUE(ReadText(mixed, LogText("<parameters><param cpid_address='15728641'><values size='2'>"
-                                         "<value time='0' data='12.5'/><value time='1' data='7'/></values></param>"
-                                         "</parameters>")));
+                                        "<value time='0' data='12.5'/><value time='1' data='7'/></values></param>"
+                                        "</parameters>")));
     const CParamDescriptor& boost = *mixed.GetChannel(0);
     EXPECT_TRUE(boost.GetSample(0).IsRawFloat());
     EXPECT_EQ(boost.GetSample(0).GetRawCount(), 4);
@@ -238,19 +238,23 @@ TEST_F(LogDataXmlTest, UnreadableElementsAreRefusedWithTheirReason)
         {"version 1.1", LogText("<parameters/>", "version='1.1'"), "version \"1.1\" cannot be read"},
         {"no version", LogText("<parameters/>", "abbrev='1'"), "version \"\" cannot be read"},
         {"no parameters", LogText(""), "The log data hold no parameters."},
-        {"time not a number", LogText("<parameters><param pid_address='12'><values size='2'>"
-                                      "<value time='0' data='1'/><value time='1,5' data='2'/></values></param>"
-                                      "</parameters>"),
+        {"time not a number",
+         LogText("<parameters><param pid_address='12'><values size='2'>"
+                 "<value time='0' data='1'/><value time='1,5' data='2'/></values></param>"
+                 "</parameters>"),
          "value 1 has the time \"1,5\", which is not a whole number"},
-        {"data not hexadecimal", LogText("<parameters><param pid_address='12'><values size='2'>"
-                                         "<value time='0' data='xyz'/></values></param></parameters>"),
+        {"data not hexadecimal",
+         LogText("<parameters><param pid_address='12'><values size='2'>"
+                 "<value time='0' data='xyz'/></values></param></parameters>"),
          "value 0 has the data \"xyz\", which is not a hexadecimal number"},
-        {"real not a number", LogText("<parameters><param pid_address='12'><values size='2'>"
-                                      "<value time='0' data='1.5'/><value time='1' data='1.2.3'/></values></param>"
-                                      "</parameters>"),
+        {"real not a number",
+         LogText("<parameters><param pid_address='12'><values size='2'>"
+                 "<value time='0' data='1.5'/><value time='1' data='1.2.3'/></values></param>"
+                 "</parameters>"),
          "value 1 has the data \"1.2.3\", which is not a number"},
-        {"value without attributes", LogText("<parameters><param pid_address='12'><values size='2'>"
-                                             "<value time='0' data='1'/><value/></values></param></parameters>"),
+        {"value without attributes",
+         LogText("<parameters><param pid_address='12'><values size='2'>"
+                 "<value time='0' data='1'/><value/></values></param></parameters>"),
          "value 1 has neither time nor data"},
     };
     for (const Case& c : cases) {
@@ -261,7 +265,8 @@ TEST_F(LogDataXmlTest, UnreadableElementsAreRefusedWithTheirReason)
         EXPECT_EQ(log.GetChannelCount(), 0) << c.what;
         bool reported = false;
         for (const std::string& line : events.Lines())
-            reported = reported || (line.find(" Error: ") != std::string::npos && line.find(c.reason) != std::string::npos);
+            reported =
+                reported || (line.find(" Error: ") != std::string::npos && line.find(c.reason) != std::string::npos);
         EXPECT_TRUE(reported) << c.what;
     }
 
@@ -276,9 +281,9 @@ TEST_F(LogDataXmlTest, ParametersWithoutARecordAreLeftOut)
 {
     CLogData log;
     ASSERT_TRUE(ReadText(log, LogText("<parameters><param pid_address='99'><values size='1'><value time='0' "
-                                       "data='1'/></values></param><param xyz='12'/><param pid_address='twelve'/>"
-                                       "<other pid_address='12'/><param pid_address='12'><values size='2'>"
-                                       "<value time='0' data='1'/></values></param></parameters>")));
+                                      "data='1'/></values></param><param xyz='12'/><param pid_address='twelve'/>"
+                                      "<other pid_address='12'/><param pid_address='12'><values size='2'>"
+                                      "<value time='0' data='1'/></values></param></parameters>")));
     ASSERT_EQ(log.GetChannelCount(), 1);
     EXPECT_EQ(log.GetChannel(0)->GetAddress()->GetAddress64(), 12u);
     EXPECT_EQ(log.GetChannel(0)->GetPidRecord(), Record(12));
@@ -341,8 +346,8 @@ TEST_F(LogDataXmlTest, OlderLogsGetTheirPackedValuesDerived)
 {
     CLogData log;
     ASSERT_TRUE(ReadText(log, LogText("<parameters><param pid_address='1'><values size='4'>"
-                                       "<value time='0' data='83000000'/><value time='100' data='5000000'/>"
-                                       "</values></param></parameters>")));
+                                      "<value time='0' data='83000000'/><value time='100' data='5000000'/>"
+                                      "</values></param></parameters>")));
     std::map<uint64_t, const CParamDescriptor*> byAddress;
     for (const CParamDescriptor* channel : log.GetBusChannels().at("LEGACY"))
         byAddress[channel->GetAddress()->GetAddress64()] = channel;

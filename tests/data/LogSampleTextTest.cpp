@@ -1,5 +1,5 @@
-#include "LogTestSupport.h"
 #include "data/LogSampleText.h"
+#include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,21 @@ TEST(LogSampleText, RawDataIsLowerCaseHexadecimalWithoutLeadingZeros)
 TEST(LogSampleText, RealsReadBackExactlyAndAlwaysShowAPoint)
 {
     ScopedGermanLocale german;
-    const float values[] = {0.0f, -0.0f, 12.5f, 7.0f, -2.5f, 0.1f, 1e-7f, 1.5e-7f, 3e-41f,
-                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
-                            std::numeric_limits<float>::max(), 123456789.0f, 1e10f, -1e-30f,
+    const float values[] = {0.0f,
+                            -0.0f,
+                            12.5f,
+                            7.0f,
+                            -2.5f,
+                            0.1f,
+                            1e-7f,
+                            1.5e-7f,
+                            3e-41f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::max(),
+                            123456789.0f,
+                            1e10f,
+                            -1e-30f,
                             std::numeric_limits<float>::infinity()};
     for (float value : values) {
         const std::string text = RealDataText(value);
@@ -51,11 +63,21 @@ TEST(LogSampleText, ReadersTakeOnlyWholeNumbers)
         bool time, hex, decimal, real;
     };
     const Case cases[] = {
-        {"0", true, true, true, true},        {"-3000", true, false, true, true},  {"1a2b3c", false, true, false, false},
-        {"FF", false, true, false, false},    {"12.5", false, false, false, true}, {"+1.5", false, false, false, true},
-        {"12,5", false, false, false, false}, {"", false, false, false, false},     {" 7", false, false, false, false},
-        {"7 ", false, false, false, false},   {"0x1f", false, false, false, false}, {"1.2.3", false, false, false, false},
-        {"abc", false, true, false, false},   {"zz", false, false, false, false},   {"99999999999", false, true, true, true},
+        {"0", true, true, true, true},
+        {"-3000", true, false, true, true},
+        {"1a2b3c", false, true, false, false},
+        {"FF", false, true, false, false},
+        {"12.5", false, false, false, true},
+        {"+1.5", false, false, false, true},
+        {"12,5", false, false, false, false},
+        {"", false, false, false, false},
+        {" 7", false, false, false, false},
+        {"7 ", false, false, false, false},
+        {"0x1f", false, false, false, false},
+        {"1.2.3", false, false, false, false},
+        {"abc", false, true, false, false},
+        {"zz", false, false, false, false},
+        {"99999999999", false, true, true, true},
         {"11223344556677889", false, false, true, true},
     };
     for (const Case& c : cases) {

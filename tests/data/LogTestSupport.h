@@ -7,8 +7,8 @@
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
-#include "util/UiInterfaces.h"
 #include "util/TextHelpers.h"
+#include "util/UiInterfaces.h"
 
 #include <gtest/gtest.h>
 

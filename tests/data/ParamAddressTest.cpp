@@ -51,8 +51,8 @@ TEST(ParamAddressTest, EveryKindRoundTripsThroughItsParamElement)
     {
         const char* what;
         uint32_t typeCode;
-        const char* readType;      // none: no read type makes this class
-        bool fromRawAddress;       // the raw address alone tells the class
+        const char* readType; // none: no read type makes this class
+        bool fromRawAddress; // the raw address alone tells the class
         const char* attribute;
         uint64_t address;
         const char* written;
@@ -215,13 +215,13 @@ TEST(ParamAddressTest, ParamElementsChooseTheirClassByAttribute)
         uint64_t address;
     };
     const Case cases[] = {
-        {"0x0C", CParamAddressBase::kUnsetAddress},   // decimal only
+        {"0x0C", CParamAddressBase::kUnsetAddress}, // decimal only
         {"12a", CParamAddressBase::kUnsetAddress},
         {"", CParamAddressBase::kUnsetAddress},
-        {"18446744073709551616", CParamAddressBase::kUnsetAddress},  // beyond 64 bits
+        {"18446744073709551616", CParamAddressBase::kUnsetAddress}, // beyond 64 bits
         {" 42", 42},
         {"-1", CParamAddressBase::kUnsetAddress},
-        {"-2147478988", 0xFFFFFFFF80001234u},  // DMR address as vehicle files write it
+        {"-2147478988", 0xFFFFFFFF80001234u}, // DMR address as vehicle files write it
         {"18446744073709551614", 0xFFFFFFFFFFFFFFFEu},
     };
     for (const Case& c : cases) {
@@ -239,8 +239,7 @@ TEST(ParamAddressTest, AnalogInputsReadWithoutNameAndWriteWithoutTheAnalogBit)
     EXPECT_EQ(analog->GetType(), kAnalogAddressType);
     EXPECT_EQ(analog->GetAddress64(), 0x4FFFFFFEu);
     EXPECT_EQ(analog->GetName(), "");
-    EXPECT_EQ(NodeToString(analog->WriteAsXml().get()),
-              "<param analog_input=\"268435454\" name=\"\" acronym=\"\" />");
+    EXPECT_EQ(NodeToString(analog->WriteAsXml().get()), "<param analog_input=\"268435454\" name=\"\" acronym=\"\" />");
     EXPECT_EQ(FromXml("<param analog_input='x'/>")->GetAddress64(), 0x4FFFFFFFu);
 }
 
@@ -263,8 +262,8 @@ TEST(ParamAddressTest, FactoryMakesAddressesFromCodesAndRecords)
 
 TEST(ParamAddressTest, IdentifiersTurnBackIntoTheAddress)
 {
-    const uint32_t types[] = {kSynthAddressType, kPidAddressType, kDmrAddressType, kSensorAddressType,
-                              kSpamPidAddressType, kAnalogAddressType};
+    const uint32_t types[] = {kSynthAddressType,  kPidAddressType,     kDmrAddressType,
+                              kSensorAddressType, kSpamPidAddressType, kAnalogAddressType};
     const uint32_t addresses[] = {0, 0x0C, 0x12345678, 0x8F001234, 0x4FFFFFFE, 0xFFFFFFFE};
     for (uint32_t type : types) {
         for (uint32_t value : addresses) {

@@ -1,8 +1,8 @@
-#include "SampleTimes.h"
 #include "data/ParamDescriptor.h"
+#include "FakeConverterSource.h"
+#include "SampleTimes.h"
 #include "data/PauseBookkeeping.h"
 #include "data/PidAddress.h"
-#include "FakeConverterSource.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ class ChannelFixture
 {
 public:
     explicit ChannelFixture(uint32_t pid = 0x0C, CPauseBookkeeping* pauses = nullptr)
-        : m_record(MakeRecord(m_source, 1, pid)), m_pauses(pauses ? *pauses : m_ownPauses)
+        : m_record(MakeRecord(m_source, 1, pid))
+        , m_pauses(pauses ? *pauses : m_ownPauses)
     {
         m_address.SetAddress64(pid);
         m_address.SetPidRecord(&m_record);
@@ -165,7 +166,7 @@ TEST(ParamDescriptorTest, ValuesAndTextsAreConvertedWhenAsked)
 
 TEST(ParamDescriptorTest, IntegerRawBytesStayIntegersThroughRepeatedConversion)
 {
-    ChannelFixture fixture;  // a record without conversion rows
+    ChannelFixture fixture; // a record without conversion rows
     CParamDescriptor& channel = fixture.Channel();
     channel.AddSample(Sample(0, {0x41, 0x48, 0x00, 0x00}));
     CParamValue real;
@@ -263,7 +264,7 @@ TEST(ParamDescriptorTest, RepeatedTimesAfterAPauseAreComparedAsRecorded)
     channel.AddSample(Byte(1000, 1));
     channel.AddLiveSample(Byte(2000, 2));
     channel.AddSample(Byte(5000, 3));
-    channel.AddSample(Byte(5000, 4));  // the stream repeats its time
+    channel.AddSample(Byte(5000, 4)); // the stream repeats its time
     channel.AddSample(Byte(5100, 5));
     EXPECT_EQ(Times(channel), (std::vector<uint32_t>{1000, 2000, 2100}));
 }

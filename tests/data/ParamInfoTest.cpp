@@ -1,6 +1,6 @@
+#include "data/ParamInfo.h"
 #include "data/ColorPalette.h"
 #include "data/DmrAddress.h"
-#include "data/ParamInfo.h"
 #include "data/ParamInfoEx.h"
 #include "data/ParamInfoMap.h"
 #include "data/PidAddress.h"
@@ -48,8 +48,8 @@ TEST(ParamInfoTest, ScaleSpansThreeSixNineOrTwelveStepsOfAPowerOfTen)
         {nan, nan, -2, 1},
         {0, nan, -2, 1},
         {-inf, 5, -2, 1},
-        {3e38f, 3e38f, -2, 1},     // spreading overflows
-        {0, 1e-44f, 0, 1e-44f},    // the step underflows
+        {3e38f, 3e38f, -2, 1}, // spreading overflows
+        {0, 1e-44f, 0, 1e-44f}, // the step underflows
     };
     for (const Case& c : cases) {
         CParamInfo info;

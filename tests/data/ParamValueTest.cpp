@@ -45,9 +45,9 @@ TEST(ParamValueTest, RawBytesReadAsUnsignedAndSignedNumbers)
         {{0x7F}, 127, 127},
         {{0xFF, 0xFE}, 65534, -2},
         {{0x01, 0x02}, 0x0102, 0x0102},
-        {{0xFF, 0xFF, 0xFE}, 16777214, 16777214},  // three bytes carry no sign
+        {{0xFF, 0xFF, 0xFE}, 16777214, 16777214}, // three bytes carry no sign
         {{0xFF, 0xFF, 0xFF, 0xFE}, 4294967294u, -2},
-        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, 1099511627774u, 1099511627774},  // nor do five
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, 1099511627774u, 1099511627774}, // nor do five
     };
     for (const Case& c : cases) {
         const CParamValue sample = RawSample(c.bytes);
@@ -105,8 +105,11 @@ TEST(ParamValueTest, ConvertedValuesReadAsNumbersAndTexts)
         {"raw only", RawSample({0x12, 0x34}), 0.0, ""},
         {"true", make([](CParamValue& s) { s.SetBool(true); }), 1.0, "TRUE"},
         {"false", make([](CParamValue& s) { s.SetBool(false); }), 0.0, "FALSE"},
-        {"only the lowest byte is the truth value",
-         make([](CParamValue& s) { s.SetUnsigned(256); s.SetType(CParamValue::TypeBool); }), 0.0, "FALSE"},
+        {"only the lowest byte is the truth value", make([](CParamValue& s) {
+             s.SetUnsigned(256);
+             s.SetType(CParamValue::TypeBool);
+         }),
+         0.0, "FALSE"},
         {"signed", make([](CParamValue& s) { s.SetSigned(-3); }), -3.0, "-3"},
         {"unsigned", make([](CParamValue& s) { s.SetUnsigned(4000000000u); }), 4000000000.0, "4000000000"},
         {"number", make([](CParamValue& s) { s.SetFloat(12.5f); }), 12.5, "12.50"},
@@ -114,9 +117,11 @@ TEST(ParamValueTest, ConvertedValuesReadAsNumbersAndTexts)
         {"base 2", make([](CParamValue& s) { s.SetUnsigned(5, CParamValue::TypeBinary); }), 5.0, "101"},
         {"base 2 zero", make([](CParamValue& s) { s.SetUnsigned(0, CParamValue::TypeBinary); }), 0.0, "0"},
         {"hexadecimal", make([](CParamValue& s) { s.SetUnsigned(255, CParamValue::TypeHex); }), 255.0, "0xFF"},
-        {"truth value with text",
-         make([](CParamValue& s) { s.SetText("Fan on"); s.SetUnsigned(1, CParamValue::TypeBoolText); }), 1.0,
-         "Fan on"},
+        {"truth value with text", make([](CParamValue& s) {
+             s.SetText("Fan on");
+             s.SetUnsigned(1, CParamValue::TypeBoolText);
+         }),
+         1.0, "Fan on"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.sample.AsDouble(), c.number) << c.what;

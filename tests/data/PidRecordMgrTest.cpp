@@ -1,10 +1,10 @@
+#include "data/PidRecordMgr.h"
 #include "TestDatabase.h"
 #include "data/DiagDB.h"
-#include "data/PidRecordMgr.h"
 #include "data/ProgramDatabase.h"
-#include "util/TextHelpers.h"
 #include "util/AppFolders.h"
 #include "util/SecureFile.h"
+#include "util/TextHelpers.h"
 #include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
@@ -99,17 +99,24 @@ TEST_F(PidRecordMgrTest, SupportFilesAreReadAsTheyWereWritten)
         int rpmState; // 0 untested, 1 supported, 2 not supported
     };
     const Case cases[] = {
-        {"other version", "<vehicle version='1.1'><parameters module='PCM'><param pid_address='12' supported='0'/>"
-                          "</parameters></vehicle>", false, 1},
-        {"no module means PCM", "<vehicle version='1.0'><parameters><param pid_address='12' supported='1'/>"
-                                "<param pid_address='5' supported='1'/></parameters></vehicle>", true, 1},
-        {"only 1 is supported", "<vehicle version='1.0'><parameters module='PCM'><param pid_address='12' "
-                                "supported='2'/><param pid_address='5' supported='1'/></parameters></vehicle>",
+        {"other version",
+         "<vehicle version='1.1'><parameters module='PCM'><param pid_address='12' supported='0'/>"
+         "</parameters></vehicle>",
+         false, 1},
+        {"no module means PCM",
+         "<vehicle version='1.0'><parameters><param pid_address='12' supported='1'/>"
+         "<param pid_address='5' supported='1'/></parameters></vehicle>",
+         true, 1},
+        {"only 1 is supported",
+         "<vehicle version='1.0'><parameters module='PCM'><param pid_address='12' "
+         "supported='2'/><param pid_address='5' supported='1'/></parameters></vehicle>",
          true, 2},
         {"no parameters", "<vehicle version='1.0'/>", false, 0},
         {"not XML", "this is not xml", false, 1},
-        {"untested left", "<vehicle version='1.0'><parameters><param pid_address='12' supported='1'/></parameters>"
-                          "</vehicle>", false, 1},
+        {"untested left",
+         "<vehicle version='1.0'><parameters><param pid_address='12' supported='1'/></parameters>"
+         "</vehicle>",
+         false, 1},
     };
     for (const Case& c : cases) {
         m_manager.ClearAllSupported();
@@ -199,8 +206,8 @@ TEST(ProgramDatabase, StartUpOpensTheDatabaseWithTheKeyFileBesideIt)
     file << "# test keys\nstorage_key = ";
     for (uint8_t byte : keys.key)
         file << FormatC("%02x", byte);
-    file << "\nstorage_mask_left = " << FormatC("%08x", keys.maskLeft) << "\nstorage_mask_right = "
-         << FormatC("%08x", keys.maskRight) << "\n";
+    file << "\nstorage_mask_left = " << FormatC("%08x", keys.maskLeft)
+         << "\nstorage_mask_right = " << FormatC("%08x", keys.maskRight) << "\n";
     file.close();
     CDiagDB db;
     EXPECT_TRUE(OpenParameterDatabase(db, folder));

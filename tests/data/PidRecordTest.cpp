@@ -1,9 +1,9 @@
-#include "data/ParamValue.h"
 #include "data/PidRecord.h"
+#include "FakeConverterSource.h"
+#include "data/ParamValue.h"
 #include "data/PidRecordKey.h"
 #include "data/PidRecordMap.h"
 #include "data/SynthPidRecord.h"
-#include "FakeConverterSource.h"
 
 #include <gtest/gtest.h>
 
@@ -176,8 +176,8 @@ TEST(PidRecordTest, KindComesFromTheFirstRow)
     source.AddLink(1, 1, 0x01);
     source.AddLink(2, 99);
     EXPECT_EQ(MakeRecord(source, 1, 1).GetKind(), CParamValue::TypeBool);
-    EXPECT_EQ(MakeRecord(source, 2, 2).GetKind(), CParamValue::TypeFloat);  // converter missing
-    EXPECT_EQ(MakeRecord(source, 3, 3).GetKind(), CParamValue::TypeRaw);    // no rows
+    EXPECT_EQ(MakeRecord(source, 2, 2).GetKind(), CParamValue::TypeFloat); // converter missing
+    EXPECT_EQ(MakeRecord(source, 3, 3).GetKind(), CParamValue::TypeRaw); // no rows
 }
 
 TEST(PidRecordTest, UnitsAreThoseOfTheFirstConverterThatNamesOne)
@@ -232,15 +232,9 @@ TEST(PidRecordTest, PackedValuesStayDefinedForAnyPositionAndWidth)
         int64_t raw, value;
     };
     const Case cases[] = {
-        {4, 4, 0xAB, 0xA},
-        {0, 32, -1, 0xFFFFFFFF},
-        {0, 0, 0xFF, 0},
-        {64, 8, -1, 0xFF},        // past the top: the sign bits
-        {70, 8, 0x7F, 0},
-        {-1, 8, 0x1FF, 0xFF},     // negative positions do not shift
-        {0, 64, -2, -2},
-        {0, 500, 5, 5},
-        {0, -3, 5, 0},
+        {4, 4, 0xAB, 0xA}, {0, 32, -1, 0xFFFFFFFF}, {0, 0, 0xFF, 0}, {64, 8, -1, 0xFF}, // past the top: the sign bits
+        {70, 8, 0x7F, 0},  {-1, 8, 0x1FF, 0xFF}, // negative positions do not shift
+        {0, 64, -2, -2},   {0, 500, 5, 5},          {0, -3, 5, 0},
     };
     for (const Case& c : cases) {
         CPidRecord record;
@@ -314,14 +308,10 @@ TEST(PidRecordKeyTest, FindsARecordOfAnySetOnlyWhenAskedWithoutSet)
         CPidRecord* found;
     };
     const Case cases[] = {
-        {CPidRecordKey(5, "PCM", "DCX"), dcx},
-        {CPidRecordKey(5, "pcm", "common"), common},
-        {CPidRecordKey(5, "PCM"), common},
-        {CPidRecordKey(5, "tcm"), transmission},
-        {CPidRecordKey(5, "PCM", "OTHER"), nullptr},
-        {CPidRecordKey(5, "ECM"), nullptr},
-        {CPidRecordKey(4, "PCM"), nullptr},
-        {CPidRecordKey(6, "PCM"), nullptr},
+        {CPidRecordKey(5, "PCM", "DCX"), dcx},       {CPidRecordKey(5, "pcm", "common"), common},
+        {CPidRecordKey(5, "PCM"), common},           {CPidRecordKey(5, "tcm"), transmission},
+        {CPidRecordKey(5, "PCM", "OTHER"), nullptr}, {CPidRecordKey(5, "ECM"), nullptr},
+        {CPidRecordKey(4, "PCM"), nullptr},          {CPidRecordKey(6, "PCM"), nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindPidRecord(records, c.key), c.found) << c.key.GetModule() << " " << c.key.GetSetName();

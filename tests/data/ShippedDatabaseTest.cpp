@@ -5,13 +5,13 @@
 #include "data/DisplayUnits.h"
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
-#include "util/SecureFile.h"
-#include "xml/XmlDom.h"
 #include "data/ParamValue.h"
 #include "data/PidRecordMgr.h"
 #include "data/SynthPidRecord.h"
 #include "util/MaskVfs.h"
+#include "util/SecureFile.h"
 #include "util/StorageKeys.h"
+#include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ protected:
         ASSERT_TRUE(RegisterMaskVfs());
     }
 
-    ShippedDatabaseTest()
-        : m_manager(m_db)
+    ShippedDatabaseTest() : m_manager(m_db)
     {
         EXPECT_TRUE(m_db.Open(std::string(VELMORA_PROGRAM_DIR) + "/diags.dbe", kMaskVfsName));
     }
@@ -67,8 +66,8 @@ TEST_F(ShippedDatabaseTest, AnswersEveryQuery)
     EXPECT_EQ(year, "2000");
 
     // Every controller family the program knows loads records and resolves its calculated ones.
-    for (const char* part : {"4100", "4101", "4103", "4105", "4200", "4202", "4203", "4204", "4205", "4300", "4303",
-                             "4305", "4306"}) {
+    for (const char* part :
+         {"4100", "4101", "4103", "4105", "4200", "4202", "4203", "4204", "4205", "4300", "4303", "4305", "4306"}) {
         CVehicleIdentifier vehicle;
         ASSERT_TRUE(vehicle.ParsePartNum(part));
         vehicle.SetModelYear(2008);
@@ -105,15 +104,9 @@ TEST_F(ShippedDatabaseTest, StandardPidsGiveTheirStandardValues)
         const char* units;
     };
     const Case cases[] = {
-        {0, 0x0C, {0x1A, 0xF8}, 1726.0, "rpm"},
-        {0, 0x05, {0x7B}, 83.0, "C"},
-        {1, 0x05, {0x7B}, 181.4, "F"},
-        {0, 0x0D, {0x64}, 100.0, "kph"},
-        {1, 0x0D, {0x64}, 62.137, "mph"},
-        {0, 0x11, {0x80}, 50.196, "%"},
-        {0, 0x0E, {0x90}, 8.0, "deg"},
-        {0, 0x10, {0x01, 0x90}, 4.0, "g/s"},
-        {2, 0x0B, {0x65}, 101.0, "kPa"},
+        {0, 0x0C, {0x1A, 0xF8}, 1726.0, "rpm"}, {0, 0x05, {0x7B}, 83.0, "C"},        {1, 0x05, {0x7B}, 181.4, "F"},
+        {0, 0x0D, {0x64}, 100.0, "kph"},        {1, 0x0D, {0x64}, 62.137, "mph"},    {0, 0x11, {0x80}, 50.196, "%"},
+        {0, 0x0E, {0x90}, 8.0, "deg"},          {0, 0x10, {0x01, 0x90}, 4.0, "g/s"}, {2, 0x0B, {0x65}, 101.0, "kPa"},
     };
     const int savedUnits = GetDisplayUnits();
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "data/VehicleIdentifier.h"
+#include "TestSupport.h"
 #include "data/VinDatabase.h"
 #include "xml/XmlDom.h"
 
@@ -37,19 +37,19 @@ TEST(Vin, DecodesMakeAndModelYear)
         int manufacturer;
     };
     const Case cases[] = {
-        {"1G1YY22G965100000", 1, 2006, 2},  // the two-character row "1G" comes before "1G1"
+        {"1G1YY22G965100000", 1, 2006, 2}, // the two-character row "1G" comes before "1G1"
         {"2G1WB58K279100000", 2, 2007, 2},
         {"1FTFW1ET5DFA00000", 0, 2013, 1},
         {"1C4RJFAG0FC000000", 55, 2015, 3},
         {"2C3CDXCT5PH000000", 56, 2023, 4},
         {"WBAPH5C55BA000000", 47, 2011, 0},
-        {"1G1JC5240R7000000", 1, 1994, 2},  // digit in position 7: the 1980-2009 cycle
-        {"1G1ZD5ST4RF000000", 1, 2024, 2},  // letter in position 7: R is 2024
+        {"1G1JC5240R7000000", 1, 1994, 2}, // digit in position 7: the 1980-2009 cycle
+        {"1G1ZD5ST4RF000000", 1, 2024, 2}, // letter in position 7: R is 2024
         {"1GCUYDED9SZ000000", 1, 2025, 2},
         {"3GCUKREC1AG000000", 19, 2010, 2},
         {"1G1ZD5ST49F000000", 1, 2039, 2},
         {"ZZZZZZZZZZZZZZZZZ", -1, 0, 0},
-        {"1G1YY22G9Z5100000", 1, 0, 2},     // no year code: not a valid VIN
+        {"1G1YY22G9Z5100000", 1, 0, 2}, // no year code: not a valid VIN
     };
     for (const Case& c : cases) {
         const CVin vin(c.vin);

@@ -37,7 +37,8 @@ const size_t kRequestLimit = 1024 * 1024;
 uint64_t SteadyMs()
 {
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 } // namespace
@@ -45,14 +46,12 @@ uint64_t SteadyMs()
 struct CEmulatedTuner::Reply
 {
     std::string text;
-    bool streams = false;      // the live-data packets follow the text
-    bool silent = false;       // no reply at all
+    bool streams = false; // the live-data packets follow the text
+    bool silent = false; // no reply at all
     bool leavesRpcMode = false;
 };
 
-CEmulatedTuner::CEmulatedTuner(ToolSimConfig config)
-    : m_config(std::move(config))
-    , m_startMs(SteadyMs())
+CEmulatedTuner::CEmulatedTuner(ToolSimConfig config) : m_config(std::move(config)), m_startMs(SteadyMs())
 {
     m_line.SetPace(m_config.bytesPerSecond);
 }
@@ -195,7 +194,7 @@ void CEmulatedTuner::ServeRpcMessage()
     }
     const Reply reply = Answer(request);
     if (reply.leavesRpcMode)
-        m_mode = Mode::Raw;   // the confirmation is the last message of remote control
+        m_mode = Mode::Raw; // the confirmation is the last message of remote control
     if (!reply.silent)
         SendReply(reply);
 }
@@ -275,7 +274,8 @@ void CEmulatedTuner::AnswerQuery(const RpcQuery& query, const std::string& seq, 
         for (const auto& attribute : query.attributes) {
             const std::vector<uint8_t> bytes = HexBytes(attribute.second);
             if (attribute.first.compare(0, 7, "packet_") == 0 && bytes.size() == 5 && bytes[0] == 0x40)
-                analog.push_back(uint32_t(bytes[1]) << 24 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 8 | bytes[4]);
+                analog.push_back(uint32_t(bytes[1]) << 24 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 8 |
+                                 bytes[4]);
         }
         m_stream.SetAnalogInputs(analog);
         reply.AddResponse(name);
@@ -334,7 +334,7 @@ int CEmulatedTuner::FillReply(uint8_t* buffer, size_t room, size_t offset)
 int CEmulatedTuner::FillPackets(uint8_t* buffer, size_t room)
 {
     if (m_context.halt) {
-        m_streamHalted = true;   // the program asked the stream to end
+        m_streamHalted = true; // the program asked the stream to end
         return 0;
     }
     if (m_stop)
@@ -347,7 +347,7 @@ int CEmulatedTuner::FillPackets(uint8_t* buffer, size_t room)
         abandonAfter = m_config.faults.abandonStreamAfterPackets;
     }
     if (abandonAfter >= 0 && m_dataPacketsThisStream >= abandonAfter)
-        return -1;   // the tuner gives the stream up
+        return -1; // the tuner gives the stream up
     if (m_pendingPackets.empty()) {
         const uint64_t due = SteadyMs() + m_config.streamIntervalMs;
         while (SteadyMs() < due && !m_stop && !m_context.halt)
@@ -381,7 +381,7 @@ void CEmulatedTuner::UploadLegacyLog()
         corrupt = m_config.faults.corruptBlocks;
         repeated = m_config.faults.repeatedBlocks;
     }
-    m_line.DropInput();   // the receiver's further requests to start
+    m_line.DropInput(); // the receiver's further requests to start
     const int blocks = static_cast<int>(data.size() / blockSize);
     for (int index = 1; index <= blocks && !m_stop; ++index) {
         const uint8_t number = static_cast<uint8_t>(index);

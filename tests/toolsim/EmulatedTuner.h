@@ -22,15 +22,15 @@
 
 struct ToolSimFaults
 {
-    int junkModeAnswers = 0;      // remote-control requests answered with 0x41 first
-    int silentRequests = 0;       // requests taken but never answered
-    int wrongSeqReplies = 0;      // replies that carry another sequence number
-    int missingSeqReplies = 0;    // replies without a sequence number
-    int malformedReplies = 0;     // replies that are not XML
-    std::set<std::string> failingQueries;   // answered with the status "Failure"
-    int idleAfterPackets = -1;    // data packets before the stream has only idle ones; -1 never
-    int abandonStreamAfterPackets = -1;   // data packets before the tuner gives up the stream
-    std::set<int> corruptBlocks;  // blocks (counted from 1) first sent with a bad checksum
+    int junkModeAnswers = 0; // remote-control requests answered with 0x41 first
+    int silentRequests = 0; // requests taken but never answered
+    int wrongSeqReplies = 0; // replies that carry another sequence number
+    int missingSeqReplies = 0; // replies without a sequence number
+    int malformedReplies = 0; // replies that are not XML
+    std::set<std::string> failingQueries; // answered with the status "Failure"
+    int idleAfterPackets = -1; // data packets before the stream has only idle ones; -1 never
+    int abandonStreamAfterPackets = -1; // data packets before the tuner gives up the stream
+    std::set<int> corruptBlocks; // blocks (counted from 1) first sent with a bad checksum
     std::set<int> repeatedBlocks; // blocks sent once more after their acknowledgement
 };
 
@@ -40,15 +40,15 @@ struct ToolSimConfig
 
     Kind kind = Kind::XmlTool;
     LinkSecret secret{};
-    rslip_settings link;              // the tuner's framing patience
+    rslip_settings link; // the tuner's framing patience
     ToolIdentity identity;
-    uint32_t streamIntervalMs = 100;  // one set of packets per interval
-    int logSamples = 300;             // samples per parameter of a downloaded log
+    uint32_t streamIntervalMs = 100; // one set of packets per interval
+    int logSamples = 300; // samples per parameter of a downloaded log
     std::vector<std::string> logNames = {"LOG0001", "LOG0002"};
-    int legacySamples = 40;           // samples per parameter of the legacy log
+    int legacySamples = 40; // samples per parameter of the legacy log
     size_t legacyBlockSize = 128;
-    int blockAnswerTimeoutMs = 2000;  // how long the legacy upload waits for ACK or NAK
-    uint32_t bytesPerSecond = 0;      // pace of the line towards the program; 0 unpaced
+    int blockAnswerTimeoutMs = 2000; // how long the legacy upload waits for ACK or NAK
+    uint32_t bytesPerSecond = 0; // pace of the line towards the program; 0 unpaced
     ToolSimFaults faults;
 };
 
@@ -75,7 +75,7 @@ public:
     // What the tuner has seen and done so far (any thread).
     std::vector<std::string> QueriesSeen() const;
     std::vector<std::string> RequestTexts() const;
-    std::vector<int> BlocksSent() const;   // block numbers in the order they went out
+    std::vector<int> BlocksSent() const; // block numbers in the order they went out
     int BaudChecks() const { return m_baudChecks; }
     int ModeRequests() const { return m_modeRequests; }
     int StreamPacketsSent() const { return m_streamPackets; }
@@ -125,7 +125,7 @@ private:
     std::vector<uint8_t> m_pendingPackets;
     int m_dataPacketsThisStream = 0;
 
-    mutable std::mutex m_lock;   // guards the faults and the observations
+    mutable std::mutex m_lock; // guards the faults and the observations
     std::vector<std::string> m_queries;
     std::vector<std::string> m_requestTexts;
     std::vector<int> m_blocksSent;

@@ -17,17 +17,17 @@ const double kGearTopKmh[] = {18.0, 32.0, 50.0, 68.0, 85.0, 1000.0};
 void DriveCycle(double seconds, double& speedKmh, double& throttle)
 {
     const double t = std::fmod(seconds, kCycleSeconds);
-    if (t < 10.0) {   // idle at a stop
+    if (t < 10.0) { // idle at a stop
         speedKmh = 0;
         throttle = 0;
-    } else if (t < 25.0) {   // pull away to 90 km/h
+    } else if (t < 25.0) { // pull away to 90 km/h
         const double share = (t - 10.0) / 15.0;
         speedKmh = 90.0 * (1.0 - (1.0 - share) * (1.0 - share));
         throttle = 45.0 - 20.0 * share;
-    } else if (t < 45.0) {   // cruise
+    } else if (t < 45.0) { // cruise
         speedKmh = 90.0 + 2.0 * std::sin((t - 25.0) / 3.0);
         throttle = 16.0 + 1.5 * std::sin((t - 25.0) / 3.0);
-    } else {   // coast to a stop
+    } else { // coast to a stop
         const double share = (t - 45.0) / 15.0;
         speedKmh = 90.0 * (1.0 - share);
         throttle = 0;

@@ -11,7 +11,7 @@ struct EngineState
 {
     double rpm = 0;
     double speedKmh = 0;
-    int gear = 0;              // 0: neutral
+    int gear = 0; // 0: neutral
     double throttlePercent = 0;
     double loadPercent = 0;
     double mapKpa = 0;
@@ -27,7 +27,7 @@ struct EngineState
     double fuelLevelPercent = 0;
     double moduleVolts = 0;
     double runSeconds = 0;
-    double airFuelRatio = 0;   // what a wide-band sensor on the first analog input reads
+    double airFuelRatio = 0; // what a wide-band sensor on the first analog input reads
 };
 
 // One standard (mode $01) parameter the engine reports: its number, its size on the wire and

@@ -34,7 +34,7 @@ std::vector<uint8_t> BuildLegacyLog(const CEngineModel& engine, int samples, uin
 {
     static const char kSignature[] = "SIMPLEPACBEGI2";
     std::vector<uint8_t> log(kSignature, kSignature + 14);
-    log.resize(32, 0);   // the signature field's last two bytes and the reserved fields
+    log.resize(32, 0); // the signature field's last two bytes and the reserved fields
     const uint16_t logged[] = {0x0C, 0x0D, 0x05, 0x11};
     for (int n = 0; n < samples; ++n) {
         const uint32_t ms = static_cast<uint32_t>(n) * intervalMs;

@@ -24,7 +24,8 @@ bool CLiveStream::WritePacket(const std::vector<uint8_t>& bytes)
     }
     if (bytes.size() >= 2 && bytes[0] == kPacketControl && bytes[1] == kSelect) {
         for (size_t i = 2; i < bytes.size(); ++i) {
-            if (m_definitions.count(bytes[i]) && std::find(m_selected.begin(), m_selected.end(), bytes[i]) == m_selected.end())
+            if (m_definitions.count(bytes[i]) &&
+                std::find(m_selected.begin(), m_selected.end(), bytes[i]) == m_selected.end())
                 m_selected.push_back(bytes[i]);
         }
         return true;
@@ -39,7 +40,8 @@ bool CLiveStream::WritePacket(const std::vector<uint8_t>& bytes)
     return false;
 }
 
-void CLiveStream::AppendPacket(std::vector<uint8_t>& out, uint8_t type, const std::vector<uint8_t>& data, uint32_t nowMs)
+void CLiveStream::AppendPacket(std::vector<uint8_t>& out, uint8_t type, const std::vector<uint8_t>& data,
+                               uint32_t nowMs)
 {
     const uint32_t delta = std::min<uint32_t>(nowMs - m_lastMs, 0xFFFF);
     m_lastMs = nowMs;
@@ -62,7 +64,7 @@ std::vector<uint8_t> CLiveStream::Interval(uint32_t nowMs, const CEngineModel& e
         for (const uint16_t pid : m_definitions[id]) {
             std::vector<uint8_t> value = engine.EncodePid(pid, nowMs);
             if (value.empty())
-                value.push_back(0);   // a PID this vehicle lacks still takes its place
+                value.push_back(0); // a PID this vehicle lacks still takes its place
             data.insert(data.end(), value.begin(), value.end());
         }
         AppendPacket(out, kDataPacketType, data, nowMs);

@@ -60,7 +60,8 @@ bool CToolLine::Fill(int timeoutMs)
             m_end = static_cast<size_t>(got);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
         pollfd waits[] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};

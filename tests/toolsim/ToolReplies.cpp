@@ -24,7 +24,7 @@ const AnalogSensor kAnalogInputs[] = {
 
 // The interfaces this tuner offers, with their versions.
 const std::map<std::string, int> kInterfaces = {
-    {"get_analog_config", 1}, {"file_list_directory", 1}, {"get_log_data", 1}, {"get_diagnostics", 1},
+    {"get_analog_config", 1}, {"file_list_directory", 1}, {"get_log_data", 1},     {"get_diagnostics", 1},
     {"get_pid_supported", 2}, {"bus_filter_set", 1},      {"bus_stream_start", 1},
 };
 
@@ -94,8 +94,7 @@ std::vector<uint8_t> HexBytes(const std::string& text)
     return bytes;
 }
 
-CRpcReply::CRpcReply(const std::string& seq)
-    : m_root(new TiXmlElement("ravl_rpc"))
+CRpcReply::CRpcReply(const std::string& seq) : m_root(new TiXmlElement("ravl_rpc"))
 {
     if (!seq.empty())
         m_root->SetAttribute("seq", seq);

@@ -1,8 +1,8 @@
+#include "views/chart/ChartSeriesData.h"
 #include "data/FakeConverterSource.h"
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidAddress.h"
-#include "views/chart/ChartSeriesData.h"
 #include "views/chart/ChartTimeAxis.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +113,8 @@ TEST_F(ChartSeriesDataTest, AFewSamplesDrawAsTheyAreWithOneBeyondEachEdge)
     data.Sync(channel);
     data.SetColumns(800);
     data.SetWindow(MsToDays(1005), MsToDays(1095));
-    EXPECT_EQ(TimesMs(Points(data)), std::vector<int32_t>({1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080,
-                                                           1090, 1100}));
+    EXPECT_EQ(TimesMs(Points(data)),
+              std::vector<int32_t>({1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1090, 1100}));
 
     data.SetWindow(MsToDays(20000), MsToDays(30000));
     EXPECT_EQ(TimesMs(Points(data)), std::vector<int32_t>({9990})) << "after the data: its last sample only";

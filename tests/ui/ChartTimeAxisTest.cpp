@@ -43,11 +43,16 @@ TEST(ChartTimeAxisTest, TheLabelShapeFollowsTheZoomLevelAndTheDataLength)
         TimeLabelFormat format;
     };
     const Case cases[] = {
-        {12, halfHour, TimeLabelFormat::MinuteSecondMilli},   {12, overAnHour, TimeLabelFormat::HourMinuteSecondMilli},
-        {8, halfHour, TimeLabelFormat::MinuteSecond},         {8, overAnHour, TimeLabelFormat::HourMinuteSecond},
-        {4, halfHour, TimeLabelFormat::HourMinute},           {4, overAnHour, TimeLabelFormat::HourMinute},
-        {0, 0.0, TimeLabelFormat::HourMinute},                {5, Days(3600000), TimeLabelFormat::MinuteSecond},
-        {10, halfHour, TimeLabelFormat::MinuteSecond},        {11, halfHour, TimeLabelFormat::MinuteSecondMilli},
+        {12, halfHour, TimeLabelFormat::MinuteSecondMilli},
+        {12, overAnHour, TimeLabelFormat::HourMinuteSecondMilli},
+        {8, halfHour, TimeLabelFormat::MinuteSecond},
+        {8, overAnHour, TimeLabelFormat::HourMinuteSecond},
+        {4, halfHour, TimeLabelFormat::HourMinute},
+        {4, overAnHour, TimeLabelFormat::HourMinute},
+        {0, 0.0, TimeLabelFormat::HourMinute},
+        {5, Days(3600000), TimeLabelFormat::MinuteSecond},
+        {10, halfHour, TimeLabelFormat::MinuteSecond},
+        {11, halfHour, TimeLabelFormat::MinuteSecondMilli},
         {21, overAnHour, TimeLabelFormat::HourMinuteSecondMilli},
     };
     for (const Case& c : cases) {
@@ -96,9 +101,13 @@ TEST(ChartTimeAxisTest, TrackZoomLevelComparesStepsWithATolerance)
         int level;
     };
     const Case cases[] = {
-        {Days(30000), 10},          {6 * TimeAxisSteps()[10], 10},  {Days(5), 21},       {Days(7 * 3600000), 0},
-        {Days(6 * 3600000), 0},     {Days(60000), 9},               {Days(59000), 9},  {Days(61000), 8},   {Days(6), 21},
-        {Days(6000), 12},           {Days(12000), 11},              {Days(3), 21},       {Days(360000), 6},
+        {Days(30000), 10},      {6 * TimeAxisSteps()[10], 10},
+        {Days(5), 21},          {Days(7 * 3600000), 0},
+        {Days(6 * 3600000), 0}, {Days(60000), 9},
+        {Days(59000), 9},       {Days(61000), 8},
+        {Days(6), 21},          {Days(6000), 12},
+        {Days(12000), 11},      {Days(3), 21},
+        {Days(360000), 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.span * kMsPerDay);

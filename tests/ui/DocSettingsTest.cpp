@@ -11,7 +11,10 @@ namespace {
 class DocSettingsTest : public testing::Test
 {
 protected:
-    QSettings Store() { return QSettings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat); }
+    QSettings Store()
+    {
+        return QSettings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat);
+    }
 
     ScopedTempDir m_folder;
 };
@@ -73,10 +76,13 @@ TEST_F(DocSettingsTest, OnlyAStoredOneIsTrue)
     {
         QVariant stored;
         bool infrequentPids; // default false
-        bool promptSave;     // default true
+        bool promptSave; // default true
     };
-    const Case cases[] = {{1, true, true},   {0, false, false}, {2, false, false},
-                          {-1, false, false}, {QStringLiteral("yes"), false, true}};
+    const Case cases[] = {{1, true, true},
+                          {0, false, false},
+                          {2, false, false},
+                          {-1, false, false},
+                          {QStringLiteral("yes"), false, true}};
     for (const Case& c : cases) {
         QSettings store = Store();
         store.setValue(QStringLiteral("Settings/Show Infrequently Used Pids"), c.stored);

@@ -1,15 +1,15 @@
+#include "frame/MainFrame.h"
 #include "FakeDocumentPrompts.h"
 #include "app/FrameCommands.h"
-#include "frame/LayoutComboBox.h"
-#include "frame/MainFrame.h"
-#include "frame/StatusBarPaneEx.h"
-#include "frame/StatusBarText.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
-#include "views/gauges/GaugeSettings.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
+#include "frame/LayoutComboBox.h"
+#include "frame/StatusBarPaneEx.h"
+#include "frame/StatusBarText.h"
 #include "util/AppFolders.h"
+#include "views/gauges/GaugeSettings.h"
 #include "views/tabs/ParamsView.h"
 
 #include <QAction>
@@ -137,8 +137,8 @@ TEST_F(MainFrameTest, TheConnectionPaneNamesTheLinkState)
     {
         int state;
         const char* text;
-    } cases[] = {{3, "Connected"}, {2, "Transfer in Progress"}, {0, "Disconnected"}, {3, "Connected"},
-                 {4, "Disconnected"}, {-1, "Disconnected"}};
+    } cases[] = {{3, "Connected"}, {2, "Transfer in Progress"}, {0, "Disconnected"},
+                 {3, "Connected"}, {4, "Disconnected"},         {-1, "Disconnected"}};
     for (const auto& c : cases) {
         frame.SetConnectionState(c.state);
         EXPECT_EQ(frame.GetConnectionText(), QString::fromLatin1(c.text)) << c.state;
@@ -190,7 +190,8 @@ TEST_F(MainFrameTest, TheDashboardListShowsTheSavedDashboards)
     for (int i = 0; i < box.count(); ++i)
         entries << box.itemText(i);
     entries.sort();
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("<new dashboard>"), QStringLiteral("Track Day"), QStringLiteral("x.y")}));
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("<new dashboard>"), QStringLiteral("Track Day"), QStringLiteral("x.y")}));
     EXPECT_TRUE(box.IsNewDashboard()) << "a fresh list selects the new dashboard";
 
     box.SelectDashboard(QStringLiteral("track"));
@@ -245,15 +246,10 @@ TEST_F(MainFrameTest, CommandsFollowTheDocumentsState)
         bool enabled;
     } opened[] = {
         {ID_FILE_SAVE, false}, // unmodified
-        {ID_FILE_SAVE_AS, true},
-        {ID_EXPORT_TO_CSV, true},
-        {ID_SHOW_LOG_NOTES, true},
-        {ID_ADD_CHART_TAB, true},
-        {ID_ADD_GAUGE_TAB, true},
-        {ID_UNITS_METRIC, true},
+        {ID_FILE_SAVE_AS, true},         {ID_EXPORT_TO_CSV, true},         {ID_SHOW_LOG_NOTES, true},
+        {ID_ADD_CHART_TAB, true},        {ID_ADD_GAUGE_TAB, true},         {ID_UNITS_METRIC, true},
         {ID_DOWNLOAD_LOG_DATA, false}, // no tool link
-        {ID_REAL_TIME_DATA_MODE, false},
-        {ID_DISCONNECT_FROM_TOOL, false},
+        {ID_REAL_TIME_DATA_MODE, false}, {ID_DISCONNECT_FROM_TOOL, false},
     };
     for (const auto& c : opened)
         EXPECT_EQ(enabled(c.command), c.enabled) << c.command;

@@ -1,9 +1,9 @@
+#include "views/chart/ParamChartView.h"
 #include "ViewTestSupport.h"
 #include "views/chart/ChartLegendItem.h"
 #include "views/chart/ChartTimeAxis.h"
 #include "views/chart/ChartTimeScaleDraw.h"
 #include "views/chart/ChartWnd.h"
-#include "views/chart/ParamChartView.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamToolsView.h"
@@ -14,10 +14,10 @@
 #include <qwt_plot_marker.h>
 #include <qwt_scale_engine.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QAction>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -39,8 +39,7 @@ protected:
     }
 
     // count samples, one every stepMs from firstMs, with the values of the function.
-    static Samples Series(int count, uint32_t stepMs, const std::function<uint8_t(int)>& value,
-                          uint32_t firstMs = 0)
+    static Samples Series(int count, uint32_t stepMs, const std::function<uint8_t(int)>& value, uint32_t firstMs = 0)
     {
         Samples samples;
         for (int index = 0; index < count; ++index)
@@ -292,8 +291,7 @@ TEST_F(ParamChartViewTest, TheValueAxisIsLinearLogarithmicOrNormalised)
 
     m_chart->OnCommand(ID_LOGARITHMIC_SCALE);
     EXPECT_EQ(m_chart->GetValueAxisMode(), CBaseChartView::LogarithmicAxis);
-    EXPECT_NE(dynamic_cast<const QwtLogScaleEngine*>(m_chart->GetChartWnd()->axisScaleEngine(QwtPlot::yLeft)),
-              nullptr);
+    EXPECT_NE(dynamic_cast<const QwtLogScaleEngine*>(m_chart->GetChartWnd()->axisScaleEngine(QwtPlot::yLeft)), nullptr);
     CCommandState state;
     ASSERT_TRUE(m_chart->QueryCommand(ID_LOGARITHMIC_SCALE, state));
     EXPECT_TRUE(state.checked);
@@ -301,8 +299,7 @@ TEST_F(ParamChartViewTest, TheValueAxisIsLinearLogarithmicOrNormalised)
     EXPECT_FALSE(state.checked);
     m_chart->OnCommand(ID_LOGARITHMIC_SCALE);
     EXPECT_EQ(m_chart->GetValueAxisMode(), CBaseChartView::LinearAxis);
-    EXPECT_EQ(dynamic_cast<const QwtLogScaleEngine*>(m_chart->GetChartWnd()->axisScaleEngine(QwtPlot::yLeft)),
-              nullptr);
+    EXPECT_EQ(dynamic_cast<const QwtLogScaleEngine*>(m_chart->GetChartWnd()->axisScaleEngine(QwtPlot::yLeft)), nullptr);
 
     m_tab->RemoveParam(Address(kRpm).get());
     m_tab->RemoveParam(Address(kLoad).get());
@@ -315,8 +312,8 @@ TEST_F(ParamChartViewTest, TheValueAxisIsLinearLogarithmicOrNormalised)
 // The cursor stands on the sample nearest the playback position over the plotted channels.
 TEST_F(ParamChartViewTest, TheCursorFollowsThePlaybackPositionToTheNearestSample)
 {
-    AddChannel(kRpm, Series(10, 100, Ramp));             // 0, 100, ... 900
-    AddChannel(kCoolant, Series(10, 100, Ramp, 1030));   // 1030, 1130, ... 1930
+    AddChannel(kRpm, Series(10, 100, Ramp)); // 0, 100, ... 900
+    AddChannel(kCoolant, Series(10, 100, Ramp, 1030)); // 1030, 1130, ... 1930
     Plot(kRpm);
     Plot(kCoolant);
     const struct
@@ -406,7 +403,8 @@ TEST_F(ParamChartViewTest, WhileRecordingTheWindowFollowsTheNewestSample)
     CParamDescriptor* channel = AddChannel(kRpm, Series(100, 100, Ramp)); // to 9.9 s
     Plot(kRpm);
     m_document.SetPlayState(CPlaybackModel::Recording);
-    for (const auto& [time, raw] : Series(100, 100, [](int) { return uint8_t(250); }, 10000)) {
+    for (const auto& [time, raw] : Series(
+             100, 100, [](int) { return uint8_t(250); }, 10000)) {
         CParamValue sample;
         sample.SetRawValue(raw, 1);
         sample.SetTime(time);

@@ -1,6 +1,6 @@
+#include "views/list/ParamListView.h"
 #include "ViewTestSupport.h"
 #include "views/chart/ParamChartView.h"
-#include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
 
 #include <QHeaderView>

@@ -1,10 +1,10 @@
+#include "views/tabs/ParamTabView.h"
 #include "ViewTestSupport.h"
-#include "views/gauges/GaugeSettings.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/GaugeSettings.h"
 #include "views/gauges/ParamGaugeView.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamSplitterWnd.h"
-#include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamToolsView.h"
 #include "xml/XmlDom.h"
 
@@ -21,10 +21,7 @@ const uint32_t kMisfire = 30;
 class ParamTabViewTest : public ViewTest
 {
 protected:
-    ParamTabViewTest()
-    {
-        AddEngineLog();
-    }
+    ParamTabViewTest() { AddEngineLog(); }
 
     CParamTabView* AddTab(const QMetaObject& viewClass)
     {
@@ -145,9 +142,9 @@ TEST_F(ParamTabViewTest, OnOffAndStateParametersGetDigitalGauges)
         int gaugeStyle; // the "Gauge Style" setting
         const char* gaugeClass;
     };
-    const Case cases[] = {{kRpm, 0, "CKnobView"},        {kRpm, 1, "CThermometerView"}, {kRpm, 2, "CButtonView"},
-                          {kRpm, 7, "CKnobView"},        {kMisfire, 0, "CButtonView"},  {kMisfire, 1, "CButtonView"},
-                          {kGear, 1, "CButtonView"},     {99, 1, "CThermometerView"}};
+    const Case cases[] = {{kRpm, 0, "CKnobView"},    {kRpm, 1, "CThermometerView"}, {kRpm, 2, "CButtonView"},
+                          {kRpm, 7, "CKnobView"},    {kMisfire, 0, "CButtonView"},  {kMisfire, 1, "CButtonView"},
+                          {kGear, 1, "CButtonView"}, {99, 1, "CThermometerView"}};
     const int savedStyle = GetDefaultGaugeStyle();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pid) + " " + std::to_string(c.gaugeStyle));

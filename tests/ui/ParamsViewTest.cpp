@@ -2,9 +2,9 @@
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/ParamGaugeView.h"
 #include "views/list/ParamListView.h"
+#include "views/pages/WebView.h"
 #include "views/tabs/ParamSplitterWnd.h"
 #include "views/tabs/ParamTabView.h"
-#include "views/pages/WebView.h"
 #include "xml/XmlDom.h"
 
 #include <QTabWidget>
@@ -35,14 +35,10 @@ const char* const kCanonicalLayout =
     "</gauge></param_view></param_tab_view></tab_view>"
     "</log_layout>";
 
-
 class ParamsViewTest : public ViewTest
 {
 protected:
-    ParamsViewTest()
-    {
-        AddEngineLog();
-    }
+    ParamsViewTest() { AddEngineLog(); }
 
     bool Read(const std::string& text)
     {
@@ -120,26 +116,40 @@ TEST_F(ParamsViewTest, RestoringALayout)
         QString selected;
     };
     const Case cases[] = {
-        {"another version is refused", "<log_layout version=\"1.1\">" + tab("Chart 1", chart) + "</log_layout>",
-         false, {}, "Info"},
-        {"another element is refused", "<dashboard version=\"1.0\">" + tab("Chart 1", chart) + "</dashboard>", false,
-         {}, "Info"},
+        {"another version is refused",
+         "<log_layout version=\"1.1\">" + tab("Chart 1", chart) + "</log_layout>",
+         false,
+         {},
+         "Info"},
+        {"another element is refused",
+         "<dashboard version=\"1.0\">" + tab("Chart 1", chart) + "</dashboard>",
+         false,
+         {},
+         "Info"},
         {"captions are numbered again in order",
          "<log_layout version=\"1.0\">" + tab("Chart 1", chart) + tab("Gauge 2", gauge) + tab("Chart 7", chart) +
              "</log_layout>",
-         true, {"Chart 1", "Gauge 2", "Chart 3"}, "Chart 3"},
+         true,
+         {"Chart 1", "Gauge 2", "Chart 3"},
+         "Chart 3"},
         {"a class no dashboard tab shows is skipped",
          "<log_layout version=\"1.0\">" + tab("List 1", "CParamListView") + tab("Web 2", "CWebView") +
              tab("Other 3", "CNoSuchView") + tab("Chart 4", chart) + "</log_layout>",
-         true, {"Chart 1"}, "Chart 1"},
+         true,
+         {"Chart 1"},
+         "Chart 1"},
         {"captions are text, never a format",
          "<log_layout version=\"1.0\">" + tab("Boost", chart) + tab("Duty %d%", gauge) + tab("%s%n%x", chart) +
              tab("100%", gauge) + tab("Mix %d 7", chart) + "</log_layout>",
-         true, {"Boost", "Duty 2%", "%s%n%x", "100%", "Mix 5 %d"}, "Mix 5 %d"},
+         true,
+         {"Boost", "Duty 2%", "%s%n%x", "100%", "Mix 5 %d"},
+         "Mix 5 %d"},
         {"the last tab marked selected is selected",
          "<log_layout version=\"1.0\">" + tab("A1", chart, " selected=\"1\"") + tab("B2", chart, " selected=\"1\"") +
              tab("C3", chart, " selected=\"2\"") + "</log_layout>",
-         true, {"A1", "B2", "C3"}, "B2"},
+         true,
+         {"A1", "B2", "C3"},
+         "B2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,8 +173,10 @@ TEST_F(ParamsViewTest, ASplitterHeightFromAFileStaysWithinTheTab)
         SCOPED_TRACE(c.height);
         m_view.ClearTabs();
         const std::string attribute = *c.height ? std::string(" splitter_height=\"") + c.height + "\"" : "";
-        ASSERT_TRUE(Read("<log_layout version=\"1.0\"><tab_view caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
-                         "<param_tab_view" + attribute + "><param_view /></param_tab_view></tab_view></log_layout>"));
+        ASSERT_TRUE(
+            Read("<log_layout version=\"1.0\"><tab_view caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
+                 "<param_tab_view" +
+                 attribute + "><param_view /></param_tab_view></tab_view></log_layout>"));
         CParamTabView* tabView = Tab(0);
         ASSERT_NE(tabView, nullptr);
         CParamSplitterWnd* splitter = tabView->GetSplitter();

@@ -13,9 +13,9 @@ TEST(PlaybackModelTest, TheShownPositionStaysWithinTheRangeAsTheSliderWould)
         int minimum, maximum, shown;
     };
     const Case cases[] = {
-        {50, 100, 100, 0, 1000, 50},    // an empty range changes nothing
-        {50, 200, 100, 0, 1000, 50},    // nor does a reversed one
-        {50, 100, 200, 100, 200, 100},  // below: at the start
+        {50, 100, 100, 0, 1000, 50}, // an empty range changes nothing
+        {50, 200, 100, 0, 1000, 50}, // nor does a reversed one
+        {50, 100, 200, 100, 200, 100}, // below: at the start
         {500, 100, 200, 100, 200, 200}, // above: at the end
         {150, 100, 200, 100, 200, 150}, // inside: kept
     };

@@ -31,9 +31,9 @@ TEST(PlaybackSliderCtrlTest, ANewRangePullsTheThumbIntoIt)
         int minimum, maximum, expected;
     };
     const Case cases[] = {
-        {50, 100, 100, 0, 1000, 50},    // an empty range changes nothing
-        {50, 200, 100, 0, 1000, 50},    // nor does a reversed one
-        {50, 100, 200, 100, 200, 100},  // below: to the start
+        {50, 100, 100, 0, 1000, 50}, // an empty range changes nothing
+        {50, 200, 100, 0, 1000, 50}, // nor does a reversed one
+        {50, 100, 200, 100, 200, 100}, // below: to the start
         {500, 100, 200, 100, 200, 200}, // above: to the end
         {150, 100, 200, 100, 200, 150}, // inside: kept
     };

@@ -1,14 +1,14 @@
 // The shipped sample drive, opened with the shipped keys and parameter database, played in a
 // main window as a user would: the chart's cursor, the list and the status bar follow.
 #include "FakeDocumentPrompts.h"
-#include "frame/MainFrame.h"
-#include "frame/PlaybackSliderCtrl.h"
-#include "frame/StatusBarText.h"
 #include "TestSupport.h"
 #include "app/VelmoraDoc.h"
 #include "data/DiagDB.h"
 #include "data/ParamDescriptor.h"
 #include "data/ProgramDatabase.h"
+#include "frame/MainFrame.h"
+#include "frame/PlaybackSliderCtrl.h"
+#include "frame/StatusBarText.h"
 #include "views/chart/BaseChartView.h"
 #include "views/chart/ParamChartView.h"
 #include "views/list/ParamListView.h"

@@ -1,11 +1,11 @@
-#include "frame/MainFrame.h"
-#include "frame/UiThreadBridge.h"
-#include "TestSupport.h"
 #include "app/VelmoraApp.h"
+#include "TestSupport.h"
 #include "data/DiagDB.h"
 #include "dialogs/AboutDlg.h"
-#include "util/RunningInstanceLock.h"
+#include "frame/MainFrame.h"
+#include "frame/UiThreadBridge.h"
 #include "util/AppFolders.h"
+#include "util/RunningInstanceLock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -55,7 +55,8 @@ TEST(VelmoraApp, StartUpLogsTheVersionAndTakesTheRunningInstanceLock)
         CVelmoraApp app;
         ASSERT_TRUE(app.InitInstance());
         EXPECT_EQ(app.IsFirstRunningInstance(), !otherCopyFirst) << "a second copy runs, without the lock";
-        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(g_AppFolders.GetDataPath("", "logs")).parent_path())
+        EXPECT_EQ(std::filesystem::current_path(),
+                  std::filesystem::path(g_AppFolders.GetDataPath("", "logs")).parent_path())
             << "the logs folder is the current folder";
         app.ExitInstance(0);
     }

@@ -1,7 +1,7 @@
 #include "FakeDocumentPrompts.h"
+#include "TestSupport.h"
 #include "app/FrameCommands.h"
 #include "app/LiveRecording.h"
-#include "TestSupport.h"
 #include "app/VelmoraDoc.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
@@ -67,10 +67,7 @@ public:
         params.push_back({address.Clone(), size});
         return static_cast<int>(params.size()) <= capacity;
     }
-    double GetCapacityUsedPercent() const override
-    {
-        return capacity > 0 ? params.size() * 100.0 / capacity : 0.0;
-    }
+    double GetCapacityUsedPercent() const override { return capacity > 0 ? params.size() * 100.0 / capacity : 0.0; }
     bool StartStreaming() override
     {
         if (throwOnStart)
@@ -254,8 +251,8 @@ TEST_F(PlaybackTest, TheTickRunsOnlyWhenMoreThan30MsHavePassed)
         bool runs;
     };
     const Case cases[] = {
-        {10000, 30, false}, {20000, 31, true}, {30000, 5000, true},
-        {0xFFFFFFF0u, 31, true}, // the clock wraps between the two ticks
+        {10000, 30, false},       {20000, 31, true},
+        {30000, 5000, true},      {0xFFFFFFF0u, 31, true}, // the clock wraps between the two ticks
         {0xFFFFFF00u, 20, false},
     };
     for (const Case& c : cases) {
@@ -395,25 +392,35 @@ TEST_F(PlaybackTest, CommandsMoveThePlayStateAsTheTableSays)
     const int stopped = CPlaybackModel::Stopped, playing = CPlaybackModel::Playing, paused = CPlaybackModel::PlayPaused,
               recording = CPlaybackModel::Recording, recordPaused = CPlaybackModel::RecordPaused;
     const Case cases[] = {
-        {Stopped, Play, playing, 1},          {Stopped, Pause, stopped, 0},
-        {Stopped, FastForward, stopped, 1},   {Stopped, Record, stopped, 0},
-        {Playing, Play, playing, 1},          {Playing, Pause, paused, 1},
-        {Playing, Stop, stopped, 1},          {Playing, FastForward, playing, 2},
-        {Playing, Rewind, playing, -1},       {PlayingFast, Play, playing, 1},
-        {PlayingFast, FastForward, playing, 2}, {PlayPaused, Play, playing, 1},
-        {PlayPaused, FastForward, playing, 2}, {PlayPaused, Rewind, playing, -1},
-        {PlayPaused, Pause, paused, 0},       {PlayPaused, Stop, stopped, 0},
-        {Recording, Play, recording, 0},      {Recording, FastForward, recording, 0},
-        {Recording, Pause, recordPaused, 0},  {Recording, Stop, stopped, 1},
-        {RecordPaused, Record, recording, 0}, {RecordPaused, Pause, recordPaused, 0},
+        {Stopped, Play, playing, 1},
+        {Stopped, Pause, stopped, 0},
+        {Stopped, FastForward, stopped, 1},
+        {Stopped, Record, stopped, 0},
+        {Playing, Play, playing, 1},
+        {Playing, Pause, paused, 1},
+        {Playing, Stop, stopped, 1},
+        {Playing, FastForward, playing, 2},
+        {Playing, Rewind, playing, -1},
+        {PlayingFast, Play, playing, 1},
+        {PlayingFast, FastForward, playing, 2},
+        {PlayPaused, Play, playing, 1},
+        {PlayPaused, FastForward, playing, 2},
+        {PlayPaused, Rewind, playing, -1},
+        {PlayPaused, Pause, paused, 0},
+        {PlayPaused, Stop, stopped, 0},
+        {Recording, Play, recording, 0},
+        {Recording, FastForward, recording, 0},
+        {Recording, Pause, recordPaused, 0},
+        {Recording, Stop, stopped, 1},
+        {RecordPaused, Record, recording, 0},
+        {RecordPaused, Pause, recordPaused, 0},
         {RecordPaused, Stop, stopped, 1},
     };
     for (const Case& c : cases) {
         PlayFrom(500, 1, 1000);
         m_document.OnStop();
         switch (c.start) {
-        case Stopped:
-            break;
+        case Stopped: break;
         case Playing:
         case PlayingFast:
         case PlayPaused:
@@ -446,9 +453,9 @@ TEST_F(PlaybackTest, CommandsMoveThePlayStateAsTheTableSays)
 TEST_F(PlaybackTest, CommandsAreEnabledAsThePlayStateAllows)
 {
     OpenDrive();
-    const int commands[] = {ID_PLAYBACK_PLAY,         ID_PLAYBACK_PAUSE,        ID_PLAYBACK_STOP,
-                            ID_PLAYBACK_FAST_FORWARD, ID_PLAYBACK_REWIND,       ID_PLAYBACK_STEP_FORWARD,
-                            ID_PLAYBACK_STEP_BACK,    ID_PLAYBACK_SLIDER,       ID_PLAYBACK_RECORD,
+    const int commands[] = {ID_PLAYBACK_PLAY,         ID_PLAYBACK_PAUSE,  ID_PLAYBACK_STOP,
+                            ID_PLAYBACK_FAST_FORWARD, ID_PLAYBACK_REWIND, ID_PLAYBACK_STEP_FORWARD,
+                            ID_PLAYBACK_STEP_BACK,    ID_PLAYBACK_SLIDER, ID_PLAYBACK_RECORD,
                             ID_PLAYBACK_CONNECT};
     struct Case
     {
@@ -459,9 +466,24 @@ TEST_F(PlaybackTest, CommandsAreEnabledAsThePlayStateAllows)
     const Case cases[] = {
         {"stopped", [] {}, "1001111100"},
         {"playing", [this] { m_document.OnPlay(); }, "0111100100"},
-        {"fast forward", [this] { m_document.OnPlay(); m_document.OnFastForward(); }, "1110100100"},
-        {"rewind", [this] { m_document.OnPlay(); m_document.OnRewind(); }, "1111000100"},
-        {"play paused", [this] { m_document.OnPlay(); m_document.OnPause(); }, "1011111100"},
+        {"fast forward",
+         [this] {
+             m_document.OnPlay();
+             m_document.OnFastForward();
+         },
+         "1110100100"},
+        {"rewind",
+         [this] {
+             m_document.OnPlay();
+             m_document.OnRewind();
+         },
+         "1111000100"},
+        {"play paused",
+         [this] {
+             m_document.OnPlay();
+             m_document.OnPause();
+         },
+         "1011111100"},
         {"recording", [this] { m_document.SetPlayState(CPlaybackModel::Recording); }, "0110000000"},
         {"record paused", [this] { m_document.SetPlayState(CPlaybackModel::RecordPaused); }, "0010000000"},
     };
@@ -523,39 +545,27 @@ TEST_F(PlaybackTest, KeysActAsTheKeyTableSays)
         bool shift;
         bool handled;
         int state;
-        int position;    // -1: not checked
+        int position; // -1: not checked
         int stepForward; // 1 a step forward, 0 a step back, -1 for no step
         int steps;
     };
     const int stopped = CPlaybackModel::Stopped, playing = CPlaybackModel::Playing, paused = CPlaybackModel::PlayPaused;
     const Case cases[] = {
         {Stopped, 112, false, true, playing, -1, -1, 0}, // "p", and F1
-        {Stopped, 80, false, true, playing, -1, -1, 0},
-        {Playing, 112, false, true, paused, -1, -1, 0},
-        {PlayPaused, 80, true, true, playing, -1, -1, 0},
-        {Stopped, 83, false, true, stopped, -1, -1, 0},
-        {Playing, 115, false, true, stopped, -1, -1, 0},
-        {Stopped, 35, false, true, stopped, 1000, -1, 0},
-        {Stopped, 102, false, true, stopped, 1000, -1, 0},
-        {Stopped, 36, false, true, stopped, 0, -1, 0},
-        {Stopped, 119, false, true, stopped, 0, -1, 0},
-        {Playing, 70, false, true, playing, -1, -1, 0},
-        {Stopped, 39, false, true, stopped, -1, 1, 1},
-        {Stopped, 34, true, true, stopped, -1, 1, 4},
-        {PlayPaused, 187, false, true, paused, -1, 1, 1},
-        {Stopped, 43, true, true, stopped, -1, 1, 4},
-        {Stopped, 61, false, true, stopped, -1, 1, 1},
-        {Stopped, 37, false, true, stopped, -1, 0, 1},
-        {Stopped, 33, true, true, stopped, -1, 0, 4},
-        {Stopped, 45, false, true, stopped, -1, 0, 1},
-        {PlayPaused, 95, false, true, paused, -1, 0, 1},
-        {Stopped, 189, true, true, stopped, -1, 0, 4},
+        {Stopped, 80, false, true, playing, -1, -1, 0},    {Playing, 112, false, true, paused, -1, -1, 0},
+        {PlayPaused, 80, true, true, playing, -1, -1, 0},  {Stopped, 83, false, true, stopped, -1, -1, 0},
+        {Playing, 115, false, true, stopped, -1, -1, 0},   {Stopped, 35, false, true, stopped, 1000, -1, 0},
+        {Stopped, 102, false, true, stopped, 1000, -1, 0}, {Stopped, 36, false, true, stopped, 0, -1, 0},
+        {Stopped, 119, false, true, stopped, 0, -1, 0},    {Playing, 70, false, true, playing, -1, -1, 0},
+        {Stopped, 39, false, true, stopped, -1, 1, 1},     {Stopped, 34, true, true, stopped, -1, 1, 4},
+        {PlayPaused, 187, false, true, paused, -1, 1, 1},  {Stopped, 43, true, true, stopped, -1, 1, 4},
+        {Stopped, 61, false, true, stopped, -1, 1, 1},     {Stopped, 37, false, true, stopped, -1, 0, 1},
+        {Stopped, 33, true, true, stopped, -1, 0, 4},      {Stopped, 45, false, true, stopped, -1, 0, 1},
+        {PlayPaused, 95, false, true, paused, -1, 0, 1},   {Stopped, 189, true, true, stopped, -1, 0, 4},
         {Playing, 39, false, true, playing, -1, -1, 0}, // no stepping while playing
         {Stopped, 32, false, true, stopped, -1, -1, 0}, // no tuner: nothing to connect to
-        {Stopped, 67, false, true, stopped, -1, -1, 0},
-        {Stopped, 100, false, true, stopped, -1, -1, 0},
-        {Stopped, 114, false, true, stopped, -1, -1, 0},
-        {Stopped, 65, false, false, stopped, -1, -1, 0},
+        {Stopped, 67, false, true, stopped, -1, -1, 0},    {Stopped, 100, false, true, stopped, -1, -1, 0},
+        {Stopped, 114, false, true, stopped, -1, -1, 0},   {Stopped, 65, false, false, stopped, -1, -1, 0},
         {Playing, 13, false, false, playing, -1, -1, 0},
     };
     for (const Case& c : cases) {

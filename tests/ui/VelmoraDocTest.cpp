@@ -1,20 +1,20 @@
+#include "app/VelmoraDoc.h"
 #include "FakeDocumentPrompts.h"
 #include "app/FrameCommands.h"
-#include "app/VelmoraDoc.h"
-#include "views/gauges/GaugeSettings.h"
+#include "data/DiagDB.h"
+#include "data/DisplayUnits.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
+#include "data/PidRecordMgr.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/GaugeSettings.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
-#include "data/DiagDB.h"
-#include "data/DisplayUnits.h"
-#include "data/PidRecordMgr.h"
 
 #include <QSettings>
-#include <QTabWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -145,8 +145,8 @@ TEST_F(VelmoraDocTest, LayoutChangesMarkTheDocumentAsTheOptionSays)
         bool expectModified, expectDataModified;
     };
     const Case cases[] = {
-        {true, true, false, false, true, true},   {true, true, true, false, true, false},
-        {true, true, true, true, true, true},     {false, true, false, false, false, false},
+        {true, true, false, false, true, true},    {true, true, true, false, true, false},
+        {true, true, true, true, true, true},      {false, true, false, false, false, false},
         {true, false, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -169,9 +169,8 @@ TEST_F(VelmoraDocTest, ExportSuggestsANameFromTheLog)
         const char* path;
         std::string suggestion;
     };
-    const Case cases[] = {{nullptr, "Export.csv"},
-                          {"DRIVE.LOG", Path("DRIVE") + ".csv"},
-                          {"trip.xml", Path("trip.xml") + ".csv"}};
+    const Case cases[] = {
+        {nullptr, "Export.csv"}, {"DRIVE.LOG", Path("DRIVE") + ".csv"}, {"trip.xml", Path("trip.xml") + ".csv"}};
     for (const Case& c : cases) {
         if (c.path) {
             m_prompts.fileAnswer = QString::fromStdString(Path(c.path));

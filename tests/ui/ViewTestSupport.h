@@ -2,8 +2,8 @@
 // What the view tests share: a document on a settings file of its own, with prompts that
 // record what the views asked; a dashboard container shown offscreen at a fixed size; and a log
 // whose channels convert through records made in the test.
-#include "app/DocumentPrompts.h"
 #include "TestSupport.h"
+#include "app/DocumentPrompts.h"
 #include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/LogData.h"
@@ -57,8 +57,8 @@ class ViewTest : public testing::Test
 {
 protected:
     ViewTest()
-        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat),
-          m_document(m_settings, m_prompts)
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        , m_document(m_settings, m_prompts)
     {
         m_view.resize(800, 600);
         m_view.show();
@@ -68,8 +68,8 @@ protected:
 
     // A record of the test's converter source: raw value ÷ divisor in units; with mask 1, an
     // on/off parameter.
-    CPidRecord* AddRecord(uint32_t pid, const std::string& description, const std::string& units,
-                          float divisor = 1.0f, int32_t mask = 0)
+    CPidRecord* AddRecord(uint32_t pid, const std::string& description, const std::string& units, float divisor = 1.0f,
+                          int32_t mask = 0)
     {
         const int32_t id = static_cast<int32_t>(m_records.size()) + 1;
         m_source.AddScaling(id, 1.0f, divisor, 0.0f, units);

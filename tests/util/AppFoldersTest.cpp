@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "util/AppFolders.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST_F(AppFoldersTest, DocumentsFolderFollowsTheXdgRules)
     {
         const char* what;
         std::string userDirsLine; // written to ~/.config/user-dirs.dirs when not empty
-        std::string environment;  // XDG_DOCUMENTS_DIR when not empty
+        std::string environment; // XDG_DOCUMENTS_DIR when not empty
         std::string expected;
     };
     const Case cases[] = {

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "util/EventLog.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@ TEST(EventLog, LinesHaveTheShortAndLongForms)
         g_EventLog.Write(c.level, "./util/Thread.cpp", 42, "CThread::Start", "long text");
         const auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 2u) << c.name;
-        EXPECT_TRUE(std::regex_match(lines[0], std::regex(std::string("\\d+ ") + c.name + ": short text")))
-            << lines[0];
+        EXPECT_TRUE(std::regex_match(lines[0], std::regex(std::string("\\d+ ") + c.name + ": short text"))) << lines[0];
         EXPECT_TRUE(std::regex_match(
-            lines[1], std::regex(std::string("\\d+ ") + c.name + ": \\./util/Thread\\.cpp, line 42, CThread::Start, long text")))
+            lines[1],
+            std::regex(std::string("\\d+ ") + c.name + ": \\./util/Thread\\.cpp, line 42, CThread::Start, long text")))
             << lines[1];
     }
 }

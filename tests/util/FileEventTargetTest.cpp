@@ -1,6 +1,6 @@
+#include "util/FileEventTarget.h"
 #include "TestSupport.h"
 #include "util/AppFolders.h"
-#include "util/FileEventTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "util/FileStream.h"
 #include "TestSupport.h"
 #include "util/FileException.h"
-#include "util/FileStream.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,10 @@ TEST_F(FileStreamTest, StringsThatDoNotFitTheFileAreRefused)
     const Case cases[] = {
         {std::string("\x0A\0\0\0ab", 6), "10 announced, 2 present"},
         {std::string("\xFF\xFF\xFF\x7F", 4), "2 GiB announced"},
-        {std::string("\xFE\xFF\xFF\xFF" "abc", 7), "negative length"},
+        {std::string("\xFE\xFF\xFF\xFF"
+                     "abc",
+                     7),
+         "negative length"},
     };
     for (const Case& c : cases) {
         std::ofstream(m_path, std::ios::binary) << c.bytes;

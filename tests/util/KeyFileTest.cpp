@@ -1,6 +1,6 @@
+#include "util/KeyFile.h"
 #include "TestStorageKeys.h"
 #include "TestSupport.h"
-#include "util/KeyFile.h"
 #include "util/StorageKeys.h"
 
 #include <gtest/gtest.h>

@@ -258,8 +258,8 @@ TEST_F(MaskedFileReads, ReadsAnywhereInTheFileGiveThePlainBytes)
         int amount;
     };
     const Case cases[] = {
-        {0, 100}, {0, 1024}, {1, 1}, {3, 5}, {7, 2}, {5, 16}, {8, 8}, {100, 1000}, {1021, 9},
-        {2048, 1024}, {size - 3, 3}, {size - 1024, 1024},
+        {0, 100}, {0, 1024},   {1, 1},    {3, 5},       {7, 2},        {5, 16},
+        {8, 8},   {100, 1000}, {1021, 9}, {2048, 1024}, {size - 3, 3}, {size - 1024, 1024},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes;
@@ -283,8 +283,7 @@ TEST_F(MaskedFileReads, ReadsPastTheEndAreShortAndZeroFilled)
         std::vector<uint8_t> bytes;
         EXPECT_EQ(m_file->Read(bytes, c.amount, c.offset), SQLITE_IOERR_SHORT_READ) << c.offset;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + c.present, plain.begin() + c.offset)) << c.offset;
-        EXPECT_TRUE(std::all_of(bytes.begin() + c.present, bytes.end(), [](uint8_t b) { return b == 0; }))
-            << c.offset;
+        EXPECT_TRUE(std::all_of(bytes.begin() + c.present, bytes.end(), [](uint8_t b) { return b == 0; })) << c.offset;
     }
 }
 

@@ -1,7 +1,7 @@
+#include "util/SecureFile.h"
 #include "TestStorageKeys.h"
 #include "TestSupport.h"
 #include "util/UiInterfaces.h"
-#include "util/SecureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +217,8 @@ TEST_F(SecureFileTest, DamagedContainersFailWithAClearReason)
     const Case cases[] = {
         {"empty file", "", "Not a secure file header: "},
         {"signature only", stored.substr(0, 21), "Damaged secure file header"},
-        {"wrong signature", std::string("\x11\0\0\0SecureFile:V9.99:", 21) + stored.substr(21), "Not a secure file header: SecureFile:V9.99:"},
+        {"wrong signature", std::string("\x11\0\0\0SecureFile:V9.99:", 21) + stored.substr(21),
+         "Not a secure file header: SecureFile:V9.99:"},
         {"huge signature length", with(stored, 0, 0x7FFFFFFF), "Not a secure file header: "},
         {"negative signature length", with(stored, 0, -5), "Not a secure file header: "},
         {"truncated header", stored.substr(0, 27), "Damaged secure file header"},
@@ -233,7 +234,8 @@ TEST_F(SecureFileTest, DamagedContainersFailWithAClearReason)
         {"stored N below C", with(stored, 30, 99), "Uncompressed size not the same as the original size for "},
         {"negative N", with(stored, 30, -1), "Damaged secure file header"},
         {"compressed N beyond any LZF output", with(compressed, 30, 0x7FFFFFFF), "Damaged secure file header"},
-        {"compressed N altered", with(compressed, 30, 5001), "Uncompressed size not the same as the original size for "},
+        {"compressed N altered", with(compressed, 30, 5001),
+         "Uncompressed size not the same as the original size for "},
         {"corrupt LZF body", corruptBody, "Uncompressed size not the same as the original size for "},
     };
     for (const Case& c : cases) {

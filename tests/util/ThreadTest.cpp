@@ -1,9 +1,9 @@
+#include "util/Thread.h"
 #include "TestSupport.h"
 #include "util/NoMfcCondition.h"
 #include "util/NoMfcEvent.h"
 #include "util/NoMfcLock.h"
 #include "util/NoMfcMutex.h"
-#include "util/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +189,7 @@ TEST(NoMfcCondition, TheFirstWaitReturnsAtOnceAndSignalsWakeWaiters)
     EXPECT_FALSE(condition.Signal()) << "nobody waits";
 
     CNoMfcLock lock(outside);
-    condition.Wait(outside, 60000);   // the event starts signalled
+    condition.Wait(outside, 60000); // the event starts signalled
 
     std::atomic<bool> woken{false};
     std::thread waiter([&] {

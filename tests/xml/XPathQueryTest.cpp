@@ -67,8 +67,7 @@ std::string Xmllint(const std::string& file, const std::string& expression)
 class XPathQueryTest : public testing::Test
 {
 protected:
-    XPathQueryTest()
-        : m_file(m_temp.Path() + "/fixture.xml")
+    XPathQueryTest() : m_file(m_temp.Path() + "/fixture.xml")
     {
         std::ofstream(m_file) << kFixture;
         EXPECT_TRUE(m_dom.SetXml(kFixture));
@@ -154,9 +153,27 @@ TEST_F(XPathQueryTest, ExpressionsOutsideTheLanguageSelectNothingQuietly)
 {
     CapturedLog log;
     const char* const invalid[] = {
-        "", "/", "//", "ctlr", "/log_document", "log_document/ctlr", "//a/", "//a[@name=x]",
-        "//query_interface[@name='live_data'", "//a[name='x']", "//a/@", "//@", "//a/@b/c", "count(//a)",
-        "//a|//b", "//*", "//a[1]", "//a//b", "//a[@name='x']extra", "//1a", "// a",
+        "",
+        "/",
+        "//",
+        "ctlr",
+        "/log_document",
+        "log_document/ctlr",
+        "//a/",
+        "//a[@name=x]",
+        "//query_interface[@name='live_data'",
+        "//a[name='x']",
+        "//a/@",
+        "//@",
+        "//a/@b/c",
+        "count(//a)",
+        "//a|//b",
+        "//*",
+        "//a[1]",
+        "//a//b",
+        "//a[@name='x']extra",
+        "//1a",
+        "// a",
     };
     for (const char* expr : invalid) {
         EXPECT_EQ(m_dom.XPathNode(expr), nullptr) << expr;

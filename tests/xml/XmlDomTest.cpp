@@ -1,6 +1,6 @@
+#include "xml/XmlDom.h"
 #include "TestSupport.h"
 #include "xml/XmlAttributes.h"
-#include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
 

@@ -49,10 +49,15 @@ QString PlotName(uint64_t key)
 } // namespace
 
 CBaseChartView::CBaseChartView(QWidget* parent)
-    : QWidget(parent), CParamViewBase(this), m_chart(new CChartWnd(this, this)),
-      m_scrollBar(new QScrollBar(Qt::Horizontal, this)), m_timeScaleDraw(new CChartTimeScaleDraw),
-      m_grid(new QwtPlotGrid), m_legend(std::make_unique<CChartLegendItem>()),
-      m_cursor(std::make_unique<QwtPlotMarker>()), m_tickCount(GetTickCount)
+    : QWidget(parent)
+    , CParamViewBase(this)
+    , m_chart(new CChartWnd(this, this))
+    , m_scrollBar(new QScrollBar(Qt::Horizontal, this))
+    , m_timeScaleDraw(new CChartTimeScaleDraw)
+    , m_grid(new QwtPlotGrid)
+    , m_legend(std::make_unique<CChartLegendItem>())
+    , m_cursor(std::make_unique<QwtPlotMarker>())
+    , m_tickCount(GetTickCount)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -179,31 +184,22 @@ bool CBaseChartView::OnCommand(int command)
 {
     const double cursorDays = MsToDays(m_cursorTime);
     switch (command) {
-    case ID_ZOOM_IN:
-        Zoom(cursorDays, false, true);
-        return true;
-    case ID_ZOOM_OUT:
-        Zoom(cursorDays, false, false);
-        return true;
+    case ID_ZOOM_IN: Zoom(cursorDays, false, true); return true;
+    case ID_ZOOM_OUT: Zoom(cursorDays, false, false); return true;
     case ID_RESTORE_DEFAULT_ZOOM:
         Zoom(cursorDays, true, false);
         m_chart->SetCursorMode(CChartWnd::DataCursorMode);
         UpdateTimeAxis(1);
         return true;
-    case ID_DATA_CURSOR:
-        m_chart->SetCursorMode(CChartWnd::DataCursorMode);
-        return true;
-    case ID_TRACK_ZOOM:
-        m_chart->SetCursorMode(CChartWnd::TrackZoomMode);
-        return true;
+    case ID_DATA_CURSOR: m_chart->SetCursorMode(CChartWnd::DataCursorMode); return true;
+    case ID_TRACK_ZOOM: m_chart->SetCursorMode(CChartWnd::TrackZoomMode); return true;
     case ID_LOGARITHMIC_SCALE:
         SetYAxisMode(m_valueAxisMode == LogarithmicAxis ? LinearAxis : LogarithmicAxis);
         return true;
     case ID_NORMALIZED_SCALE:
         SetYAxisMode(m_valueAxisMode == NormalisedAxis ? LinearAxis : NormalisedAxis);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -212,28 +208,14 @@ bool CBaseChartView::QueryCommand(int command, CCommandState& state) const
     state = CCommandState();
     const int cursorMode = m_chart->GetCursorMode();
     switch (command) {
-    case ID_ZOOM_IN:
-        state.checked = cursorMode == CChartWnd::ZoomInMode;
-        break;
-    case ID_ZOOM_OUT:
-        state.checked = cursorMode == CChartWnd::ZoomOutMode;
-        break;
-    case ID_RESTORE_DEFAULT_ZOOM:
-        return true;
-    case ID_DATA_CURSOR:
-        state.checked = cursorMode == CChartWnd::DataCursorMode;
-        break;
-    case ID_TRACK_ZOOM:
-        state.checked = cursorMode == CChartWnd::TrackZoomMode;
-        break;
-    case ID_LOGARITHMIC_SCALE:
-        state.checked = m_valueAxisMode == LogarithmicAxis;
-        break;
-    case ID_NORMALIZED_SCALE:
-        state.checked = m_valueAxisMode == NormalisedAxis;
-        break;
-    default:
-        return false;
+    case ID_ZOOM_IN: state.checked = cursorMode == CChartWnd::ZoomInMode; break;
+    case ID_ZOOM_OUT: state.checked = cursorMode == CChartWnd::ZoomOutMode; break;
+    case ID_RESTORE_DEFAULT_ZOOM: return true;
+    case ID_DATA_CURSOR: state.checked = cursorMode == CChartWnd::DataCursorMode; break;
+    case ID_TRACK_ZOOM: state.checked = cursorMode == CChartWnd::TrackZoomMode; break;
+    case ID_LOGARITHMIC_SCALE: state.checked = m_valueAxisMode == LogarithmicAxis; break;
+    case ID_NORMALIZED_SCALE: state.checked = m_valueAxisMode == NormalisedAxis; break;
+    default: return false;
     }
     state.checkable = true;
     return true;
@@ -249,10 +231,13 @@ void CBaseChartView::ShowContextMenu(const QPoint& globalPosition)
         const char* text;
     };
     static const Entry kEntries[] = {
-        {ID_ZOOM_IN, "Zoom-&In"},          {ID_ZOOM_OUT, "Zoom-&Out"},
+        {ID_ZOOM_IN, "Zoom-&In"},
+        {ID_ZOOM_OUT, "Zoom-&Out"},
         {ID_RESTORE_DEFAULT_ZOOM, "&Restore Default Zoom"},
-        {ID_TRACK_ZOOM, "&Track Zoom"},    {ID_DATA_CURSOR, "Data &Cursor"},
-        {ID_LOGARITHMIC_SCALE, "&Logarithmic Scale"}, {ID_NORMALIZED_SCALE, "&Normalized Scale"},
+        {ID_TRACK_ZOOM, "&Track Zoom"},
+        {ID_DATA_CURSOR, "Data &Cursor"},
+        {ID_LOGARITHMIC_SCALE, "&Logarithmic Scale"},
+        {ID_NORMALIZED_SCALE, "&Normalized Scale"},
     };
     setFocus();
     QMenu menu(this);

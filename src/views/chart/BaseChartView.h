@@ -12,8 +12,8 @@
 #include "data/ColorRef.h"
 #include "data/LogDataObserver.h"
 #include "data/ParamInfoMap.h"
-#include "views/chart/ChartTimeAxis.h"
 #include "views/ParamViewBase.h"
+#include "views/chart/ChartTimeAxis.h"
 
 #include <QWidget>
 
@@ -121,9 +121,9 @@ private:
     {
         uint64_t key; // the parameter's 64-bit address: the plot's name
         QwtPlotCurve* curve;
-        CChartSeriesData* data;            // owned by the curve
+        CChartSeriesData* data; // owned by the curve
         CParamInfoMap::Entries::value_type* entry; // the parameter's entry in m_params
-        CParamDescriptor* channel;         // the log's channel of it, while the log keeps it
+        CParamDescriptor* channel; // the log's channel of it, while the log keeps it
     };
     // Parameters, legend, properties and layout (BaseChartView.cpp).
     void CreateGraph();
@@ -144,8 +144,8 @@ private:
     // The log's channel of a plotted parameter, or none.
     const CParamDescriptor* ChannelOf(const CParamAddressKey& key) const;
     // Every plot, in index order, whose parameter has a log channel.
-    using PlotVisitor = std::function<void(size_t index, Plot& plot, const CParamDescriptor& channel,
-                                           CParamInfoEx& entry)>;
+    using PlotVisitor =
+        std::function<void(size_t index, Plot& plot, const CParamDescriptor& channel, CParamInfoEx& entry)>;
     void ForEachChannelPlot(const PlotVisitor& visit);
 
     // Time window, zoom, scrolling, value axis and drawing (BaseChartViewAxes.cpp).
@@ -195,7 +195,7 @@ private:
     CChartWnd* m_chart;
     QScrollBar* m_scrollBar;
     CChartTimeScaleDraw* m_timeScaleDraw; // owned by the time axis
-    QwtPlotGrid* m_grid;                  // owned by the graph
+    QwtPlotGrid* m_grid; // owned by the graph
     std::unique_ptr<CChartLegendItem> m_legend;
     std::unique_ptr<QwtPlotMarker> m_cursor;
     std::vector<Plot> m_plots;

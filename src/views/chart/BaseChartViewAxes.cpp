@@ -182,29 +182,14 @@ void CBaseChartView::OnScrollAction(int action)
 {
     int32_t position = 0;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-        position = m_scrollPos - m_scrollPage / 10;
-        break;
-    case QAbstractSlider::SliderSingleStepAdd:
-        position = m_scrollPos + m_scrollPage / 10;
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        position = m_scrollPos - m_scrollPage;
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        position = m_scrollPos + m_scrollPage;
-        break;
-    case QAbstractSlider::SliderMove:
-        position = m_scrollBar->sliderPosition();
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        position = 0;
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        position = m_scrollMax;
-        break;
-    default:
-        return;
+    case QAbstractSlider::SliderSingleStepSub: position = m_scrollPos - m_scrollPage / 10; break;
+    case QAbstractSlider::SliderSingleStepAdd: position = m_scrollPos + m_scrollPage / 10; break;
+    case QAbstractSlider::SliderPageStepSub: position = m_scrollPos - m_scrollPage; break;
+    case QAbstractSlider::SliderPageStepAdd: position = m_scrollPos + m_scrollPage; break;
+    case QAbstractSlider::SliderMove: position = m_scrollBar->sliderPosition(); break;
+    case QAbstractSlider::SliderToMinimum: position = 0; break;
+    case QAbstractSlider::SliderToMaximum: position = m_scrollMax; break;
+    default: return;
     }
     ScrollToPosition(position);
     MoveCursorTo(m_cursorTime, false, false, false);

@@ -5,13 +5,13 @@
 
 #include "data/ParamDescriptor.h"
 #include "util/TextHelpers.h"
+#include "views/PlaybackKeys.h"
 #include "views/chart/ChartLegendItem.h"
 #include "views/chart/ChartOverlay.h"
 #include "views/chart/ChartSeriesData.h"
 #include "views/chart/ChartTimeAxis.h"
 #include "views/chart/ChartWnd.h"
 #include "views/list/ParamListView.h"
-#include "views/PlaybackKeys.h"
 
 #include <qwt_plot_marker.h>
 
@@ -99,7 +99,7 @@ void CBaseChartView::StepCursor(int steps)
         int32_t time = m_cursorTime;
         const CParamAddressBase* address = nullptr;
         for (int step = 0; step < std::abs(steps); ++step)
-            time = list->FindNearestSampleTime(time, steps < 0, steps > 0, &address, nullptr);
+            time = list->FindNearestSampleTime(time, steps<0, steps> 0, &address, nullptr);
         m_cursorTime = time;
         SetCursorSample(time, address);
     }
@@ -321,8 +321,7 @@ bool CBaseChartView::HandleChartKey(int code, bool shift)
     case 40: // Down
         OnCommand(ID_ZOOM_IN);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

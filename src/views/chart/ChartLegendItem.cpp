@@ -97,8 +97,7 @@ void CChartLegendItem::draw(QPainter* painter, const QwtScaleMap& /*xMap*/, cons
     painter->setPen(m_textColor);
     for (const Row& row : m_rows) {
         textAt(kLabelColumn, y, row.label);
-        painter->fillRect(QRect(right - kBarColumn * w, y + h / 2 - 1, (kBarColumn - kBarEndColumn) * w, 3),
-                          row.color);
+        painter->fillRect(QRect(right - kBarColumn * w, y + h / 2 - 1, (kBarColumn - kBarEndColumn) * w, 3), row.color);
         textAt(kValueColumn, y, row.value);
         y += h;
     }

@@ -130,14 +130,12 @@ QRectF CChartSeriesData::boundingRect() const
 double CChartSeriesData::Height(float value) const
 {
     switch (m_mode) {
-    case ValueMode::Linear:
-        break;
+    case ValueMode::Linear: break;
     case ValueMode::Logarithmic:
         if (value <= 0.0f)
             return m_smallestPositive > 0.0f ? m_smallestPositive : 1.0;
         break;
-    case ValueMode::Normalised:
-        return m_rangeMin < m_rangeMax ? (value - m_rangeMin) / (m_rangeMax - m_rangeMin) : 0.0;
+    case ValueMode::Normalised: return m_rangeMin < m_rangeMax ? (value - m_rangeMin) / (m_rangeMax - m_rangeMin) : 0.0;
     }
     return value;
 }

@@ -16,10 +16,9 @@ std::array<double, kZoomLevelCount> MakeTimeAxisSteps()
     const double minute = 1.0 / 24 / 60;
     const double second = 1.0 / 24 / 60 / 60;
     const double milli = 1.0 / 24 / 60 / 60 / 1000;
-    return {hour,
-            minute * 40, minute * 20, minute * 10, minute * 5, minute * 2, minute,
-            second * 40, second * 20, second * 10, second * 5, second * 2, second,
-            milli * 500, milli * 200, milli * 100, milli * 50, milli * 20, milli * 10, milli * 5, milli * 2, milli};
+    return {hour,        minute * 40, minute * 20, minute * 10, minute * 5, minute * 2,  minute,      second * 40,
+            second * 20, second * 10, second * 5,  second * 2,  second,     milli * 500, milli * 200, milli * 100,
+            milli * 50,  milli * 20,  milli * 10,  milli * 5,   milli * 2,  milli};
 }
 
 // Relative tolerance of the zoom-level search.
@@ -73,14 +72,10 @@ std::string FormatTimeLabel(int64_t ms, TimeLabelFormat format)
     const long long minutes = total / 60000;
     const long long hours = total / 3600000;
     switch (format) {
-    case TimeLabelFormat::HourMinute:
-        return FormatC("%s%lld:%02lld", sign, hours, minutes % 60);
-    case TimeLabelFormat::HourMinuteSecond:
-        return FormatC("%s%lld:%02lld:%02lld", sign, hours, minutes % 60, seconds);
-    case TimeLabelFormat::MinuteSecond:
-        return FormatC("%s%lld:%02lld", sign, minutes, seconds);
-    case TimeLabelFormat::MinuteSecondMilli:
-        return FormatC("%s%lld:%02lld.%03lld", sign, minutes, seconds, milli);
+    case TimeLabelFormat::HourMinute: return FormatC("%s%lld:%02lld", sign, hours, minutes % 60);
+    case TimeLabelFormat::HourMinuteSecond: return FormatC("%s%lld:%02lld:%02lld", sign, hours, minutes % 60, seconds);
+    case TimeLabelFormat::MinuteSecond: return FormatC("%s%lld:%02lld", sign, minutes, seconds);
+    case TimeLabelFormat::MinuteSecondMilli: return FormatC("%s%lld:%02lld.%03lld", sign, minutes, seconds, milli);
     case TimeLabelFormat::HourMinuteSecondMilli:
         return FormatC("%s%lld:%02lld:%02lld.%03lld", sign, hours, minutes % 60, seconds, milli);
     }

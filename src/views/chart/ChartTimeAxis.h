@@ -27,11 +27,11 @@ double ZoomSpan(int level);
 
 // The label shapes of the time axis.
 enum class TimeLabelFormat {
-    HourMinute,             // h:nn
-    HourMinuteSecond,       // h:nn:ss
-    MinuteSecond,           // n:ss
-    MinuteSecondMilli,      // n:ss.###
-    HourMinuteSecondMilli,  // h:nn:ss.###
+    HourMinute, // h:nn
+    HourMinuteSecond, // h:nn:ss
+    MinuteSecond, // n:ss
+    MinuteSecondMilli, // n:ss.###
+    HourMinuteSecondMilli, // h:nn:ss.###
 };
 // The shape for a zoom level; the hour forms when the data runs past one hour (lastDays).
 TimeLabelFormat TimeLabelFormatFor(int level, double lastDays);

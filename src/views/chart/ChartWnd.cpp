@@ -1,8 +1,8 @@
 #include "views/chart/ChartWnd.h"
 
+#include "views/PlaybackKeys.h"
 #include "views/chart/BaseChartView.h"
 #include "views/chart/ChartOverlay.h"
-#include "views/PlaybackKeys.h"
 
 #include <qwt_plot_canvas.h>
 #include <qwt_scale_map.h>
@@ -48,9 +48,7 @@ QCursor MakeCursor(int mode)
         hotSpot = QPoint(16, 9);
         break;
     case CChartWnd::ZoomInMode:
-    case CChartWnd::ZoomOutMode:
-        DrawMagnifier(painter, 0, 0, mode == CChartWnd::ZoomInMode);
-        break;
+    case CChartWnd::ZoomOutMode: DrawMagnifier(painter, 0, 0, mode == CChartWnd::ZoomInMode); break;
     }
     painter.end();
     return QCursor(shape, shape, hotSpot.x(), hotSpot.y());
@@ -59,7 +57,9 @@ QCursor MakeCursor(int mode)
 } // namespace
 
 CChartWnd::CChartWnd(CBaseChartView* owner, QWidget* parent)
-    : QwtPlot(parent), m_owner(owner), m_overlay(new CChartOverlay(this))
+    : QwtPlot(parent)
+    , m_owner(owner)
+    , m_overlay(new CChartOverlay(this))
 {
     // The lines are drawn once per change of the window; the cursor and the legend move over
     // the stored picture.
@@ -120,11 +120,8 @@ bool CChartWnd::eventFilter(QObject* object, QEvent* event)
             if (OnCanvasMouse(event))
                 return true;
             break;
-        case QEvent::KeyPress:
-            m_owner->OnGraphKeyDown(*static_cast<QKeyEvent*>(event));
-            return event->isAccepted();
-        default:
-            break;
+        case QEvent::KeyPress: m_owner->OnGraphKeyDown(*static_cast<QKeyEvent*>(event)); return event->isAccepted();
+        default: break;
         }
     }
     return QwtPlot::eventFilter(object, event);
@@ -155,8 +152,7 @@ bool CChartWnd::OnCanvasMouse(QEvent* event)
             m_owner->ShowContextMenu(mouse->globalPos());
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

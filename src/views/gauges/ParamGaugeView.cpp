@@ -1,8 +1,8 @@
 #include "views/gauges/ParamGaugeView.h"
 
-#include "views/gauges/GaugeSettings.h"
 #include "data/ParamAddressBase.h"
 #include "data/PidRecord.h"
+#include "views/gauges/GaugeSettings.h"
 
 #include <QMetaObject>
 
@@ -34,12 +34,9 @@ const char* CParamGaugeView::DefaultGaugeClassName(const CParamAddressBase& addr
             return "CButtonView";
     }
     switch (GetDefaultGaugeStyle()) {
-    case 1:
-        return "CThermometerView";
-    case 2:
-        return "CButtonView";
-    default:
-        return "CKnobView";
+    case 1: return "CThermometerView";
+    case 2: return "CButtonView";
+    default: return "CKnobView";
     }
 }
 

@@ -18,6 +18,6 @@ protected:
     std::unique_ptr<TiXmlElement> MakeEmptyElement() const override;
     const TiXmlElement* FindUseParam(const TiXmlElement& child) const override;
     std::unique_ptr<TiXmlElement> MakeUseElement(const CParamAddressBase& address,
-                                                const QMetaObject* gaugeClass) const override;
+                                                 const QMetaObject* gaugeClass) const override;
     bool AllowsRepeatedParams() const override { return true; }
 };

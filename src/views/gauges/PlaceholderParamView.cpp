@@ -8,7 +8,9 @@
 #include <tinyxml.h>
 
 CPlaceholderParamView::CPlaceholderParamView(QWidget* parent, const QString& text, int toolbarId)
-    : QLabel(text, parent), CParamViewBase(this), m_toolbarId(toolbarId)
+    : QLabel(text, parent)
+    , CParamViewBase(this)
+    , m_toolbarId(toolbarId)
 {
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);

@@ -39,7 +39,7 @@ protected:
     virtual const TiXmlElement* FindUseParam(const TiXmlElement& child) const = 0;
     // The child of "param_view" that describes a new use of the parameter.
     virtual std::unique_ptr<TiXmlElement> MakeUseElement(const CParamAddressBase& address,
-                                                        const QMetaObject* gaugeClass) const = 0;
+                                                         const QMetaObject* gaugeClass) const = 0;
     // A chart plots a parameter once; a gauge panel may show it in several gauges.
     virtual bool AllowsRepeatedParams() const = 0;
 

@@ -28,7 +28,9 @@ class CParamListRow : public QTreeWidgetItem
 {
 public:
     CParamListRow(std::unique_ptr<CParamAddressBase> address, CParamDescriptor* channel)
-        : QTreeWidgetItem(UserType), m_address(std::move(address)), m_channel(channel)
+        : QTreeWidgetItem(UserType)
+        , m_address(std::move(address))
+        , m_channel(channel)
     {
     }
     const CParamAddressBase& Address() const { return *m_address; }
@@ -366,8 +368,8 @@ void CParamListView::SortRows(int column, Qt::SortOrder order)
         setCurrentItem(selected);
 }
 
-int32_t CParamListView::FindNearestSampleTime(int32_t time, bool before, bool after,
-                                              const CParamAddressBase** address, float* value) const
+int32_t CParamListView::FindNearestSampleTime(int32_t time, bool before, bool after, const CParamAddressBase** address,
+                                              float* value) const
 {
     if (!GetDataDocument())
         return time;

@@ -1,5 +1,3 @@
 #include "views/pages/WebView.h"
 
-CWebView::CWebView(QWidget* parent) : QTextBrowser(parent)
-{
-}
+CWebView::CWebView(QWidget* parent) : QTextBrowser(parent) {}

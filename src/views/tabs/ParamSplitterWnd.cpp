@@ -14,7 +14,8 @@ class CParamSplitterBar : public QSplitterHandle
 {
 public:
     CParamSplitterBar(Qt::Orientation orientation, CParamSplitterWnd* splitter)
-        : QSplitterHandle(orientation, splitter), m_splitter(splitter)
+        : QSplitterHandle(orientation, splitter)
+        , m_splitter(splitter)
     {
     }
 
@@ -31,7 +32,8 @@ const int kSmallestSizedExtent = 10;
 } // namespace
 
 CParamSplitterWnd::CParamSplitterWnd(CParamViewBase& owner, QWidget* parent)
-    : QSplitter(Qt::Vertical, parent), m_owner(owner)
+    : QSplitter(Qt::Vertical, parent)
+    , m_owner(owner)
 {
     // The bar moves as an outline; the rows follow when it is dropped.
     setOpaqueResize(false);

@@ -32,7 +32,9 @@ int MenuBarHeight(const QWidget& widget)
 } // namespace
 
 CParamTabView::CParamTabView(QWidget* parent)
-    : QWidget(parent), CParamViewBase(this), m_splitter(new CParamSplitterWnd(*this, this))
+    : QWidget(parent)
+    , CParamViewBase(this)
+    , m_splitter(new CParamSplitterWnd(*this, this))
 {
 }
 

@@ -1,8 +1,8 @@
 #include "views/tabs/ParamToolsView.h"
 
 #include "util/EventLog.h"
-#include "views/tabs/ParamTabView.h"
 #include "views/ViewClasses.h"
+#include "views/tabs/ParamTabView.h"
 
 #include <QAction>
 #include <QIcon>

@@ -4,8 +4,8 @@
 #include "data/ParamDescriptor.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
-#include "views/tabs/ParamTabView.h"
 #include "views/ViewClasses.h"
+#include "views/tabs/ParamTabView.h"
 #include "xml/XmlAttributes.h"
 
 #include <QInputDialog>
@@ -378,7 +378,8 @@ void CParamsView::ShowTabMenu(const QPoint& position)
         return;
     m_tabs->setCurrentIndex(index);
     QMenu menu(this);
-    connect(menu.addAction(QStringLiteral("&Rename...")), &QAction::triggered, this, [this, index] { RenameTab(index); });
+    connect(menu.addAction(QStringLiteral("&Rename...")), &QAction::triggered, this,
+            [this, index] { RenameTab(index); });
     menu.exec(m_tabs->tabBar()->mapToGlobal(position));
 }
 
