@@ -9,7 +9,7 @@ packages=(
   qtbase5-dev libqwt-qt5-dev libqt5svg5-dev libqt5opengl5-dev
   libtinyxml-dev libsqlite3-dev liblzf-dev libudev-dev
   libcurl4-openssl-dev libssl-dev
-  fonts-dejavu-core libxml2-utils locales sqlite3
+  fonts-dejavu-core libxml2-utils locales sqlite3 desktop-file-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

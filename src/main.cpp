@@ -1,6 +1,7 @@
 #include "app/VelmoraApp.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 #include <clocale>
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral("3.4.4.28"));
+    // The desktop's icon when the icon theme has it installed, else the program's own copy.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora"), QIcon(QStringLiteral(":/velmora.svg"))));
     // Files and the tuner's protocol use "." as the decimal point whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
 
