@@ -1,10 +1,13 @@
 // Cost of a large log: one hour of 60 channels at 20 Hz (4.32 million samples) written as
 // "log_data" text, saved in the container, opened from plain XML and from the container, and
 // exported to CSV, each with its peak memory. In the same run and on the same XML file,
-// xmllint parses the whole document and streams through it, as yardsticks of a parse.
+// xmllint parses the whole document and streams through it, as yardsticks of a parse. Beside
+// it, a legacy binary log of 2.4 MB read with few and with many distinct PIDs.
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's is its own maximum resident set (wait4).
+#include "TestSupport.h"
+#include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
 #include "data/LogData.h"
 #include "data/ParamAddressFactory.h"
@@ -400,6 +403,62 @@ BENCHMARK_CAPTURE(Xmllint, streaming, std::vector<std::string>{"--stream", "--no
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
+
+namespace {
+
+// 2.4 MB of 12-byte records.
+const int kLegacyRecords = 200000;
+
+void AppendBigEndian(std::string& bytes, uint32_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i)
+        bytes += static_cast<char>(value >> (8 * i));
+}
+
+// A legacy log of PID records that visit the PIDs 0 to distinct - 1 in turn, a record every
+// 2 ms, each with two data bytes.
+void WriteLegacyLog(const std::string& path, int distinct)
+{
+    std::string bytes = "SIMPLEPACBEGI2";
+    bytes.resize(32, '\0');
+    for (int i = 0; i < kLegacyRecords; ++i) {
+        AppendBigEndian(bytes, static_cast<uint32_t>(i) * 2, 4);
+        AppendBigEndian(bytes, static_cast<uint32_t>(i % distinct), 2);
+        bytes += '\2';
+        AppendBigEndian(bytes, static_cast<uint32_t>(i), 4);
+        bytes += '\0';
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+// Opening a legacy binary log: header and body into a log, with its channels in file order.
+static void ReadLegacyBinaryLog(benchmark::State& state)
+{
+    const int distinct = static_cast<int>(state.range(0));
+    ScopedTempDir folder;
+    const std::string path = folder.Path() + "/legacy.log";
+    WriteLegacyLog(path, distinct);
+    int32_t channels = 0;
+    for (auto _ : state) {
+        CLogData log;
+        CBinaryLogFile file;
+        if (!file.ReadHeader(path) || !file.ReadBody(&log))
+            state.SkipWithError(file.GetErrorText().c_str());
+        channels = log.GetChannelCount();
+    }
+    state.counters["channels"] = channels;
+    state.counters["records"] = kLegacyRecords;
+    state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(path)) * state.iterations());
+}
+BENCHMARK(ReadLegacyBinaryLog)
+    ->ArgName("distinct_pids")
+    ->Arg(60)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

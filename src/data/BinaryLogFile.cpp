@@ -124,9 +124,13 @@ bool CBinaryLogFile::ReadBody(CLogData* log)
     return IsOK();
 }
 
+// A file may name tens of thousands of parameters; the index finds each record's channel
+// without the log's walk through all of them. The log starts empty, so every channel it gets
+// comes through the index.
 void CBinaryLogFile::ReadRecords(CLogData& log)
 {
     log.Clear();
+    ChannelIndex channels;
     uint8_t record[kRecordSize];
     while (m_file->Read(record, kRecordSize) == kRecordSize) {
         const std::unique_ptr<CParamAddressBase> address = ReadRecordAddress(record);
@@ -138,7 +142,7 @@ void CBinaryLogFile::ReadRecords(CLogData& log)
             sample.SetRaw(record + 7, record[6]);
         else
             sample.SetRaw(record + 8, 4);
-        ChannelFor(log, *address).AddSample(sample);
+        ChannelFor(log, channels, *address).AddSample(sample);
     }
 }
 
@@ -165,12 +169,14 @@ std::unique_ptr<CParamAddressBase> CBinaryLogFile::ReadRecordAddress(const uint8
 }
 
 // Channels of a legacy log belong to its bus like those of a recording, so that a log
-// document saved from it keeps them.
-CParamDescriptor& CBinaryLogFile::ChannelFor(CLogData& log, const CParamAddressBase& address)
+// document saved from it keeps them. All addresses of one file have one type and module, so the
+// 64-bit address tells them apart as the log's own search would.
+CParamDescriptor& CBinaryLogFile::ChannelFor(CLogData& log, ChannelIndex& channels, const CParamAddressBase& address)
 {
-    if (CParamDescriptor* channel = log.FindParam(address))
-        return *channel;
-    CParamDescriptor* channel = log.FindOrAddParam(address);
-    log.AddToBus(CLogData::kLegacyBus, channel);
+    CParamDescriptor*& channel = channels[address.GetAddress64()];
+    if (!channel) {
+        channel = log.AddParam(address);
+        log.AddToBus(CLogData::kLegacyBus, channel);
+    }
     return *channel;
 }

@@ -6,8 +6,10 @@
 // the body and closes; a failed operation leaves its reason in the last-error text.
 #include "data/ErrorBase.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class CFileStream;
 class CLogData;
@@ -40,7 +42,9 @@ private:
     void ReadRecords(CLogData& log);
     // The address of a record, or none for the end marker.
     std::unique_ptr<CParamAddressBase> ReadRecordAddress(const uint8_t* record) const;
-    static CParamDescriptor& ChannelFor(CLogData& log, const CParamAddressBase& address);
+    // The log's channels of this file by address.
+    using ChannelIndex = std::unordered_map<uint64_t, CParamDescriptor*>;
+    static CParamDescriptor& ChannelFor(CLogData& log, ChannelIndex& channels, const CParamAddressBase& address);
 
     bool m_isOpen = false;
     bool m_isOldFormat = false;

@@ -105,6 +105,11 @@ CParamDescriptor* CLogData::FindOrAddParam(const CParamAddressBase& address)
 {
     if (CParamDescriptor* channel = FindParam(address))
         return channel;
+    return AddParam(address);
+}
+
+CParamDescriptor* CLogData::AddParam(const CParamAddressBase& address)
+{
     m_channels.push_back(std::make_unique<CParamDescriptor>(&address, m_pauses));
     CParamDescriptor* channel = m_channels.back().get();
     NotifyChannelAdded(*channel);

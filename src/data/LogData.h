@@ -52,6 +52,10 @@ public:
     // The channel of the address, made when missing; a new channel joins no bus. Observers
     // hear of a new one.
     CParamDescriptor* FindOrAddParam(const CParamAddressBase& address);
+    // A new channel of the address, appended without looking for one: for a reader that keeps
+    // its own index of the channels it made, where the search would cost a walk through every
+    // channel. A new channel joins no bus; observers hear of it.
+    CParamDescriptor* AddParam(const CParamAddressBase& address);
     // Appends the channel to the bus's list, which is made on first use.
     void AddToBus(const std::string& busId, CParamDescriptor* channel);
 

@@ -1,5 +1,6 @@
 #include "data/BinaryLogFile.h"
 #include "LogTestSupport.h"
+#include "data/LogDataObserver.h"
 #include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,17 @@ protected:
     int m_files = 0;
 };
 
+// The channels the log made, in the order it told of them.
+class AddedChannels : public CLogDataObserver
+{
+public:
+    ~AddedChannels() override = default;
+    void OnChannelsReset() override { channels.clear(); }
+    void OnChannelAdded(CParamDescriptor& channel) override { channels.push_back(&channel); }
+
+    std::vector<CParamDescriptor*> channels;
+};
+
 std::string Samples(const CParamDescriptor& channel)
 {
     std::string text;
@@ -118,6 +130,63 @@ TEST_F(BinaryLogFileTest, PidRecordsLoadUntilTheEndMarker)
     EXPECT_EQ(log.GetNotes(), "");
     EXPECT_TRUE(log.GetAnalogInputs().empty());
     EXPECT_EQ(log.GetVehicleIdentifier().GetPartNumber(), kTestPartNumber) << "the opener names the vehicle";
+}
+
+// Channels come in the order the file first names their parameters, in the log, in the legacy
+// bus and to the log's observers, however many parameters the file names.
+TEST_F(BinaryLogFileTest, ChannelsKeepTheOrderOfTheFile)
+{
+    struct Case
+    {
+        const char* signature;
+        std::vector<uint32_t> addresses;
+        std::vector<uint64_t> channels;
+    };
+    // Thousands of PIDs in no order, each named twice.
+    std::vector<uint32_t> many;
+    std::vector<uint64_t> manyChannels;
+    for (uint32_t i = 0; i < 6000; ++i) {
+        many.push_back((i % 3000u) * 7919u % 3001u + (i % 2 ? 40000u : 0u));
+        if (i < 3000)
+            manyChannels.push_back(many.back());
+    }
+    const Case cases[] = {
+        {"SIMPLEPACBEGI2", {30, 7, 30, 500, 7, 1, 500, 2}, {30, 7, 500, 1, 2}},
+        // A memory address with and without its top bit is one parameter.
+        {"SIMPLEPACBEGI3",
+         {0x80001234, 0x10, 0x1234, 0xFFFFFFFE, 0x80000010, 0},
+         {0x80001234, 0x80000010, 0xFFFFFFFE, 0x80000000}},
+        {"SIMPLEPACBEGI2", many, manyChannels},
+    };
+    for (const Case& c : cases) {
+        const bool pids = std::string(c.signature) == "SIMPLEPACBEGI2";
+        Bytes bytes = Header(c.signature);
+        for (size_t i = 0; i < c.addresses.size(); ++i) {
+            if (pids)
+                AddPidRecord(bytes, static_cast<uint32_t>(i), static_cast<uint16_t>(c.addresses[i]), 1, 0);
+            else
+                AddMemoryRecord(bytes, static_cast<uint32_t>(i), c.addresses[i], 0);
+        }
+        CLogData log;
+        AddedChannels observer;
+        observer.ObserveLog(&log);
+        CBinaryLogFile file;
+        ASSERT_TRUE(file.ReadHeader(WriteFile(bytes))) << file.GetErrorText();
+        ASSERT_TRUE(file.ReadBody(&log)) << file.GetErrorText();
+
+        std::vector<uint64_t> order;
+        std::vector<CParamDescriptor*> channels;
+        size_t samples = 0;
+        for (int32_t i = 0; i < log.GetChannelCount(); ++i) {
+            order.push_back(log.GetChannel(i)->GetAddress()->GetAddress64());
+            channels.push_back(log.GetChannel(i));
+            samples += static_cast<size_t>(log.GetChannel(i)->GetCount());
+        }
+        EXPECT_EQ(order, c.channels) << c.addresses.size() << " records";
+        EXPECT_EQ(samples, c.addresses.size()) << "every record is a sample of its channel";
+        EXPECT_EQ(log.GetBusChannels().at(CLogData::kLegacyBus), channels) << c.addresses.size() << " records";
+        EXPECT_EQ(observer.channels, channels) << "observers hear of every channel as it is made";
+    }
 }
 
 TEST_F(BinaryLogFileTest, MemoryRecordsLoadAsMemoryAddresses)
