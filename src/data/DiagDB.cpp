@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 CDiagDB g_DiagDB;
 bool CDiagDB::s_e40EquivalenceRatio = false;
@@ -132,6 +133,47 @@ std::optional<int> PatternWildcards(const std::string& pattern, const std::strin
             return std::nullopt;
     }
     return wildcards;
+}
+
+// A calculated record read from one set: reused from the map, or new and owned here until it
+// is stored.
+struct LoadedSynthRecord
+{
+    CPidRecordKey key;
+    CSynthPidRecord* record;
+    std::unique_ptr<CSynthPidRecord> created;
+};
+
+// The record that the parameter starting at this row fills, anew. Each key has one record for
+// the whole set, chosen before any variable binds: modules that differ only in case share a
+// key, and the later parameter of a key refills the record of the earlier. A key that a plain
+// record holds stays with it: none.
+CSynthPidRecord* StartSynthRecord(const CppSQLite3Query& row, CPidRecordMap& records,
+                                  std::vector<LoadedSynthRecord>& loaded)
+{
+    const CPidRecordKey key(ParamAddrOf(row), row.GetText(0), row.GetText(14));
+    const auto sameKey = [&key](const LoadedSynthRecord& entry) { return !(entry.key < key) && !(key < entry.key); };
+    CSynthPidRecord* record = nullptr;
+    const auto earlier = std::find_if(loaded.begin(), loaded.end(), sameKey);
+    if (earlier != loaded.end()) {
+        record = earlier->record;
+    } else {
+        const auto found = records.find(key);
+        std::unique_ptr<CSynthPidRecord> created;
+        if (found == records.end()) {
+            created = std::make_unique<CSynthPidRecord>();
+            record = created.get();
+        } else {
+            record = dynamic_cast<CSynthPidRecord*>(found->second.get());
+            if (!record)
+                return nullptr;
+        }
+        loaded.push_back({key, record, std::move(created)});
+    }
+    record->Reset();
+    FillRecord(*record, row);
+    record->SetExpression(row.GetText(kExpressionColumn));
+    return record;
 }
 
 } // namespace
@@ -284,46 +326,32 @@ void CDiagDB::GetSynthRecordSet(const std::string& setName, CPidRecordMap& recor
 
 void CDiagDB::ReadSynthRows(CppSQLite3Query& query, CPidRecordMap& records)
 {
-    struct Loaded
-    {
-        CSynthPidRecord* record;
-        std::unique_ptr<CSynthPidRecord> created; // empty when an existing record was reused
-    };
-    std::vector<Loaded> loaded;
+    std::vector<LoadedSynthRecord> loaded;
+    // The record the rows of the current parameter fill; none while its rows are skipped.
+    CSynthPidRecord* current = nullptr;
+    std::optional<std::pair<uint32_t, std::string>> currentParameter;
 
     for (; !query.IsEnd(); query.NextRow()) {
         const uint32_t address = ParamAddrOf(query);
         const std::string module = query.GetText(0);
-        const bool sameParameter = !loaded.empty() && loaded.back().record->GetParamAddr() == address &&
-                                   loaded.back().record->GetModuleName() == module;
-        if (!sameParameter) {
-            Loaded next{nullptr, nullptr};
-            auto found = records.find(CPidRecordKey(address, module, query.GetText(14)));
-            next.record = found != records.end() ? dynamic_cast<CSynthPidRecord*>(found->second.get()) : nullptr;
-            if (found != records.end() && !next.record)
-                continue; // a plain record holds this key; it stays
-            if (next.record) {
-                next.record->Reset();
-            } else {
-                next.created = std::make_unique<CSynthPidRecord>();
-                next.record = next.created.get();
-            }
-            FillRecord(*next.record, query);
-            next.record->SetExpression(query.GetText(kExpressionColumn));
-            loaded.push_back(std::move(next));
+        if (currentParameter != std::make_pair(address, module)) {
+            currentParameter = std::make_pair(address, module);
+            current = StartSynthRecord(query, records, loaded);
         }
+        if (!current)
+            continue;
         CSynthVariable variable = VariableOf(query);
         variable.SetDependency(FindSource(records, module, variable.GetSource()));
-        loaded.back().record->AddVariable(variable);
+        current->AddVariable(variable);
     }
 
     // Variables may stand for calculated parameters of the same set.
-    for (Loaded& entry : loaded) {
+    for (LoadedSynthRecord& entry : loaded) {
         const auto& variables = entry.record->GetVariables();
         for (size_t i = 0; i < variables.size(); ++i) {
             if (variables[i].GetDependency())
                 continue;
-            for (const Loaded& candidate : loaded) {
+            for (const LoadedSynthRecord& candidate : loaded) {
                 if (EqualsNoCase(candidate.record->GetAcronym(), variables[i].GetSource())) {
                     entry.record->SetVariableDependency(i, candidate.record);
                     break;
@@ -332,7 +360,7 @@ void CDiagDB::ReadSynthRows(CppSQLite3Query& query, CPidRecordMap& records)
         }
     }
 
-    for (Loaded& entry : loaded) {
+    for (LoadedSynthRecord& entry : loaded) {
         if (entry.created && entry.record->AreDependenciesResolved())
             records[KeyOf(*entry.record)] = std::move(entry.created);
     }

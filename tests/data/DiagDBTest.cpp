@@ -213,6 +213,44 @@ TEST_F(DiagDBTest, CalculatedParametersBindTheirSources)
     EXPECT_TRUE(boost->AreDependenciesResolved());
 }
 
+// Two calculated parameters of one address whose modules differ only in case share a key: the
+// later one in the query's order is the record of that key, and whatever depends on the name
+// points to that one record, also after the set is loaded again.
+TEST_F(DiagDBTest, CalculatedParametersOfOneKeyMakeOneRecord)
+{
+    const MaskedTestDatabase cased(std::string(kTestSchema) + kFixtureRows +
+                                   "INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, Size, QuantityType,"
+                                   " ReadType, SetName)"
+                                   " VALUES (40, 'PCM', 15728659, 'BASE', 4, 'FLT', 'SYNTH', 'CASED'),"
+                                   "        (41, 'PCM', 15728660, 'TWIN', 4, 'FLT', 'SYNTH', 'CASED'),"
+                                   "        (42, 'pcm', 15728660, 'twin', 4, 'FLT', 'SYNTH', 'CASED'),"
+                                   "        (43, 'PCM', 15728661, 'USER', 4, 'FLT', 'SYNTH', 'CASED');"
+                                   "INSERT INTO tblCalcPid VALUES (15728659, 'r'), (15728660, 'b'), (15728661, 't');"
+                                   "INSERT INTO tblCalcPidVar (PID, Variable, Source) VALUES (15728659, 'r', 'RPM'),"
+                                   "  (15728660, 'b', 'BASE'), (15728661, 't', 'TWIN');");
+    CDiagDB db;
+    ASSERT_TRUE(db.Open(cased.Path(), kMaskVfsName));
+    CPidRecordMap records;
+    db.GetPidRecordSet("SAE", records, false);
+    for (int load = 0; load < 2; ++load) {
+        db.GetSynthRecordSet("CASED", records);
+        const auto twins = std::count_if(records.begin(), records.end(),
+                                         [](const auto& entry) { return entry.first.GetAddress() == 15728660; });
+        EXPECT_EQ(twins, 1) << load;
+        auto* twin = dynamic_cast<CSynthPidRecord*>(CDiagDB::FindRecord(records, CPidRecordKey(15728660, "PCM")));
+        auto* user = dynamic_cast<CSynthPidRecord*>(CDiagDB::FindRecord(records, CPidRecordKey(15728661, "PCM")));
+        ASSERT_NE(twin, nullptr) << load;
+        ASSERT_NE(user, nullptr) << load;
+        EXPECT_EQ(twin->GetModuleName(), "pcm") << load;
+        EXPECT_EQ(twin->GetAcronym(), "twin") << load;
+        EXPECT_EQ(twin->GetVariables().size(), 1u) << load;
+        ASSERT_EQ(user->GetVariables().size(), 1u) << load;
+        EXPECT_EQ(user->GetVariables()[0].GetDependency(), twin) << load;
+        EXPECT_TRUE(user->AreDependenciesResolved()) << load;
+        EXPECT_EQ(user->CountBaseDependencies(), 1) << load;
+    }
+}
+
 TEST_F(DiagDBTest, ConvertersLoadOncePerIdAndConvertThroughTheManager)
 {
     m_manager.SetVehicle(E40Vehicle());
