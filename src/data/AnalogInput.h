@@ -11,6 +11,10 @@ public:
 
     bool IsValid() const { return !name.empty() && !units.empty(); }
 
+    // The largest magnitude an end of the range may have. The converter holds the span in
+    // thousandths as a 64-bit integer: ends of this size span 2e18 of its 9.2e18.
+    static constexpr double kMaxRangeEnd = 1e15;
+
     int32_t id = -1;
     uint32_t address = 0;
     int32_t channel = -1;

@@ -7,6 +7,8 @@
 
 #include <tinyxml.h>
 
+#include <cmath>
+
 namespace {
 
 const char* const kElementName = "analog_inputs";
@@ -16,6 +18,16 @@ const char* const kInputName = "input";
 unsigned ObjectTag(const void* object)
 {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(object));
+}
+
+// An end of the range as the converter can scale it. Files and the tuner may give any text:
+// a number that is no number, infinite or beyond the bound reads as 0, like a missing one.
+bool ReadRangeEnd(const TiXmlElement* input, const char* name, float& end)
+{
+    const double value = ParseLeadingDouble(input->Attribute(name));
+    const bool usable = std::isfinite(value) && std::fabs(value) <= CAnalogInput::kMaxRangeEnd;
+    end = usable ? static_cast<float>(value) : 0.0f;
+    return usable;
 }
 
 } // namespace
@@ -59,8 +71,9 @@ bool CAnalogInputVector::ReadFromXml(const TiXmlElement* element)
         input.address = CAnalogInput::AddressOf(id);
         input.name = GetAttributeString(child, "name");
         input.units = GetAttributeString(child, "units");
-        input.high = GetAttributeFloat(child, "high");
-        input.low = GetAttributeFloat(child, "low");
+        const bool highUsable = ReadRangeEnd(child, "high", input.high);
+        if (!ReadRangeEnd(child, "low", input.low) || !highUsable)
+            g_EventLog.Warning(VLOG_PLACE, function, "Analog input range end read as 0: " + NodeToString(child));
         if (child->QueryIntAttribute("channel", &input.channel) != TIXML_SUCCESS)
             input.channel = -1;
         if (!input.IsValid()) {

@@ -473,7 +473,9 @@ void CDiagDB::GetAnalogInputRecords(const CAnalogInputVector& inputs, CPidRecord
 
         auto converter = std::make_unique<CPidConverter>();
         converter->SetId(id);
-        // A 10-bit reading 0 to 1023 scales linearly from the low to the high end.
+        // A 10-bit reading 0 to 1023 scales linearly from the low to the high end. The reader of
+        // the inputs keeps both ends finite and within CAnalogInput::kMaxRangeEnd, so the span
+        // in thousandths fits the integer.
         const float multiplier = static_cast<float>(static_cast<int64_t>((input.high - input.low) * 1000.0f));
         converter->SetScaling(input.low, multiplier, 1023000.0f);
         converter->SetStateWindow(std::nullopt, std::nullopt);

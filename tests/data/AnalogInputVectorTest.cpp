@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <tinyxml.h>
 
 TEST(AnalogInput, AddressesFollowTheAnalogRule)
@@ -46,6 +48,44 @@ TEST(AnalogInputVector, ReadsEveryInputAndMarksIncompleteOnes)
     EXPECT_NE(lines[1].find("Warning: "), std::string::npos);
     EXPECT_NE(lines[1].find("No units"), std::string::npos);
     EXPECT_NE(lines[2].find(", 3 vector elements on object 0x"), std::string::npos);
+}
+
+// An end of the range that is no number, infinite or too large to scale is read as 0, and the
+// log says which input it was.
+TEST(AnalogInputVector, UnusableRangeEndsReadAsZero)
+{
+    struct Case
+    {
+        const char* high;
+        const char* low;
+        float readHigh;
+        float readLow;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"5", "-1.5", 5.0f, -1.5f, false},  {"1e15", "-1e15", 1e15f, -1e15f, false},
+        {"nan", "1", 0.0f, 1.0f, true},     {"2", "-nan", 2.0f, 0.0f, true},
+        {"inf", "0", 0.0f, 0.0f, true},     {"3", "-infinity", 3.0f, 0.0f, true},
+        {"1e999", "0", 0.0f, 0.0f, true},   {"2e15", "0", 0.0f, 0.0f, true},
+        {"0", "-3.4e38", 0.0f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("<analog_inputs><input id='2' name='Sensor' units='V' high='") + c.high +
+                                 "' low='" + c.low + "'/></analog_inputs>";
+        const CXmlDom dom(text);
+        CapturedLog log;
+        CAnalogInputVector inputs;
+        ASSERT_TRUE(inputs.ReadFromXml(dom.RootElement())) << text;
+        ASSERT_EQ(inputs.size(), 1u) << text;
+        EXPECT_EQ(inputs[0].high, c.readHigh) << text;
+        EXPECT_EQ(inputs[0].low, c.readLow) << text;
+        EXPECT_EQ(inputs[0].name, "Sensor") << text;
+        const auto lines = log.Lines();
+        const bool warned = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("Warning: ") != std::string::npos && line.find("name=\"Sensor\"") != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.warned) << text;
+    }
 }
 
 TEST(AnalogInputVector, RefusesOtherElementsAndLeavesTheVectorAlone)

@@ -6,6 +6,7 @@
 #include "data/PidRecordMgr.h"
 #include "data/SynthPidRecord.h"
 #include "data/VehicleIdentifier.h"
+#include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,32 @@ TEST_F(DiagDBTest, AnalogInputsBecomeLinearRecords)
     EXPECT_FALSE(m_manager.VerifyAnalogInputs(unknown));
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("Analog input missing."), std::string::npos);
+}
+
+// Whatever ends a file or the tuner gives, the converter scales by a span it can hold.
+TEST_F(DiagDBTest, AnalogRangesFromFilesAlwaysScale)
+{
+    struct Case
+    {
+        const char* high;
+        const char* low;
+        float multiplier;
+    };
+    const Case cases[] = {
+        {"5", "0", 5000.0f},   {"1e15", "-1e15", 2e18f}, {"nan", "-1", 1000.0f},
+        {"inf", "-inf", 0.0f}, {"1e30", "1", -1000.0f},
+    };
+    for (const Case& c : cases) {
+        const CXmlDom dom(std::string("<analog_inputs><input id='0' name='Sensor' units='V' high='") + c.high +
+                          "' low='" + c.low + "'/></analog_inputs>");
+        CAnalogInputVector inputs;
+        ASSERT_TRUE(inputs.ReadFromXml(dom.RootElement())) << c.high;
+        CPidRecordMap records;
+        CPidConverterMap converters;
+        m_db.GetAnalogInputRecords(inputs, records, converters);
+        ASSERT_EQ(converters.size(), 1u) << c.high;
+        EXPECT_FLOAT_EQ(converters.begin()->second->GetMultiplier(), c.multiplier) << c.high << " " << c.low;
+    }
 }
 
 TEST_F(DiagDBTest, AnEcmKeyFindsThePcmRecord)
