@@ -11,14 +11,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
 const size_t kFileBufferSize = 1 << 20;
 // The user sees a file error's text only this far.
 const size_t kShownErrorLength = 1024;
-// No sample lies at this time: it ends the rows.
-const uint32_t kNoTimeLeft = std::numeric_limits<uint32_t>::max();
 
 // A header cell: commas would split it.
 void AppendHeaderCell(std::string& line, const std::string& text)
@@ -66,17 +65,20 @@ public:
     void Write()
     {
         WriteHeader();
-        for (uint32_t time = NextTime(); time != kNoTimeLeft; time = NextTime())
-            WriteRow(time);
+        for (std::optional<uint32_t> time = NextTime(); time; time = NextTime())
+            WriteRow(*time);
         m_file.Write("\n");
         m_file.Commit();
     }
 
 private:
-    static uint32_t CursorTimeOf(const CParamDescriptor& channel)
+    // None past the last sample: every time up to 2^32 - 1 ms may be a sample's, so no time
+    // can stand for that.
+    static std::optional<uint32_t> CursorTimeOf(const CParamDescriptor& channel)
     {
-        uint32_t time = kNoTimeLeft;
-        channel.GetCursorTime(time);
+        uint32_t time = std::numeric_limits<uint32_t>::max();
+        if (!channel.GetCursorTime(time))
+            return std::nullopt;
         return time;
     }
 
@@ -93,16 +95,19 @@ private:
         m_file.Write(names + "\n" + units + "\n");
     }
 
-    // The earliest time at a channel's text cursor.
-    uint32_t NextTime() const
+    // The earliest time at a channel's text cursor; none when no channel has a sample left.
+    std::optional<uint32_t> NextTime() const
     {
-        uint32_t time = kNoTimeLeft;
-        for (uint32_t cursorTime : m_cursorTimes)
-            time = std::min(time, cursorTime);
+        std::optional<uint32_t> time;
+        for (const std::optional<uint32_t>& cursorTime : m_cursorTimes) {
+            if (cursorTime && (!time || *cursorTime < *time))
+                time = cursorTime;
+        }
         return time;
     }
 
-    // Only the channels with a sample at the time move their cursor on.
+    // Only the channels with a sample at the time move their cursor on. Times print as the
+    // unsigned milliseconds they are, so the column rises with the rows past 2^31 ms.
     void WriteRow(uint32_t time)
     {
         m_row = FormatMsTimeColons(time);
@@ -118,8 +123,8 @@ private:
 
     COutputFile m_file;
     std::vector<CParamDescriptor*> m_channels;
-    // The time at each channel's text cursor, kNoTimeLeft past its last sample.
-    std::vector<uint32_t> m_cursorTimes;
+    // The time at each channel's text cursor, none past its last sample.
+    std::vector<std::optional<uint32_t>> m_cursorTimes;
     std::string m_row;
 };
 

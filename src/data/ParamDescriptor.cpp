@@ -229,10 +229,12 @@ uint32_t CParamDescriptor::TimeAtTextCursor() const
     return m_cursorTime;
 }
 
-void CParamDescriptor::GetCursorTime(uint32_t& time) const
+bool CParamDescriptor::GetCursorTime(uint32_t& time) const
 {
-    if (IsIndex(m_textCursor))
-        time = std::min(time, TimeAtTextCursor());
+    if (!IsIndex(m_textCursor))
+        return false;
+    time = std::min(time, TimeAtTextCursor());
+    return true;
 }
 
 void CParamDescriptor::ResetTextCursor()

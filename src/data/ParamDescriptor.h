@@ -64,8 +64,9 @@ public:
 
     // Walking the samples in time order, as the export does.
     void ResetTextCursor();
-    // Lowers time to the time of the sample at the cursor when that is earlier.
-    void GetCursorTime(uint32_t& time) const;
+    // Lowers time to the time of the sample at the cursor when that is earlier; false when no
+    // sample is left, since every time a sample may have is a time of its own.
+    bool GetCursorTime(uint32_t& time) const;
     // The text valid at the time: that of the sample at the cursor when it has this time (and
     // the cursor moves on), else that of the sample before the cursor; empty outside the samples.
     const std::string& GetTextAtTime(uint32_t time);

@@ -125,6 +125,26 @@ TEST(LogDataCsv, RowsFollowEverySampleTime)
                               "\n");
 }
 
+// Sample times are unsigned milliseconds: the rows go on past 2^31 ms in ascending order, and
+// the last millisecond the clock holds is a row like any other.
+TEST(LogDataCsv, RowsReachTheLastMillisecondOfTheClock)
+{
+    CsvLog csv;
+    CParamDescriptor& first = csv.StateChannel("First", "", {"0", "1", "2"});
+    CParamDescriptor& second = csv.StateChannel("Second", "", {"A"});
+    first.AppendSample(RawSample(0x7FFFFFFFu, 1, 1));
+    first.AppendSample(RawSample(0x80000000u, 2, 1));
+    first.AppendSample(RawSample(0xFFFFFFFFu, 0, 1));
+    second.AppendSample(RawSample(0xFFFFFFFFu, 0, 1));
+
+    EXPECT_EQ(csv.Exported(), "Time,First,Second,\n"
+                              "Units,,,\n"
+                              "596:31:23:647,1,,\n"
+                              "596:31:23:648,2,,\n"
+                              "1193:02:47:295,0,A,\n"
+                              "\n");
+}
+
 TEST(LogDataCsv, CommasAndBarsInTextsDoNotSplitCells)
 {
     ScopedGermanLocale german;
