@@ -87,6 +87,7 @@ struct FrameUnderTest
 
 TEST_F(MainFrameTest, ACommandLineLogOpensBeforeTheWindowShows)
 {
+    const ScopedRuntimeFolder runtime;
     const std::string path = SaveLog("drive.log");
     // Named relative to the folder the program starts in, although start-up changes folder.
     const std::filesystem::path startFolder = std::filesystem::current_path();
