@@ -344,6 +344,31 @@ TEST_F(MainFrameTest, OpeningTheOpenLogAgainKeepsItAsItIs)
     EXPECT_TRUE(under.prompts.saveQuestions.isEmpty());
 }
 
+TEST_F(MainFrameTest, AFileThatFailedToOpenIsNotTakenForTheOpenLog)
+{
+    const std::string good = SaveLog("drive.log");
+    const std::string broken = m_folder.Path() + "/broken.log";
+    std::ofstream(broken) << "this is not a log";
+    FrameUnderTest under(m_folder);
+    CMainFrame& frame = under.frame;
+
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(good)));
+    EXPECT_FALSE(frame.OpenLog(QString::fromStdString(broken)));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("broken.log - Velmora"));
+    EXPECT_EQ(frame.GetRecentFiles().value(0), QString::fromStdString(broken)) << "to be tried again later";
+
+    // The previous log is read again.
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(good)));
+    EXPECT_TRUE(under.document.HasLogData());
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("drive.log - Velmora"));
+
+    // The failed file, although it is the document's file, is tried again once it holds a log.
+    EXPECT_FALSE(frame.OpenLog(QString::fromStdString(broken)));
+    std::filesystem::copy_file(good, broken, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(frame.OpenLog(QString::fromStdString(broken)));
+    EXPECT_TRUE(under.document.HasLogData());
+}
+
 TEST_F(MainFrameTest, TheNotesComeUpAfterTheLogIsOpen)
 {
     const std::string path = SaveLog("drive.log");
