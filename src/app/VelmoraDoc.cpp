@@ -358,6 +358,9 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     m_holdsFile = success;
     SetPathName(path);
     emit RecentFilesChanged();
+    // The playback and cursor keys go to the log's chart or gauges, not to the tab strip.
+    if (m_paramsView)
+        m_paramsView->FocusActiveView();
     if (!success) {
         ReportOpenFailure(message);
     } else if (m_options.showNotesOnOpen) {
