@@ -68,6 +68,14 @@ private:
     bool m_had = false;
 };
 
+// A runtime folder ($XDG_RUNTIME_DIR) of the test's own: the running-instance lock of a program
+// the test starts never meets that of a copy the user runs, with or without a runtime folder.
+struct ScopedRuntimeFolder
+{
+    ScopedTempDir folder;
+    ScopedEnv env{"XDG_RUNTIME_DIR", folder.Path()};
+};
+
 // Collects event-log lines in memory while it is attached to g_EventLog.
 class CapturedLog : public CEventTarget
 {

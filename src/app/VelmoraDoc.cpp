@@ -252,6 +252,7 @@ bool CVelmoraDoc::OnNewDocument()
     m_dataSource = SourceNone;
     m_toolInfo.Clear();
     m_vehicleInfo.Clear();
+    m_holdsFile = false;
     SetPathName(QString());
     SetLayoutModified(false, false);
     ShowInfoTab();
@@ -284,8 +285,11 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
     CXmlDom document;
     if (!document.SetXml(std::string(file.GetData(), static_cast<size_t>(file.GetSize()))))
         return false;
-    m_dataSource = SourceLogFile;
+    // Text of comments alone parses, yet holds no element.
     const TiXmlElement* root = document.RootElement();
+    if (!root)
+        return false;
+    m_dataSource = SourceLogFile;
     if (const TiXmlElement* tool = root->FirstChildElement("ravl_version")) {
         m_toolInfo.Clear();
         m_toolInfo.LinkEndChild(tool->Clone());
@@ -294,25 +298,27 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
         m_vehicleInfo.Clear();
         m_vehicleInfo.LinkEndChild(vehicle->Clone());
     }
-    if (const TiXmlElement* logData = root->FirstChildElement("log_data")) {
-        if (!m_logData.ReadFromXml(logData, nullptr))
-            message = "Log file contained invalid data.";
-    }
+    bool dataReadable = true;
+    if (const TiXmlElement* logData = root->FirstChildElement("log_data"))
+        dataReadable = m_logData.ReadFromXml(logData, nullptr);
+    if (!dataReadable)
+        message = "Log file contained invalid data.";
     if (!m_logData.HasSamples()) {
-        if (message.empty())
+        if (dataReadable)
             message = "Log file was empty.";
         return false;
     }
     AlignSampleSizes();
+    // A log without its dashboard still plays: the user adds tabs for what to see.
     const TiXmlElement* layout = root->FirstChildElement("log_layout");
-    if (!layout)
-        return false;
-    const bool restored = m_paramsView && m_paramsView->ReadFromXml(layout);
+    const bool restored = layout && m_paramsView && m_paramsView->ReadFromXml(layout);
     // The range is that of the parameters the tabs show, so it is taken once they are restored:
     // the slider spans the log as soon as it is open, and every tab starts at its first sample.
     UpdatePlaybackRange(nullptr, nullptr, true);
-    message = restored ? "&nbsp;" : "Could not restore dashboard.";
-    m_dashboardLoaded = true;
+    if (layout) {
+        message = restored ? "&nbsp;" : "Could not restore dashboard.";
+        m_dashboardLoaded = true;
+    }
     return true;
 }
 
@@ -345,17 +351,39 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         message = LoadResString(40);
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument");
     }
-    if (!success)
-        g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", message);
     SetLayoutModified(false, false);
-    if (success) {
-        SetPathName(path);
-        emit RecentFilesChanged();
+    // A file that cannot be read still becomes the document's file, so the title says which
+    // one failed and it can be tried again; what was read of it is not that file's log, so
+    // saving asks for a name.
+    m_holdsFile = success;
+    SetPathName(path);
+    emit RecentFilesChanged();
+    // The playback and cursor keys go to the log's chart or gauges, not to the tab strip.
+    if (m_paramsView)
+        m_paramsView->FocusActiveView();
+    if (!success) {
+        ReportOpenFailure(message);
+    } else if (m_options.showNotesOnOpen) {
         // The notes come up once the log is on screen, not in the middle of opening it.
-        if (m_options.showNotesOnOpen)
-            QTimer::singleShot(0, this, [this] { OnCommand(ID_SHOW_LOG_NOTES); });
+        QTimer::singleShot(0, this, [this] { OnCommand(ID_SHOW_LOG_NOTES); });
     }
     return success;
+}
+
+bool CVelmoraDoc::IsOpenLog(const QString& path) const
+{
+    // Another name of the same file (relative, through a link) opens the same log; a held file
+    // that has gone away is held no more.
+    const QString held = QFileInfo(m_pathName).canonicalFilePath();
+    return m_holdsFile && !held.isEmpty() && held == QFileInfo(path).canonicalFilePath();
+}
+
+void CVelmoraDoc::ReportOpenFailure(const std::string& message)
+{
+    g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", message);
+    // Like the notes, the failure is told once the window shows the cleared document.
+    const QString text = QStringLiteral("Log File Error\n%1").arg(QString::fromStdString(message));
+    QTimer::singleShot(0, this, [this, text] { m_prompts.Message(text, IDocumentPrompts::Stop); });
 }
 
 void CVelmoraDoc::AlignSampleSizes()
@@ -433,6 +461,7 @@ bool CVelmoraDoc::DoSave(const QString& path)
         return false;
     }
     m_dashboardLoaded = true;
+    m_holdsFile = true;
     SetPathName(name);
     emit RecentFilesChanged();
     return true;
@@ -441,7 +470,7 @@ bool CVelmoraDoc::DoSave(const QString& path)
 bool CVelmoraDoc::OnFileSave()
 {
     const QFileInfo info(m_pathName);
-    if (m_pathName.isEmpty() || !info.exists() || !info.isWritable())
+    if (!m_holdsFile || m_pathName.isEmpty() || !info.exists() || !info.isWritable())
         return DoSave(QString());
     return DoSave(m_pathName);
 }

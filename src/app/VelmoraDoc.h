@@ -131,10 +131,15 @@ public:
 
     // A new empty document; false when the user kept the modified one.
     bool OnNewDocument();
-    // Opens a log document, a plain XML log or a legacy binary log. The result is shown on the
-    // information page; false when nothing usable was read.
+    // Opens a log document, a plain XML log or a legacy binary log. The document takes the
+    // file's path and title even when it cannot be read: the user is told why, and the log is
+    // left as far as it was read. False when nothing usable was read.
     bool OpenDocumentFile(const QString& path);
-    // Save and Save As; false when nothing was saved.
+    // True when the document holds the log of that file: opened from it, or last saved to it.
+    // A file that failed to open is not held.
+    bool IsOpenLog(const QString& path) const;
+    // Save and Save As; false when nothing was saved. Save asks for a name, as Save As does,
+    // while the document's file is not the log it holds.
     bool OnFileSave();
     bool OnFileSaveAs();
     bool OnFileExportToCSV();
@@ -181,6 +186,7 @@ private:
     bool ReadLogDocument(const std::string& path, std::string& message);
     bool ReadBinaryLog(const std::string& path, std::string& message);
     void AlignSampleSizes();
+    void ReportOpenFailure(const std::string& message);
     bool OnSaveDocument(const QString& path);
     bool DoSave(const QString& path);
     void SetPathName(const QString& path);
@@ -224,4 +230,6 @@ private:
     bool m_dataModified = false;
     bool m_dashboardLoaded = false;
     QString m_pathName;
+    // The file at the path holds this log: false for a new document and after a failed open.
+    bool m_holdsFile = false;
 };

@@ -17,7 +17,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -162,8 +161,7 @@ void CMainFrame::OnFileOpen()
 bool CMainFrame::OpenLog(const QString& path)
 {
     // The log on screen is not read again: its position, its changes and its tabs stay.
-    const QString current = m_document.GetPathName();
-    if (!current.isEmpty() && QFileInfo(current).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+    if (m_document.IsOpenLog(path))
         return true;
     const bool opened = m_document.OpenDocumentFile(path);
     UpdateCommands();

@@ -230,7 +230,9 @@ void CMainFrame::CreateMenus()
     AddCommand(help, ID_APP_ABOUT);
 
     MakeCommand(ID_NEXT_TAB)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    MakeCommand(ID_PREVIOUS_TAB)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab));
+    // With Shift held the keyboard sends Backtab, which the shortcut map matches to a sequence
+    // bound with Tab; one bound with Backtab never fires.
+    MakeCommand(ID_PREVIOUS_TAB)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
     // Menus show the document's state as they open.
     for (QAction* menu : menuBar()->actions())
         connect(menu->menu(), &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);

@@ -1,8 +1,9 @@
 #include "frame/MainFramePrompts.h"
 
+#include "dialogs/LogNotesDialog.h"
+
 #include <QDir>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 
 void CMainFramePrompts::Message(const QString& text, Icon icon)
@@ -35,10 +36,9 @@ QString CMainFramePrompts::PromptFileName(const QString& title, const QString& f
 
 bool CMainFramePrompts::EditLogNotes(QString& notes)
 {
-    bool accepted = false;
-    const QString text = QInputDialog::getMultiLineText(m_parent, QStringLiteral("Log Notes"), QStringLiteral("Notes:"),
-                                                        notes, &accepted);
-    if (accepted)
-        notes = text;
-    return accepted;
+    CLogNotesDialog dialog(notes, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    notes = dialog.GetNotes();
+    return true;
 }

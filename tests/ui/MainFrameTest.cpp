@@ -9,14 +9,20 @@
 #include "frame/StatusBarPaneEx.h"
 #include "frame/StatusBarText.h"
 #include "util/AppFolders.h"
+#include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
+#include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
 #include <QUrl>
 
 #include <filesystem>
@@ -38,7 +44,8 @@ public:
 class MainFrameTest : public LogDatabaseTest
 {
 protected:
-    std::string SaveLog(const char* name)
+    // The log's dashboard has as many chart tabs of its one channel; the last is selected.
+    std::string SaveLog(const char* name, int chartTabs = 0)
     {
         QSettings settings(QString::fromStdString(m_folder.Path() + "/maker.conf"), QSettings::IniFormat);
         FakeDocumentPrompts prompts;
@@ -55,6 +62,10 @@ protected:
         log.AddToBus(CLogData::kLegacyBus, channel);
         for (uint32_t t = 0; t < 500; t += 100)
             channel->AddSample(RawSample(t, 0x1AF8, 2));
+        for (int tab = 0; tab < chartTabs; ++tab) {
+            CParamTabView* chart = view.AddViewTab(&CParamChartView::staticMetaObject);
+            EXPECT_TRUE(chart && chart->AddGauge(channel->GetAddress()));
+        }
         document.SetLayoutModified(true, false);
         const std::string path = m_folder.Path() + "/" + name;
         prompts.fileAnswer = QString::fromStdString(path);
@@ -87,7 +98,8 @@ struct FrameUnderTest
 
 TEST_F(MainFrameTest, ACommandLineLogOpensBeforeTheWindowShows)
 {
-    const std::string path = SaveLog("drive.log");
+    const ScopedRuntimeFolder runtime;
+    const std::string path = SaveLog("drive.log", 1);
     // Named relative to the folder the program starts in, although start-up changes folder.
     const std::filesystem::path startFolder = std::filesystem::current_path();
     std::filesystem::current_path(m_folder.Path());
@@ -100,6 +112,9 @@ TEST_F(MainFrameTest, ACommandLineLogOpensBeforeTheWindowShows)
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("drive.log - Velmora"));
     EXPECT_TRUE(app.GetDocument()->HasLogData());
     EXPECT_EQ(frame->GetRecentFiles().value(0), QString::fromStdString(path));
+    CParamTabView* chart = frame->GetParamsView()->GetActiveTabView();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(frame->focusWidget(), chart->GetParamView()) << "the keys go to the chart once the window is active";
     app.ExitInstance(0);
 }
 
@@ -341,6 +356,75 @@ TEST_F(MainFrameTest, OpeningTheOpenLogAgainKeepsItAsItIs)
     EXPECT_TRUE(under.document.IsModified()) << "not read again, so nothing was lost";
     EXPECT_EQ(under.frame.GetParamsView()->GetTabCount(), tabs + 1);
     EXPECT_TRUE(under.prompts.saveQuestions.isEmpty());
+}
+
+TEST_F(MainFrameTest, AFileThatFailedToOpenIsNotTakenForTheOpenLog)
+{
+    const std::string good = SaveLog("drive.log");
+    const std::string broken = m_folder.Path() + "/broken.log";
+    std::ofstream(broken) << "this is not a log";
+    FrameUnderTest under(m_folder);
+    CMainFrame& frame = under.frame;
+
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(good)));
+    EXPECT_FALSE(frame.OpenLog(QString::fromStdString(broken)));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("broken.log - Velmora"));
+    EXPECT_EQ(frame.GetRecentFiles().value(0), QString::fromStdString(broken)) << "to be tried again later";
+
+    // The previous log is read again.
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(good)));
+    EXPECT_TRUE(under.document.HasLogData());
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("drive.log - Velmora"));
+
+    // The failed file, although it is the document's file, is tried again once it holds a log.
+    EXPECT_FALSE(frame.OpenLog(QString::fromStdString(broken)));
+    std::filesystem::copy_file(good, broken, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(frame.OpenLog(QString::fromStdString(broken)));
+    EXPECT_TRUE(under.document.HasLogData());
+}
+
+TEST_F(MainFrameTest, AfterAnOpenTheKeysGoToTheChartAndCtrlTabSwitchesTabs)
+{
+    const std::string path = SaveLog("drive.log", 3);
+    FrameUnderTest under(m_folder);
+    CMainFrame& frame = under.frame;
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(path)));
+    CParamsView* view = frame.GetParamsView();
+    ASSERT_EQ(view->GetTabCount(), 4) << "the Info tab and three charts";
+    const int lastTab = view->GetTabStrip()->currentIndex();
+    ASSERT_EQ(lastTab, 3);
+
+    // Right steps the chart's data cursor to the next sample; the tab stays.
+    CParamTabView* chart = view->GetActiveTabView();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), chart->GetParamView());
+    const int cursor = under.document.GetChartCursorTime();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(under.document.GetChartCursorTime(), cursor + 100);
+    EXPECT_EQ(view->GetTabStrip()->currentIndex(), lastTab);
+
+    // The tab strip would switch tabs by itself; the keys must reach the frame's commands. A
+    // keyboard may send Ctrl+Shift+Tab as Tab or, with Shift held, as Backtab.
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int command;
+        int expectedTab;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, ID_NEXT_TAB, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, ID_PREVIOUS_TAB, lastTab},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, ID_PREVIOUS_TAB, lastTab - 1},
+    };
+    for (const auto& c : cases) {
+        QSignalSpy triggered(frame.FindCommand(c.command), &QAction::triggered);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(triggered.size(), 1) << c.key << " " << c.modifiers;
+        EXPECT_EQ(view->GetTabStrip()->currentIndex(), c.expectedTab) << c.key << " " << c.modifiers;
+    }
 }
 
 TEST_F(MainFrameTest, TheNotesComeUpAfterTheLogIsOpen)

@@ -17,7 +17,18 @@
 #include <thread>
 #include <vector>
 
-TEST(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
+namespace {
+
+// The application as a test starts it, with a lock of its own.
+class VelmoraApp : public testing::Test
+{
+protected:
+    ScopedRuntimeFolder m_runtime;
+};
+
+} // namespace
+
+TEST_F(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
 {
     const std::string logPath = g_AppFolders.GetDataPath("runtime.txt", "");
     {
@@ -46,15 +57,13 @@ TEST(VelmoraApp, StartsWithAnEmptyWindowAndLogsUntilExit)
     EXPECT_EQ(g_EventLog.GetTarget(), nullptr);
 }
 
-TEST(VelmoraApp, StartUpLogsTheVersionAndTakesTheRunningInstanceLock)
+TEST_F(VelmoraApp, StartUpLogsTheVersionAndTakesTheRunningInstanceLock)
 {
     const std::string logPath = g_AppFolders.GetDataPath("runtime.txt", "");
-    CRunningInstanceLock otherCopy;
-    const bool otherCopyFirst = otherCopy.Acquire("Velmora.3.3");
     {
         CVelmoraApp app;
         ASSERT_TRUE(app.InitInstance());
-        EXPECT_EQ(app.IsFirstRunningInstance(), !otherCopyFirst) << "a second copy runs, without the lock";
+        EXPECT_TRUE(app.IsFirstRunningInstance());
         EXPECT_EQ(std::filesystem::current_path(),
                   std::filesystem::path(g_AppFolders.GetDataPath("", "logs")).parent_path())
             << "the logs folder is the current folder";
@@ -65,6 +74,13 @@ TEST(VelmoraApp, StartUpLogsTheVersionAndTakesTheRunningInstanceLock)
     EXPECT_NE(content.find(", CVelmoraApp::InitInstance, Velmora Version 3.4.4.28\r\n"), std::string::npos) << content;
     EXPECT_NE(content.find(", CVelmoraApp::InitInstance, The Velmora is initializing.\r\n"), std::string::npos);
     EXPECT_NE(content.find("velmora.keys"), std::string::npos) << "a database that cannot open is reported in the log";
+
+    CRunningInstanceLock otherCopy;
+    ASSERT_TRUE(otherCopy.Acquire("Velmora.3.3")) << "released when the first copy ended";
+    CVelmoraApp second;
+    ASSERT_TRUE(second.InitInstance());
+    EXPECT_FALSE(second.IsFirstRunningInstance()) << "a second copy runs, without the lock";
+    second.ExitInstance(0);
 }
 
 TEST(AboutDlg, ShowsVersionBuildAndDatabaseDate)

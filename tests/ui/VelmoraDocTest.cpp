@@ -6,12 +6,14 @@
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
 #include "data/PidRecordMgr.h"
+#include "util/SecureFile.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -19,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -115,26 +121,132 @@ TEST_F(VelmoraDocTest, AFailedSaveAsKeepsEveryFileAndThePath)
     EXPECT_EQ(ReadFileBytes(Path("first.log")), saved);
 }
 
-TEST_F(VelmoraDocTest, AFileThatFailsToOpenLeavesNoTitleOrRecentEntry)
+TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTold)
 {
-    const struct
+    // A log of the program's own whose channel holds no samples, and a damaged copy of a log.
+    auto rpm = GetParamAddressFactory().Create(2);
+    rpm->SetAddress64(12);
+    rpm->SetModule("PCM");
+    CLogData& log = m_document->GetLogData();
+    log.AddToBus(CLogData::kLegacyBus, log.FindOrAddParam(*rpm));
+    m_prompts.fileAnswer = QString::fromStdString(Path("no-samples.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    ASSERT_TRUE(m_document->OnNewDocument());
+    RecordDrive();
+    m_prompts.fileAnswer = QString::fromStdString(Path("drive.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    const std::string saved = ReadFileBytes(Path("drive.log"));
+    std::ofstream(Path("damaged.log"), std::ios::binary) << saved.substr(0, saved.size() / 2);
+
+    const std::string invalid = "Log file was an invalid format.";
+    const std::string empty = "Log file was empty.";
+    struct Case
     {
         const char* name;
-        std::string content;
-    } cases[] = {{"garbage.log", "this is not a log"}, {"empty.log", ""}, {"notes.xml", "<log_document/>"}};
-    for (const auto& c : cases) {
-        std::ofstream(Path(c.name)) << c.content;
-        QSignalSpy recent(m_document.get(), &CVelmoraDoc::RecentFilesChanged);
-        CapturedLog log;
-        EXPECT_FALSE(m_document->OpenDocumentFile(QString::fromStdString(Path(c.name)))) << c.name;
-        EXPECT_EQ(m_document->GetWindowTitle(), QStringLiteral("Untitled - Velmora")) << c.name;
-        EXPECT_TRUE(recent.isEmpty()) << c.name;
-        bool errorLogged = false;
-        for (const std::string& line : log.Lines())
-            errorLogged = errorLogged || line.find(" Error: ") != std::string::npos;
-        EXPECT_TRUE(errorLogged) << c.name;
+        const char* content; // none: the file is made above, or missing
+        std::string expected;
+    };
+    std::vector<Case> cases = {
+        {"garbage.log", "this is not a log", invalid},
+        {"empty-file.log", "", invalid},
+        {"comment.xml", "<!-- no element -->", invalid},
+        {"damaged.log", nullptr, invalid},
+        {"does-not-exist.log", nullptr, invalid},
+        {"no-log-data.xml", "<log_document/>", empty},
+        {"no-samples.log", nullptr, empty},
+    };
+    // A file the user may not read (root reads every file).
+    if (geteuid() != 0) {
+        std::filesystem::copy_file(Path("drive.log"), Path("locked.log"));
+        std::filesystem::permissions(Path("locked.log"), std::filesystem::perms::none);
+        cases.push_back({"locked.log", nullptr, invalid});
     }
-    EXPECT_FALSE(m_document->OpenDocumentFile(QString::fromStdString(Path("does-not-exist.log"))));
+    for (const Case& c : cases) {
+        if (c.content)
+            std::ofstream(Path(c.name)) << c.content;
+        QSignalSpy recent(m_document.get(), &CVelmoraDoc::RecentFilesChanged);
+        m_prompts.messages.clear();
+        CapturedLog events;
+        EXPECT_FALSE(m_document->OpenDocumentFile(QString::fromStdString(Path(c.name)))) << c.name;
+        EXPECT_EQ(m_document->GetPathName().toStdString(), Path(c.name));
+        EXPECT_EQ(m_document->GetWindowTitle(), QString::fromLatin1(c.name) + QStringLiteral(" - Velmora"));
+        EXPECT_EQ(recent.size(), 1) << c.name;
+        EXPECT_FALSE(m_document->HasLogData()) << c.name;
+        EXPECT_EQ(events.CountContaining(" Error: ./app/VelmoraDoc.cpp"), 1u) << c.name;
+        EXPECT_EQ(events.CountContaining(c.expected), 1u) << c.name;
+        EXPECT_TRUE(m_prompts.messages.isEmpty()) << "told once the window shows the cleared document";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_prompts.messages.join(QStringLiteral("|")).toStdString(), "Log File Error\n" + c.expected)
+            << c.name;
+    }
+    EXPECT_EQ(ReadFileBytes(Path("drive.log")), saved);
+}
+
+TEST_F(VelmoraDocTest, AfterAFailedOpenSavingAsksForANameFirst)
+{
+    RecordDrive();
+    m_prompts.fileAnswer = QString::fromStdString(Path("first.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    const std::string first = ReadFileBytes(Path("first.log"));
+    std::ofstream(Path("broken.log")) << "this is not a log";
+    ASSERT_FALSE(m_document->OpenDocumentFile(QString::fromStdString(Path("broken.log"))));
+    EXPECT_FALSE(m_document->IsOpenLog(QString::fromStdString(Path("broken.log"))));
+    EXPECT_FALSE(m_document->IsOpenLog(QString::fromStdString(Path("first.log"))));
+
+    // A log recorded now is not the file's: neither Save nor "Yes" to the question on leaving
+    // writes it there without a name from the user.
+    RecordDrive();
+    m_prompts.fileAnswer.clear();
+    m_prompts.saveAnswer = IDocumentPrompts::Yes;
+    m_prompts.fileTitles.clear();
+    m_prompts.suggestions.clear();
+    EXPECT_FALSE(m_document->OnFileSave());
+    EXPECT_FALSE(m_document->OnNewDocument());
+    EXPECT_EQ(m_prompts.fileTitles, (QStringList{QStringLiteral("Save As"), QStringLiteral("Save As")}));
+    EXPECT_EQ(m_prompts.suggestions.value(0).toStdString(), Path("broken.log")) << "the dialog starts at the file";
+    EXPECT_EQ(ReadFileBytes(Path("broken.log")), "this is not a log");
+    EXPECT_EQ(ReadFileBytes(Path("first.log")), first);
+    EXPECT_TRUE(m_document->IsModified());
+
+    // Once saved under the name given, the file holds the log and Save writes it in place.
+    m_prompts.fileAnswer = QString::fromStdString(Path("second.log"));
+    ASSERT_TRUE(m_document->OnFileSave());
+    EXPECT_TRUE(m_document->IsOpenLog(QString::fromStdString(Path("second.log"))));
+    m_document->SetLayoutModified(true, false);
+    m_prompts.fileTitles.clear();
+    EXPECT_TRUE(m_document->OnFileSave());
+    EXPECT_TRUE(m_prompts.fileTitles.isEmpty());
+}
+
+TEST_F(VelmoraDocTest, ALogWithoutItsDashboardOpensAndPlays)
+{
+    // Saved without a dashboard container, the log document has no "log_layout".
+    m_document->SetParamsView(nullptr);
+    RecordDrive();
+    m_prompts.fileAnswer = QString::fromStdString(Path("bare.xml"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    CSecureFile saved;
+    ASSERT_TRUE(saved.LoadData(Path("bare.xml")));
+    ASSERT_EQ(std::string(saved.GetData(), static_cast<size_t>(saved.GetSize())).find("log_layout"), std::string::npos);
+    m_document->SetParamsView(&m_view);
+    const std::string before = DescribeLog(m_document->GetLogData());
+    m_document->OnNewDocument();
+
+    m_prompts.messages.clear();
+    ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("bare.xml"))));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_EQ(DescribeLog(m_document->GetLogData()), before);
+    EXPECT_TRUE(m_document->IsOpenLog(QString::fromStdString(Path("bare.xml"))));
+    EXPECT_EQ(m_document->GetWindowTitle(), QStringLiteral("bare.xml - Velmora"));
+    m_document->OnAddChartTab();
+    CParamTabView* tab = m_view.GetActiveTabView();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->AddGauge(m_document->GetLogData().GetChannel(0)->GetAddress()));
+    m_document->UpdatePlaybackRange();
+    m_document->OnPlay();
+    EXPECT_TRUE(m_document->IsPlaying());
+    m_document->OnStop();
 }
 
 TEST_F(VelmoraDocTest, LayoutChangesMarkTheDocumentAsTheOptionSays)

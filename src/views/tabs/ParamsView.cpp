@@ -172,6 +172,15 @@ void CParamsView::PreviousTab()
         m_tabs->setCurrentIndex(m_tabs->currentIndex() < 0 ? count - 1 : (m_tabs->currentIndex() + count - 1) % count);
 }
 
+void CParamsView::FocusActiveView()
+{
+    QWidget* page = m_tabs->currentWidget();
+    const CParamTabView* tabView = qobject_cast<const CParamTabView*>(page);
+    QWidget* view = tabView ? tabView->GetParamView() : page;
+    if (view)
+        view->setFocus(Qt::OtherFocusReason);
+}
+
 int CParamsView::GetTabCount() const
 {
     return m_tabs->count();

@@ -45,6 +45,9 @@ public:
     // The neighbouring tab, wrapping around.
     void NextTab();
     void PreviousTab();
+    // Gives the keyboard to the selected tab's chart or gauge panel (or the page it shows), so
+    // that the cursor and playback keys reach it rather than the tab strip.
+    void FocusActiveView();
 
     int GetTabCount() const;
     QString GetTabCaption(int index) const;
