@@ -102,12 +102,17 @@ bool CheckHeader(const ContainerHeader& header, int64_t bytesAfterHeader, const 
 uint32_t Unpack(const ContainerHeader& header, const std::vector<uint8_t>& payload, std::vector<char>& result)
 {
     const uint32_t original = static_cast<uint32_t>(header.original);
-    if (header.flag == kCompressed)
+    if (header.flag == kCompressed) {
+        // LZF reads a control byte before it looks at the input length, so an empty payload
+        // never reaches it; empty data has nothing to decompress.
+        if (original == 0 || header.payload == 0)
+            return 0;
         return lzf_decompress(payload.data(), static_cast<unsigned>(header.payload), result.data(), original);
+    }
     // Stored data is C bytes long; a shorter N means a damaged header.
     if (header.payload != header.original)
         return static_cast<uint32_t>(header.payload);
-    std::memcpy(result.data(), payload.data(), original);
+    std::copy_n(payload.begin(), original, result.begin());
     return original;
 }
 
