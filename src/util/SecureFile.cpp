@@ -154,9 +154,9 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
     try {
         // Room for the padding of the last block, which is written as zeros.
         std::vector<uint8_t> work(static_cast<size_t>(size) + kBlowfishBlockSize, 0);
-        // Compressed only when strictly shorter; 0 means it did not fit.
+        // Compressed whenever the output is no longer than the data; 0 means it did not fit.
         const unsigned compressed =
-            lzf_compress(data, static_cast<unsigned>(size), work.data(), static_cast<unsigned>(size - 1));
+            lzf_compress(data, static_cast<unsigned>(size), work.data(), static_cast<unsigned>(size));
         const uint8_t flag = compressed > 0 ? kCompressed : kStored;
         const int32_t payload = flag == kCompressed ? static_cast<int32_t>(compressed) : size;
         if (flag == kStored)

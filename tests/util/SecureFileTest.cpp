@@ -120,6 +120,35 @@ TEST_F(SecureFileTest, DataComesBackWhateverItsLength)
     }
 }
 
+// The data is compressed whenever LZF's output is no longer than the data, and stored otherwise.
+TEST_F(SecureFileTest, CompressedWheneverTheOutputFitsInTheDataLength)
+{
+    struct Case
+    {
+        const char* what;
+        std::string data;
+        char flag;
+        int32_t payload;
+    };
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const Case cases[] = {
+        {"ten bytes LZF cannot shrink", "0123456789", 0, 10},
+        {"71 bytes that compress to 70", alphabet + alphabet.substr(0, 9), 1, 70},
+        {"43 bytes that compress to exactly 43", "llikckckckkqocqdglefgaqmajclhfqfgbloqmbjbkq", 1, 43},
+        {"70 bytes whose output would be 70 but LZF keeps a margin", alphabet + alphabet.substr(0, 8), 0, 70},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Save(c.data, m_path)) << c.what;
+        const std::string bytes = ReadFileBytes(m_path);
+        EXPECT_EQ(bytes[21], c.flag) << c.what;
+        EXPECT_EQ(IntAt(bytes, 26), c.payload) << c.what;
+        EXPECT_EQ(IntAt(bytes, 30), static_cast<int32_t>(c.data.size())) << c.what;
+        CSecureFile file;
+        ASSERT_TRUE(file.LoadData(m_path)) << c.what;
+        EXPECT_EQ(std::string(file.GetData(), static_cast<size_t>(file.GetSize())), c.data) << c.what;
+    }
+}
+
 // Headers that the loader accepts with nothing to unpack load as empty data.
 TEST_F(SecureFileTest, EmptyDataLoadsAsEmpty)
 {
