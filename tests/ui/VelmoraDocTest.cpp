@@ -121,7 +121,10 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenLeavesNoTitleOrRecentEntry)
     {
         const char* name;
         std::string content;
-    } cases[] = {{"garbage.log", "this is not a log"}, {"empty.log", ""}, {"notes.xml", "<log_document/>"}};
+    } cases[] = {{"garbage.log", "this is not a log"},
+                 {"empty.log", ""},
+                 {"notes.xml", "<log_document/>"},
+                 {"deep.xml", "<log_document><log_data>" + Repeated("<notes>", 100000)}};
     for (const auto& c : cases) {
         std::ofstream(Path(c.name)) << c.content;
         QSignalSpy recent(m_document.get(), &CVelmoraDoc::RecentFilesChanged);
