@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders, environment overrides, event-log
-// capture and file reading.
+// capture, file reading and repeated text.
 #include "util/EventLog.h"
 
 #include <cstdlib>
@@ -113,4 +113,13 @@ inline std::string ReadFileBytes(const std::string& path)
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
+}
+
+inline std::string Repeated(const std::string& part, size_t count)
+{
+    std::string text;
+    text.reserve(part.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        text += part;
+    return text;
 }

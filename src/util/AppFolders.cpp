@@ -31,6 +31,13 @@ std::string EnvironmentValue(const char* name)
     return value ? std::string(value) : std::string();
 }
 
+// A relative folder would follow the current folder, which start-up moves into "logs", so it
+// counts as no folder.
+std::string AbsoluteOrEmpty(const std::string& path)
+{
+    return !path.empty() && path.front() == '/' ? path : std::string();
+}
+
 // Creating a folder that exists is harmless; other errors are ignored as callers fall back.
 void CreateFolder(const std::string& path)
 {
@@ -62,7 +69,7 @@ std::string DocumentsFolderFromUserDirs(const std::string& home)
                 return std::string();
             value = home + value.substr(homePrefix.size());
         }
-        return value.size() > 0 && value.front() == '/' ? value : std::string();
+        return AbsoluteOrEmpty(value);
     }
     return std::string();
 }
@@ -72,7 +79,7 @@ std::string DocumentsFolderFromUserDirs(const std::string& home)
 std::string FindDocumentsFolder()
 {
     const std::string home = EnvironmentValue("HOME");
-    std::string folder = EnvironmentValue("XDG_DOCUMENTS_DIR");
+    std::string folder = AbsoluteOrEmpty(EnvironmentValue("XDG_DOCUMENTS_DIR"));
     if (folder.empty())
         folder = DocumentsFolderFromUserDirs(home);
     if (folder.empty() && !home.empty())

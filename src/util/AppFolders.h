@@ -51,7 +51,8 @@ std::string AppendPath(std::string path, const std::string& file, const std::str
 std::string ProgramDataFolderFor(const std::string& exeFolder);
 
 // The user's documents folder after the XDG rules ($XDG_DOCUMENTS_DIR, then user-dirs.dirs,
-// then ~/Documents), created when missing; empty when there is none.
+// then ~/Documents; a relative value counts as none), created when missing; empty when there
+// is none.
 std::string FindDocumentsFolder();
 
 extern CAppFolders g_AppFolders;

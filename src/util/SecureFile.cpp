@@ -102,12 +102,17 @@ bool CheckHeader(const ContainerHeader& header, int64_t bytesAfterHeader, const 
 uint32_t Unpack(const ContainerHeader& header, const std::vector<uint8_t>& payload, std::vector<char>& result)
 {
     const uint32_t original = static_cast<uint32_t>(header.original);
-    if (header.flag == kCompressed)
+    if (header.flag == kCompressed) {
+        // LZF reads a control byte before it looks at the input length, so an empty payload
+        // never reaches it; empty data has nothing to decompress.
+        if (original == 0 || header.payload == 0)
+            return 0;
         return lzf_decompress(payload.data(), static_cast<unsigned>(header.payload), result.data(), original);
+    }
     // Stored data is C bytes long; a shorter N means a damaged header.
     if (header.payload != header.original)
         return static_cast<uint32_t>(header.payload);
-    std::memcpy(result.data(), payload.data(), original);
+    std::copy_n(payload.begin(), original, result.begin());
     return original;
 }
 
@@ -149,9 +154,9 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
     try {
         // Room for the padding of the last block, which is written as zeros.
         std::vector<uint8_t> work(static_cast<size_t>(size) + kBlowfishBlockSize, 0);
-        // Compressed only when strictly shorter; 0 means it did not fit.
+        // Compressed whenever the output is no longer than the data; 0 means it did not fit.
         const unsigned compressed =
-            lzf_compress(data, static_cast<unsigned>(size), work.data(), static_cast<unsigned>(size - 1));
+            lzf_compress(data, static_cast<unsigned>(size), work.data(), static_cast<unsigned>(size));
         const uint8_t flag = compressed > 0 ? kCompressed : kStored;
         const int32_t payload = flag == kCompressed ? static_cast<int32_t>(compressed) : size;
         if (flag == kStored)

@@ -1,6 +1,6 @@
 #pragma once
 // The program's container for saved log documents and vehicle support files: a short clear
-// header, then the document's bytes, compressed with LZF when that is shorter and enciphered
+// header, then the document's bytes, compressed with LZF when that is no longer, and enciphered
 // with Blowfish under the storage key (StorageKeys.h).
 //
 // Layout (integers 32-bit little-endian): the signature "SecureFile:V1.00:" as a

@@ -3,6 +3,7 @@
 #include "util/EventLog.h"
 #include "util/TextHelpers.h"
 #include "xml/XPathQuery.h"
+#include "xml/XmlInputCheck.h"
 
 #include <cstdlib>
 
@@ -31,18 +32,37 @@ std::string NodeToString(const TiXmlNode* node)
 
 CXmlDom::CXmlDom(const std::string& text)
 {
-    Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    ParseChecked(text);
 }
 
 bool CXmlDom::SetXml(const std::string& text)
 {
     Clear();
-    Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    const CXmlInputCheck::Verdict verdict = ParseChecked(text);
+    if (verdict != CXmlInputCheck::Verdict::Safe) {
+        g_EventLog.Error(VLOG_PLACE, "CXmlDom::SetXml", CXmlInputCheck::Describe(verdict));
+        return false;
+    }
     if (Error()) {
         g_EventLog.Error(VLOG_PLACE, "CXmlDom::SetXml", ErrorDesc());
         return false;
     }
     return true;
+}
+
+// Text the check refuses never reaches the parser; the document stays empty and reports an
+// error of TinyXML's own kind, so callers that test Error() see it.
+CXmlInputCheck::Verdict CXmlDom::ParseChecked(const std::string& text)
+{
+    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text);
+    if (verdict == CXmlInputCheck::Verdict::Safe) {
+        Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        return verdict;
+    }
+    ClearError();
+    SetError(verdict == CXmlInputCheck::Verdict::TooDeep ? TIXML_ERROR_PARSING_ELEMENT : TIXML_ERROR_EMBEDDED_NULL,
+             nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    return verdict;
 }
 
 std::string CXmlDom::GetXml() const

@@ -3,6 +3,8 @@
 // files, the tuner's replies and the requests sent to it. It is TinyXML's document with
 // error logging on parse, path queries from the document node and compact text output.
 // No query throws or logs: each returns a fixed failure value instead.
+#include "xml/XmlInputCheck.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,6 +15,7 @@ class CXmlDom : public TiXmlDocument
 public:
     CXmlDom() = default;
     // Parses text without reporting errors; callers that need certainty use SetXml or Error().
+    // Text nested too deeply for the parser is refused (XmlInputCheck.h).
     explicit CXmlDom(const std::string& text);
     explicit CXmlDom(const char* text) : CXmlDom(std::string(text ? text : "")) {}
     explicit CXmlDom(const TiXmlDocument& other) : TiXmlDocument(other) {}
@@ -20,7 +23,7 @@ public:
     CXmlDom& operator=(const CXmlDom& other) = default;
     ~CXmlDom() override = default;
 
-    // Replaces the content by text; a parse error is logged and answers false.
+    // Replaces the content by text; a parse error or refused text is logged and answers false.
     bool SetXml(const std::string& text);
     // The whole document, declaration included, as compact text.
     std::string GetXml() const;
@@ -37,6 +40,9 @@ public:
     int64_t XPathDecimal64(const std::string& expr) const;
     uint64_t XPathHex64(const std::string& expr) const;
     int64_t XPathAutoBase64(const std::string& expr) const;
+
+private:
+    CXmlInputCheck::Verdict ParseChecked(const std::string& text);
 };
 
 // Any node with its descendants as compact XML text.

@@ -139,6 +139,8 @@ TEST_F(XmlToolTest, RetriesOnTheCodesThatCallForIt)
     noSeq.missingSeqReplies = 1;
     ToolSimFaults malformed;
     malformed.malformedReplies = 1;
+    ToolSimFaults deep;
+    deep.deeplyNestedReplies = 1;
     ToolSimFaults silent;
     silent.silentRequests = 3;
     ToolSimFaults failing;
@@ -148,6 +150,7 @@ TEST_F(XmlToolTest, RetriesOnTheCodesThatCallForIt)
         {"wrong sequence, no retries", wrongSeq, 0, kToolBadSequence, 1},
         {"no sequence", noSeq, 2, kToolSuccess, 2},
         {"malformed", malformed, 1, kToolSuccess, 2},
+        {"nested too deeply", deep, 1, kToolSuccess, 2},
         {"bad status", failing, 2, kToolBadStatus, 3},
         {"timed out", silent, 2, kToolReceiveFailed, 3},
     };
@@ -182,6 +185,15 @@ TEST_F(XmlToolTest, ResultTextsNameTheFailure)
     EXPECT_EQ(command->Execute(*link), kToolMalformedReply);
     EXPECT_EQ(command->GetResultText().rfind("The data returned from the tool is malformed: ", 0), 0u);
     EXPECT_GT(command->GetResultText().size(), std::string("The data returned from the tool is malformed: ").size());
+
+    faults = ToolSimFaults();
+    faults.deeplyNestedReplies = 1;
+    tuner.SetFaults(faults);
+    CapturedLog log;
+    command = Request("get_status");
+    EXPECT_EQ(command->Execute(*link), kToolMalformedReply);
+    EXPECT_EQ(command->GetResultText().rfind("The data returned from the tool is malformed: ", 0), 0u);
+    EXPECT_EQ(log.CountContaining("CXmlDom::SetXml, XML nested deeper than 64 levels"), 1u);
 }
 
 TEST_F(XmlToolTest, NotificationsCarryTheResult)

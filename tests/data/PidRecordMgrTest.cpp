@@ -113,6 +113,8 @@ TEST_F(PidRecordMgrTest, SupportFilesAreReadAsTheyWereWritten)
          true, 2},
         {"no parameters", "<vehicle version='1.0'/>", false, 0},
         {"not XML", "this is not xml", false, 1},
+        {"nested deeper than the parser may go", "<vehicle version='1.0'><parameters>" + Repeated("<param>", 100000),
+         false, 1},
         {"untested left",
          "<vehicle version='1.0'><parameters><param pid_address='12' supported='1'/></parameters>"
          "</vehicle>",

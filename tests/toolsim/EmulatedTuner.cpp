@@ -216,6 +216,13 @@ CEmulatedTuner::Reply CEmulatedTuner::Answer(const RpcRequest& request)
             result.text = "<ravl_rpc seq='" + seq + "'><ravl_rpc_response status='Success'>";
             return result;
         }
+        if (faults.deeplyNestedReplies > 0) {
+            --faults.deeplyNestedReplies;
+            result.text = "<ravl_rpc seq='" + seq + "'>";
+            for (int level = 0; level < 100000; ++level)
+                result.text += "<ravl_rpc_response>";
+            return result;
+        }
         if (faults.wrongSeqReplies > 0) {
             --faults.wrongSeqReplies;
             seq = std::to_string(std::atoi(seq.c_str()) + 7);

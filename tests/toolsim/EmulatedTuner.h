@@ -27,6 +27,7 @@ struct ToolSimFaults
     int wrongSeqReplies = 0; // replies that carry another sequence number
     int missingSeqReplies = 0; // replies without a sequence number
     int malformedReplies = 0; // replies that are not XML
+    int deeplyNestedReplies = 0; // replies of a few hundred KB of open tags
     std::set<std::string> failingQueries; // answered with the status "Failure"
     int idleAfterPackets = -1; // data packets before the stream has only idle ones; -1 never
     int abandonStreamAfterPackets = -1; // data packets before the tuner gives up the stream

@@ -137,6 +137,8 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
     ASSERT_TRUE(m_document->OnFileSaveAs());
     const std::string saved = ReadFileBytes(Path("drive.log"));
     std::ofstream(Path("damaged.log"), std::ios::binary) << saved.substr(0, saved.size() / 2);
+    // Nested far deeper than any log: refused before it reaches the parser's recursion.
+    std::ofstream(Path("deep.xml")) << "<log_document><log_data>" + Repeated("<notes>", 100000);
 
     const std::string invalid = "Log file was an invalid format.";
     const std::string empty = "Log file was empty.";
@@ -151,6 +153,7 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
         {"empty-file.log", "", invalid},
         {"comment.xml", "<!-- no element -->", invalid},
         {"damaged.log", nullptr, invalid},
+        {"deep.xml", nullptr, invalid},
         {"does-not-exist.log", nullptr, invalid},
         {"no-log-data.xml", "<log_document/>", empty},
         {"no-samples.log", nullptr, empty},

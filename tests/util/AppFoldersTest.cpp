@@ -73,7 +73,14 @@ TEST_F(AppFoldersTest, DocumentsFolderFollowsTheXdgRules)
         {"user-dirs with $HOME", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "", home + "/Dokumente"},
         {"user-dirs absolute", "XDG_DOCUMENTS_DIR=\"" + home + "/abs docs\"", "", home + "/abs docs"},
         {"environment wins", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", home + "/env", home + "/env"},
+        {"relative environment value is unset", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "env", home + "/Dokumente"},
+        {"relative environment value without user-dirs", "", "env", home + "/Documents"},
+        {"relative user-dirs value is unset", "XDG_DOCUMENTS_DIR=\"Dokumente\"", "", home + "/Documents"},
     };
+    // A relative folder would land here, beside the data folder's parent.
+    CurrentFolderGuard folderGuard;
+    fs::create_directory(home + "/work");
+    fs::current_path(home + "/work");
     for (const Case& c : cases) {
         fs::remove_all(home + "/.config");
         if (!c.userDirsLine.empty()) {
@@ -89,6 +96,7 @@ TEST_F(AppFoldersTest, DocumentsFolderFollowsTheXdgRules)
         EXPECT_TRUE(fs::is_directory(c.expected)) << c.what << ": created when missing";
         CAppFolders folders("Quorvex", "Velmora", false);
         EXPECT_EQ(folders.GetDataPath("runtime.txt", ""), c.expected + "/Velmora/runtime.txt") << c.what;
+        EXPECT_TRUE(fs::is_empty(home + "/work")) << c.what << ": nothing is made in the current folder";
     }
 }
 

@@ -52,6 +52,21 @@ void WriteFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A container with a header of our choosing: the payload is enciphered as the program does,
+// padded with zeros to the next block.
+std::string Container(uint8_t flag, int32_t enciphered, int32_t payloadLength, int32_t original, std::string payload)
+{
+    payload.resize((payload.size() + 7) / 8 * 8, '\0');
+    StorageCipher cipher;
+    MakeStorageCipher(TestStorageKeys(), cipher);
+    blowfish_encrypt_blocks(cipher.context, reinterpret_cast<uint8_t*>(payload.data()), payload.size());
+    std::string file("\x11\0\0\0SecureFile:V1.00:", 21);
+    file += static_cast<char>(flag);
+    for (const int32_t value : {enciphered, payloadLength, original})
+        file.append(reinterpret_cast<const char*>(&value), 4);
+    return file + payload;
+}
+
 class FakePrompter : public IFileErrorPrompter
 {
 public:
@@ -102,6 +117,60 @@ TEST_F(SecureFileTest, DataComesBackWhateverItsLength)
             EXPECT_EQ(std::string(file.GetData(), length), data) << length;
             EXPECT_EQ(file.GetData()[length], '\0') << "a zero byte follows the data";
         }
+    }
+}
+
+// The data is compressed whenever LZF's output is no longer than the data, and stored otherwise.
+TEST_F(SecureFileTest, CompressedWheneverTheOutputFitsInTheDataLength)
+{
+    struct Case
+    {
+        const char* what;
+        std::string data;
+        char flag;
+        int32_t payload;
+    };
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const Case cases[] = {
+        {"ten bytes LZF cannot shrink", "0123456789", 0, 10},
+        {"71 bytes that compress to 70", alphabet + alphabet.substr(0, 9), 1, 70},
+        {"43 bytes that compress to exactly 43", "llikckckckkqocqdglefgaqmajclhfqfgbloqmbjbkq", 1, 43},
+        {"70 bytes whose output would be 70 but LZF keeps a margin", alphabet + alphabet.substr(0, 8), 0, 70},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Save(c.data, m_path)) << c.what;
+        const std::string bytes = ReadFileBytes(m_path);
+        EXPECT_EQ(bytes[21], c.flag) << c.what;
+        EXPECT_EQ(IntAt(bytes, 26), c.payload) << c.what;
+        EXPECT_EQ(IntAt(bytes, 30), static_cast<int32_t>(c.data.size())) << c.what;
+        CSecureFile file;
+        ASSERT_TRUE(file.LoadData(m_path)) << c.what;
+        EXPECT_EQ(std::string(file.GetData(), static_cast<size_t>(file.GetSize())), c.data) << c.what;
+    }
+}
+
+// Headers that the loader accepts with nothing to unpack load as empty data.
+TEST_F(SecureFileTest, EmptyDataLoadsAsEmpty)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"compressed, nothing stored", Container(1, 0, 0, 0, "")},
+        {"stored, nothing stored", Container(0, 0, 0, 0, "")},
+        {"compressed block of which nothing is data", Container(1, 8, 8, 0, "\x1F\x01\x02\x03\x04\x05\x06\x07")},
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_path, c.bytes);
+        CapturedLog log;
+        CSecureFile file;
+        ASSERT_TRUE(file.LoadData(m_path)) << c.what;
+        EXPECT_EQ(file.GetSize(), 0) << c.what;
+        ASSERT_NE(file.GetData(), nullptr) << c.what;
+        EXPECT_EQ(file.GetData()[0], '\0') << c.what;
+        EXPECT_TRUE(log.Lines().empty()) << c.what;
     }
 }
 
@@ -234,6 +303,7 @@ TEST_F(SecureFileTest, DamagedContainersFailWithAClearReason)
         {"stored N below C", with(stored, 30, 99), "Uncompressed size not the same as the original size for "},
         {"negative N", with(stored, 30, -1), "Damaged secure file header"},
         {"compressed N beyond any LZF output", with(compressed, 30, 0x7FFFFFFF), "Damaged secure file header"},
+        {"compressed N with nothing stored", Container(1, 0, 0, 5, ""), "Damaged secure file header"},
         {"compressed N altered", with(compressed, 30, 5001),
          "Uncompressed size not the same as the original size for "},
         {"corrupt LZF body", corruptBody, "Uncompressed size not the same as the original size for "},

@@ -10,23 +10,49 @@ TEST(XmlDom, SetXmlLogsAndRefusesTextThatDoesNotParse)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         const char* logged;
     };
     const Case cases[] = {
         {"", "CXmlDom::SetXml, Error document empty."},
         {"<a><b></a>", "CXmlDom::SetXml, Error reading end tag."},
         {"<a x='1></a>", "CXmlDom::SetXml, "},
+        {Repeated("<a>", 100000), "CXmlDom::SetXml, XML nested deeper than 64 levels"},
+        {Repeated("<a>", 65) + Repeated("</a>", 65), "CXmlDom::SetXml, XML nested deeper than 64 levels"},
+        {"\xEF\xBB\xBF<a>x\xF0", "CXmlDom::SetXml, XML text ends inside a multi-byte character"},
     };
     for (const Case& c : cases) {
         CapturedLog log;
         CXmlDom dom;
-        EXPECT_FALSE(dom.SetXml(c.text)) << c.text;
+        EXPECT_FALSE(dom.SetXml(c.text)) << c.logged;
         const auto lines = log.Lines();
-        ASSERT_EQ(lines.size(), 1u) << c.text;
+        ASSERT_EQ(lines.size(), 1u) << c.logged;
         EXPECT_NE(lines[0].find(" Error: ./xml/XmlDom.cpp, line "), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
     }
+}
+
+// Text nested deeper than the parser may recurse never reaches it, by either way in.
+TEST(XmlDom, TextNestedTooDeeplyIsRefusedWhole)
+{
+    const std::string limit = Repeated("<a>", kMaxXmlNesting) + Repeated("</a>", kMaxXmlNesting);
+    const std::string beyond = "<a>" + limit + "</a>";
+    CXmlDom dom("<old/>");
+    EXPECT_TRUE(dom.SetXml(limit));
+    EXPECT_TRUE(CXmlDom(limit).HasRootElement());
+    EXPECT_FALSE(CXmlDom(limit).Error());
+
+    CapturedLog log;
+    EXPECT_FALSE(dom.SetXml(beyond));
+    EXPECT_TRUE(dom.Error());
+    EXPECT_FALSE(dom.HasRootElement()) << "nothing of the refused text is kept";
+    EXPECT_EQ(dom.GetXml(), "");
+    const CXmlDom constructed(beyond);
+    EXPECT_TRUE(constructed.Error());
+    EXPECT_FALSE(constructed.HasRootElement());
+    EXPECT_EQ(log.Lines().size(), 1u) << "the text constructor does not report";
+    EXPECT_TRUE(dom.SetXml("<new/>")) << "the next text parses as usual";
+    EXPECT_FALSE(dom.Error());
 }
 
 TEST(XmlDom, SetXmlReplacesTheWholeContent)

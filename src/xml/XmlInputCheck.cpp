@@ -1,0 +1,392 @@
+#include "xml/XmlInputCheck.h"
+
+#include <cctype>
+#include <cstring>
+
+#include <tinyxml.h>
+
+namespace {
+
+struct NamedEntity
+{
+    const char* text;
+    char character;
+};
+const NamedEntity kNamedEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+
+// The character tests are TinyXML's, with the same calls, so that they agree in every locale.
+bool IsWhiteSpace(unsigned char c)
+{
+    return std::isspace(c) || c == '\n' || c == '\r';
+}
+
+bool IsNameStart(unsigned char c)
+{
+    return (c < 127 ? std::isalpha(c) : 1) || c == '_';
+}
+
+bool IsNameChar(unsigned char c)
+{
+    return (c < 127 ? std::isalnum(c) : 1) || c == '_' || c == '-' || c == '.' || c == ':';
+}
+
+// TinyXML lowers the text's plain (signed) char.
+int ToLower(char c)
+{
+    return std::tolower(c);
+}
+
+bool PrefixEqual(const char* text, const char* tag, bool ignoreCase)
+{
+    if (*text == 0)
+        return false;
+    for (; *tag; ++text, ++tag) {
+        if (*text == 0 || (ignoreCase ? ToLower(*text) != ToLower(*tag) : *text != *tag))
+            return false;
+    }
+    return true;
+}
+
+int HexDigit(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int DecimalDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+} // namespace
+
+CXmlInputCheck::Verdict CXmlInputCheck::Check(const std::string& text, int maxNesting)
+{
+    return CXmlInputCheck(text, maxNesting).Run();
+}
+
+std::string CXmlInputCheck::Describe(Verdict verdict, int maxNesting)
+{
+    switch (verdict) {
+    case Verdict::Safe: return std::string();
+    case Verdict::TooDeep: return "XML nested deeper than " + std::to_string(maxNesting) + " levels";
+    case Verdict::ReadsPastEnd: return "XML text ends inside a multi-byte character";
+    }
+    return std::string();
+}
+
+CXmlInputCheck::CXmlInputCheck(const std::string& text, int maxNesting) : m_text(text), m_maxNesting(maxNesting) {}
+
+CXmlInputCheck::Verdict CXmlInputCheck::Run()
+{
+    if (At(0) == 0xEF && At(1) == 0xBB && At(2) == 0xBF) {
+        m_utf8 = true;
+        m_encodingKnown = true;
+    }
+    size_t pos = SkipWhiteSpace(0);
+    size_t withWhiteSpace = pos;
+    // Outside the root element the parser stops at the first text.
+    while (At(pos) != 0 && (At(pos) == '<' || m_depth > 0)) {
+        if (!ReadNode(pos, withWhiteSpace))
+            break;
+        withWhiteSpace = pos;
+        pos = SkipWhiteSpace(pos);
+    }
+    return m_verdict;
+}
+
+bool CXmlInputCheck::ReadNode(size_t& pos, size_t withWhiteSpace)
+{
+    if (At(pos) != '<')
+        return SkipText(pos, withWhiteSpace);
+    if (m_depth > 0 && At(pos + 1) == '/') {
+        --m_depth;
+        return ReadEndTag(pos);
+    }
+    if (StringEqual(pos, "<?xml", true))
+        return ReadDeclaration(pos);
+    if (StringEqual(pos, "<!--", false))
+        return SkipPast(pos, 4, "-->");
+    if (StringEqual(pos, "<![CDATA[", false))
+        return SkipPast(pos, 9, "]]>");
+    if (!StringEqual(pos, "<!", false) && IsNameStart(At(pos + 1)))
+        return ReadElement(pos);
+    // Anything else, an end tag outside the root element too, is an unknown tag up to its '>'.
+    return SkipUnknown(pos);
+}
+
+bool CXmlInputCheck::ReadElement(size_t& pos)
+{
+    if (++m_depth > m_maxNesting) {
+        m_verdict = Verdict::TooDeep;
+        return false;
+    }
+    bool selfClosed = false;
+    if (!ReadOpenTag(pos, selfClosed))
+        return false;
+    if (selfClosed)
+        --m_depth;
+    return true;
+}
+
+bool CXmlInputCheck::ReadOpenTag(size_t& pos, bool& selfClosed)
+{
+    pos = SkipWhiteSpace(pos + 1);
+    if (!ReadName(pos) || At(pos) == 0)
+        return false;
+    for (;;) {
+        pos = SkipWhiteSpace(pos);
+        if (At(pos) == '/') {
+            if (At(pos + 1) != '>')
+                return false;
+            pos += 2;
+            selfClosed = true;
+            return true;
+        }
+        if (At(pos) == '>') {
+            ++pos;
+            return true;
+        }
+        if (!ReadAttribute(pos, nullptr) || At(pos) == 0)
+            return false;
+    }
+}
+
+// The parser compares the name with the open element's; a different name stops it, so any
+// name will do here.
+bool CXmlInputCheck::ReadEndTag(size_t& pos) const
+{
+    pos += 2;
+    if (!ReadName(pos))
+        return false;
+    pos = SkipWhiteSpace(pos);
+    if (At(pos) != '>')
+        return false;
+    ++pos;
+    return true;
+}
+
+// A quote opens a value only after '='; a bare value ends at white space, '/' or '>'.
+bool CXmlInputCheck::ReadAttribute(size_t& pos, std::string* value)
+{
+    pos = SkipWhiteSpace(pos);
+    if (!ReadName(pos) || At(pos) == 0)
+        return false;
+    pos = SkipWhiteSpace(pos);
+    if (At(pos) != '=')
+        return false;
+    pos = SkipWhiteSpace(pos + 1);
+    const unsigned char quote = At(pos);
+    if (quote == 0)
+        return false;
+    if (quote == '\'' || quote == '"') {
+        const char endTag[] = {static_cast<char>(quote), 0};
+        ++pos;
+        return ReadText(pos, endTag, false, value);
+    }
+    for (unsigned char c = At(pos); c != 0 && !IsWhiteSpace(c) && c != '/' && c != '>'; c = At(++pos)) {
+        if (c == '\'' || c == '"')
+            return false;
+        if (value)
+            *value += static_cast<char>(c);
+    }
+    return true;
+}
+
+// A declaration at the top names the encoding of what follows it, until one has been named.
+bool CXmlInputCheck::ReadDeclaration(size_t& pos)
+{
+    const bool namesEncoding = m_depth == 0 && !m_encodingKnown;
+    std::string encoding;
+    const bool read = SkipDeclaration(pos, namesEncoding ? &encoding : nullptr);
+    if (read && namesEncoding)
+        TakeDeclaredEncoding(encoding);
+    return read;
+}
+
+// Only version, encoding and standalone are read as attributes (quotes may hide a '>' there);
+// anything else is passed over up to white space or '>'.
+bool CXmlInputCheck::SkipDeclaration(size_t& pos, std::string* encoding)
+{
+    pos += 5;
+    while (At(pos) != 0) {
+        if (At(pos) == '>') {
+            ++pos;
+            return true;
+        }
+        pos = SkipWhiteSpace(pos);
+        if (At(pos) == 0)
+            return false;
+        if (StringEqual(pos, "version", true) || StringEqual(pos, "standalone", true)) {
+            if (!ReadAttribute(pos, nullptr))
+                return false;
+        } else if (StringEqual(pos, "encoding", true)) {
+            std::string value;
+            if (!ReadAttribute(pos, &value))
+                return false;
+            if (encoding)
+                *encoding = value;
+        } else {
+            while (At(pos) != 0 && At(pos) != '>' && !IsWhiteSpace(At(pos)))
+                ++pos;
+        }
+    }
+    return false;
+}
+
+void CXmlInputCheck::TakeDeclaredEncoding(const std::string& encoding)
+{
+    const char* name = encoding.c_str();
+    m_utf8 = *name == 0 || PrefixEqual(name, "UTF-8", true) || PrefixEqual(name, "UTF8", true);
+    m_encodingKnown = true;
+}
+
+// Text ends at the next '<' the parser sees; the position is left on it.
+bool CXmlInputCheck::SkipText(size_t& pos, size_t withWhiteSpace)
+{
+    size_t end = TiXmlBase::IsWhiteSpaceCondensed() ? pos : withWhiteSpace;
+    if (!ReadText(end, "<", true, nullptr))
+        return false;
+    pos = end - 1;
+    return true;
+}
+
+// Comments and CDATA are read byte by byte up to their end.
+bool CXmlInputCheck::SkipPast(size_t& pos, size_t startLength, const char* endTag) const
+{
+    pos += startLength;
+    while (At(pos) != 0 && !StringEqual(pos, endTag, false))
+        ++pos;
+    if (At(pos) == 0)
+        return false;
+    pos += std::strlen(endTag);
+    return true;
+}
+
+bool CXmlInputCheck::SkipUnknown(size_t& pos) const
+{
+    ++pos;
+    while (At(pos) != 0 && At(pos) != '>')
+        ++pos;
+    if (At(pos) == 0)
+        return false;
+    ++pos;
+    return true;
+}
+
+bool CXmlInputCheck::ReadText(size_t& pos, const char* endTag, bool trimWhiteSpace, std::string* value)
+{
+    const bool condensed = trimWhiteSpace && TiXmlBase::IsWhiteSpaceCondensed();
+    if (condensed)
+        pos = SkipWhiteSpace(pos);
+    while (At(pos) != 0 && !StringEqual(pos, endTag, false)) {
+        if (condensed && IsWhiteSpace(At(pos)))
+            ++pos;
+        else if (!StepChar(pos, value))
+            return false;
+    }
+    if (At(pos) == 0)
+        return false;
+    pos += std::strlen(endTag);
+    return true;
+}
+
+// One character as the parser takes it: in UTF-8 as many bytes as the first one announces,
+// whatever they are, else one byte; '&' starts an entity.
+bool CXmlInputCheck::StepChar(size_t& pos, std::string* value)
+{
+    const int length = m_utf8 ? TiXmlBase::utf8ByteTable[At(pos)] : 1;
+    if (length == 1 && At(pos) == '&')
+        return StepEntity(pos, value);
+    if (length <= 0)
+        return false;
+    if (value)
+        value->append(m_text, pos, static_cast<size_t>(length));
+    pos += static_cast<size_t>(length);
+    if (pos > m_text.size()) {
+        m_verdict = Verdict::ReadsPastEnd;
+        return false;
+    }
+    return true;
+}
+
+// A character reference reaches to the next ';' and is checked backwards only as far as the
+// nearest 'x' (or '#'), so whatever lies before that is passed over unseen. A value is decoded
+// only before the encoding is known, where a reference stands for one byte.
+bool CXmlInputCheck::StepEntity(size_t& pos, std::string* value) const
+{
+    if (At(pos + 1) == '#' && At(pos + 2) != 0) {
+        const bool hex = At(pos + 2) == 'x';
+        const size_t digits = pos + (hex ? 3 : 2);
+        size_t end = digits;
+        while (At(end) != 0 && At(end) != ';')
+            ++end;
+        if (At(digits) == 0 || At(end) != ';')
+            return false;
+        unsigned long code = 0;
+        unsigned weight = 1;
+        for (size_t at = end - 1; At(at) != (hex ? 'x' : '#'); --at) {
+            const int digit = hex ? HexDigit(At(at)) : DecimalDigit(At(at));
+            if (digit < 0)
+                return false;
+            code += weight * static_cast<unsigned>(digit);
+            weight *= hex ? 16 : 10;
+        }
+        if (value)
+            *value += static_cast<char>(code);
+        pos = end + 1;
+        return true;
+    }
+    for (const NamedEntity& entity : kNamedEntities) {
+        if (StringEqual(pos, entity.text, false)) {
+            if (value)
+                *value += entity.character;
+            pos += std::strlen(entity.text);
+            return true;
+        }
+    }
+    ++pos; // an unknown entity: the '&' is dropped
+    return true;
+}
+
+bool CXmlInputCheck::ReadName(size_t& pos) const
+{
+    if (!IsNameStart(At(pos)))
+        return false;
+    while (At(pos) != 0 && IsNameChar(At(pos)))
+        ++pos;
+    return true;
+}
+
+// In UTF-8 the byte-order mark and the two non-characters U+FFFE and U+FFFF count as white
+// space.
+size_t CXmlInputCheck::SkipWhiteSpace(size_t pos) const
+{
+    for (;;) {
+        if (m_utf8 && At(pos) == 0xEF &&
+            ((At(pos + 1) == 0xBB && At(pos + 2) == 0xBF) ||
+             (At(pos + 1) == 0xBF && (At(pos + 2) == 0xBE || At(pos + 2) == 0xBF)))) {
+            pos += 3;
+            continue;
+        }
+        if (At(pos) == 0 || !IsWhiteSpace(At(pos)))
+            return pos;
+        ++pos;
+    }
+}
+
+bool CXmlInputCheck::StringEqual(size_t pos, const char* tag, bool ignoreCase) const
+{
+    return pos < m_text.size() && PrefixEqual(m_text.c_str() + pos, tag, ignoreCase);
+}
+
+// The parser reads the text as a C string: the byte at the end is its terminating zero.
+unsigned char CXmlInputCheck::At(size_t pos) const
+{
+    return pos < m_text.size() ? static_cast<unsigned char>(m_text[pos]) : 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Checks XML text from outside the program (files, the tuner's replies) before TinyXML parses
+// it. TinyXML's parser calls itself once per nested element, so deeply nested text exhausts
+// the stack; and in UTF-8 text it steps over a character's bytes without looking at them, so a
+// character cut off by the end of the text makes it read beyond the text.
+//
+// The check reads the text as TinyXML's parser reads it (comments, CDATA, declarations, other
+// "<!" and "<?" tags, quoted and bare attribute values, entities, UTF-8 characters and the
+// encoding a declaration names), in one pass and without recursion, counting open elements.
+// Where the parser would stop at an error, the check stops too: nothing after it is parsed.
+#include <cstddef>
+#include <string>
+
+// Documents of this program nest fewer than 16 levels.
+constexpr int kMaxXmlNesting = 64;
+
+class CXmlInputCheck
+{
+public:
+    enum class Verdict { Safe, TooDeep, ReadsPastEnd };
+
+    static Verdict Check(const std::string& text, int maxNesting = kMaxXmlNesting);
+    // The reason for the event log.
+    static std::string Describe(Verdict verdict, int maxNesting = kMaxXmlNesting);
+
+private:
+    CXmlInputCheck(const std::string& text, int maxNesting);
+
+    Verdict Run();
+    bool ReadNode(size_t& pos, size_t withWhiteSpace);
+    bool ReadElement(size_t& pos);
+    bool ReadOpenTag(size_t& pos, bool& selfClosed);
+    bool ReadEndTag(size_t& pos) const;
+    bool ReadAttribute(size_t& pos, std::string* value);
+    bool ReadDeclaration(size_t& pos);
+    bool SkipDeclaration(size_t& pos, std::string* encoding);
+    bool SkipText(size_t& pos, size_t withWhiteSpace);
+    bool SkipPast(size_t& pos, size_t startLength, const char* endTag) const;
+    bool SkipUnknown(size_t& pos) const;
+    bool ReadText(size_t& pos, const char* endTag, bool trimWhiteSpace, std::string* value);
+    bool StepChar(size_t& pos, std::string* value);
+    bool StepEntity(size_t& pos, std::string* value) const;
+    bool ReadName(size_t& pos) const;
+    size_t SkipWhiteSpace(size_t pos) const;
+    bool StringEqual(size_t pos, const char* tag, bool ignoreCase) const;
+    unsigned char At(size_t pos) const;
+    void TakeDeclaredEncoding(const std::string& encoding);
+
+    const std::string& m_text;
+    const int m_maxNesting;
+    int m_depth = 0;
+    bool m_utf8 = false;
+    bool m_encodingKnown = false;
+    Verdict m_verdict = Verdict::Safe;
+};

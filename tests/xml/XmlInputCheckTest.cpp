@@ -1,0 +1,213 @@
+#include "xml/XmlInputCheck.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+void PrintTo(CXmlInputCheck::Verdict verdict, std::ostream* out)
+{
+    *out << (verdict == CXmlInputCheck::Verdict::Safe ? "safe" : CXmlInputCheck::Describe(verdict));
+}
+
+namespace {
+
+using Verdict = CXmlInputCheck::Verdict;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+// Element levels as TinyXML builds them, also for a document it stopped parsing at an error.
+int ParsedNesting(const std::string& text)
+{
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    int deepest = 0;
+    std::vector<std::pair<const TiXmlNode*, int>> pending = {{&document, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+            pending.emplace_back(child, depth + (child->ToElement() ? 1 : 0));
+    }
+    return deepest;
+}
+
+// Pieces that make TinyXML's reading differ from a plain one.
+const std::vector<std::string>& Pieces()
+{
+    static const std::vector<std::string> pieces = {"<a",
+                                                    "<b",
+                                                    "<_c",
+                                                    ">",
+                                                    "/>",
+                                                    "/",
+                                                    "</a>",
+                                                    "</b>",
+                                                    "</a",
+                                                    "</",
+                                                    " ",
+                                                    "\n",
+                                                    "=",
+                                                    "'",
+                                                    "\"",
+                                                    "x=",
+                                                    "y='",
+                                                    "z=\"",
+                                                    "<!--",
+                                                    "-->",
+                                                    "--",
+                                                    "<![CDATA[",
+                                                    "]]>",
+                                                    "<?xml",
+                                                    "<?XML",
+                                                    "<?xml version='1.0' encoding='UTF-8'?>",
+                                                    "<?xml encoding=\"ISO-8859-1\"?>",
+                                                    "<?xml encoding='&#85;TF-8'?>",
+                                                    "<?xml version='>'?>",
+                                                    "encoding=",
+                                                    "<?",
+                                                    "?>",
+                                                    "<!",
+                                                    "<!DOCTYPE d [<!ELEMENT a>]>",
+                                                    "&",
+                                                    "&#",
+                                                    "&#x",
+                                                    "&amp;",
+                                                    "&lt;",
+                                                    ";",
+                                                    "1",
+                                                    "a",
+                                                    "x",
+                                                    "#",
+                                                    "\xE0",
+                                                    "\xC3",
+                                                    "\xF0",
+                                                    kBom,
+                                                    "\xEF\xBF\xBE",
+                                                    "text",
+                                                    "<\xE9",
+                                                    "\x7F",
+                                                    std::string(1, '\0')};
+    return pieces;
+}
+
+} // namespace
+
+TEST(XmlInputCheck, CountsNestingAsTheParserReadsIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        Verdict verdict;
+    };
+    const std::string many = Repeated("<a>", 100);
+    const Case cases[] = {
+        {"64 levels", Repeated("<a>", 64) + Repeated("</a>", 64), Verdict::Safe},
+        {"65 levels", Repeated("<a>", 65) + Repeated("</a>", 65), Verdict::TooDeep},
+        {"a few hundred KB of open tags", Repeated("<a>", 100000), Verdict::TooDeep},
+        {"65 levels with attributes and text", Repeated("<a x='1' y = \"2\" z=3>t ", 65), Verdict::TooDeep},
+        {"65 levels, the last one self-closing", Repeated("<a>", 64) + "<a/>", Verdict::TooDeep},
+        {"self-closing siblings", "<r>" + Repeated("<a/><b x='1' />", 1000) + "</r>", Verdict::Safe},
+        {"closed siblings", "<r>" + Repeated("<a>t</a >", 1000) + "</r>", Verdict::Safe},
+        {"open tags in a comment", "<r><!--" + many + "--></r>", Verdict::Safe},
+        {"open tags after a comment", "<r><!-- <!-- -->" + many, Verdict::TooDeep},
+        {"open tags in CDATA", "<r><![CDATA[" + many + "]]></r>", Verdict::Safe},
+        {"open tags in quoted attribute values", "<r x='" + many + "' y=\"" + many + "\"></r>", Verdict::Safe},
+        {"'/>' in quoted values closes nothing", Repeated("<a x='/>' y=\"/>\">", 65), Verdict::TooDeep},
+        {"'>' in quoted values ends no tag", "<r>" + Repeated("<a x='>'/>", 1000) + "</r>", Verdict::Safe},
+        {"a processing instruction ends at its first '>'", "<r><?pi <a> ?>" + many, Verdict::TooDeep},
+        {"processing instructions between siblings", "<r>" + Repeated("<?pi x?><a/>", 1000) + "</r>", Verdict::Safe},
+        {"a document type ends at its first '>'", "<r><!DOCTYPE r [<!ELEMENT r>]>" + many, Verdict::TooDeep},
+        {"quoted '>' in the declaration", "<?xml version='>" + many + "'?><r/>", Verdict::Safe},
+        {"end tags outside the root are unknown tags", Repeated("</a>", 100) + many, Verdict::TooDeep},
+        {"text outside the root stops the parser", "<r/>text" + many, Verdict::Safe},
+        {"an end tag inside a character reference", Repeated("<a>&#</a>#1;", 65), Verdict::TooDeep},
+        {"an end tag inside a hex character reference", Repeated("<a>&#x</a>x1;", 65), Verdict::TooDeep},
+        {"character references between siblings", "<r>" + Repeated("<a>&#65;&#x42;&amp;&bogus;</a>", 1000) + "</r>",
+         Verdict::Safe},
+        {"an end tag inside a UTF-8 character", kBom + Repeated("<a>\xE0</a>", 65), Verdict::TooDeep},
+        {"a quote inside a UTF-8 character", kBom + Repeated("<a x='\xE0'>'>", 65), Verdict::TooDeep},
+        {"the same bytes without a byte-order mark", Repeated("<a>\xE0</a>", 65), Verdict::Safe},
+        {"UTF-8 named by the declaration", "<?xml version='1.0' encoding='UTF-8'?>" + Repeated("<a>\xE0</a>", 65),
+         Verdict::TooDeep},
+        {"UTF-8 named by an encoded declaration", "<?xml encoding='&#85;tf-8'?>" + Repeated("<a>\xE0</a>", 65),
+         Verdict::TooDeep},
+        {"Latin-1 named by the declaration",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>" + Repeated("<a>\xE0</a>", 65), Verdict::Safe},
+        {"byte-order marks are white space in UTF-8", kBom + Repeated("<a \xEF\xBB\xBF>", 65), Verdict::TooDeep},
+        {"a UTF-8 character cut off by the end", kBom + "<r>x\xF0", Verdict::ReadsPastEnd},
+        {"a Latin-1 character at the end", "<r>x\xF0", Verdict::Safe},
+        {"empty text", "", Verdict::Safe},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CXmlInputCheck::Check(c.text), c.verdict) << c.what;
+}
+
+// Random pieces make texts the parser reads in odd ways; the check must never count fewer
+// levels than the parser builds.
+TEST(XmlInputCheck, NeverCountsFewerLevelsThanTheParserBuilds)
+{
+    const std::vector<std::string>& pieces = Pieces();
+    std::mt19937 random(20240611);
+    for (const bool condense : {true, false}) {
+        TiXmlBase::SetCondenseWhiteSpace(condense);
+        for (int round = 0; round < 20000; ++round) {
+            std::string text = random() % 4 == 0 ? kBom : std::string();
+            const int count = 1 + static_cast<int>(random() % 40);
+            for (int i = 0; i < count; ++i)
+                text += pieces[random() % pieces.size()];
+            if (CXmlInputCheck::Check(text, 1000) == Verdict::ReadsPastEnd)
+                continue; // the parser must never see it
+            const int parsed = ParsedNesting(text);
+            if (parsed > 0) {
+                ASSERT_EQ(CXmlInputCheck::Check(text, parsed - 1), Verdict::TooDeep)
+                    << "round " << round << ": " << text;
+            }
+        }
+    }
+    TiXmlBase::SetCondenseWhiteSpace(true);
+}
+
+// Well-formed documents with every kind of content are counted exactly.
+TEST(XmlInputCheck, CountsWellFormedDocumentsExactly)
+{
+    const std::vector<std::string> openTags = {"<n>", "<n a='1'>", "<n a='<a>' b=\"/>\">", "<n\n>"};
+    const std::vector<std::string> contents = {
+        "text", "<!-- <a> -->", "<![CDATA[<a>]]>", "<?pi x?>", "&amp;&#60;", "\xC3\xA9", " ", "<e/>"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = round % 3 == 0 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" : "";
+        int depth = 0;
+        int deepest = 0;
+        const int steps = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < steps; ++i) {
+            const unsigned choice = random() % 4;
+            if (choice == 0 || depth == 0) {
+                text += openTags[random() % openTags.size()];
+                deepest = std::max(deepest, ++depth);
+            } else if (choice == 1) {
+                text += "</n>";
+                --depth;
+            } else {
+                const std::string& content = contents[random() % contents.size()];
+                text += content;
+                if (content == "<e/>")
+                    deepest = std::max(deepest, depth + 1);
+            }
+            if (depth == 0)
+                break; // one root element
+        }
+        text += Repeated("</n>", depth);
+        ASSERT_EQ(ParsedNesting(text), deepest) << text;
+        EXPECT_EQ(CXmlInputCheck::Check(text, deepest), Verdict::Safe) << text;
+        EXPECT_EQ(CXmlInputCheck::Check(text, deepest - 1), Verdict::TooDeep) << text;
+    }
+}
