@@ -10,6 +10,7 @@ packages=(
   libtinyxml-dev libsqlite3-dev liblzf-dev libudev-dev
   libcurl4-openssl-dev libssl-dev
   fonts-dejavu-core libxml2-utils locales sqlite3 desktop-file-utils
+  clang libclang-rt-14-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
