@@ -1,8 +1,9 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders, environment overrides, event-log
-// capture and file reading.
+// capture, file reading and folder listing.
 #include "util/EventLog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,4 +106,14 @@ inline std::string ReadFileBytes(const std::string& path)
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
+}
+
+// The names of the entries of a folder, sorted.
+inline std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

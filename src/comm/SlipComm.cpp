@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -252,12 +253,7 @@ int CSlipComm::ReceiveXml(std::string& text, CInStream* in)
     text = m_text;
     if (in) {
         m_receivedCount = in->GetByteTotal();
-        try {
-            in->Close();
-        } catch (...) {
-            g_EventLog.Error(VLOG_PLACE, "CSlipComm::ReceiveXml", "Input stream close failed.");
-            result = -1;
-        }
+        result = EndReception(*in, result);
     }
     if (m_refused) {
         g_EventLog.Error(VLOG_PLACE, "CSlipComm::ReceiveXml", m_refusal);
@@ -265,6 +261,28 @@ int CSlipComm::ReceiveXml(std::string& text, CInStream* in)
     }
     if (result != 0)
         LogReceiveFailure();
+    return result;
+}
+
+// The stream keeps the payload only when the whole message came; one that cannot keep it
+// fails the reception.
+int CSlipComm::EndReception(CInStream& in, int result)
+{
+    if (result == 0) {
+        try {
+            in.Commit();
+        } catch (const std::exception& error) {
+            g_EventLog.Error(VLOG_PLACE, "CSlipComm::ReceiveXml",
+                             std::string("Input stream commit failed: ") + error.what());
+            result = -1;
+        }
+    }
+    try {
+        in.Close();
+    } catch (...) {
+        g_EventLog.Error(VLOG_PLACE, "CSlipComm::ReceiveXml", "Input stream close failed.");
+        result = -1;
+    }
     return result;
 }
 

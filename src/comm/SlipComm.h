@@ -50,7 +50,8 @@ public:
 
     // Sends text (and the out-stream's bytes after a zero byte). 0, or the framing's failure.
     int TransmitXml(const std::string& text, COutStream* out);
-    // Receives a message into text (and the in-stream). 0, or a failure, which is logged.
+    // Receives a message into text (and the in-stream, which is committed when the whole
+    // message came). 0, or a failure, which is logged.
     int ReceiveXml(std::string& text, CInStream* in);
     const std::string& GetXmlText() const { return m_text; }
     // The last reception got past the XML text into the payload.
@@ -94,6 +95,7 @@ private:
 
     void CloseLocked();
     bool IsDriverOpen() const { return m_driver && m_driver->IsOpen(); }
+    int EndReception(CInStream& in, int result);
     void MarkByteFailure();
     size_t ReceptionLimit(const CInStream* in) const;
     uint64_t PayloadLimit() const;

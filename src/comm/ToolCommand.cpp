@@ -404,7 +404,21 @@ int CToolCommand::ReceiveBlockTransfer(CSlipComm& link)
             link.WriteByte(kCancel);
         m_code = kToolReceiveFailed;
     }
+    if (m_code == kToolSuccess)
+        CommitBlockTransfer();
     return m_code == kToolSuccess ? 0 : -1;
+}
+
+// The upload is complete and acknowledged: the stream keeps it, or the command fails.
+void CToolCommand::CommitBlockTransfer()
+{
+    try {
+        m_inStream->Commit();
+    } catch (const std::exception& error) {
+        g_EventLog.Error(VLOG_PLACE, "CToolCommand::Receive",
+                         std::string("Block transfer could not be stored: ") + error.what());
+        m_code = kToolReceiveFailed;
+    }
 }
 
 std::string CToolCommand::GetResultText() const

@@ -158,6 +158,7 @@ private:
     int ReceiveXmlReply(CSlipComm& link);
     void CheckXmlReply();
     int ReceiveBlockTransfer(CSlipComm& link);
+    void CommitBlockTransfer();
     void ReleaseOwnedStreams();
     bool IsRetryDue() const;
     // Sleeps up to ms, ending early when the link or the command is aborted.

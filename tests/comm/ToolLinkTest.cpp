@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -544,20 +545,25 @@ TEST(ToolLink, LongLegacyBlocksTravelToo)
     EXPECT_EQ(ReadFileBytes(folder.Path() + "/download.log"), std::string(log.begin(), log.end()));
 }
 
-// A tuner that never starts its upload: the receiver gives up and cancels.
+// A tuner that never starts its upload: the receiver gives up and cancels, and the download
+// file of an earlier upload stays as it was.
 TEST(ToolLink, BlockTransferGivesUpWithoutAHeader)
 {
     TunerLink pair;
     ASSERT_TRUE(pair.opened);
     ScopedTempDir folder;
+    const std::string path = folder.Path() + "/download.log";
+    std::ofstream(path, std::ios::binary) << "the previous log";
     CToolCommand transfer(0, nullptr);
     transfer.SetReceiveType(CToolCommand::ReceiveBlocks);
-    transfer.SetInStream(new CFileInStream(folder.Path() + "/download.log"));
+    transfer.SetInStream(new CFileInStream(path));
     BlockTransferTimings timings;
     timings.headerWaitMs = 5;
     timings.headerTries = 4;
     transfer.SetBlockTransferTimings(timings);
     EXPECT_EQ(transfer.Execute(*pair.link), kToolReceiveFailed);
+    EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"download.log"});
+    EXPECT_EQ(ReadFileBytes(path), "the previous log");
 }
 
 } // namespace
