@@ -95,12 +95,10 @@ int CSlipComm::Open()
 
 void CSlipComm::Close()
 {
-    std::unique_lock<std::mutex> use(m_useLock, std::try_to_lock);
-    if (!use.owns_lock()) {
-        // Another thread is inside a transfer: end it, then close behind it.
-        RequestAbort();
-        use.lock();
-    }
+    // Also when no transfer holds the link now: the owner may be between the steps of a command,
+    // past its check that the link is open.
+    RequestAbort();
+    std::lock_guard<std::mutex> use(m_useLock);
     CloseLocked();
 }
 
@@ -174,6 +172,8 @@ void CSlipComm::ClearRx()
 int CSlipComm::TransmitXml(const std::string& text, COutStream* out)
 {
     std::lock_guard<std::mutex> use(m_useLock);
+    if (!IsReady())
+        return ClosedLinkResult();
     m_text = text;
     m_context.halt = false;
     m_sentSeparator = false;
@@ -231,6 +231,11 @@ int CSlipComm::ReceiveXml(std::string& text, CInStream* in)
     m_refused = false;
     m_payloadBytes = 0;
     m_receivedCount = 0;
+    if (!IsReady()) {
+        text.clear();
+        LogReceiveFailure();
+        return ClosedLinkResult();
+    }
     // A stream that cannot be opened (a download file that cannot be created) throws to the
     // caller, as it should: the transaction cannot go on.
     if (in && !in->Open())

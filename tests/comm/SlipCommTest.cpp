@@ -260,6 +260,21 @@ TEST_F(SlipCommTest, CloseFromAnotherThreadWaitsForTheTransferToEnd)
     EXPECT_NE(link->ReceiveXml(text, nullptr), 0);
 }
 
+// A close from another thread while the owner is between transfers: the owner's next transfer
+// ends at once as aborted, without touching the driver, and the link stays idle.
+TEST_F(SlipCommTest, ATransferAfterACloseFromAnotherThreadEndsAtOnce)
+{
+    std::thread([this] { link->Close(); }).join();
+    CMemoryInStream in;
+    std::string text = "previous";
+    EXPECT_EQ(link->TransmitXml("<ravl_rpc/>", nullptr), RSLIP_ABORTED);
+    EXPECT_EQ(link->ReceiveXml(text, &in), RSLIP_ABORTED);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(in.opens, 0);
+    EXPECT_TRUE(toTool.Empty());
+    EXPECT_EQ(link->GetDriverState(), CDriver::LinkIdle);
+}
+
 TEST(SlipComm, OpensOnlyWithADriverThatOpens)
 {
     CapturedLog log;

@@ -431,18 +431,40 @@ protected:
         return running.get();
     }
 
+    // A stop ends the command at the step it reached, which the code and the log tell alike;
+    // it is never retried.
+    void ExpectEndedAtOneStep(int code)
+    {
+        EXPECT_EQ(log.CountContaining(StepLineOf(code)), 1u) << code;
+        EXPECT_EQ(log.CountContaining("Transaction Retry"), 0u);
+        EXPECT_EQ(CountOf(tuner.QueriesSeen(), "get_vehicle_id"), 1u);
+    }
+
+    static std::string StepLineOf(int code)
+    {
+        switch (code) {
+        case kToolTransmitFailed: // the end of the request was cut short
+        case kToolNotExecuted: return "Command exit signalled."; // the request went out, no reply was awaited
+        case kToolLinkClosed: return "Receive attempted with closed communicator.";
+        case kToolReceiveFailed: return "RSLIP Receive Failed";
+        default: return "no step ends with the code " + std::to_string(code);
+        }
+    }
+
+    CapturedLog log;
     std::unique_ptr<CToolCommand> command = Request("get_vehicle_id", 2);
     std::future<int> running;
 };
 
-// An exit request aborts the command: the wait ends at once, and there is no retry.
+// An exit request aborts the command: the wait ends at once, and there is no retry. The abort
+// meets the command while it ends its request, between the request and the reply, or while it
+// waits for the reply.
 TEST_F(WaitingCommandTest, AbortEndsItAtOnce)
 {
     command->Abort();
-    // Caught while it ended its request or while it waited for the reply.
     const int code = Ended();
-    EXPECT_TRUE(code == kToolReceiveFailed || code == kToolTransmitFailed) << code;
-    EXPECT_EQ(CountOf(tuner.QueriesSeen(), "get_vehicle_id"), 1u);
+    EXPECT_NE(code, kToolLinkClosed);
+    ExpectEndedAtOneStep(code);
     // The link is not left aborted: the next command runs. Bytes of the aborted exchange may
     // still be on their way, so it gets the retries every request of the program has.
     EXPECT_EQ(Request("get_status", 2)->Execute(*link), kToolSuccess);
@@ -466,7 +488,7 @@ TEST_F(WaitingCommandTest, CloseFromAnotherThreadEndsIt)
     while (!started)
         std::this_thread::yield();
     link->Close();
-    EXPECT_NE(Ended(), kToolSuccess);
+    ExpectEndedAtOneStep(Ended());
     reading = false;
     EXPECT_GT(stateReader.get(), 0);
     EXPECT_EQ(link->GetDriverState(), CDriver::LinkIdle);
