@@ -1,8 +1,9 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders, environment overrides, event-log
-// capture, file reading and repeated text.
+// capture, file reading, repeated text and folder listing.
 #include "util/EventLog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,4 +123,14 @@ inline std::string Repeated(const std::string& part, size_t count)
     for (size_t i = 0; i < count; ++i)
         text += part;
     return text;
+}
+
+// The names of the entries of a folder, sorted.
+inline std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -1,7 +1,7 @@
 #include "comm/FileInStream.h"
 
 #include "util/EventLog.h"
-#include "util/FileStream.h"
+#include "util/OutputFile.h"
 
 namespace {
 
@@ -19,9 +19,18 @@ bool CFileInStream::Open()
         g_EventLog.Assert(VLOG_PLACE, "CFileInStream::Open");
     if (m_path.empty())
         g_EventLog.Assert(VLOG_PLACE, "CFileInStream::Open");
-    m_file = std::make_unique<CFileStream>(m_path, CFileStream::OpenCreateWrite, kFileBufferSize);
+    m_file = std::make_unique<COutputFile>(m_path, kFileBufferSize);
     m_byteTotal = 0;
     return true;
+}
+
+void CFileInStream::Commit()
+{
+    if (!m_file) {
+        g_EventLog.Error(VLOG_PLACE, "CFileInStream::Commit", "CFileInStream::Commit called on NULL CFileStream");
+        return;
+    }
+    m_file->Commit();
 }
 
 void CFileInStream::Close()
@@ -30,8 +39,7 @@ void CFileInStream::Close()
         g_EventLog.Error(VLOG_PLACE, "CFileInStream::Close", "CFileInStream::Close called on NULL CFileStream");
         return;
     }
-    std::unique_ptr<CFileStream> file = std::move(m_file);
-    file->Close();
+    m_file.reset();
 }
 
 int CFileInStream::ConsumeData(const uint8_t* bytes, size_t n)
@@ -41,7 +49,7 @@ int CFileInStream::ConsumeData(const uint8_t* bytes, size_t n)
                          "CFileInStream::ConsumeData called on NULL CFileStream");
         return 0;
     }
-    m_file->Write(bytes, n);
+    m_file->Write(reinterpret_cast<const char*>(bytes), n);
     m_byteTotal += n;
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Where the binary payload of a reply from the tuner goes: a downloaded file, or the live-data
-// packets. The link opens the stream before the reception, passes it every payload byte and
-// closes it afterwards; the command deletes it after its last attempt when it owns it.
+// packets. The link opens the stream before the reception, passes it every payload byte,
+// commits it when the whole message came and closes it afterwards; the command deletes it
+// after its last attempt when it owns it.
 #include "comm/PayloadStream.h"
 
 #include <cstddef>
@@ -16,6 +17,11 @@ public:
     // A raw stream takes every byte of the message: there is no XML text in front.
     virtual void SetRaw(bool raw) { m_raw = raw; }
     virtual bool Open() { return true; }
+    // The reception brought the whole payload: the stream keeps what it took. May throw when it
+    // cannot (a file that cannot be put in place).
+    virtual void Commit() {}
+    // Ends the reception. What an uncommitted stream took is dropped where it can be: a failed
+    // download leaves the file that was there before.
     virtual void Close() {}
     // Takes the next n payload bytes; 0 when they were accepted.
     virtual int ConsumeData(const uint8_t* bytes, size_t n) = 0;

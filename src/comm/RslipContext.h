@@ -23,6 +23,10 @@ constexpr size_t RSLIP_SECRET_SIZE = 24;
 constexpr size_t RSLIP_FRAME_OVERHEAD = 16; // salt, flags and check around the payload
 // A frame as it goes on the wire: END, every byte escaped at worst, END.
 constexpr size_t RSLIP_WIRE_BUFFER_SIZE = 2 + 2 * (RSLIP_BUFFER_SIZE + RSLIP_FRAME_OVERHEAD);
+// The most bytes one frame read takes from the line: twice the longest legal frame with every
+// byte escaped. A line that sends more without closing a frame is not sending frames, and the
+// read gives up instead of holding the link for as long as the bytes keep coming.
+constexpr size_t RSLIP_RAW_READ_LIMIT = 2 * RSLIP_WIRE_BUFFER_SIZE;
 constexpr uint32_t RSLIP_CRC_START = 7;
 
 // Frame flags, sent enciphered and big-endian.
@@ -37,7 +41,7 @@ enum {
     RSLIP_CRC_ERROR = -3, // the check value differs
     RSLIP_COMPRESS_ERROR = -4, // decompression failed or produced nothing
     RSLIP_FRAME_OVERFLOW = -5, // the payload is longer than the reader's buffer
-    RSLIP_READ_ERROR = -6, // no byte before the closing END; or the end handshake went unanswered
+    RSLIP_READ_ERROR = -6, // no byte, or no closing END within the read limit; or the end handshake went unanswered
     RSLIP_RESET = -7, // kept for the tuner's numbering; never produced
     RSLIP_STREAM_ERROR = -8, // the receiver gave up, or the message grew past its limit
     RSLIP_ABORTED = -9, // the link's owner asked the transfer to stop

@@ -90,6 +90,15 @@ int NextByte(rslip_context* context)
     return rslip_abort_requested(context) ? RSLIP_ABORTED : RSLIP_READ_ERROR;
 }
 
+// The next byte of a raw read, unless the read has taken all the line may give one frame.
+int NextRawByte(rslip_context* context, size_t* taken)
+{
+    if (*taken >= RSLIP_RAW_READ_LIMIT)
+        return RSLIP_READ_ERROR;
+    ++*taken;
+    return NextByte(context);
+}
+
 int Unescape(int byte)
 {
     if (byte == RSLIP_ESC_ESC)
@@ -142,9 +151,10 @@ size_t rslip_escape(const uint8_t* data, size_t length, uint8_t* out)
 int rslip_read_raw(rslip_context* context, uint8_t* buffer, size_t capacity)
 {
     size_t kept = 0;
+    size_t taken = 0;
     bool collecting = false;
     for (;;) {
-        int byte = NextByte(context);
+        int byte = NextRawByte(context, &taken);
         if (byte < 0)
             return byte;
         if (byte == RSLIP_END) {
@@ -153,7 +163,7 @@ int rslip_read_raw(rslip_context* context, uint8_t* buffer, size_t capacity)
             continue;
         }
         if (byte == RSLIP_ESC) {
-            byte = NextByte(context);
+            byte = NextRawByte(context, &taken);
             if (byte < 0)
                 return byte;
             byte = Unescape(byte);

@@ -17,7 +17,8 @@ size_t rslip_escape(const uint8_t* data, size_t length, uint8_t* out);
 
 // Collects the unescaped bytes of one frame up to its closing END. END bytes between frames
 // are skipped; bytes beyond `capacity` are dropped while reading goes on to the END. Returns
-// the number of bytes kept, RSLIP_READ_ERROR when a byte did not come, or RSLIP_ABORTED.
+// the number of bytes kept, RSLIP_READ_ERROR when a byte did not come or no frame closed
+// within RSLIP_RAW_READ_LIMIT bytes from the line, or RSLIP_ABORTED.
 int rslip_read_raw(rslip_context* context, uint8_t* buffer, size_t capacity);
 
 // Sends one frame of `length` payload bytes. Returns 0, or -1 when the payload is longer than

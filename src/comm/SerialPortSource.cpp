@@ -1,5 +1,7 @@
 #include "comm/SerialPortSource.h"
 
+#include <algorithm>
+
 namespace {
 
 bool BeginsWith(const std::string& text, const std::string& prefix)
@@ -24,4 +26,16 @@ bool IsRealSerialPort(const TtyDescription& tty)
     if (tty.kernelName.compare(0, 4, "ttyS") == 0)
         return tty.parentHasDriver && !tty.uartType.empty() && tty.uartType != "0";
     return true;
+}
+
+std::vector<SerialPortInfo> SelectSerialPorts(const std::vector<TtyDevice>& devices)
+{
+    std::vector<SerialPortInfo> ports;
+    for (const TtyDevice& device : devices) {
+        if (!device.devicePath.empty() && IsRealSerialPort(device.tty))
+            ports.push_back(SerialPortInfo{device.devicePath, device.isUsbUnit});
+    }
+    std::sort(ports.begin(), ports.end(),
+              [](const SerialPortInfo& a, const SerialPortInfo& b) { return a.devicePath < b.devicePath; });
+    return ports;
 }

@@ -46,6 +46,17 @@ struct TtyDescription
 // driver and a known UART type are real.
 bool IsRealSerialPort(const TtyDescription& tty);
 
+// One tty device as the system describes it.
+struct TtyDevice
+{
+    std::string devicePath; // the node in /dev; empty when the device has none
+    TtyDescription tty;
+    bool isUsbUnit = false;
+};
+
+// The serial ports worth trying among the system's tty devices, by device path.
+std::vector<SerialPortInfo> SelectSerialPorts(const std::vector<TtyDevice>& devices);
+
 class ISerialPortSource
 {
 public:

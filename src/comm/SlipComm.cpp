@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -94,12 +95,10 @@ int CSlipComm::Open()
 
 void CSlipComm::Close()
 {
-    std::unique_lock<std::mutex> use(m_useLock, std::try_to_lock);
-    if (!use.owns_lock()) {
-        // Another thread is inside a transfer: end it, then close behind it.
-        RequestAbort();
-        use.lock();
-    }
+    // Also when no transfer holds the link now: the owner may be between the steps of a command,
+    // past its check that the link is open.
+    RequestAbort();
+    std::lock_guard<std::mutex> use(m_useLock);
     CloseLocked();
 }
 
@@ -173,6 +172,8 @@ void CSlipComm::ClearRx()
 int CSlipComm::TransmitXml(const std::string& text, COutStream* out)
 {
     std::lock_guard<std::mutex> use(m_useLock);
+    if (!IsReady())
+        return ClosedLinkResult();
     m_text = text;
     m_context.halt = false;
     m_sentSeparator = false;
@@ -230,6 +231,11 @@ int CSlipComm::ReceiveXml(std::string& text, CInStream* in)
     m_refused = false;
     m_payloadBytes = 0;
     m_receivedCount = 0;
+    if (!IsReady()) {
+        text.clear();
+        LogReceiveFailure();
+        return ClosedLinkResult();
+    }
     // A stream that cannot be opened (a download file that cannot be created) throws to the
     // caller, as it should: the transaction cannot go on.
     if (in && !in->Open())
@@ -252,12 +258,7 @@ int CSlipComm::ReceiveXml(std::string& text, CInStream* in)
     text = m_text;
     if (in) {
         m_receivedCount = in->GetByteTotal();
-        try {
-            in->Close();
-        } catch (...) {
-            g_EventLog.Error(VLOG_PLACE, "CSlipComm::ReceiveXml", "Input stream close failed.");
-            result = -1;
-        }
+        result = EndReception(*in, result);
     }
     if (m_refused) {
         g_EventLog.Error(VLOG_PLACE, "CSlipComm::ReceiveXml", m_refusal);
@@ -265,6 +266,28 @@ int CSlipComm::ReceiveXml(std::string& text, CInStream* in)
     }
     if (result != 0)
         LogReceiveFailure();
+    return result;
+}
+
+// The stream keeps the payload only when the whole message came; one that cannot keep it
+// fails the reception.
+int CSlipComm::EndReception(CInStream& in, int result)
+{
+    if (result == 0) {
+        try {
+            in.Commit();
+        } catch (const std::exception& error) {
+            g_EventLog.Error(VLOG_PLACE, "CSlipComm::ReceiveXml",
+                             std::string("Input stream commit failed: ") + error.what());
+            result = -1;
+        }
+    }
+    try {
+        in.Close();
+    } catch (...) {
+        g_EventLog.Error(VLOG_PLACE, "CSlipComm::ReceiveXml", "Input stream close failed.");
+        result = -1;
+    }
     return result;
 }
 

@@ -5,9 +5,10 @@
 // in-stream takes the whole message.
 //
 // Threads: the communications thread (the owner) does everything. Other threads may read and
-// set the link state, ask whether the link is open, request an abort and close the link: a
-// close from another thread first ends the transfer in progress (through the abort request)
-// and waits for it, so it never frees what the owner is using.
+// set the link state, ask whether the link is open, request an abort and close the link. A
+// close always requests the abort first: a transfer in progress ends at its next check and the
+// close waits for it, so it never frees what the owner is using; a transfer or command that
+// starts after the close finds the link aborted and closed and ends at once.
 #include "comm/Driver.h"
 #include "comm/InStream.h"
 #include "comm/LinkSecret.h"
@@ -42,15 +43,18 @@ public:
     void SetDriver(std::unique_ptr<CDriver> driver);
     // Opens the driver and the framing; 0, or -1. Clears an earlier abort request.
     int Open();
-    // Flushes and closes the driver and frees the framing; the link state becomes idle.
+    // Ends the transfer in progress, flushes and closes the driver and frees the framing; the
+    // link state becomes idle. The abort request holds until Open.
     void Close();
     bool IsOpen() const;
     // Queued bytes leave, then what was received and not read is dropped.
     void Flush();
 
-    // Sends text (and the out-stream's bytes after a zero byte). 0, or the framing's failure.
+    // Sends text (and the out-stream's bytes after a zero byte). 0, or the framing's failure;
+    // on a closed link -1, or RSLIP_ABORTED when it was closed by Close.
     int TransmitXml(const std::string& text, COutStream* out);
-    // Receives a message into text (and the in-stream). 0, or a failure, which is logged.
+    // Receives a message into text (and the in-stream, which is committed when the whole
+    // message came). 0, or a failure, which is logged; on a closed link as TransmitXml.
     int ReceiveXml(std::string& text, CInStream* in);
     const std::string& GetXmlText() const { return m_text; }
     // The last reception got past the XML text into the payload.
@@ -94,6 +98,10 @@ private:
 
     void CloseLocked();
     bool IsDriverOpen() const { return m_driver && m_driver->IsOpen(); }
+    // Under the use lock: the driver and the framing are there to carry a transfer.
+    bool IsReady() const { return m_contextReady && IsDriverOpen(); }
+    int ClosedLinkResult() const { return IsAbortRequested() ? RSLIP_ABORTED : -1; }
+    int EndReception(CInStream& in, int result);
     void MarkByteFailure();
     size_t ReceptionLimit(const CInStream* in) const;
     uint64_t PayloadLimit() const;

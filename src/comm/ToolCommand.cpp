@@ -220,10 +220,15 @@ bool CToolCommand::IsRetryDue() const
     }
 }
 
+bool CToolCommand::IsStopped(const CSlipComm& link) const
+{
+    return m_abort || link.IsAbortRequested();
+}
+
 void CToolCommand::PauseUnlessAborted(CSlipComm& link, uint32_t ms) const
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!m_abort && !link.IsAbortRequested() && std::chrono::steady_clock::now() < end)
+    while (!IsStopped(link) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(kPauseStepMs));
 }
 
@@ -236,7 +241,7 @@ int CToolCommand::Execute(CSlipComm& link)
             result = Transmit(link);
             if (result == -1)
                 g_EventLog.Warning(VLOG_PLACE, "CToolCommand::Execute", "Driver transmit failure");
-            else if (m_abort)
+            else if (IsStopped(link))
                 g_EventLog.Warning(VLOG_PLACE, "CToolCommand::Execute", "Command exit signalled.");
             else
                 result = Receive(link);
@@ -248,7 +253,7 @@ int CToolCommand::Execute(CSlipComm& link)
             g_EventLog.Warning(VLOG_PLACE, "CToolCommand::Execute",
                                "Driver failure not accompanied by command failure: " + GetResultText());
         }
-        if (!IsRetryDue() || m_abort) {
+        if (!IsRetryDue() || IsStopped(link)) {
             m_retries = 0;
             break;
         }
@@ -300,7 +305,7 @@ int CToolCommand::SendByteKind(CSlipComm& link)
 int CToolCommand::SendBytesKind(CSlipComm& link)
 {
     for (const uint8_t byte : m_transmitBytes) {
-        if (m_abort)
+        if (IsStopped(link))
             break;
         if (link.WriteByte(byte) != 0) {
             g_EventLog.Error(VLOG_PLACE, "CToolCommand::Transmit", "Mutiple byte transmit failed");
@@ -333,7 +338,7 @@ int CToolCommand::Receive(CSlipComm& link)
 int CToolCommand::ReceiveBytesKind(CSlipComm& link)
 {
     for (uint8_t& byte : m_receiveBytes) {
-        if (m_abort)
+        if (IsStopped(link))
             return -1;
         if (link.ReadByte(byte, m_byteTimeoutMs) != 0) {
             if (m_receiveKind == ReceiveBytes)
@@ -404,7 +409,21 @@ int CToolCommand::ReceiveBlockTransfer(CSlipComm& link)
             link.WriteByte(kCancel);
         m_code = kToolReceiveFailed;
     }
+    if (m_code == kToolSuccess)
+        CommitBlockTransfer();
     return m_code == kToolSuccess ? 0 : -1;
+}
+
+// The upload is complete and acknowledged: the stream keeps it, or the command fails.
+void CToolCommand::CommitBlockTransfer()
+{
+    try {
+        m_inStream->Commit();
+    } catch (const std::exception& error) {
+        g_EventLog.Error(VLOG_PLACE, "CToolCommand::Receive",
+                         std::string("Block transfer could not be stored: ") + error.what());
+        m_code = kToolReceiveFailed;
+    }
 }
 
 std::string CToolCommand::GetResultText() const

@@ -7,6 +7,8 @@
 //
 // A command is built on any thread and executed on the communications thread. Abort is the one
 // operation another thread may call while it executes; it ends the wait in progress at once.
+// An abort of the link (its Close from another thread) stops the command in the same way.
+// A stopped command is not retried: its code is that of the step it reached.
 // A payload stream that the command owns lives until the command's last attempt is over.
 #include "util/UiInterfaces.h"
 #include "xml/XmlDom.h"
@@ -158,8 +160,11 @@ private:
     int ReceiveXmlReply(CSlipComm& link);
     void CheckXmlReply();
     int ReceiveBlockTransfer(CSlipComm& link);
+    void CommitBlockTransfer();
     void ReleaseOwnedStreams();
     bool IsRetryDue() const;
+    // The command or the link was asked to stop.
+    bool IsStopped(const CSlipComm& link) const;
     // Sleeps up to ms, ending early when the link or the command is aborted.
     void PauseUnlessAborted(CSlipComm& link, uint32_t ms) const;
 

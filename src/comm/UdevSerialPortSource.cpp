@@ -2,7 +2,6 @@
 
 #include "util/EventLog.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -63,30 +62,25 @@ CUdevSerialPortSource::CUdevSerialPortSource(UsbUnitIdentity usbUnit) : m_usbUni
 
 std::vector<SerialPortInfo> CUdevSerialPortSource::ListSerialPorts()
 {
-    std::vector<SerialPortInfo> ports;
+    std::vector<TtyDevice> devices;
     std::unique_ptr<udev, UdevDeleter> context(udev_new());
     if (!context) {
         g_EventLog.Error(VLOG_PLACE, "CUdevSerialPortSource::ListSerialPorts", "udev is not available.");
-        return ports;
+        return {};
     }
     std::unique_ptr<udev_enumerate, UdevDeleter> enumeration(udev_enumerate_new(context.get()));
     if (!enumeration || udev_enumerate_add_match_subsystem(enumeration.get(), "tty") < 0 ||
         udev_enumerate_scan_devices(enumeration.get()) < 0)
-        return ports;
+        return {};
 
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration.get()))
     {
         std::unique_ptr<udev_device, UdevDeleter> tty(
             udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
-        if (!tty)
-            continue;
-        const char* node = udev_device_get_devnode(tty.get());
-        if (!node || !IsRealSerialPort(DescribeTty(tty.get())))
-            continue;
-        ports.push_back(SerialPortInfo{node, IsUsbUnitPort(tty.get(), m_usbUnit)});
+        if (tty)
+            devices.push_back(TtyDevice{Text(udev_device_get_devnode(tty.get())), DescribeTty(tty.get()),
+                                        IsUsbUnitPort(tty.get(), m_usbUnit)});
     }
-    std::sort(ports.begin(), ports.end(),
-              [](const SerialPortInfo& a, const SerialPortInfo& b) { return a.devicePath < b.devicePath; });
-    return ports;
+    return SelectSerialPorts(devices);
 }

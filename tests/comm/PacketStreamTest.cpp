@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 struct PacketStreamTest : ::testing::Test
@@ -130,18 +132,44 @@ TEST(PacketInStream, WithoutAListRefusesData)
     EXPECT_EQ(stream.GetByteLimit(), UINT64_MAX);
 }
 
-TEST(FileInStream, WritesThePayloadToItsFile)
+// The payload goes to a file beside the target, which takes the target's place only when the
+// stream is committed; otherwise the file that was there stays, and no other file is left.
+TEST(FileInStream, WritesThePayloadToItsFileOnlyWhenCommitted)
 {
-    ScopedTempDir folder;
-    const std::string path = folder.Path() + "/download.log";
-    CFileInStream stream(path);
-    ASSERT_TRUE(stream.Open());
+    struct Case
+    {
+        const char* what;
+        const char* previous; // the file before; none when null
+        bool commit;
+        const char* expected; // the file after; none when null
+    };
     const std::string payload = "SIMPLEPACBEGI2";
-    stream.ConsumeData(reinterpret_cast<const uint8_t*>(payload.data()), payload.size());
-    stream.Close();
-    EXPECT_EQ(ReadFileBytes(path), payload);
-    EXPECT_EQ(stream.GetByteTotal(), payload.size());
-    EXPECT_FALSE(stream.IsPacketStream());
+    const Case cases[] = {
+        {"a new file", nullptr, true, "SIMPLEPACBEGI2"},
+        {"a replaced file", "the previous log", true, "SIMPLEPACBEGI2"},
+        {"a failed download", "the previous log", false, "the previous log"},
+        {"a failed first download", nullptr, false, nullptr},
+    };
+    for (const Case& test : cases) {
+        ScopedTempDir folder;
+        const std::string path = folder.Path() + "/download.log";
+        if (test.previous)
+            std::ofstream(path, std::ios::binary) << test.previous;
+        CFileInStream stream(path);
+        ASSERT_TRUE(stream.Open()) << test.what;
+        stream.ConsumeData(reinterpret_cast<const uint8_t*>(payload.data()), payload.size());
+        if (test.commit)
+            stream.Commit();
+        stream.Close();
+        EXPECT_EQ(stream.GetByteTotal(), payload.size()) << test.what;
+        EXPECT_FALSE(stream.IsPacketStream());
+        if (!test.expected) {
+            EXPECT_TRUE(FileNamesIn(folder.Path()).empty()) << test.what;
+            continue;
+        }
+        EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"download.log"}) << test.what;
+        EXPECT_EQ(ReadFileBytes(path), test.expected) << test.what;
+    }
 }
 
 TEST(FileInStream, AFileThatCannotBeCreatedThrowsAndMisuseIsLogged)
@@ -151,8 +179,9 @@ TEST(FileInStream, AFileThatCannotBeCreatedThrowsAndMisuseIsLogged)
     EXPECT_THROW(stream.Open(), CFileException);
     const uint8_t byte = 1;
     EXPECT_EQ(stream.ConsumeData(&byte, 1), 0);
+    stream.Commit();
     stream.Close();
-    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines().size(), 3u);
 }
 
 } // namespace

@@ -335,6 +335,41 @@ TEST_F(RslipFrame, AStreamWithoutEndNeitherGrowsTheBufferNorLosesTheNextFrame)
     EXPECT_EQ(reader.context.frames_received, 1u);
 }
 
+// A line that sends on and on without closing a frame holds one read for a bounded number of
+// bytes; the longest frame the escaping allows still arrives whole.
+TEST_F(RslipFrame, AReadTakesNoMoreThanItsLimitFromTheLine)
+{
+    std::vector<uint8_t> raw(RSLIP_BUFFER_SIZE + RSLIP_FRAME_OVERHEAD);
+    std::vector<uint8_t> endless(RSLIP_RAW_READ_LIMIT + 4, 0x55);
+    endless.push_back(RSLIP_END);
+    toReader.Push(endless);
+    EXPECT_EQ(rslip_read_raw(&reader.context, raw.data(), raw.size()), RSLIP_READ_ERROR);
+    EXPECT_EQ(rslip_read_raw(&reader.context, raw.data(), raw.size()), 4) << "the first read stopped at its limit";
+
+    toReader.Push(std::vector<uint8_t>(RSLIP_RAW_READ_LIMIT, RSLIP_END));
+    toReader.Push(kGoldenWire);
+    EXPECT_EQ(ReadOneFrame(reader).result, RSLIP_SHORT_READ) << "END bytes count too";
+    EXPECT_EQ(ReadOneFrame(reader).payload, Bytes(kGoldenPayload));
+
+    std::vector<uint8_t> longest = {RSLIP_END};
+    for (size_t n = 0; n < raw.size(); ++n)
+        longest.insert(longest.end(), {RSLIP_ESC, RSLIP_ESC_END});
+    longest.push_back(RSLIP_END);
+    ASSERT_EQ(longest.size(), RSLIP_WIRE_BUFFER_SIZE);
+    toReader.Push({RSLIP_END, RSLIP_END});
+    toReader.Push(longest);
+    EXPECT_EQ(rslip_read_raw(&reader.context, raw.data(), raw.size()), static_cast<int>(raw.size()));
+    EXPECT_EQ(raw, std::vector<uint8_t>(raw.size(), RSLIP_END));
+
+    // A frame read gives up like any read that got no frame, and the next read finds the frame
+    // that follows the noise.
+    toReader.Push(std::vector<uint8_t>(2 * RSLIP_RAW_READ_LIMIT, 0x55));
+    toReader.Push(kGoldenWire);
+    EXPECT_EQ(ReadOneFrame(reader).result, RSLIP_SHORT_READ);
+    EXPECT_EQ(ReadOneFrame(reader).result, RSLIP_SHORT_READ);
+    EXPECT_EQ(ReadOneFrame(reader).payload, Bytes(kGoldenPayload));
+}
+
 TEST_F(RslipFrame, WritingFailsWhenTheFrameCannotBeMadeOrSent)
 {
     const std::vector<uint8_t> tooLong(RSLIP_BUFFER_SIZE + 1, 'x');

@@ -53,6 +53,23 @@ TEST(SerialPortSource, RecognisesTheUsbUnitByMakerOrIds)
 
 TEST(SerialPortSource, UdevListsDevicePathsOnly)
 {
+    // What udev describes, as the list is made from it on any machine.
+    const std::vector<TtyDevice> described = {
+        {"/dev/ttyUSB0", {"ttyUSB0", true, true, ""}, true},
+        {"/dev/tty0", {"tty0", false, false, ""}, false},
+        {"/dev/console", {"console", false, false, ""}, false},
+        {"", {"ttyS9", true, true, "4"}, false}, // no node in /dev
+        {"/dev/ttyS3", {"ttyS3", true, true, "0"}, false},
+        {"/dev/ttyACM0", {"ttyACM0", true, true, ""}, false},
+        {"/dev/ttyS0", {"ttyS0", true, true, "4"}, false},
+    };
+    const std::vector<SerialPortInfo> listed = SelectSerialPorts(described);
+    std::vector<std::string> paths;
+    for (const SerialPortInfo& port : listed)
+        paths.push_back(port.devicePath + (port.isUsbUnit ? " (unit)" : ""));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB0 (unit)"}));
+
+    // The machine's own ports, when it has any.
     CUdevSerialPortSource source;
     for (const SerialPortInfo& port : source.ListSerialPorts()) {
         EXPECT_EQ(port.devicePath.compare(0, 5, "/dev/"), 0) << port.devicePath;

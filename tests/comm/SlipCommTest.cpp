@@ -1,10 +1,12 @@
 #include "comm/SlipComm.h"
 #include "LineDriver.h"
 #include "TestSupport.h"
+#include "comm/FileInStream.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -184,6 +186,41 @@ TEST_F(SlipCommTest, RefusesAPayloadBeyondItsLimit)
     EXPECT_EQ(log.CountContaining("Reply payload longer than 5000 bytes refused."), 1u);
 }
 
+// A download replaces its file only when the whole message came: a reception that fails or is
+// aborted leaves the file that was there, and no temporary file.
+TEST_F(SlipCommTest, ADownloadReplacesItsFileOnlyWhenComplete)
+{
+    struct Case
+    {
+        const char* what;
+        size_t payloadLimit;
+        bool aborted;
+        const char* expected;
+    };
+    const std::string reply = "<log_data/>";
+    const Case cases[] = {
+        {"complete", 1000, false, "<log_data/>"},
+        {"refused as too long", 5, false, "the previous log"},
+        {"aborted", 1000, true, "the previous log"},
+    };
+    for (const Case& test : cases) {
+        ScopedTempDir folder;
+        const std::string path = folder.Path() + "/download.log";
+        std::ofstream(path, std::ios::binary) << "the previous log";
+        link = MakeLink(QuickSettings(), LinkLimits());
+        if (test.aborted)
+            link->RequestAbort();
+        auto sent = ToolSends(Bytes(reply));
+        CFileInStream file(path, test.payloadLimit);
+        file.SetRaw(true);
+        std::string text;
+        EXPECT_EQ(link->ReceiveXml(text, &file) == 0, test.expected == reply) << test.what;
+        sent.wait();
+        EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"download.log"}) << test.what;
+        EXPECT_EQ(ReadFileBytes(path), test.expected) << test.what;
+    }
+}
+
 // With the tuner's own patience a silent line would hold the link for 192 frame time-outs;
 // an abort request ends the wait at once.
 TEST_F(SlipCommTest, AnAbortRequestEndsAWaitAtOnce)
@@ -221,6 +258,21 @@ TEST_F(SlipCommTest, CloseFromAnotherThreadWaitsForTheTransferToEnd)
     std::string text;
     EXPECT_NE(link->TransmitXml("<ravl_rpc/>", nullptr), 0);
     EXPECT_NE(link->ReceiveXml(text, nullptr), 0);
+}
+
+// A close from another thread while the owner is between transfers: the owner's next transfer
+// ends at once as aborted, without touching the driver, and the link stays idle.
+TEST_F(SlipCommTest, ATransferAfterACloseFromAnotherThreadEndsAtOnce)
+{
+    std::thread([this] { link->Close(); }).join();
+    CMemoryInStream in;
+    std::string text = "previous";
+    EXPECT_EQ(link->TransmitXml("<ravl_rpc/>", nullptr), RSLIP_ABORTED);
+    EXPECT_EQ(link->ReceiveXml(text, &in), RSLIP_ABORTED);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(in.opens, 0);
+    EXPECT_TRUE(toTool.Empty());
+    EXPECT_EQ(link->GetDriverState(), CDriver::LinkIdle);
 }
 
 TEST(SlipComm, OpensOnlyWithADriverThatOpens)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <future>
 
 namespace {
@@ -123,6 +124,44 @@ TEST(ToolCommand, AnAbortBeforeTheFirstAttemptLeavesItUnexecuted)
     command.Abort();
     EXPECT_EQ(command.Execute(link), kToolNotExecuted);
     EXPECT_TRUE(out.Empty());
+}
+
+// A close of the link from another thread first asks the link to stop; a command that meets
+// the stop ends at the step it reached and is not retried.
+TEST(ToolCommand, AStopOfTheLinkEndsTheCommandWithoutRetries)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::unique_ptr<CToolCommand>()> make;
+        int code;
+    };
+    const Case cases[] = {
+        {"an XML request is cut short",
+         [] { return std::make_unique<CToolCommand>(std::string("<ravl_rpc seq='1'/>"), 1); }, kToolTransmitFailed},
+        {"a byte goes out, its answer is not awaited",
+         [] {
+             auto command = std::make_unique<CToolCommand>(uint8_t(0x5A));
+             command->ExpectByte();
+             return command;
+         },
+         kToolNotExecuted},
+    };
+    for (const Case& test : cases) {
+        CapturedLog log;
+        ByteLine toTool;
+        ByteLine toProgram;
+        CSlipComm link(TestSecret(), std::make_unique<CLineDriver>(toProgram, toTool));
+        ASSERT_EQ(link.Open(), 0);
+        link.RequestAbort(); // what a close from another thread does before it takes the link
+        std::unique_ptr<CToolCommand> command = test.make();
+        command->SetRetries(2);
+        command->SetRetryPauseMs(1);
+        EXPECT_EQ(command->Execute(link), test.code) << test.what;
+        EXPECT_EQ(log.CountContaining("Command exit signalled."), 1u) << test.what;
+        EXPECT_EQ(log.CountContaining("Transaction Retry"), 0u) << test.what;
+        EXPECT_EQ(log.CountContaining("RSLIP Receive Failed"), 0u) << test.what;
+    }
 }
 
 TEST(ToolCommand, OwnedStreamsAreDeletedWithTheCommand)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -442,18 +443,40 @@ protected:
         return running.get();
     }
 
+    // A stop ends the command at the step it reached, which the code and the log tell alike;
+    // it is never retried.
+    void ExpectEndedAtOneStep(int code)
+    {
+        EXPECT_EQ(log.CountContaining(StepLineOf(code)), 1u) << code;
+        EXPECT_EQ(log.CountContaining("Transaction Retry"), 0u);
+        EXPECT_EQ(CountOf(tuner.QueriesSeen(), "get_vehicle_id"), 1u);
+    }
+
+    static std::string StepLineOf(int code)
+    {
+        switch (code) {
+        case kToolTransmitFailed: // the end of the request was cut short
+        case kToolNotExecuted: return "Command exit signalled."; // the request went out, no reply was awaited
+        case kToolLinkClosed: return "Receive attempted with closed communicator.";
+        case kToolReceiveFailed: return "RSLIP Receive Failed";
+        default: return "no step ends with the code " + std::to_string(code);
+        }
+    }
+
+    CapturedLog log;
     std::unique_ptr<CToolCommand> command = Request("get_vehicle_id", 2);
     std::future<int> running;
 };
 
-// An exit request aborts the command: the wait ends at once, and there is no retry.
+// An exit request aborts the command: the wait ends at once, and there is no retry. The abort
+// meets the command while it ends its request, between the request and the reply, or while it
+// waits for the reply.
 TEST_F(WaitingCommandTest, AbortEndsItAtOnce)
 {
     command->Abort();
-    // Caught while it ended its request or while it waited for the reply.
     const int code = Ended();
-    EXPECT_TRUE(code == kToolReceiveFailed || code == kToolTransmitFailed) << code;
-    EXPECT_EQ(CountOf(tuner.QueriesSeen(), "get_vehicle_id"), 1u);
+    EXPECT_NE(code, kToolLinkClosed);
+    ExpectEndedAtOneStep(code);
     // The link is not left aborted: the next command runs. Bytes of the aborted exchange may
     // still be on their way, so it gets the retries every request of the program has.
     EXPECT_EQ(Request("get_status", 2)->Execute(*link), kToolSuccess);
@@ -477,7 +500,7 @@ TEST_F(WaitingCommandTest, CloseFromAnotherThreadEndsIt)
     while (!started)
         std::this_thread::yield();
     link->Close();
-    EXPECT_NE(Ended(), kToolSuccess);
+    ExpectEndedAtOneStep(Ended());
     reading = false;
     EXPECT_GT(stateReader.get(), 0);
     EXPECT_EQ(link->GetDriverState(), CDriver::LinkIdle);
@@ -556,20 +579,25 @@ TEST(ToolLink, LongLegacyBlocksTravelToo)
     EXPECT_EQ(ReadFileBytes(folder.Path() + "/download.log"), std::string(log.begin(), log.end()));
 }
 
-// A tuner that never starts its upload: the receiver gives up and cancels.
+// A tuner that never starts its upload: the receiver gives up and cancels, and the download
+// file of an earlier upload stays as it was.
 TEST(ToolLink, BlockTransferGivesUpWithoutAHeader)
 {
     TunerLink pair;
     ASSERT_TRUE(pair.opened);
     ScopedTempDir folder;
+    const std::string path = folder.Path() + "/download.log";
+    std::ofstream(path, std::ios::binary) << "the previous log";
     CToolCommand transfer(0, nullptr);
     transfer.SetReceiveType(CToolCommand::ReceiveBlocks);
-    transfer.SetInStream(new CFileInStream(folder.Path() + "/download.log"));
+    transfer.SetInStream(new CFileInStream(path));
     BlockTransferTimings timings;
     timings.headerWaitMs = 5;
     timings.headerTries = 4;
     transfer.SetBlockTransferTimings(timings);
     EXPECT_EQ(transfer.Execute(*pair.link), kToolReceiveFailed);
+    EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"download.log"});
+    EXPECT_EQ(ReadFileBytes(path), "the previous log");
 }
 
 } // namespace

@@ -166,14 +166,15 @@ void CEmulatedTuner::HandleCommandByte(uint8_t byte)
         } else if (legacy) {
             m_line.WriteByte(kLegacyToolAnswer);
         } else {
-            m_line.WriteByte(kXmlToolAnswer);
+            // The mode changes before the answer leaves: whoever has the answer sees the new mode.
             m_mode = Mode::XmlRpc;
+            m_line.WriteByte(kXmlToolAnswer);
         }
     } else if (legacy && byte == kBinaryStep1 && CommandTailIs(0, 0)) {
         m_line.WriteByte(kBinaryStep1Answer);
     } else if (legacy && byte == kBinaryStep2 && CommandTailIs(0, 0)) {
-        m_line.WriteByte(kBinaryStep2Answer);
         m_mode = Mode::BinaryStream;
+        m_line.WriteByte(kBinaryStep2Answer);
     }
 }
 
