@@ -15,6 +15,7 @@
 #include "util/SecureFile.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
+#include "dialogs/TransferProgressDlg.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/pages/WebView.h"
 #include "views/tabs/ParamsView.h"
@@ -259,14 +260,17 @@ bool CVelmoraDoc::OnNewDocument()
     return true;
 }
 
-bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message)
+bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress)
 {
     CBinaryLogFile reader;
     if (!reader.ReadHeader(path))
         return false;
+    ShowProgress(progress, 50);
     m_dataSource = SourceLogFile;
+    ShowProgress(progress, 60);
     if (!reader.ReadBody(&m_logData))
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", reader.GetErrorText());
+    ShowProgress(progress, 80);
     if (!m_logData.HasSamples()) {
         message = "Log file was empty.";
         return true;
@@ -277,7 +281,7 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message)
     return true;
 }
 
-bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
+bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress)
 {
     CSecureFile file;
     if (!file.LoadData(path) || file.GetSize() <= 0)
@@ -289,6 +293,7 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
     const TiXmlElement* root = document.RootElement();
     if (!root)
         return false;
+    ShowProgress(progress, 50);
     m_dataSource = SourceLogFile;
     if (const TiXmlElement* tool = root->FirstChildElement("ravl_version")) {
         m_toolInfo.Clear();
@@ -298,11 +303,16 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
         m_vehicleInfo.Clear();
         m_vehicleInfo.LinkEndChild(vehicle->Clone());
     }
+    ShowProgress(progress, 60);
     bool dataReadable = true;
-    if (const TiXmlElement* logData = root->FirstChildElement("log_data"))
+    if (const TiXmlElement* logData = root->FirstChildElement("log_data")) {
         dataReadable = m_logData.ReadFromXml(logData, nullptr);
+        if (dataReadable)
+            ShowProgress(progress, 70);
+    }
     if (!dataReadable)
         message = "Log file contained invalid data.";
+    ShowProgress(progress, 80);
     if (!m_logData.HasSamples()) {
         if (dataReadable)
             message = "Log file was empty.";
@@ -311,6 +321,8 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message)
     AlignSampleSizes();
     // A log without its dashboard still plays: the user adds tabs for what to see.
     const TiXmlElement* layout = root->FirstChildElement("log_layout");
+    if (layout)
+        ShowProgress(progress, 90);
     const bool restored = layout && m_paramsView && m_paramsView->ReadFromXml(layout);
     // The range is that of the parameters the tabs show, so it is taken once they are restored:
     // the slider spans the log as soon as it is open, and every tab starts at its first sample.
@@ -332,6 +344,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", "Loading " + file);
         const WaitCursorGuard waitCursor;
+        const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Loading ") + path);
         StopPlayback();
         if (m_dashboardList)
             m_dashboardList->SelectNewDashboard();
@@ -340,12 +353,14 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         m_toolInfo.Clear();
         m_vehicleInfo.Clear();
         ShowInfoTab();
+        ShowProgress(progress.get(), 10);
         CBinaryLogFile probe;
         if (probe.ReadHeader(file))
-            success = ReadBinaryLog(file, message);
+            success = ReadBinaryLog(file, message, progress.get());
         else
-            success = ReadLogDocument(file, message);
+            success = ReadLogDocument(file, message, progress.get());
         success = success && m_logData.HasSamples();
+        ShowProgress(progress.get(), 100);
     } catch (...) {
         success = false;
         message = LoadResString(40);
@@ -368,6 +383,20 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         QTimer::singleShot(0, this, [this] { OnCommand(ID_SHOW_LOG_NOTES); });
     }
     return success;
+}
+
+std::unique_ptr<CTransferProgressDlg> CVelmoraDoc::MakeProgressDialog(const QString& caption) const
+{
+    // Only a document on screen shows how far a long open or save has come.
+    if (!m_paramsView)
+        return nullptr;
+    return std::make_unique<CTransferProgressDlg>(m_paramsView->window(), caption);
+}
+
+void CVelmoraDoc::ShowProgress(CTransferProgressDlg* progress, int position)
+{
+    if (progress)
+        progress->SetProgress(position);
 }
 
 bool CVelmoraDoc::IsOpenLog(const QString& path) const
@@ -413,24 +442,30 @@ bool CVelmoraDoc::OnSaveDocument(const QString& path)
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnSaveDocument", "Saving " + path.toStdString());
         const WaitCursorGuard waitCursor;
+        const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Saving ") + path);
         CXmlDom document;
         TiXmlElement* root = new TiXmlElement("log_document");
         document.LinkEndChild(root);
+        ShowProgress(progress.get(), 10);
         if (TiXmlElement* tool = CopyOfElement(m_toolInfo, "//ravl_version"))
             root->LinkEndChild(tool);
         if (TiXmlElement* vehicle = CopyOfElement(m_vehicleInfo, "//get_vehicle_id"))
             root->LinkEndChild(vehicle);
+        ShowProgress(progress.get(), 20);
         if (std::unique_ptr<TiXmlElement> logData = m_logData.WriteAsXml())
             root->LinkEndChild(logData.release());
+        ShowProgress(progress.get(), 60);
         if (m_paramsView) {
             if (TiXmlElement* layout = m_paramsView->WriteAsXml())
                 root->LinkEndChild(layout);
         }
+        ShowProgress(progress.get(), 70);
         std::string text;
         document.GetRootXml(text);
         CSecureFile file;
         if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), path.toStdString()))
             return false;
+        ShowProgress(progress.get(), 100);
         SetLayoutModified(false, false);
         return true;
     } catch (...) {

@@ -17,10 +17,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CParamAddressBase;
 class CParamsView;
+class CTransferProgressDlg;
 class IDashboardList;
 class IDocumentPrompts;
 class ILiveRecording;
@@ -183,8 +185,11 @@ private:
     void LoadGlobalSettings(QSettings& settings);
     void SaveGlobalSettings();
     void DeleteContents();
-    bool ReadLogDocument(const std::string& path, std::string& message);
-    bool ReadBinaryLog(const std::string& path, std::string& message);
+    bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress);
+    bool ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress);
+    // The window of a long open or save; none without a dashboard container on screen.
+    std::unique_ptr<CTransferProgressDlg> MakeProgressDialog(const QString& caption) const;
+    static void ShowProgress(CTransferProgressDlg* progress, int position);
     void AlignSampleSizes();
     void ReportOpenFailure(const std::string& message);
     bool OnSaveDocument(const QString& path);
