@@ -31,6 +31,9 @@ constexpr KeyCodeRow kKeypadCodes[] = {
 
 int VirtualKeyCode(const QKeyEvent& event)
 {
+    // Alt chords belong to the menus (Alt+F opens the File menu): they are no playback keys.
+    if (event.modifiers() & Qt::AltModifier)
+        return 0;
     const int key = event.key();
     if (event.modifiers() & Qt::KeypadModifier) {
         if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -53,6 +56,8 @@ int VirtualKeyCode(const QKeyEvent& event)
 
 int CharacterOrKeyCode(const QKeyEvent& event)
 {
+    if (event.modifiers() & Qt::AltModifier)
+        return 0;
     const QString text = event.text();
     if (text.size() == 1) {
         const ushort character = text.at(0).unicode();

@@ -5,7 +5,8 @@
 class QKeyEvent;
 
 // The key code of the pressed key (letters as their capitals, digits as their characters,
-// F1 = 112, the plus and minus keys 187 and 189); 0 for a key without one.
+// F1 = 112, the plus and minus keys 187 and 189); 0 for a key without one and for any key
+// held with Alt.
 int VirtualKeyCode(const QKeyEvent& event);
 // The character the key types when it types one printable character, else its key code.
 int CharacterOrKeyCode(const QKeyEvent& event);

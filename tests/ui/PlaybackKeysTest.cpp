@@ -20,6 +20,7 @@ TEST(PlaybackKeysTest, KeyPressesBecomeTheCodesOfThePlaybackKeyTable)
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
     const Case cases[] = {
         {Qt::Key_P, none, "p", 80, 112, false},      {Qt::Key_P, shift, "P", 80, 80, true},
         {Qt::Key_F1, none, "", 112, 112, false},     {Qt::Key_F1, shift, "", 112, 112, true},
@@ -34,6 +35,8 @@ TEST(PlaybackKeysTest, KeyPressesBecomeTheCodesOfThePlaybackKeyTable)
         {Qt::Key_W, none, "w", 87, 119, false},      {Qt::Key_F, none, "f", 70, 102, false},
         {Qt::Key_S, shift, "S", 83, 83, true},       {Qt::Key_D, none, "d", 68, 100, false},
         {Qt::Key_VolumeUp, none, "", 0, 0, false},
+        {Qt::Key_F, alt, "f", 0, 0, false}, // Alt+F opens the File menu, it does not fast forward
+        {Qt::Key_P, alt | shift, "P", 0, 0, true},
     };
     for (const Case& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
