@@ -11,6 +11,7 @@
 #include "util/UiInterfaces.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -89,6 +90,18 @@ private:
     static constexpr size_t kSlotSize = 32;
     // Samples are asked for this far ahead of the one passed.
     static constexpr int32_t kReadAhead = 16;
+    // Cells of recent raw values each column keeps.
+    static constexpr size_t kRecentCells = 16;
+
+    // A cell that fits a slot, with the raw value (number, byte count, float or not) it shows.
+    struct RecentCell
+    {
+        uint64_t raw = 0;
+        uint8_t format = 0;
+        bool used = false;
+        uint8_t length = 0;
+        char slot[kSlotSize];
+    };
 
     // One channel's walk along its samples in time order, with the cell it shows meanwhile:
     // the text of the sample last passed until the next one's time, empty before the first
@@ -129,6 +142,9 @@ private:
         std::string longCell;
         // The last sample was passed: the cell empties after this row.
         bool endsAfterRow = false;
+        // Noisy values come back to one they had a few samples before; the plan's text depends
+        // on the raw value alone, so its cell is kept, by the raw number's lowest bits.
+        std::array<RecentCell, kRecentCells> recent;
     };
 
     void WriteHeader()
@@ -187,17 +203,45 @@ private:
     {
         const CStoredSample& sample = *column.nextSample;
         if (!column.lastSample || !sample.HasSameRaw(*column.lastSample)) {
-            m_cell.clear();
             if (column.plan)
-                column.plan->AppendText(sample.ToValue(), m_cell);
+                ShowPlannedText(column, sample.ToValue());
             else
-                m_cell = column.channel.GetValueText(column.next);
-            MakeValueCell(m_cell);
-            SetCell(column, m_cell);
+                ShowCell(column, column.channel.GetValueText(column.next));
         }
         column.lastSample = &sample;
         column.MoveTo(column.next + 1);
         column.endsAfterRow = column.nextTime == kNoTime;
+    }
+
+    void ShowPlannedText(Column& column, const CParamValue& sample)
+    {
+        const uint64_t raw = sample.GetRawValue();
+        const uint8_t format = static_cast<uint8_t>(sample.GetRawCount() | (sample.IsRawFloat() ? 0x80 : 0));
+        RecentCell& recent = column.recent[raw % kRecentCells];
+        if (recent.used && recent.raw == raw && recent.format == format) {
+            column.length = recent.length;
+            column.endsAfterRow = false;
+            std::memcpy(column.slot, recent.slot, kSlotSize);
+            return;
+        }
+        m_cell.clear();
+        column.plan->AppendText(sample, m_cell);
+        MakeValueCell(m_cell);
+        SetCell(column, m_cell);
+        if (m_cell.size() <= kSlotSize) {
+            recent.raw = raw;
+            recent.format = format;
+            recent.used = true;
+            recent.length = static_cast<uint8_t>(m_cell.size());
+            std::memcpy(recent.slot, column.slot, kSlotSize);
+        }
+    }
+
+    void ShowCell(Column& column, const std::string& text)
+    {
+        m_cell = text;
+        MakeValueCell(m_cell);
+        SetCell(column, m_cell);
     }
 
     void SetCell(Column& column, const std::string& cell)

@@ -12,7 +12,7 @@ std::optional<CSampleTextPlan> CSampleTextPlan::Make(CPidRecord& record)
         return std::nullopt;
     record.LoadConverters();
     CSampleTextPlan plan;
-    plan.m_signed = record.GetSign() == 1;
+    plan.m_record = &record;
     plan.m_floatRecord = record.IsFloatRecord();
     for (const CParamToConvRecord& link : record.GetConverterLinks()) {
         const CPidConverter* converter = record.GetConverterOf(link);
@@ -48,7 +48,7 @@ CSampleTextPlan::Row CSampleTextPlan::MakeRow(const CParamToConvRecord& link, co
 // value shows as a number.
 void CSampleTextPlan::AppendText(const CParamValue& sample, std::string& text) const
 {
-    const int64_t raw = m_signed ? sample.GetSignedRawValue() : static_cast<int64_t>(sample.GetRawValue());
+    const int64_t raw = m_record->RawValueOf(sample);
     for (const Row& row : m_rows) {
         const int64_t bits = row.link.SelectBits(raw);
         const std::optional<float> value = row.converter->ScaleAccepted(bits, m_floatRecord);

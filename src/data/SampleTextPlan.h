@@ -1,12 +1,12 @@
 #pragma once
-// How the samples of one PID record become the texts the record shows (those of
-// CParamDescriptor::GetValueText), worked out once for many samples: the converter of each
-// conversion row, the unit conversion of its numbers and its state texts are found when the
-// plan is made, so a sample costs only its rows' windows and scaling and, for a number, its
-// digits. A plan holds the record manager's converters and the display settings as they were
-// when it was made: it serves one pass over samples (an export) that runs while neither can
-// change, and is made again for the next. Packed records and records with a row whose
-// converter is missing have no plan; they convert each sample themselves.
+// How the samples of one PID record become the texts it shows (those of
+// CParamDescriptor::GetValueText), worked out once for many samples: each conversion row's
+// converter, the unit conversion of its numbers and its state texts are found when the plan
+// is made, so a sample costs its rows' windows and scaling and, for a number, its digits.
+// A plan keeps the record manager's converters and the display settings of the moment it was
+// made; it serves one pass over samples (an export) during which neither changes, and the next
+// pass makes its own. Packed records and records with a row whose converter is missing have
+// no plan: they convert each sample themselves.
 #include "data/ParamToConvRecord.h"
 
 #include <cstdint>
@@ -44,7 +44,7 @@ private:
     CSampleTextPlan() = default;
     static Row MakeRow(const CParamToConvRecord& link, const CPidConverter& converter);
 
+    const CPidRecord* m_record = nullptr;
     std::vector<Row> m_rows;
-    bool m_signed = false;
     bool m_floatRecord = false;
 };

@@ -151,7 +151,19 @@ std::string SampleBySampleCsv(CLogData& log)
 class MixedLog : public CsvLog
 {
 public:
-    enum Kind { Scaled, States, Truth, Windows, FloatRecord, Packed, MissingConverter, NoRows, NoRecord, kKinds };
+    enum Kind {
+        Scaled,
+        States,
+        Truth,
+        Windows,
+        FloatRecord,
+        Packed,
+        MissingConverter,
+        NoRows,
+        Widths,
+        NoRecord,
+        kKinds
+    };
 
     explicit MixedLog(uint32_t seed) : m_random(seed) {}
 
@@ -250,6 +262,23 @@ public:
                     AddScaledRow(source, id, PickUnit(), 0, 0);
                 });
             Fill(channel, 1, 0.0);
+            break;
+        }
+        case Widths: {
+            // One raw number at several widths and as a float: each shows a value of its own.
+            CParamDescriptor& channel =
+                RecordChannel(name, "SNM", 1, 1, [this](FakeConverterSource& source, int32_t id) {
+                    AddScaledRow(source, id, PickUnit(), 0, 0);
+                });
+            AddSamples(channel, [this](CParamValue& sample) {
+                switch (m_random() % 5) {
+                case 0: sample.SetRawValue(0xFF, 1); break;
+                case 1: sample.SetRawValue(0xFF, 2); break;
+                case 2: sample.SetRawFloat(1.5f); break;
+                case 3: sample.SetRawValue(0x3FC00000, 4); break;
+                default: sample.SetRawValue(m_random() % 2 ? 0x11 : 0x01, 1); break;
+                }
+            });
             break;
         }
         case NoRows: Fill(RecordChannel(name, "UNM", 2, 1, [](FakeConverterSource&, int32_t) {}), 2, 0.3); break;
