@@ -4,8 +4,11 @@
 // xmllint parses the whole document and streams through it, as yardsticks of a parse. Beside
 // it, a legacy binary log of 2.4 MB read with few and with many distinct PIDs.
 //
+// The CSV export runs on the log's first 36 s, 6 min and whole hour, each right after awk
+// rewrote the same CSV, its yardstick.
+//
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
-// through /proc/self/clear_refs); xmllint's is its own maximum resident set (wait4).
+// through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).
 #include "TestSupport.h"
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
@@ -27,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <random>
 #include <spawn.h>
@@ -303,19 +307,121 @@ static void SaveLogContainer(benchmark::State& state)
 }
 BENCHMARK(SaveLogContainer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+namespace {
+
+// The log cut after its first seconds (samples and channels as they are), for exports of
+// shorter logs; the whole log for its full length.
+CLogData& LogOfSeconds(int seconds)
+{
+    static std::map<int, std::unique_ptr<CLogData>> parts;
+    LargeLog& large = Log();
+    const uint32_t end = static_cast<uint32_t>(seconds) * 1000;
+    if (end >= static_cast<uint32_t>(kTicks) * kTickMs)
+        return large.log;
+    std::unique_ptr<CLogData>& part = parts[seconds];
+    if (!part) {
+        part = std::make_unique<CLogData>();
+        for (int32_t i = 0; i < large.log.GetChannelCount(); ++i) {
+            const CParamDescriptor* channel = large.log.GetChannel(i);
+            CParamDescriptor* copy = part->FindOrAddParam(*channel->GetAddress());
+            for (int32_t j = 0; j < channel->GetCount() && channel->GetSample(j).GetTime() < end; ++j)
+                copy->AppendSample(channel->GetSample(j));
+        }
+    }
+    return *part;
+}
+
+int64_t SampleCount(const CLogData& log)
+{
+    int64_t samples = 0;
+    for (int32_t i = 0; i < log.GetChannelCount(); ++i)
+        samples += log.GetChannel(i)->GetCount();
+    return samples;
+}
+
+std::string CsvPath(int seconds)
+{
+    return Log().Path(("export-" + std::to_string(seconds) + "s.csv").c_str());
+}
+
+void SetCsvCounters(benchmark::State& state, const CLogData& log, double bytes)
+{
+    state.counters["samples"] = static_cast<double>(SampleCount(log));
+    state.counters["MB"] = Megabytes(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+// The yardstick's speed by log length, for the export measured after it.
+std::map<int, double> g_awkBytesPerSecond;
+
+} // namespace
+
+// awk splitting every row of the exported CSV into its fields and writing it again, as a
+// child process (started as xmllint is): the yardstick of the export's speed. Its input is
+// exported first, outside the measurement.
+static void AwkRewriteCsv(benchmark::State& state)
+{
+    const int seconds = static_cast<int>(state.range(0));
+    CLogData& log = LogOfSeconds(seconds);
+    const std::string path = CsvPath(seconds);
+    if (!log.ExportToCSV(path)) {
+        state.SkipWithError("export failed");
+        return;
+    }
+    const std::vector<std::string> arguments = {g_programPath,
+                                                kMeasureCommand,
+                                                "awk",
+                                                "-F,",
+                                                "-v",
+                                                "OFS=,",
+                                                "-v",
+                                                "out=" + Log().Path("awk.csv"),
+                                                "{$1=$1; print > out}",
+                                                path};
+    ChildMeasurement measured;
+    double totalSeconds = 0;
+    for (auto _ : state) {
+        if (!MeasureInSmallProcess(arguments, measured)) {
+            state.SkipWithError("awk failed");
+            return;
+        }
+        state.SetIterationTime(measured.seconds);
+        totalSeconds += measured.seconds;
+    }
+    const double bytes = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["peak_MB"] = measured.peakKilobytes / 1024.0;
+    SetCsvCounters(state, log, bytes);
+    g_awkBytesPerSecond[seconds] = bytes * static_cast<double>(state.iterations()) / totalSeconds;
+}
+
+// The export of the log's first seconds; "x_awk" is its speed over that of awk on the same
+// file, measured just before.
 static void ExportLogCsv(benchmark::State& state)
 {
-    LargeLog& large = Log();
+    const int seconds = static_cast<int>(state.range(0));
+    CLogData& log = LogOfSeconds(seconds);
+    const std::string path = CsvPath(seconds);
     const long start = StartPeakMemory();
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (!large.log.ExportToCSV(large.Path("large.csv")))
+        if (!log.ExportToCSV(path))
             state.SkipWithError("export failed");
     }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     ReportPeakMemory(state, start);
-    const double bytes = static_cast<double>(std::filesystem::file_size(large.Path("large.csv")));
-    SetLogCounters(state, bytes);
+    const double bytes = static_cast<double>(std::filesystem::file_size(path));
+    SetCsvCounters(state, log, bytes);
+    const auto awk = g_awkBytesPerSecond.find(seconds);
+    if (awk != g_awkBytesPerSecond.end())
+        state.counters["x_awk"] = bytes * static_cast<double>(state.iterations()) / elapsed / awk->second;
 }
-BENCHMARK(ExportLogCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// A hundredth, a tenth and all of the hour, each right after its yardstick.
+BENCHMARK(AwkRewriteCsv)->ArgName("seconds")->Arg(36)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(ExportLogCsv)->ArgName("seconds")->Arg(36)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(AwkRewriteCsv)->ArgName("seconds")->Arg(360)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(ExportLogCsv)->ArgName("seconds")->Arg(360)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(AwkRewriteCsv)->ArgName("seconds")->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(ExportLogCsv)->ArgName("seconds")->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Where opening spends its time: TinyXML's parse alone, and our reading of the parsed element.
 static void ParseLogXmlOnly(benchmark::State& state)

@@ -5,18 +5,21 @@
 #include <cstddef>
 #include <string_view>
 
-namespace {
-
-enum ConversionWay { Multiply, Divide };
-
 struct UnitConversion
 {
+    enum Way { Multiply, Divide };
+
     std::string_view from;
     std::string_view to;
-    ConversionWay way;
+    Way way;
     float factor;
     float offset;
 };
+
+namespace {
+
+constexpr UnitConversion::Way Multiply = UnitConversion::Multiply;
+constexpr UnitConversion::Way Divide = UnitConversion::Divide;
 
 const UnitConversion kEnglishTable[] = {
     {"C", "F", Multiply, 1.8f, 32.0f},
@@ -59,8 +62,9 @@ const UnitConversion* FindInTable(const UnitConversion (&table)[N], const std::s
     return nullptr;
 }
 
-// The row the current settings convert the unit by, or none.
-const UnitConversion* FindConversion(const std::string& unit)
+} // namespace
+
+const UnitConversion* FindUnitConversion(const std::string& unit)
 {
     if (g_displayUnits != kManufacturerUnits) {
         const UnitConversion* row =
@@ -75,19 +79,19 @@ const UnitConversion* FindConversion(const std::string& unit)
     return EqualsNoCase(unit, row.from) ? &row : nullptr;
 }
 
-float Apply(const UnitConversion& row, float value)
+float ApplyUnitConversion(const UnitConversion* row, float value)
 {
-    if (row.way == Multiply) {
-        const float scaled = value * row.factor;
-        return scaled + row.offset;
+    if (!row)
+        return value;
+    if (row->way == Multiply) {
+        const float scaled = value * row->factor;
+        return scaled + row->offset;
     }
     if (value == 0.0f)
         return 0.0f;
-    const float inverted = row.factor / value;
-    return inverted + row.offset;
+    const float inverted = row->factor / value;
+    return inverted + row->offset;
 }
-
-} // namespace
 
 int GetDisplayUnits()
 {
@@ -111,12 +115,11 @@ void SetValueDisplayMode(int mode)
 
 float ConvertUnits(float value, const std::string& unit)
 {
-    const UnitConversion* row = FindConversion(unit);
-    return row ? Apply(*row, value) : value;
+    return ApplyUnitConversion(FindUnitConversion(unit), value);
 }
 
 std::string ConvertDisplayUnits(const std::string& unit)
 {
-    const UnitConversion* row = FindConversion(unit);
+    const UnitConversion* row = FindUnitConversion(unit);
     return row ? std::string(row->to) : unit;
 }

@@ -14,5 +14,11 @@ void SetValueDisplayMode(int mode);
 
 // The value in the chosen units.
 float ConvertUnits(float value, const std::string& unit);
+// ConvertUnits in two steps, for many values of one unit: the conversion the current settings
+// give the unit (none when it is shown as it is), then its use on each value. A conversion
+// found stays valid for the settings it was found under.
+struct UnitConversion;
+const UnitConversion* FindUnitConversion(const std::string& unit);
+float ApplyUnitConversion(const UnitConversion* conversion, float value);
 // The unit a value of that unit is shown in.
 std::string ConvertDisplayUnits(const std::string& unit);

@@ -48,6 +48,8 @@ public:
 
     // Sample i as recorded; an empty sample when i is out of range.
     CParamValue GetSample(int32_t index) const;
+    // Sample i as stored, for walks over many samples; i must index a sample.
+    const CStoredSample& GetStoredSample(int32_t index) const { return m_samples[static_cast<size_t>(index)]; }
     CParamValue GetCurrentSample() const { return GetSample(m_currentIndex); }
     std::optional<CParamValue> GetFirstSample() const;
     std::optional<CParamValue> GetLastSample() const;

@@ -1,6 +1,5 @@
 #include "data/ParamToConvRecord.h"
 
-#include "data/BitField.h"
 #include "data/DataSources.h"
 #include "data/ParamValue.h"
 #include "util/TextHelpers.h"
@@ -21,14 +20,10 @@ const CPidConverter* CParamToConvRecord::GetConverter(IConverterSource* source) 
 CPidConverter::ConvertResult CParamToConvRecord::Apply(CParamValue& sample, int64_t raw, bool packedRecord,
                                                        bool floatRecord, IConverterSource* source) const
 {
-    if (m_shift != 0)
-        raw = ShiftRightKeepingSign(raw, m_shift);
-    if (m_mask != 0)
-        raw &= static_cast<int64_t>(m_mask);
     const CPidConverter* converter = GetConverter(source);
     if (!converter)
         return CPidConverter::NotApplied;
-    return converter->Convert(sample, raw, m_mask == 1, packedRecord, floatRecord, m_description);
+    return converter->Convert(sample, SelectBits(raw), IsBitRow(), packedRecord, floatRecord, m_description);
 }
 
 int32_t CParamToConvRecord::GetKind(IConverterSource* source) const

@@ -1,6 +1,7 @@
 #pragma once
 // One param_to_conv row of the parameter database: which converter a parameter uses, with the
 // bit mask and shift that pick its part out of the raw value.
+#include "data/BitField.h"
 #include "data/PidConverter.h"
 
 #include <cstdint>
@@ -18,6 +19,17 @@ public:
 
     // The converter of this row, or none.
     const CPidConverter* GetConverter(IConverterSource* source) const;
+    // The row's bits of the raw value: shifted right, keeping the sign, then masked.
+    int64_t SelectBits(int64_t raw) const
+    {
+        if (m_shift != 0)
+            raw = ShiftRightKeepingSign(raw, m_shift);
+        if (m_mask != 0)
+            raw &= static_cast<int64_t>(m_mask);
+        return raw;
+    }
+    // A row whose mask is 1 picks a single bit: a truth value.
+    bool IsBitRow() const { return m_mask == 1; }
     // Picks this row's bits out of the raw value and converts them; NotApplied without converter.
     CPidConverter::ConvertResult Apply(CParamValue& sample, int64_t raw, bool packedRecord, bool floatRecord,
                                        IConverterSource* source) const;

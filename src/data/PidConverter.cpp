@@ -111,16 +111,28 @@ const std::string& CPidConverter::StateText() const
     return m_alternateDisplay.empty() ? m_display : m_alternateDisplay;
 }
 
+std::optional<float> CPidConverter::ScaleAccepted(int64_t raw, bool floatRecord) const
+{
+    if (!AcceptsRaw(raw))
+        return std::nullopt;
+    const float value = Scale(floatRecord ? LowWordAsFloat(raw) : static_cast<float>(raw));
+    if (!AcceptsValue(value))
+        return std::nullopt;
+    return value;
+}
+
 CPidConverter::ConvertResult CPidConverter::Convert(CParamValue& sample, int64_t raw, bool bitRow, bool packedRecord,
                                                     bool floatRecord, const std::string& rowDescription) const
 {
-    float value = floatRecord ? LowWordAsFloat(raw) : static_cast<float>(raw);
-    if (!AcceptsRaw(raw))
+    const std::optional<float> value = ScaleAccepted(raw, floatRecord);
+    if (!value)
         return NotApplied;
-    value = Scale(value);
-    if (!AcceptsValue(value))
-        return NotApplied;
+    return ConvertAccepted(sample, raw, *value, bitRow, packedRecord, rowDescription);
+}
 
+CPidConverter::ConvertResult CPidConverter::ConvertAccepted(CParamValue& sample, int64_t raw, float value, bool bitRow,
+                                                            bool packedRecord, const std::string& rowDescription) const
+{
     const bool enumeration = m_quantityType == "ENM";
     const bool numeric = m_quantityType == "UNM" || m_quantityType == "SNM";
     if (bitRow && !enumeration && !numeric)

@@ -22,6 +22,14 @@ public:
     // holds several values in one raw value; a float record's raw bits are a float.
     ConvertResult Convert(CParamValue& sample, int64_t raw, bool bitRow, bool packedRecord, bool floatRecord,
                           const std::string& rowDescription) const;
+    // Convert in two steps. First the raw value scaled, or none when the row's windows refuse
+    // it; then the sample filled from an accepted raw value and its scaled value. For a record
+    // that is not packed the second step gives a number (the scaled value in display units)
+    // or a text or truth value that depends only on whether the raw value is 0, and logs
+    // nothing.
+    std::optional<float> ScaleAccepted(int64_t raw, bool floatRecord) const;
+    ConvertResult ConvertAccepted(CParamValue& sample, int64_t raw, float value, bool bitRow, bool packedRecord,
+                                  const std::string& rowDescription) const;
     // The type tag of the values this converter gives through a row with that mask.
     int32_t GetKind(int32_t mask) const;
     // Offset, multiplier, divisor and unit, for the event log.

@@ -26,11 +26,21 @@ void CPidRecord::Reset()
     m_converterSource = source;
 }
 
+int64_t CPidRecord::RawValueOf(const CParamValue& sample) const
+{
+    return m_sign == 1 ? sample.GetSignedRawValue() : static_cast<int64_t>(sample.GetRawValue());
+}
+
+const CPidConverter* CPidRecord::GetConverterOf(const CParamToConvRecord& link) const
+{
+    return link.GetConverter(m_converterSource);
+}
+
 std::string CPidRecord::ConvertValue(CParamValue& sample)
 {
-    const int64_t raw = m_sign == 1 ? sample.GetSignedRawValue() : static_cast<int64_t>(sample.GetRawValue());
-    const bool packed = m_quantityType == "PKT";
-    const bool floatRecord = m_quantityType == "FLT";
+    const int64_t raw = RawValueOf(sample);
+    const bool packed = IsPacked();
+    const bool floatRecord = IsFloatRecord();
     std::string text;
     bool converted = false;
     LoadConverters();
@@ -54,7 +64,7 @@ std::string CPidRecord::ConvertValue(CParamValue& sample)
 
 int32_t CPidRecord::GetKind()
 {
-    if (m_quantityType == "PKT")
+    if (IsPacked())
         return CParamValue::TypeText;
     LoadConverters();
     if (m_converterLinks.empty())
@@ -143,7 +153,7 @@ const std::string& CPidRecord::GetUnits()
 {
     if (m_units != kUnitsUnknown)
         return m_units;
-    if (m_quantityType == "PKT") {
+    if (IsPacked()) {
         m_units.clear();
         return m_units;
     }

@@ -34,6 +34,14 @@ public:
 
     // The record shows texts, not numbers.
     bool IsStateKind();
+    // Several values share the raw value ("PKT"); the raw bytes are a float ("FLT").
+    bool IsPacked() const { return m_quantityType == "PKT"; }
+    bool IsFloatRecord() const { return m_quantityType == "FLT"; }
+    // The raw value the conversion rows start from: read as signed at its width for a signed
+    // record.
+    int64_t RawValueOf(const CParamValue& sample) const;
+    // The converter of one of the record's rows, or none.
+    const CPidConverter* GetConverterOf(const CParamToConvRecord& link) const;
     // Asks the converter source for the conversion rows once; true.
     bool LoadConverters();
     // The converters are read again on next use, as after a change of a conversion option.

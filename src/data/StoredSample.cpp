@@ -18,11 +18,6 @@ void CStoredSample::SetRawCount(uint8_t count)
     m_format = static_cast<uint8_t>((m_format & ~kCountBits) | std::min(count, CParamValue::kMaxRawBytes));
 }
 
-bool CStoredSample::HasSameRaw(const CStoredSample& other) const
-{
-    return m_format == other.m_format && std::memcmp(m_raw, other.m_raw, sizeof m_raw) == 0;
-}
-
 CParamValue CStoredSample::ToValue() const
 {
     CParamValue value;

@@ -5,6 +5,7 @@
 #include "data/ParamValue.h"
 
 #include <cstdint>
+#include <cstring>
 
 class CStoredSample
 {
@@ -16,7 +17,10 @@ public:
     uint32_t GetTime() const { return m_timeMs; }
     uint8_t GetRawCount() const { return m_format & kCountBits; }
     // The same raw bytes, byte count and form, whatever the times: the same converted value.
-    bool HasSameRaw(const CStoredSample& other) const;
+    bool HasSameRaw(const CStoredSample& other) const
+    {
+        return m_format == other.m_format && std::memcmp(m_raw, other.m_raw, sizeof m_raw) == 0;
+    }
     void SetRawCount(uint8_t count);
 
 private:

@@ -116,31 +116,88 @@ double ParseLeadingDouble(const char* text)
 
 namespace {
 
-// printf's "%.*f" in the C locale: to_chars rounds the same way, without printf's cost, which
-// counts when every cell of an export is formatted.
-std::string FormatFixed(double x, int decimals)
+// printf's "%.*f" in the C locale, appended: to_chars rounds the same way, without printf's cost.
+void AppendFixed(std::string& text, double x, int decimals)
 {
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc())
-        return FormatC("%.*f", decimals, x);
-    return std::string(buffer, result.ptr);
+    if (result.ec != std::errc()) {
+        text += FormatC("%.*f", decimals, x);
+        return;
+    }
+    text.append(buffer, result.ptr);
+}
+
+// Decimals of FormatSignificant for a magnitude below 10000: 4 minus its integer digits, 4
+// digits counted as 3.
+int SignificantDecimals(double magnitude)
+{
+    const int digits = int(magnitude >= 1.0) + int(magnitude >= 10.0) + int(magnitude >= 100.0);
+    return kSignificantDigits - digits;
+}
+
+// "%.*f" of a magnitude below 10000 that a float holds, as every value of a sample is: its
+// product with 10^decimals is exact in a double, and that product rounded half to even is what
+// printf shows, digit for digit. False for other values.
+bool AppendFloatFixed(std::string& text, double x, int decimals)
+{
+    static const uint32_t kPowers[] = {1, 10, 100, 1000, 10000};
+    if (static_cast<double>(static_cast<float>(x)) != x)
+        return false;
+    const double scaled = std::fabs(x) * kPowers[decimals];
+    uint32_t units = static_cast<uint32_t>(scaled);
+    const double rest = scaled - units;
+    // Without branches: whether a value rounds up follows no pattern a processor could learn.
+    units += static_cast<uint32_t>(rest > 0.5) | (static_cast<uint32_t>(rest == 0.5) & units & 1u);
+    char buffer[16];
+    char* const end = buffer + sizeof buffer;
+    char* begin = end;
+    for (int place = 0; place < decimals; ++place, units /= 10)
+        *--begin = static_cast<char>('0' + units % 10);
+    *--begin = '.';
+    do {
+        *--begin = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (x < 0.0)
+        *--begin = '-';
+    text.append(begin, static_cast<size_t>(end - begin));
+    return true;
 }
 
 } // namespace
 
 std::string FormatSignificant(double x)
 {
-    if (x == 0.0)
-        return "0.0";
-    if (!std::isfinite(x))
-        return FormatC("%f", x);
-    int digits = IntegerDigits(x);
-    if (digits >= 5)
-        return FormatFixed(std::trunc(x), 0);
-    if (digits == 4)
-        digits = 3;
-    return FormatFixed(x, kSignificantDigits - digits);
+    std::string text;
+    AppendSignificant(text, x);
+    return text;
+}
+
+void AppendSignificant(std::string& text, double x)
+{
+    if (x == 0.0) {
+        text += "0.0";
+        return;
+    }
+    if (!std::isfinite(x)) {
+        text += FormatC("%f", x);
+        return;
+    }
+    const double magnitude = std::fabs(x);
+    if (magnitude >= 10000.0) {
+        // Converting to an integer drops the fraction as trunc does.
+        if (magnitude < 0x1p63) {
+            char buffer[24];
+            text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(x)).ptr);
+        } else {
+            AppendFixed(text, std::trunc(x), 0);
+        }
+        return;
+    }
+    const int decimals = SignificantDecimals(magnitude);
+    if (!AppendFloatFixed(text, x, decimals))
+        AppendFixed(text, x, decimals);
 }
 
 std::string FormatSignificantMask(double x)

@@ -11,6 +11,8 @@ const int kSignificantDigits = 4;
 // A value with 4 significant digits: "0.0" for zero, plain integers from 5 digits on,
 // else fixed-point with 4 minus the integer digits (4 counted as 3) after the point.
 std::string FormatSignificant(double x);
+// FormatSignificant appended to the text, for callers that format many values into one text.
+void AppendSignificant(std::string& text, double x);
 // The display mask of the digital gauges that matches FormatSignificant.
 std::string FormatSignificantMask(double x);
 

@@ -7,6 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
 
 #include <sys/resource.h>
 
@@ -41,6 +44,31 @@ public:
         return Channel(id, name);
     }
 
+    // A channel of a record of that quantity type, raw size and sign, whose conversion rows
+    // addRows adds to the source for the record's id.
+    CParamDescriptor& RecordChannel(const std::string& name, const std::string& quantityType, uint16_t size,
+                                    uint16_t sign, const std::function<void(FakeConverterSource&, int32_t)>& addRows)
+    {
+        const int32_t id = NextId();
+        addRows(m_source, id);
+        CParamDescriptor& channel = Channel(id, name);
+        channel.GetPidRecord()->SetQuantityType(quantityType);
+        channel.GetPidRecord()->SetSize(size);
+        channel.GetPidRecord()->SetSign(sign);
+        return channel;
+    }
+
+    // A channel whose address has no PID record: its samples show as they were recorded.
+    CParamDescriptor& ChannelWithoutRecord()
+    {
+        m_records.push_back(nullptr);
+        CPidAddress address;
+        address.SetAddress64(static_cast<uint64_t>(m_records.size()));
+        CParamDescriptor* channel = log.FindOrAddParam(address);
+        log.AddToBus("LEGACY", channel);
+        return *channel;
+    }
+
     // The text of the log's CSV file.
     std::string Exported()
     {
@@ -69,6 +97,291 @@ private:
 
     FakeConverterSource m_source;
     std::vector<std::unique_ptr<CPidRecord>> m_records;
+};
+
+// A cell as the export writes it: commas would split it, and packed values join their parts
+// with "|", which reads better as "; ".
+std::string CsvCell(const std::string& text, bool header)
+{
+    std::string cell;
+    for (char c : text) {
+        if (c == ',')
+            cell += ' ';
+        else if (c == '|' && !header)
+            cell += "; ";
+        else
+            cell += c;
+    }
+    return cell + ",";
+}
+
+// The CSV of the log with every cell made on its own: each channel's text cursor walks its
+// samples and converts every one through its PID record (CParamDescriptor::GetTextAtTime).
+std::string SampleBySampleCsv(CLogData& log)
+{
+    std::vector<CParamDescriptor*> channels;
+    for (int32_t i = 0; i < log.GetChannelCount(); ++i) {
+        if (!log.GetChannel(i)->IsEmpty())
+            channels.push_back(log.GetChannel(i));
+    }
+    std::string names = "Time,", units = "Units,";
+    for (CParamDescriptor* channel : channels) {
+        names += CsvCell(channel->GetShortName(), true);
+        units += CsvCell(channel->GetUnits(), true);
+        channel->ResetTextCursor();
+    }
+    std::string csv = names + "\n" + units + "\n";
+    for (;;) {
+        uint32_t time = std::numeric_limits<uint32_t>::max();
+        bool any = false;
+        for (CParamDescriptor* channel : channels)
+            any = channel->GetCursorTime(time) || any;
+        if (!any)
+            break;
+        csv += FormatMsTimeColons(time) + ",";
+        for (CParamDescriptor* channel : channels)
+            csv += CsvCell(channel->GetTextAtTime(time), false);
+        csv += "\n";
+    }
+    return csv + "\n";
+}
+
+// Channels of every kind of conversion, with samples at times of their own: gaps, late starts,
+// early ends, repeated raw values and repeated times.
+class MixedLog : public CsvLog
+{
+public:
+    enum Kind {
+        Scaled,
+        States,
+        Truth,
+        Windows,
+        FloatRecord,
+        Packed,
+        MissingConverter,
+        NoRows,
+        Widths,
+        NoRecord,
+        kKinds
+    };
+
+    explicit MixedLog(uint32_t seed) : m_random(seed) {}
+
+    void AddChannels(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            AddChannel(static_cast<Kind>(i % kKinds));
+    }
+
+    void AddChannel(Kind kind)
+    {
+        const std::string name = "Channel " + std::to_string(m_channels) + (m_channels % 5 == 0 ? ", front" : "");
+        ++m_channels;
+        switch (kind) {
+        case Scaled: {
+            const uint8_t size = static_cast<uint8_t>(Pick<int>({1, 2, 3, 4, 5}));
+            CParamDescriptor& channel =
+                RecordChannel(name, "UNM", size, static_cast<uint16_t>(Pick<int>({0, 1})),
+                              [this](FakeConverterSource& source, int32_t id) {
+                                  AddScaledRow(source, id, PickUnit(), Pick<int>({0, 0xFFF}), Pick<int>({0, 3}));
+                              });
+            Fill(channel, size, 0.0);
+            break;
+        }
+        case States: {
+            CParamDescriptor& channel =
+                RecordChannel(name, "ENM", 1, 0, [this](FakeConverterSource& source, int32_t id) {
+                    const char* const texts[][2] = {{"Closed", ""}, {"Open, wide", ""}, {"", "Part|load"}, {"", ""}};
+                    for (int state = 0; state < 4; ++state) {
+                        const int32_t converterId = NewConverterId();
+                        CPidConverter& converter = source.AddScaling(converterId, 0.0f, 0.0f, 0.0f, PickUnit(), "ENM");
+                        converter.SetStateWindow(state, state == 3 ? 4 : state);
+                        converter.SetDisplay(texts[state][0], texts[state][1]);
+                        source.AddLink(id, converterId);
+                    }
+                });
+            FillFrom(channel, 1, {0, 1, 2, 3, 4, 5, 200});
+            break;
+        }
+        case Truth: {
+            CParamDescriptor& channel =
+                RecordChannel(name, "UNM", 1, 0, [this](FakeConverterSource& source, int32_t id) {
+                    switch (Pick<int>({0, 1, 2, 3})) {
+                    case 0: AddTruthRow(source, id, "", "", "", Pick<int>({0, 2})); break;
+                    case 1: AddTruthRow(source, id, "Lamp", "", "", 0); break;
+                    case 2: AddTruthRow(source, id, "Lamp", "Fan", "Running", 1); break;
+                    default:
+                        for (int state = 0; state < 2; ++state) {
+                            CPidConverter& converter = AddTruthRow(source, id, "", "", state ? "On" : "Off", 0);
+                            converter.SetStateWindow(state, state);
+                        }
+                    }
+                });
+            Fill(channel, 1, 0.0);
+            break;
+        }
+        case Windows: {
+            CParamDescriptor& channel =
+                RecordChannel(name, "SNM", 2, 1, [this](FakeConverterSource& source, int32_t id) {
+                    AddScaledRow(source, id, PickUnit(), 0, 0)
+                        .SetValueWindow(Pick({-100.0f, 50.0f}), Pick({200.0f, 10.0f}));
+                    AddScaledRow(source, id, PickUnit(), 0, 0).SetStateWindow(-1000, 1000);
+                });
+            Fill(channel, 2, 0.2);
+            break;
+        }
+        case FloatRecord: {
+            CParamDescriptor& channel =
+                RecordChannel(name, "FLT", 4, 0, [this](FakeConverterSource& source, int32_t id) {
+                    AddScaledRow(source, id, PickUnit(), 0, 0);
+                });
+            Fill(channel, 4, 0.8);
+            break;
+        }
+        case Packed: {
+            CParamDescriptor& channel =
+                RecordChannel(name, "PKT", 2, 0, [this](FakeConverterSource& source, int32_t id) {
+                    for (int state = 0; state < 2; ++state) {
+                        const int32_t converterId = NewConverterId();
+                        CPidConverter& converter = source.AddScaling(converterId, 0.0f, 0.0f, 0.0f, "", "ENM");
+                        converter.SetStateWindow(state, state);
+                        converter.SetDisplay(state ? "Rich" : "Lean", "");
+                        converter.SetDescription("Mixture");
+                        source.AddLink(id, converterId, 1);
+                    }
+                    AddTruthRow(source, id, "Pump", "", "", 1).SetQuantityType("BLN");
+                    AddScaledRow(source, id, "kPa", 0xFF, 8).SetDescription("Boost");
+                });
+            Fill(channel, 2, 0.0);
+            break;
+        }
+        case MissingConverter: {
+            CParamDescriptor& channel =
+                RecordChannel(name, "UNM", 1, 0, [this](FakeConverterSource& source, int32_t id) {
+                    source.AddLink(id, 999999);
+                    AddScaledRow(source, id, PickUnit(), 0, 0);
+                });
+            Fill(channel, 1, 0.0);
+            break;
+        }
+        case Widths: {
+            // One raw number at several widths and as a float: each shows a value of its own.
+            CParamDescriptor& channel =
+                RecordChannel(name, "SNM", 1, 1, [this](FakeConverterSource& source, int32_t id) {
+                    AddScaledRow(source, id, PickUnit(), 0, 0);
+                });
+            AddSamples(channel, [this](CParamValue& sample) {
+                switch (m_random() % 5) {
+                case 0: sample.SetRawValue(0xFF, 1); break;
+                case 1: sample.SetRawValue(0xFF, 2); break;
+                case 2: sample.SetRawFloat(1.5f); break;
+                case 3: sample.SetRawValue(0x3FC00000, 4); break;
+                default: sample.SetRawValue(m_random() % 2 ? 0x11 : 0x01, 1); break;
+                }
+            });
+            break;
+        }
+        case NoRows: Fill(RecordChannel(name, "UNM", 2, 1, [](FakeConverterSource&, int32_t) {}), 2, 0.3); break;
+        default: Fill(ChannelWithoutRecord(), 2, 0.5); break;
+        }
+    }
+
+private:
+    template <typename T>
+    T Pick(std::initializer_list<T> choices)
+    {
+        return choices.begin()[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(m_random)];
+    }
+
+    // Every unit of the conversion tables, in other cases too, and some they do not know.
+    std::string PickUnit()
+    {
+        return Pick<const char*>({"",   "C",  "c",   "kPa",   "kph", "km",   "Pa",  "lambda", "EQ ratio",
+                                  "l",  "Nm", "kg",  "l/min", "mg",  "mm/s", "mm3", "um",     "FAR",
+                                  "mi", "F",  "psi", "PSI",   "Hz",  "uSec", "rpm"});
+    }
+
+    int32_t NewConverterId() { return ++m_converters; }
+
+    CPidConverter& AddScaledRow(FakeConverterSource& source, int32_t id, const std::string& unit, int32_t mask,
+                                int32_t shift)
+    {
+        const int32_t converterId = NewConverterId();
+        CPidConverter& converter =
+            source.AddScaling(converterId, Pick({0.0f, 1.0f, 0.1f, 3.7f, -2.5f}), Pick({0.0f, 4.0f, 1000.0f, 3.0f}),
+                              Pick({0.0f, -40.0f, 0.5f}), unit, Pick<const char*>({"UNM", "SNM"}));
+        source.AddLink(id, converterId, mask, shift);
+        return converter;
+    }
+
+    // A row of one bit: a truth value, or a text when the converter or the row names one.
+    CPidConverter& AddTruthRow(FakeConverterSource& source, int32_t id, const std::string& description,
+                               const std::string& rowDescription, const std::string& display, int32_t shift)
+    {
+        const int32_t converterId = NewConverterId();
+        CPidConverter& converter = source.AddScaling(converterId, 0.0f, 0.0f, 0.0f, "", "BLN");
+        converter.SetDescription(description);
+        converter.SetDisplay(display, "");
+        source.AddLink(id, converterId, 1, shift, rowDescription);
+        return converter;
+    }
+
+    // Samples of random raw values of that size, often repeated, a share of them floats.
+    void Fill(CParamDescriptor& channel, uint8_t size, double floatShare)
+    {
+        std::vector<uint64_t> pool(4);
+        for (uint64_t& raw : pool)
+            raw = RandomRaw(size);
+        AddSamples(channel, [&](CParamValue& sample) {
+            if (std::bernoulli_distribution(floatShare)(m_random)) {
+                sample.SetRawFloat(RandomFloat());
+                return;
+            }
+            const bool repeat = std::bernoulli_distribution(0.6)(m_random);
+            sample.SetRawValue(repeat ? pool[m_random() % pool.size()] : RandomRaw(size), size);
+        });
+    }
+
+    void FillFrom(CParamDescriptor& channel, uint8_t size, const std::vector<uint64_t>& raws)
+    {
+        AddSamples(channel, [&](CParamValue& sample) { sample.SetRawValue(raws[m_random() % raws.size()], size); });
+    }
+
+    // Times that mostly rise with gaps, sometimes repeat, and once in a while go back.
+    void AddSamples(CParamDescriptor& channel, const std::function<void(CParamValue&)>& setRaw)
+    {
+        uint32_t time = std::uniform_int_distribution<uint32_t>(0, 2000)(m_random);
+        const int count = std::uniform_int_distribution<int>(1, 120)(m_random);
+        for (int i = 0; i < count; ++i) {
+            CParamValue sample;
+            setRaw(sample);
+            sample.SetTime(time);
+            channel.AppendSample(sample);
+            const int step = Pick({0, 10, 25, 50, 50, 100, 1000, 7});
+            time = std::bernoulli_distribution(0.02)(m_random) && time > 300 ? time - 300 : time + step;
+        }
+    }
+
+    uint64_t RandomRaw(uint8_t size)
+    {
+        const uint64_t raw = std::uniform_int_distribution<uint64_t>()(m_random);
+        return size >= 8 ? raw : raw & ((uint64_t(1) << (8 * size)) - 1);
+    }
+
+    // Ordinary values and the edges of the float: zeros, tiny, huge, infinite and NaN.
+    float RandomFloat()
+    {
+        if (std::bernoulli_distribution(0.5)(m_random))
+            return std::uniform_real_distribution<float>(-20000.0f, 20000.0f)(m_random);
+        return Pick({0.0f, -0.0f, 1.5f, -3.25f, 1e-30f, -1e30f, 3.4e38f, 1e-45f, 9999.95f, 0.00005f, 12345.678f,
+                     std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                     std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()});
+    }
+
+    std::mt19937 m_random;
+    int m_channels = 0;
+    // Converter ids of their own, clear of those the other tests use.
+    int32_t m_converters = 1000;
 };
 
 std::vector<std::string> FilesIn(const std::string& folder)
@@ -199,4 +512,91 @@ TEST(LogDataCsv, WriteFailuresAreReported)
     }
     EXPECT_EQ(ReadFileBytes(existing), "old content");
     EXPECT_EQ(FilesIn(folder.Path()).size(), 2u) << "no temporary file stays behind";
+}
+
+// The export works out each channel's conversion once and formats numbers into its cells; the
+// file is the one that converting every sample for itself gives, under every choice of units.
+TEST(LogDataCsv, ExportMatchesTheSampleBySampleConversion)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t seed;
+        int channels;
+    };
+    const Case cases[] = {
+        {"each kind once", 1, MixedLog::kKinds},
+        {"many channels", 2, 60},
+        {"many channels, other values", 3, 45},
+    };
+    for (const Case& c : cases) {
+        MixedLog mixed(c.seed);
+        mixed.AddChannels(c.channels);
+        for (int units : {kManufacturerUnits, kEnglishUnits, kMetricUnits}) {
+            for (int valueMode : {kNoTimeConversion, kPeriodAsFrequency, kFrequencyAsPeriod}) {
+                ScopedDisplayUnits display(units, valueMode);
+                EXPECT_EQ(mixed.Exported(), SampleBySampleCsv(mixed.log))
+                    << c.what << ", units " << units << ", value display " << valueMode;
+            }
+        }
+    }
+}
+
+// Nothing of one export's conversion outlives it: another choice of units shows in the next.
+TEST(LogDataCsv, TheNextExportFollowsTheDisplayUnits)
+{
+    CsvLog csv;
+    CParamDescriptor& temperature =
+        csv.RecordChannel("Coolant", "UNM", 1, 0, [](FakeConverterSource& source, int32_t id) {
+            source.AddScaling(7, 1.0f, 0.0f, -40.0f, "C");
+            source.AddLink(id, 7);
+        });
+    temperature.AppendSample(RawSample(0, 140, 1));
+    std::vector<std::string> exports;
+    for (int units : {kEnglishUnits, kMetricUnits, kEnglishUnits}) {
+        ScopedDisplayUnits display(units, kPeriodAsFrequency);
+        exports.push_back(csv.Exported());
+    }
+    EXPECT_EQ(exports, (std::vector<std::string>{"Time,Coolant,\nUnits,F,\n0:00:00:000,212.0,\n\n",
+                                                 "Time,Coolant,\nUnits,C,\n0:00:00:000,100.0,\n\n",
+                                                 "Time,Coolant,\nUnits,F,\n0:00:00:000,212.0,\n\n"}));
+}
+
+namespace {
+
+class LogDataCsvDatabase : public LogDatabaseTest
+{
+protected:
+    ~LogDataCsvDatabase() override { CDiagDB::SetE40EquivalenceRatio(false); }
+};
+
+} // namespace
+
+// The equivalence-ratio option loads the converters again; the next export converts with the
+// new ones, and the old ones are gone.
+TEST_F(LogDataCsvDatabase, TheNextExportFollowsReloadedConverters)
+{
+    ScopedDisplayUnits display(kEnglishUnits, kPeriodAsFrequency);
+    CLogData log;
+    CPidAddress address;
+    address.SetAddress64(536871169u);
+    address.SetModule("WIDEBAND");
+    address.SetPidRecord(Record(536871169u, "WIDEBAND"));
+    ASSERT_NE(address.GetPidRecord(), nullptr);
+    CParamDescriptor* wideband = log.FindOrAddParam(address);
+    wideband->AppendSample(RawSample(0, 500, 2));
+    wideband->AppendSample(RawSample(50, 2000, 2));
+    ScopedTempDir folder;
+    const std::string path = folder.Path() + "/export.csv";
+    std::vector<std::string> exports;
+    for (bool equivalenceRatio : {false, true}) {
+        CDiagDB::SetE40EquivalenceRatio(equivalenceRatio);
+        g_PidRecordMgr.ReloadConverters(log.GetAnalogInputs());
+        ASSERT_TRUE(log.ExportToCSV(path));
+        exports.push_back(ReadFileBytes(path));
+        EXPECT_EQ(exports.back(), SampleBySampleCsv(log));
+    }
+    EXPECT_EQ(exports,
+              (std::vector<std::string>{"Time,Wideband,\nUnits,AFR,\n0:00:00:000,7.373,\n0:00:00:050,29.49,\n\n",
+                                        "Time,Wideband,\nUnits,AFR,\n0:00:00:000,29.49,\n0:00:00:050,7.373,\n\n"}));
 }

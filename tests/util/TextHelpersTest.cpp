@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 TEST(ParseDecimal, AcceptsOnlyWholeNumbersAndClampsTo32Bits)
 {
@@ -113,6 +117,107 @@ TEST(FormatSignificant, ShowsFourSignificantDigits)
         EXPECT_EQ(FormatSignificant(c.value), c.text) << c.value;
         EXPECT_EQ(FormatSignificantMask(c.value), c.mask) << c.value;
     }
+}
+
+namespace {
+
+// FormatSignificant as it was first written, with its digit count and to_chars in full: the
+// quicker formatting must not move a single byte from it.
+std::string FormerFormatSignificant(double x)
+{
+    if (x == 0.0)
+        return "0.0";
+    if (!std::isfinite(x))
+        return FormatC("%f", x);
+    double integerPart = std::trunc(std::fabs(x));
+    int digits = 0;
+    while (integerPart >= 1.0) {
+        integerPart = std::trunc(integerPart / 10.0);
+        ++digits;
+    }
+    const double shown = digits >= 5 ? std::trunc(x) : x;
+    const int decimals = digits >= 5 ? 0 : kSignificantDigits - (digits == 4 ? 3 : digits);
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+// Values where formatting goes wrong first: zeros, the edges of float and double, infinities
+// and NaNs, the floats around each change of the number of decimals and around the values
+// that round up into another digit, exact halves (ties), and many floats and doubles at random.
+std::vector<double> SignificantProbes()
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<float>::min(),
+                                  std::numeric_limits<float>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  0x1p63,
+                                  0x1p64,
+                                  1e19,
+                                  1e300,
+                                  0.1,
+                                  2.0 / 3.0,
+                                  1234.56789012345};
+    for (double edge : {1.0, 10.0, 100.0, 1000.0, 10000.0, 0.99995, 9.9995, 99.995, 999.95, 9999.95, 0.00005, 0.00015,
+                        4294967296.0}) {
+        float below = static_cast<float>(edge), above = below;
+        for (int step = 0; step < 64; ++step) {
+            values.push_back(below);
+            values.push_back(above);
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, std::numeric_limits<float>::infinity());
+        }
+        values.push_back(std::nextafter(edge, 0.0));
+        values.push_back(std::nextafter(edge, 1e300));
+    }
+    for (int power = 1; power <= 8; ++power) {
+        for (int numerator = 1; numerator < 4000; ++numerator)
+            values.push_back(std::ldexp(numerator, -power));
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 100000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        values.push_back(std::uniform_real_distribution<float>(-20000.0f, 20000.0f)(random));
+    }
+    for (int i = 0; i < 50000; ++i)
+        values.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-6.0, 12.0)(random)));
+    const size_t count = values.size();
+    for (size_t i = 0; i < count; ++i)
+        values.push_back(-values[i]);
+    return values;
+}
+
+} // namespace
+
+TEST(FormatSignificant, FormatsEveryValueAsTheFormerFormatting)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the install script generates de_DE.UTF-8";
+    int differences = 0;
+    for (double value : SignificantProbes()) {
+        std::string appended = "x;";
+        AppendSignificant(appended, value);
+        const std::string expected = FormerFormatSignificant(value);
+        if (appended != "x;" + expected || FormatSignificant(value) != expected) {
+            if (++differences <= 10)
+                ADD_FAILURE() << FormatC("%.17g", value) << " gives " << appended << ", was " << expected;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(FormatSignificant(std::numeric_limits<double>::quiet_NaN()), "nan");
+    EXPECT_EQ(FormatSignificant(-std::numeric_limits<double>::infinity()), "-inf");
+    EXPECT_EQ(FormatSignificant(-0.00001), "-0.0000");
+    EXPECT_EQ(FormatSignificant(0.03125), "0.0312") << "a tie rounds to the even digit";
+    EXPECT_EQ(FormatSignificant(0.09375), "0.0938");
+    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(FormatMsTime, PrintsHoursMinutesSecondsAndMilliseconds)
