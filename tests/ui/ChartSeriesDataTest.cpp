@@ -1,4 +1,5 @@
 #include "views/chart/ChartSeriesData.h"
+#include "data/DisplayUnits.h"
 #include "data/FakeConverterSource.h"
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
@@ -22,14 +23,22 @@ protected:
         m_source.AddLink(1, 1, 0);
         m_record = MakeRecord(m_source, 1, 12);
         m_record.SetSize(2);
+        m_source.AddScaling(2, 1.0f, 1.0f, -40.0f, "C");
+        m_source.AddLink(2, 2, 0);
+        m_coolant = MakeRecord(m_source, 2, 5);
+        m_coolant.SetSize(2);
     }
 
     // A channel of count two-byte samples, one every 10 ms from time 0, of the given values.
     CParamDescriptor* AddChannel(int count, const std::function<uint32_t(int)>& value)
     {
+        return AddChannel(m_record, count, value);
+    }
+    CParamDescriptor* AddChannel(CPidRecord& record, int count, const std::function<uint32_t(int)>& value)
+    {
         CPidAddress address;
-        address.SetAddress64(12);
-        address.SetPidRecord(&m_record);
+        address.SetAddress64(record.GetParamAddr());
+        address.SetPidRecord(&record);
         CParamDescriptor* channel = m_log.FindOrAddParam(address);
         for (int index = 0; index < count; ++index) {
             CParamValue sample;
@@ -57,8 +66,20 @@ protected:
         return times;
     }
 
+    // Every point is a sample of the channel at its value as the channel converts it now.
+    static void ExpectSamplesOf(const CParamDescriptor& channel, const std::vector<QPointF>& points)
+    {
+        for (const QPointF& point : points) {
+            const int32_t time = DaysToMs(point.x());
+            const int32_t index = channel.FindSampleIndex(time);
+            ASSERT_EQ(static_cast<int32_t>(channel.GetSampleTime(index)), time);
+            ASSERT_EQ(point.y(), static_cast<float>(channel.GetValue(index))) << "at " << time << " ms";
+        }
+    }
+
     FakeConverterSource m_source;
     CPidRecord m_record;
+    CPidRecord m_coolant; // in C, which English units show in F
     ScopedDisplayUnits m_displayUnits{0, 1};
     CLogData m_log;
 };
@@ -160,4 +181,51 @@ TEST_F(ChartSeriesDataTest, NewSamplesAreReadOnceAndALostChannelEmptiesTheLine)
     data.Sync(nullptr);
     EXPECT_EQ(data.size(), 0u);
     EXPECT_FALSE(data.boundingRect().isValid());
+}
+
+// The line draws the channel's values as the channel converts them: after a change of units
+// every point, whether a sample drawn as it is, a column's end or a block's extreme, is in the
+// new units once the line is told, and so is the line's extent.
+TEST_F(ChartSeriesDataTest, TheLineDrawsTheChannelsValuesInTheUnitsOfTheMoment)
+{
+    SetDisplayUnits(kMetricUnits);
+    // A sawtooth with a spike now and then, 40,000 samples over 400 s.
+    CParamDescriptor* channel = AddChannel(
+        m_coolant, 40000, [](int index) { return static_cast<uint32_t>(index % 997 == 500 ? 400 : 40 + index % 100); });
+    CChartSeriesData data;
+    data.Sync(channel);
+    data.SetColumns(100);
+    const struct
+    {
+        const char* what;
+        int32_t firstMs, lastMs;
+    } windows[] = {
+        {"400 samples per column: whole blocks", 0, 399990},
+        {"100 samples per column", 100000, 199990},
+        {"2 samples per column: as they are", 300000, 301990},
+    };
+    std::vector<std::vector<QPointF>> metric;
+    for (const auto& window : windows) {
+        data.SetWindow(MsToDays(window.firstMs), MsToDays(window.lastMs));
+        metric.push_back(Points(data));
+        ASSERT_FALSE(metric.back().empty()) << window.what;
+        ExpectSamplesOf(*channel, metric.back());
+    }
+    EXPECT_EQ(data.boundingRect().top(), 0.0) << "the lowest value: raw 40, less 40";
+    EXPECT_EQ(data.boundingRect().bottom(), 360.0);
+
+    SetDisplayUnits(kEnglishUnits);
+    channel->ComputeRange();
+    data.Invalidate();
+    for (size_t w = 0; w < std::size(windows); ++w) {
+        SCOPED_TRACE(windows[w].what);
+        data.SetWindow(MsToDays(windows[w].firstMs), MsToDays(windows[w].lastMs));
+        const std::vector<QPointF> english = Points(data);
+        ExpectSamplesOf(*channel, english);
+        ASSERT_EQ(english.size(), metric[w].size()) << "the same samples, in other units";
+        for (size_t p = 0; p < english.size(); ++p)
+            EXPECT_FLOAT_EQ(static_cast<float>(english[p].y()), static_cast<float>(metric[w][p].y()) * 1.8f + 32.0f);
+    }
+    EXPECT_FLOAT_EQ(static_cast<float>(data.boundingRect().top()), 32.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(data.boundingRect().bottom()), 680.0f);
 }

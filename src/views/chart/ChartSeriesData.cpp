@@ -15,61 +15,140 @@ constexpr size_t kPointsPerColumn = 4;
 // From this many samples per column on, columns are whole blocks.
 constexpr size_t kSnapSamplesPerColumn = 4 * kBlockSize;
 
+// The first index of [from, to) for which below is false; below holds for a leading part.
+template <typename Below>
+size_t PartitionPoint(size_t from, size_t to, Below below)
+{
+    while (from < to) {
+        const size_t middle = from + (to - from) / 2;
+        if (below(middle))
+            from = middle + 1;
+        else
+            to = middle;
+    }
+    return from;
+}
+
 } // namespace
 
 void CChartSeriesData::Invalidate()
 {
-    m_invalid = true;
+    m_read.invalid = true;
+    m_reduced = false;
 }
 
 void CChartSeriesData::Sync(const CParamDescriptor* channel)
 {
-    const size_t count = channel ? static_cast<size_t>(channel->GetCount()) : 0;
-    m_rangeMin = channel ? channel->GetMin() : 0.0;
-    m_rangeMax = channel ? channel->GetMax() : 0.0;
-    if (m_invalid || count < m_samples.size()) {
-        m_samples.clear();
-        m_blocks.clear();
-        m_invalid = false;
+    if (channel != m_read.channel) {
+        m_read.channel = channel;
+        m_read.invalid = true;
     }
+    ReadChannel();
     m_reduced = false;
-    if (count == m_samples.size())
-        return;
-    m_samples.reserve(count);
-    for (size_t index = m_samples.size(); index < count; ++index) {
-        const auto sampleIndex = static_cast<int32_t>(index);
-        Append(static_cast<int32_t>(channel->GetSample(sampleIndex).GetTime()),
-               static_cast<float>(channel->GetValue(sampleIndex)));
-    }
 }
 
-void CChartSeriesData::Append(int32_t time, float value)
+void CChartSeriesData::ReadChannel() const
 {
-    if (m_samples.empty()) {
-        m_minimum = m_maximum = value;
-        m_smallestPositive = 0.0f;
+    ReadState& read = m_read;
+    const CParamDescriptor* channel = read.channel;
+    const size_t count = channel ? static_cast<size_t>(channel->GetCount()) : 0;
+    const double rangeMin = channel ? channel->GetMin() : 0.0;
+    const double rangeMax = channel ? channel->GetMax() : 0.0;
+    if (rangeMin != read.rangeMin || rangeMax != read.rangeMax) {
+        read.rangeMin = rangeMin;
+        read.rangeMax = rangeMax;
+        m_reduced = false;
     }
-    m_minimum = std::min(m_minimum, value);
-    m_maximum = std::max(m_maximum, value);
-    if (value > 0.0f && (m_smallestPositive == 0.0f || value < m_smallestPositive))
-        m_smallestPositive = value;
-    const Sample sample{time, value};
-    ExtendBlock(sample);
-    m_samples.push_back(sample);
+    if (read.invalid || count < read.count) {
+        read.count = 0;
+        read.blocks.clear();
+        read.invalid = false;
+        DropWindowSamples();
+        m_reduced = false;
+    }
+    if (count == read.count)
+        return;
+    m_reduced = false;
+    if (read.blocks.empty())
+        read.blocks.reserve((count + kBlockSize - 1) / kBlockSize);
+    for (size_t index = read.count; index < count; ++index)
+        Append(ReadSample(index));
 }
 
-void CChartSeriesData::ExtendBlock(const Sample& sample)
+void CChartSeriesData::Append(const Sample& sample) const
 {
-    if (m_samples.size() % kBlockSize == 0) {
-        m_blocks.push_back({sample, sample, sample, sample});
-        return;
+    ReadState& read = m_read;
+    const float value = sample.value;
+    if (read.count == 0) {
+        read.minimum = read.maximum = value;
+        read.smallestPositive = 0.0f;
     }
-    Block& block = m_blocks.back();
-    block.last = sample;
-    if (sample.value < block.minimum.value)
-        block.minimum = sample;
-    if (sample.value > block.maximum.value)
-        block.maximum = sample;
+    read.minimum = std::min(read.minimum, value);
+    read.maximum = std::max(read.maximum, value);
+    if (value > 0.0f && (read.smallestPositive == 0.0f || value < read.smallestPositive))
+        read.smallestPositive = value;
+    if (read.count % kBlockSize == 0) {
+        read.blocks.push_back({sample, sample, sample, sample});
+    } else {
+        Block& block = read.blocks.back();
+        block.last = sample;
+        if (value < block.minimum.value)
+            block.minimum = sample;
+        if (value > block.maximum.value)
+            block.maximum = sample;
+    }
+    ++read.count;
+}
+
+void CChartSeriesData::KeepWindowSamples(size_t first, size_t end) const
+{
+    const size_t oldFrom = m_window.from;
+    const size_t oldEnd = oldFrom + m_window.samples.size();
+    if (first == oldFrom && end == oldEnd)
+        return;
+    std::vector<Sample> samples;
+    samples.reserve(end - first);
+    for (size_t index = first; index < end; ++index)
+        samples.push_back(index >= oldFrom && index < oldEnd ? m_window.samples[index - oldFrom] : ReadSample(index));
+    m_window.from = first;
+    m_window.samples.swap(samples);
+}
+
+void CChartSeriesData::DropWindowSamples() const
+{
+    m_window.from = 0;
+    std::vector<Sample>().swap(m_window.samples);
+}
+
+const CChartSeriesData::Sample* CChartSeriesData::FindWindowSample(size_t index) const
+{
+    const bool kept = index >= m_window.from && index - m_window.from < m_window.samples.size();
+    return kept ? &m_window.samples[index - m_window.from] : nullptr;
+}
+
+CChartSeriesData::Sample CChartSeriesData::SampleAt(size_t index) const
+{
+    const Sample* kept = FindWindowSample(index);
+    return kept ? *kept : ReadSample(index);
+}
+
+int32_t CChartSeriesData::TimeAt(size_t index) const
+{
+    const Sample* kept = FindWindowSample(index);
+    return kept ? kept->time : static_cast<int32_t>(m_read.channel->GetSampleTime(static_cast<int32_t>(index)));
+}
+
+float CChartSeriesData::ValueAt(size_t index) const
+{
+    const Sample* kept = FindWindowSample(index);
+    return kept ? kept->value : static_cast<float>(m_read.channel->GetValue(static_cast<int32_t>(index)));
+}
+
+CChartSeriesData::Sample CChartSeriesData::ReadSample(size_t index) const
+{
+    const auto sampleIndex = static_cast<int32_t>(index);
+    return {static_cast<int32_t>(m_read.channel->GetSampleTime(sampleIndex)),
+            static_cast<float>(m_read.channel->GetValue(sampleIndex))};
 }
 
 void CChartSeriesData::SetValueMode(ValueMode mode)
@@ -103,6 +182,7 @@ void CChartSeriesData::setRectOfInterest(const QRectF& rect)
 
 size_t CChartSeriesData::size() const
 {
+    ReadChannel();
     if (!m_reduced) {
         Reduce();
         m_reduced = true;
@@ -112,18 +192,20 @@ size_t CChartSeriesData::size() const
 
 QPointF CChartSeriesData::sample(size_t index) const
 {
-    size();
+    if (!m_reduced)
+        size();
     return index < m_points.size() ? m_points[index] : QPointF();
 }
 
 QRectF CChartSeriesData::boundingRect() const
 {
-    if (m_samples.empty())
+    ReadChannel();
+    if (m_read.count == 0)
         return QRectF(0.0, 0.0, -1.0, -1.0);
-    const double left = MsToDays(m_samples.front().time);
-    const double right = MsToDays(m_samples.back().time);
-    const double bottom = Height(m_minimum);
-    const double top = Height(m_maximum);
+    const double left = MsToDays(m_read.blocks.front().first.time);
+    const double right = MsToDays(m_read.blocks.back().last.time);
+    const double bottom = Height(m_read.minimum);
+    const double top = Height(m_read.maximum);
     return QRectF(left, bottom, right - left, top - bottom);
 }
 
@@ -133,9 +215,11 @@ double CChartSeriesData::Height(float value) const
     case ValueMode::Linear: break;
     case ValueMode::Logarithmic:
         if (value <= 0.0f)
-            return m_smallestPositive > 0.0f ? m_smallestPositive : 1.0;
+            return m_read.smallestPositive > 0.0f ? m_read.smallestPositive : 1.0;
         break;
-    case ValueMode::Normalised: return m_rangeMin < m_rangeMax ? (value - m_rangeMin) / (m_rangeMax - m_rangeMin) : 0.0;
+    case ValueMode::Normalised:
+        return m_read.rangeMin < m_read.rangeMax ? (value - m_read.rangeMin) / (m_read.rangeMax - m_read.rangeMin)
+                                                 : 0.0;
     }
     return value;
 }
@@ -145,22 +229,24 @@ double CChartSeriesData::Height(float value) const
 void CChartSeriesData::Reduce() const
 {
     m_points.clear();
-    if (m_samples.empty())
+    const size_t count = m_read.count;
+    if (count == 0)
         return;
     const double firstMs = m_windowFirst * kMsPerDay;
     const double lastMs = m_windowLast * kMsPerDay;
-    auto before = [](double time, const Sample& sample) { return time < sample.time; };
-    auto after = [](const Sample& sample, double time) { return sample.time < time; };
-    const auto begin = m_samples.begin();
-    const auto afterFirst = std::upper_bound(begin, m_samples.end(), firstMs, before);
-    const size_t first = afterFirst == begin ? 0 : static_cast<size_t>(afterFirst - begin) - 1;
-    const auto atLast = std::lower_bound(afterFirst, m_samples.end(), lastMs, after);
-    const size_t last = atLast == m_samples.end() ? m_samples.size() - 1 : static_cast<size_t>(atLast - begin);
+    const size_t afterFirst = PartitionPoint(0, count, [&](size_t index) { return TimeAt(index) <= firstMs; });
+    const size_t first = afterFirst == 0 ? 0 : afterFirst - 1;
+    const size_t atLast = PartitionPoint(afterFirst, count, [&](size_t index) { return TimeAt(index) < lastMs; });
+    const size_t last = atLast == count ? count - 1 : atLast;
     const auto columns = static_cast<size_t>(m_columns);
-    AddPoint(m_samples[first]);
+    if (last - first + 1 < kSnapSamplesPerColumn * columns)
+        KeepWindowSamples(first, last + 1);
+    else
+        DropWindowSamples();
+    AddPoint(SampleAt(first));
     if (last - first + 1 <= kPointsPerColumn * columns) {
         for (size_t index = first + 1; index <= last; ++index)
-            AddPoint(m_samples[index]);
+            AddPoint(SampleAt(index));
         return;
     }
     // With many samples per column, columns end at block boundaries: the columns' extremes
@@ -176,95 +262,111 @@ void CChartSeriesData::Reduce() const
             ReduceColumn(start, end);
         start = std::max(start, end);
     }
-    AddPoint(m_samples[last]);
+    AddPoint(SampleAt(last));
 }
 
 size_t CChartSeriesData::FindColumnEnd(size_t start, size_t limit, double boundary) const
 {
     // Times are whole milliseconds: below the boundary means below its ceiling.
     const auto end = static_cast<int32_t>(std::clamp(std::ceil(boundary), -2147483648.0, 2147483647.0));
+    const size_t block = FindBlockAt(end);
     if (m_snapToBlocks)
-        return std::clamp(FindBlockAt(end) * kBlockSize, start, limit);
-    size_t low = start;
-    size_t step = 1;
-    while (low + step < limit && m_samples[low + step].time < end) {
-        low += step;
-        step *= 2;
-    }
-    const auto from = m_samples.begin() + static_cast<ptrdiff_t>(low);
-    const auto to = m_samples.begin() + static_cast<ptrdiff_t>(std::min(low + step, limit));
-    const auto found = std::lower_bound(from, to, end, [](const Sample& sample, int32_t t) { return sample.time < t; });
-    return static_cast<size_t>(found - m_samples.begin());
+        return std::clamp(block * kBlockSize, start, limit);
+    // The column ends within the block before that one, or where that one starts.
+    const size_t from = std::clamp(block == 0 ? 0 : (block - 1) * kBlockSize, start, limit);
+    const size_t to = std::clamp(block * kBlockSize, from, limit);
+    return PartitionPoint(from, to, [&](size_t index) { return TimeAt(index) < end; });
 }
 
 // The first block that starts at or after the time, searched forward from the last one found:
 // columns follow one another, so the search stays among blocks that are read next anyway.
 size_t CChartSeriesData::FindBlockAt(int32_t time) const
 {
+    const std::vector<Block>& blocks = m_read.blocks;
     size_t low = m_searchBlock;
     size_t step = 1;
-    while (low + step < m_blocks.size() && m_blocks[low + step].first.time < time) {
+    while (low + step < blocks.size() && blocks[low + step].first.time < time) {
         low += step;
         step *= 2;
     }
-    const auto from = m_blocks.begin() + static_cast<ptrdiff_t>(low);
-    const auto to = m_blocks.begin() + static_cast<ptrdiff_t>(std::min(low + step, m_blocks.size()));
-    const auto found =
-        std::lower_bound(from, to, time, [](const Block& block, int32_t t) { return block.first.time < t; });
-    m_searchBlock = static_cast<size_t>(found - m_blocks.begin());
+    m_searchBlock = PartitionPoint(low, std::min(low + step, blocks.size()),
+                                   [&](size_t block) { return blocks[block].first.time < time; });
     return m_searchBlock;
 }
 
 void CChartSeriesData::ReduceColumn(size_t first, size_t end) const
 {
-    Sample low{};
-    Sample high{};
-    bool lowFirst = true;
-    FindExtremes(first, end, low, high, lowFirst);
-    // Columns of whole blocks take their ends from the blocks too.
-    AddPoint(first % kBlockSize == 0 ? m_blocks[first / kBlockSize].first : m_samples[first]);
-    AddPoint(lowFirst ? low : high);
-    AddPoint(lowFirst ? high : low);
-    AddPoint(end % kBlockSize == 0 ? m_blocks[end / kBlockSize - 1].last : m_samples[end - 1]);
+    const Column column = SummariseColumn(first, end);
+    AddPoint(column.first);
+    AddPoint(column.lowFirst ? column.low : column.high);
+    AddPoint(column.lowFirst ? column.high : column.low);
+    AddPoint(column.last);
 }
 
-void CChartSeriesData::FindExtremes(size_t first, size_t end, Sample& low, Sample& high, bool& lowFirst) const
+// Samples up to the first whole block, the whole blocks, then the rest; each sample is read
+// once. Columns of whole blocks take their ends from the blocks too. Within a block the order
+// of the extremes follows their times.
+CChartSeriesData::Column CChartSeriesData::SummariseColumn(size_t first, size_t end) const
 {
-    low = high = m_samples[first];
+    const std::vector<Block>& blocks = m_read.blocks;
+    Column column;
+    column.first = first % kBlockSize == 0 ? blocks[first / kBlockSize].first : SampleAt(first);
+    column.low = column.high = column.last = column.first;
     size_t lowIndex = first;
     size_t highIndex = first;
+    size_t lastIndex = first;
+    // The times of single samples are read once the column's extremes and last are known.
+    bool lowTimeUnread = false;
+    bool highTimeUnread = false;
+    float lastValue = column.first.value;
     auto takeSamples = [&](size_t from, size_t to) {
+        // The window keeps every sample of a column or none.
+        const Sample* kept = from < to ? FindWindowSample(from) : nullptr;
         for (size_t index = from; index < to; ++index) {
-            const Sample& sample = m_samples[index];
-            if (sample.value < low.value) {
-                low = sample;
+            const float value = kept ? kept[index - from].value : ValueAt(index);
+            if (value < column.low.value) {
+                column.low.value = value;
                 lowIndex = index;
+                lowTimeUnread = true;
             }
-            if (sample.value > high.value) {
-                high = sample;
+            if (value > column.high.value) {
+                column.high.value = value;
                 highIndex = index;
+                highTimeUnread = true;
             }
+            lastValue = value;
         }
+        if (from < to)
+            lastIndex = to - 1;
     };
-    // Samples up to the first whole block, the whole blocks, then the rest. Within a block
-    // the order of the extremes follows their times.
     const size_t blocksBegin = std::min((first + kBlockSize - 1) / kBlockSize * kBlockSize, end);
     const size_t blocksEnd = std::max(end / kBlockSize * kBlockSize, blocksBegin);
-    takeSamples(first, blocksBegin);
+    takeSamples(first + 1, blocksBegin);
     for (size_t block = blocksBegin / kBlockSize; block < blocksEnd / kBlockSize; ++block) {
-        const Block& extremes = m_blocks[block];
+        const Block& extremes = blocks[block];
         const size_t blockIndex = block * kBlockSize;
-        if (extremes.minimum.value < low.value) {
-            low = extremes.minimum;
+        if (extremes.minimum.value < column.low.value) {
+            column.low = extremes.minimum;
             lowIndex = blockIndex;
+            lowTimeUnread = false;
         }
-        if (extremes.maximum.value > high.value) {
-            high = extremes.maximum;
+        if (extremes.maximum.value > column.high.value) {
+            column.high = extremes.maximum;
             highIndex = blockIndex;
+            highTimeUnread = false;
         }
     }
     takeSamples(blocksEnd, end);
-    lowFirst = lowIndex != highIndex ? lowIndex < highIndex : low.time <= high.time;
+    if (lowTimeUnread)
+        column.low.time = TimeAt(lowIndex);
+    if (highTimeUnread)
+        column.high.time = TimeAt(highIndex);
+    if (lastIndex + 1 != end)
+        column.last = blocks[(end - 1) / kBlockSize].last;
+    else if (lastIndex != first)
+        column.last = {TimeAt(lastIndex), lastValue};
+    column.lowFirst = lowIndex != highIndex ? lowIndex < highIndex : column.low.time <= column.high.time;
+    return column;
 }
 
 // A point equal to the one before (a column end that is also its extreme) is drawn once.
