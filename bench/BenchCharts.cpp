@@ -1,6 +1,7 @@
 // Cost of drawing a large chart: a chart tab of 10 lines × 1,000,000 samples (10 ms apart,
 // 2.8 hours) drawn offscreen into an image with the whole data in view, with a 5 min and with a
-// 30 s window, each time after the window moved so that every line reduces its samples again;
+// 30 s window, each time after the window moved so that every line reduces its samples again,
+// and with a 5 min and a 40 min window paging through the log;
 // the cost of one playback tick that moves the data cursor (the document's seek, the chart's and
 // the list's readings, and the repaint of the cursor and legend over the stored plot picture);
 // and the memory of a chart of 10 lines × 10,000,000 samples open and drawn, log included, in
@@ -166,6 +167,32 @@ void BM_Replot5Minutes(benchmark::State& state)
     state.SetLabel("10 lines, a 5 min window");
 }
 BENCHMARK(BM_Replot5Minutes)->Unit(benchmark::kMillisecond);
+
+// Paging through the log at 5 min: every window shows samples the one before did not.
+void BM_Replot5MinutesPaging(benchmark::State& state)
+{
+    ChartFixture& fixture = Fixture();
+    int iteration = 0;
+    for (auto _ : state) {
+        const int64_t firstMs = 300000 * (iteration % 30);
+        fixture.RenderWindow(firstMs, firstMs + 300000, iteration++);
+    }
+    state.SetLabel("10 lines, a 5 min window moved by its width");
+}
+BENCHMARK(BM_Replot5MinutesPaging)->Unit(benchmark::kMillisecond);
+
+// At 40 min a column holds some 200 samples, just too few for columns of whole blocks.
+void BM_Replot40MinutesPaging(benchmark::State& state)
+{
+    ChartFixture& fixture = Fixture();
+    int iteration = 0;
+    for (auto _ : state) {
+        const int64_t firstMs = 2400000 * (iteration % 4);
+        fixture.RenderWindow(firstMs, firstMs + 2400000, iteration++);
+    }
+    state.SetLabel("10 lines, a 40 min window moved by its width");
+}
+BENCHMARK(BM_Replot40MinutesPaging)->Unit(benchmark::kMillisecond);
 
 // One playback tick: the document seeks, the chart's cursor and legend and the list's values
 // follow, and the pending repaints run (the cursor overlay over the stored plot picture).

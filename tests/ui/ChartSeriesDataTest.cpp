@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -124,6 +126,77 @@ TEST_F(ChartSeriesDataTest, ColumnsKeepEveryExtremeAndTheLinesEnds)
         EXPECT_EQ(times.front(), 0);
         EXPECT_EQ(times.back(), 999990);
         EXPECT_EQ(data.boundingRect(), QRectF(0.0, 1.0, MsToDays(999990), 999.0));
+    }
+}
+
+// Below whole blocks per column, columns are exact: every column draws the first, lowest,
+// highest and last sample of the samples in its time span, read from the channel here one by
+// one, whatever the line kept beside the channel.
+TEST_F(ChartSeriesDataTest, ColumnsDrawTheFirstLowestHighestAndLastSampleOfTheirSpan)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<uint32_t> values(0, 1000);
+    std::vector<uint32_t> raw(20000);
+    std::generate(raw.begin(), raw.end(), [&] { return values(random); });
+    CParamDescriptor* channel = AddChannel(20000, [&](int index) { return raw[static_cast<size_t>(index)]; });
+    auto sampleAt = [&](size_t index) {
+        const auto i = static_cast<int32_t>(index);
+        return QPointF(MsToDays(channel->GetSampleTime(i)), static_cast<float>(channel->GetValue(i)));
+    };
+    const int columns = 100;
+    // The points of the window as the columns define them.
+    auto expected = [&](int32_t firstMs, int32_t lastMs) {
+        const size_t count = raw.size();
+        size_t first = 0;
+        while (first + 1 < count && channel->GetSampleTime(static_cast<int32_t>(first + 1)) <= uint32_t(firstMs))
+            ++first;
+        size_t last = first + 1;
+        while (last < count - 1 && channel->GetSampleTime(static_cast<int32_t>(last)) < uint32_t(lastMs))
+            ++last;
+        std::vector<QPointF> points{sampleAt(first)};
+        const double width = static_cast<double>(lastMs - firstMs) / columns;
+        size_t start = first + 1;
+        for (int column = 0; column < columns && start < last; ++column) {
+            size_t end = start;
+            const double boundary = std::ceil(firstMs + width * (column + 1));
+            while (end < last &&
+                   (column + 1 == columns || channel->GetSampleTime(static_cast<int32_t>(end)) < boundary))
+                ++end;
+            if (end == start)
+                continue;
+            size_t low = start;
+            size_t high = start;
+            for (size_t index = start; index < end; ++index) {
+                low = sampleAt(index).y() < sampleAt(low).y() ? index : low;
+                high = sampleAt(index).y() > sampleAt(high).y() ? index : high;
+            }
+            for (size_t index : {start, std::min(low, high), std::max(low, high), end - 1})
+                points.push_back(sampleAt(index));
+            start = end;
+        }
+        points.push_back(sampleAt(last));
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        return points;
+    };
+    const struct
+    {
+        int32_t firstMs, lastMs;
+        const char* what;
+    } windows[] = {
+        {1234, 6234, "5 samples per column"},
+        {51234, 78234, "27 samples per column"},
+        {3333, 103333, "100 samples per column"},
+        {0, 199990, "200 samples per column"},
+        {61234, 88234, "27 samples per column, after the window moved"},
+        {61294, 88304, "27 samples per column, moved a little"},
+    };
+    CChartSeriesData data;
+    data.Sync(channel);
+    data.SetColumns(columns);
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.what);
+        data.SetWindow(MsToDays(window.firstMs), MsToDays(window.lastMs));
+        EXPECT_EQ(Points(data), expected(window.firstMs, window.lastMs));
     }
 }
 

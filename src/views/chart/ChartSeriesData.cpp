@@ -5,15 +5,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-// Samples per block of kept extremes.
+// Samples per block and per sub-block of kept extremes.
 constexpr size_t kBlockSize = 64;
+constexpr size_t kSubBlockSize = 8;
+static_assert(kBlockSize % kSubBlockSize == 0, "blocks are whole sub-blocks");
 // Up to this many samples per column the samples are drawn as they are.
 constexpr size_t kPointsPerColumn = 4;
 // From this many samples per column on, columns are whole blocks.
 constexpr size_t kSnapSamplesPerColumn = 4 * kBlockSize;
+// A window sample's time or value not read yet; a time or value read that happens to be the
+// same is merely read again the next time.
+constexpr int32_t kUnreadTime = -2147483647 - 1;
+constexpr uint32_t kUnreadValue = 0x7FC0DA7Au; // a NaN of its own
 
 // The first index of [from, to) for which below is false; below holds for a leading part.
 template <typename Below>
@@ -62,6 +69,7 @@ void CChartSeriesData::ReadChannel() const
     if (read.invalid || count < read.count) {
         read.count = 0;
         read.blocks.clear();
+        read.subBlocks.clear();
         read.invalid = false;
         DropWindowSamples();
         m_reduced = false;
@@ -69,10 +77,12 @@ void CChartSeriesData::ReadChannel() const
     if (count == read.count)
         return;
     m_reduced = false;
-    if (read.blocks.empty())
+    if (read.blocks.empty()) {
         read.blocks.reserve((count + kBlockSize - 1) / kBlockSize);
+        read.subBlocks.reserve((count + kSubBlockSize - 1) / kSubBlockSize);
+    }
     for (size_t index = read.count; index < count; ++index)
-        Append(ReadSample(index));
+        Append({ReadTime(index), ReadValue(index)});
 }
 
 void CChartSeriesData::Append(const Sample& sample) const
@@ -97,6 +107,20 @@ void CChartSeriesData::Append(const Sample& sample) const
         if (value > block.maximum.value)
             block.maximum = sample;
     }
+    const auto at = static_cast<uint8_t>(read.count % kSubBlockSize);
+    if (at == 0) {
+        read.subBlocks.push_back({value, value, 0, 0});
+    } else {
+        SubBlock& subBlock = read.subBlocks.back();
+        if (value < subBlock.minimum) {
+            subBlock.minimum = value;
+            subBlock.minimumAt = at;
+        }
+        if (value > subBlock.maximum) {
+            subBlock.maximum = value;
+            subBlock.maximumAt = at;
+        }
+    }
     ++read.count;
 }
 
@@ -106,10 +130,14 @@ void CChartSeriesData::KeepWindowSamples(size_t first, size_t end) const
     const size_t oldEnd = oldFrom + m_window.samples.size();
     if (first == oldFrom && end == oldEnd)
         return;
-    std::vector<Sample> samples;
-    samples.reserve(end - first);
-    for (size_t index = first; index < end; ++index)
-        samples.push_back(index >= oldFrom && index < oldEnd ? m_window.samples[index - oldFrom] : ReadSample(index));
+    std::vector<WindowSample> samples(end - first, WindowSample{kUnreadTime, kUnreadValue});
+    const size_t keptFrom = std::max(first, oldFrom);
+    const size_t keptEnd = std::min(end, oldEnd);
+    if (keptFrom < keptEnd) {
+        const auto kept = m_window.samples.begin() + static_cast<ptrdiff_t>(keptFrom - oldFrom);
+        std::copy(kept, kept + static_cast<ptrdiff_t>(keptEnd - keptFrom),
+                  samples.begin() + static_cast<ptrdiff_t>(keptFrom - first));
+    }
     m_window.from = first;
     m_window.samples.swap(samples);
 }
@@ -117,10 +145,10 @@ void CChartSeriesData::KeepWindowSamples(size_t first, size_t end) const
 void CChartSeriesData::DropWindowSamples() const
 {
     m_window.from = 0;
-    std::vector<Sample>().swap(m_window.samples);
+    std::vector<WindowSample>().swap(m_window.samples);
 }
 
-const CChartSeriesData::Sample* CChartSeriesData::FindWindowSample(size_t index) const
+CChartSeriesData::WindowSample* CChartSeriesData::FindWindowSample(size_t index) const
 {
     const bool kept = index >= m_window.from && index - m_window.from < m_window.samples.size();
     return kept ? &m_window.samples[index - m_window.from] : nullptr;
@@ -128,27 +156,49 @@ const CChartSeriesData::Sample* CChartSeriesData::FindWindowSample(size_t index)
 
 CChartSeriesData::Sample CChartSeriesData::SampleAt(size_t index) const
 {
-    const Sample* kept = FindWindowSample(index);
-    return kept ? *kept : ReadSample(index);
+    if (WindowSample* kept = FindWindowSample(index)) {
+        if (kept->time != kUnreadTime && kept->valueBits != kUnreadValue) {
+            Sample sample{kept->time, 0.0f};
+            std::memcpy(&sample.value, &kept->valueBits, sizeof sample.value);
+            return sample;
+        }
+    }
+    return {TimeAt(index), ValueAt(index)};
 }
 
 int32_t CChartSeriesData::TimeAt(size_t index) const
 {
-    const Sample* kept = FindWindowSample(index);
-    return kept ? kept->time : static_cast<int32_t>(m_read.channel->GetSampleTime(static_cast<int32_t>(index)));
+    WindowSample* kept = FindWindowSample(index);
+    if (!kept)
+        return ReadTime(index);
+    if (kept->time == kUnreadTime)
+        kept->time = ReadTime(index);
+    return kept->time;
 }
 
 float CChartSeriesData::ValueAt(size_t index) const
 {
-    const Sample* kept = FindWindowSample(index);
-    return kept ? kept->value : static_cast<float>(m_read.channel->GetValue(static_cast<int32_t>(index)));
+    WindowSample* kept = FindWindowSample(index);
+    if (!kept)
+        return ReadValue(index);
+    float value = 0.0f;
+    if (kept->valueBits == kUnreadValue) {
+        value = ReadValue(index);
+        std::memcpy(&kept->valueBits, &value, sizeof value);
+    } else {
+        std::memcpy(&value, &kept->valueBits, sizeof value);
+    }
+    return value;
 }
 
-CChartSeriesData::Sample CChartSeriesData::ReadSample(size_t index) const
+int32_t CChartSeriesData::ReadTime(size_t index) const
 {
-    const auto sampleIndex = static_cast<int32_t>(index);
-    return {static_cast<int32_t>(m_read.channel->GetSampleTime(sampleIndex)),
-            static_cast<float>(m_read.channel->GetValue(sampleIndex))};
+    return static_cast<int32_t>(m_read.channel->GetSampleTime(static_cast<int32_t>(index)));
+}
+
+float CChartSeriesData::ReadValue(size_t index) const
+{
+    return static_cast<float>(m_read.channel->GetValue(static_cast<int32_t>(index)));
 }
 
 void CChartSeriesData::SetValueMode(ValueMode mode)
@@ -303,69 +353,67 @@ void CChartSeriesData::ReduceColumn(size_t first, size_t end) const
     AddPoint(column.last);
 }
 
-// Samples up to the first whole block, the whole blocks, then the rest; each sample is read
-// once. Columns of whole blocks take their ends from the blocks too. Within a block the order
-// of the extremes follows their times.
+// The column's samples are taken in order, each as part of the largest whole block or
+// sub-block that starts with it, else alone: only samples alone are read one by one. Columns of
+// whole blocks take their ends from the blocks too. Within a block the order of the extremes
+// follows their times.
 CChartSeriesData::Column CChartSeriesData::SummariseColumn(size_t first, size_t end) const
 {
     const std::vector<Block>& blocks = m_read.blocks;
+    const std::vector<SubBlock>& subBlocks = m_read.subBlocks;
     Column column;
     column.first = first % kBlockSize == 0 ? blocks[first / kBlockSize].first : SampleAt(first);
-    column.low = column.high = column.last = column.first;
-    size_t lowIndex = first;
-    size_t highIndex = first;
-    size_t lastIndex = first;
-    // The times of single samples are read once the column's extremes and last are known.
-    bool lowTimeUnread = false;
-    bool highTimeUnread = false;
-    float lastValue = column.first.value;
-    auto takeSamples = [&](size_t from, size_t to) {
-        // The window keeps every sample of a column or none.
-        const Sample* kept = from < to ? FindWindowSample(from) : nullptr;
-        for (size_t index = from; index < to; ++index) {
-            const float value = kept ? kept[index - from].value : ValueAt(index);
-            if (value < column.low.value) {
-                column.low.value = value;
-                lowIndex = index;
-                lowTimeUnread = true;
-            }
-            if (value > column.high.value) {
-                column.high.value = value;
-                highIndex = index;
-                highTimeUnread = true;
-            }
-            lastValue = value;
-        }
-        if (from < to)
-            lastIndex = to - 1;
+    // An extreme so far; one found by value alone has its time read at the end.
+    struct Extreme
+    {
+        Sample sample;
+        size_t index;
+        bool timeUnread;
     };
-    const size_t blocksBegin = std::min((first + kBlockSize - 1) / kBlockSize * kBlockSize, end);
-    const size_t blocksEnd = std::max(end / kBlockSize * kBlockSize, blocksBegin);
-    takeSamples(first + 1, blocksBegin);
-    for (size_t block = blocksBegin / kBlockSize; block < blocksEnd / kBlockSize; ++block) {
-        const Block& extremes = blocks[block];
-        const size_t blockIndex = block * kBlockSize;
-        if (extremes.minimum.value < column.low.value) {
-            column.low = extremes.minimum;
-            lowIndex = blockIndex;
-            lowTimeUnread = false;
-        }
-        if (extremes.maximum.value > column.high.value) {
-            column.high = extremes.maximum;
-            highIndex = blockIndex;
-            highTimeUnread = false;
+    Extreme low{column.first, first, false};
+    Extreme high = low;
+    auto takeValue = [&](float value, size_t index) {
+        if (value < low.sample.value)
+            low = {{0, value}, index, true};
+        if (value > high.sample.value)
+            high = {{0, value}, index, true};
+    };
+    enum { LastOfBlock, LastOfSubBlock, LastAlone } lastTaken = LastAlone;
+    float lastValue = column.first.value;
+    for (size_t index = first; index < end;) {
+        if (index % kBlockSize == 0 && index + kBlockSize <= end) {
+            const Block& block = blocks[index / kBlockSize];
+            if (block.minimum.value < low.sample.value)
+                low = {block.minimum, index, false};
+            if (block.maximum.value > high.sample.value)
+                high = {block.maximum, index, false};
+            column.last = block.last;
+            lastTaken = LastOfBlock;
+            index += kBlockSize;
+        } else if (index % kSubBlockSize == 0 && index + kSubBlockSize <= end) {
+            const SubBlock& subBlock = subBlocks[index / kSubBlockSize];
+            takeValue(subBlock.minimum, index + subBlock.minimumAt);
+            takeValue(subBlock.maximum, index + subBlock.maximumAt);
+            lastTaken = LastOfSubBlock;
+            index += kSubBlockSize;
+        } else {
+            lastValue = index == first ? column.first.value : ValueAt(index);
+            takeValue(lastValue, index);
+            lastTaken = LastAlone;
+            ++index;
         }
     }
-    takeSamples(blocksEnd, end);
-    if (lowTimeUnread)
-        column.low.time = TimeAt(lowIndex);
-    if (highTimeUnread)
-        column.high.time = TimeAt(highIndex);
-    if (lastIndex + 1 != end)
-        column.last = blocks[(end - 1) / kBlockSize].last;
-    else if (lastIndex != first)
-        column.last = {TimeAt(lastIndex), lastValue};
-    column.lowFirst = lowIndex != highIndex ? lowIndex < highIndex : column.low.time <= column.high.time;
+    if (low.timeUnread)
+        low.sample.time = TimeAt(low.index);
+    if (high.timeUnread)
+        high.sample.time = TimeAt(high.index);
+    column.low = low.sample;
+    column.high = high.sample;
+    if (lastTaken == LastOfSubBlock)
+        column.last = SampleAt(end - 1);
+    else if (lastTaken == LastAlone)
+        column.last = end - 1 == first ? column.first : Sample{TimeAt(end - 1), lastValue};
+    column.lowFirst = low.index != high.index ? low.index < high.index : low.sample.time <= high.sample.time;
     return column;
 }
 

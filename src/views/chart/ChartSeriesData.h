@@ -2,11 +2,12 @@
 // The points one chart line draws of its log channel. A log can hold millions of samples; the
 // line never needs more than a few points per pixel column, so the visible samples are reduced
 // to the first, smallest, largest and last sample of every column (in time order), which draws
-// the same picture. The samples are read from the channel itself, as converted values; beside
-// it the line keeps the extremes of every block of samples (read once, then only for the
-// samples appended since), so that wide columns are reduced without visiting each sample, and,
-// while the window holds few samples per column, the window's samples, which a window moved a
-// little reads again. So a line costs about half a byte per sample of its channel.
+// the same picture. The samples are read from the channel itself, as converted values. Beside
+// it the line keeps the extremes of every block and of every eighth of a block (read once, then
+// only for the samples appended since: about two bytes per sample), so that a column is reduced
+// without converting more than its ends and the few samples next to them; and, while the window
+// holds few samples per column, the samples of the window read so far, so that a window moved a
+// little reads them again without converting them.
 #include <qwt_series_data.h>
 
 #include <cstdint>
@@ -56,6 +57,14 @@ private:
         Sample minimum;
         Sample maximum;
     };
+    // kSubBlockSize samples in briefer: the extremes and where they are among them.
+    struct SubBlock
+    {
+        float minimum;
+        float maximum;
+        uint8_t minimumAt;
+        uint8_t maximumAt;
+    };
     // The samples a pixel column draws, in time order: the first, the lowest and the highest
     // (lowFirst tells which of them came first) and the last.
     struct Column
@@ -73,6 +82,7 @@ private:
         const CParamDescriptor* channel = nullptr;
         size_t count = 0;
         std::vector<Block> blocks;
+        std::vector<SubBlock> subBlocks;
         float minimum = 0.0f;
         float maximum = 0.0f;
         float smallestPositive = 0.0f;
@@ -81,15 +91,19 @@ private:
         double rangeMax = 0.0;
         bool invalid = false;
     };
-
-    // The samples [from, from + samples.size()) of the window, kept only while it holds few
-    // samples per column (at most a few hundred per pixel column), which a reduction then reads
-    // one by one: a window that moved a little, as it does while playback follows the cursor,
-    // finds most of them here without converting them again.
+    // The samples [from, from + samples.size()) of the window as far as they were read (unread
+    // times and values hold kUnreadTime and kUnreadValue), kept only while the window holds few
+    // samples per column (at most a few hundred per pixel column): a window that moved a little,
+    // as it does while playback follows the cursor, reads most of its samples from here.
+    struct WindowSample
+    {
+        int32_t time;
+        uint32_t valueBits; // the float's
+    };
     struct WindowSamples
     {
         size_t from = 0;
-        std::vector<Sample> samples;
+        std::vector<WindowSample> samples;
     };
 
     void ReadChannel() const;
@@ -97,11 +111,12 @@ private:
     void KeepWindowSamples(size_t first, size_t end) const;
     void DropWindowSamples() const;
     // The kept sample of the index, or none.
-    const Sample* FindWindowSample(size_t index) const;
+    WindowSample* FindWindowSample(size_t index) const;
     Sample SampleAt(size_t index) const;
     int32_t TimeAt(size_t index) const;
     float ValueAt(size_t index) const;
-    Sample ReadSample(size_t index) const;
+    int32_t ReadTime(size_t index) const;
+    float ReadValue(size_t index) const;
     void Reduce() const;
     size_t FindColumnEnd(size_t start, size_t limit, double boundary) const;
     size_t FindBlockAt(int32_t time) const;
