@@ -1,8 +1,14 @@
 // Cost of drawing a large chart: a chart tab of 10 lines × 1,000,000 samples (10 ms apart,
-// 2.8 hours) drawn offscreen into an image with the whole data in view and with a 30 s window,
-// each time after the window moved so that every line reduces its samples again; and the cost
-// of one playback tick that moves the data cursor (the document's seek, the chart's and the
-// list's readings, and the repaint of the cursor and legend over the stored plot picture).
+// 2.8 hours) drawn offscreen into an image with the whole data in view, with a 5 min and with a
+// 30 s window, each time after the window moved so that every line reduces its samples again,
+// and with a 5 min and a 40 min window paging through the log;
+// the cost of one playback tick that moves the data cursor (the document's seek, the chart's and
+// the list's readings, and the repaint of the cursor and legend over the stored plot picture);
+// and the memory of a chart of 10 lines × 10,000,000 samples open and drawn, log included, in
+// bytes per sample (run it alone with --benchmark_filter=BigChart for the process's own peak).
+//
+// Memory is the process's resident set (VmRSS) and its peak (VmHWM after resetting it through
+// /proc/self/clear_refs) above the resident set before the log was made.
 #include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/ParamDescriptor.h"
@@ -28,21 +34,38 @@
 #include <clocale>
 #include <cmath>
 #include <deque>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
 const int kLines = 10;
 const int kSamples = 1000000;
+const int kBigSamples = 10000000;
 const uint32_t kSampleMs = 10;
 const int32_t kLastMs = (kSamples - 1) * static_cast<int32_t>(kSampleMs);
+
+// A value of /proc/self/status in kB ("VmHWM", "VmRSS").
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return 0;
+}
 
 // One document with a chart tab of the ten lines, shown offscreen at a usual size.
 class ChartFixture
 {
 public:
-    ChartFixture()
+    explicit ChartFixture(int samples = kSamples)
         : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
         , m_document(m_settings, m_prompts)
     {
@@ -63,7 +86,7 @@ public:
             address.SetAddress64(pid);
             address.SetPidRecord(&m_records.back());
             CParamDescriptor* channel = m_document.GetLogData().FindOrAddParam(address);
-            for (int index = 0; index < kSamples; ++index) {
+            for (int index = 0; index < samples; ++index) {
                 const double wave = 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-4) + noise(random);
                 CParamValue sample;
                 sample.SetRawValue(static_cast<uint16_t>(std::clamp(wave, 0.0, 65535.0)), 2);
@@ -134,6 +157,43 @@ void BM_Replot30Seconds(benchmark::State& state)
 }
 BENCHMARK(BM_Replot30Seconds)->Unit(benchmark::kMillisecond);
 
+// A few dozen samples per pixel column: too few for whole blocks of kept extremes.
+void BM_Replot5Minutes(benchmark::State& state)
+{
+    ChartFixture& fixture = Fixture();
+    int iteration = 0;
+    for (auto _ : state)
+        fixture.RenderWindow(5000000, 5300000, iteration++);
+    state.SetLabel("10 lines, a 5 min window");
+}
+BENCHMARK(BM_Replot5Minutes)->Unit(benchmark::kMillisecond);
+
+// Paging through the log at 5 min: every window shows samples the one before did not.
+void BM_Replot5MinutesPaging(benchmark::State& state)
+{
+    ChartFixture& fixture = Fixture();
+    int iteration = 0;
+    for (auto _ : state) {
+        const int64_t firstMs = 300000 * (iteration % 30);
+        fixture.RenderWindow(firstMs, firstMs + 300000, iteration++);
+    }
+    state.SetLabel("10 lines, a 5 min window moved by its width");
+}
+BENCHMARK(BM_Replot5MinutesPaging)->Unit(benchmark::kMillisecond);
+
+// At 40 min a column holds some 200 samples, just too few for columns of whole blocks.
+void BM_Replot40MinutesPaging(benchmark::State& state)
+{
+    ChartFixture& fixture = Fixture();
+    int iteration = 0;
+    for (auto _ : state) {
+        const int64_t firstMs = 2400000 * (iteration % 4);
+        fixture.RenderWindow(firstMs, firstMs + 2400000, iteration++);
+    }
+    state.SetLabel("10 lines, a 40 min window moved by its width");
+}
+BENCHMARK(BM_Replot40MinutesPaging)->Unit(benchmark::kMillisecond);
+
 // One playback tick: the document seeks, the chart's cursor and legend and the list's values
 // follow, and the pending repaints run (the cursor overlay over the stored plot picture).
 void BM_PlaybackTickMovesTheCursor(benchmark::State& state)
@@ -151,6 +211,26 @@ void BM_PlaybackTickMovesTheCursor(benchmark::State& state)
     state.SetLabel("cursor moves within the window");
 }
 BENCHMARK(BM_PlaybackTickMovesTheCursor)->Unit(benchmark::kMicrosecond);
+
+// The chart of 10 × 10,000,000 samples is made, shown and drawn whole once (the time is that
+// drawing's); its memory counts the log's samples and everything the chart keeps beside them.
+void BM_BigChartMemoryPerSample(benchmark::State& state)
+{
+    g_fixture.reset();
+    malloc_trim(0);
+    const long startKilobytes = StatusKilobytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    ChartFixture fixture(kBigSamples);
+    QCoreApplication::processEvents();
+    const int32_t lastMs = (kBigSamples - 1) * static_cast<int32_t>(kSampleMs);
+    for (auto _ : state)
+        fixture.RenderWindow(0, lastMs, 1);
+    const double samples = static_cast<double>(kLines) * kBigSamples;
+    state.counters["resident_B_per_sample"] = (StatusKilobytes("VmRSS") - startKilobytes) * 1024.0 / samples;
+    state.counters["peak_B_per_sample"] = (StatusKilobytes("VmHWM") - startKilobytes) * 1024.0 / samples;
+    state.SetLabel("10 lines x 10,000,000 samples, all in view");
+}
+BENCHMARK(BM_BigChartMemoryPerSample)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -51,6 +51,11 @@ public:
     // Sample i as stored, for walks over many samples; i must index a sample.
     const CStoredSample& GetStoredSample(int32_t index) const { return m_samples[static_cast<size_t>(index)]; }
     CParamValue GetCurrentSample() const { return GetSample(m_currentIndex); }
+    // The time of sample i without the rest of it; 0 when i is out of range.
+    uint32_t GetSampleTime(int32_t index) const
+    {
+        return IsIndex(index) ? m_samples[static_cast<size_t>(index)].GetTime() : 0;
+    }
     std::optional<CParamValue> GetFirstSample() const;
     std::optional<CParamValue> GetLastSample() const;
     // Smallest and largest value of the samples start <= i < end; both 0 when there is none.

@@ -1,5 +1,6 @@
 #include "views/chart/ParamChartView.h"
 #include "ViewTestSupport.h"
+#include "data/DisplayUnits.h"
 #include "views/chart/ChartLegendItem.h"
 #include "views/chart/ChartTimeAxis.h"
 #include "views/chart/ChartTimeScaleDraw.h"
@@ -24,6 +25,7 @@
 #include <tinyxml.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -455,10 +457,39 @@ TEST_F(ParamChartViewTest, LinesAndRowsFollowTheirParameterIntoTheChannelsOfANew
 
     // The channels go while the chart and the list still show the parameter; neither may read
     // the freed channel, and both take the new one of the same parameter.
+    QwtPlotCurve* line = m_chart->FindPlot(*Address(kRpm));
+    ASSERT_NE(line, nullptr);
     Log().RemoveAll();
+    EXPECT_EQ(line->dataSize(), 0u) << "the line lets its channel go with the log";
     m_document.SetPlaybackPosition(50, true);
-    AddChannel(kRpm, {{0, 30}, {100, 40}});
+    CParamDescriptor* channel = AddChannel(kRpm, {{0, 30}, {100, 40}});
     m_document.SetPlaybackPosition(100, true);
     EXPECT_EQ(m_chart->GetLegend().GetRowValue(0), "40.00");
     EXPECT_EQ(list->GetRowText(0, CParamListView::ValueColumn), "40.00");
+    ASSERT_EQ(line->dataSize(), 2u);
+    EXPECT_EQ(line->sample(1), QPointF(MsToDays(100), channel->GetNormalizedValue(1)));
+}
+
+// The lines read their channels' values as the channels convert them in the display units.
+TEST_F(ParamChartViewTest, LinesRedrawInTheDisplayUnitsOfTheMoment)
+{
+    AddChannel(kCoolant, {{0, 40}, {100, 50}});
+    Plot(kCoolant);
+    m_chart->OnCommand(ID_NORMALIZED_SCALE);
+    ASSERT_EQ(m_chart->GetValueAxisMode(), CBaseChartView::LinearAxis);
+    QwtPlotCurve* line = m_chart->FindPlot(*Address(kCoolant));
+    ASSERT_NE(line, nullptr);
+    auto heights = [line] {
+        std::vector<double> values;
+        for (size_t index = 0; index < line->dataSize(); ++index)
+            values.push_back(line->sample(index).y());
+        return values;
+    };
+    EXPECT_EQ(heights(), std::vector<double>({40.0, 50.0}));
+
+    m_document.ApplyDisplayUnits(kEnglishUnits, 1);
+    const std::vector<double> english = heights();
+    ASSERT_EQ(english.size(), 2u);
+    EXPECT_FLOAT_EQ(static_cast<float>(english[0]), 104.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(english[1]), 122.0f);
 }

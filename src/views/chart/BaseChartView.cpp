@@ -300,10 +300,13 @@ void CBaseChartView::ForEachChannelPlot(const PlotVisitor& visit)
     }
 }
 
+// The lines read their channels whenever they draw, so they let them go at once.
 void CBaseChartView::OnChannelsReset()
 {
-    for (Plot& plot : m_plots)
+    for (Plot& plot : m_plots) {
         plot.channel = nullptr;
+        plot.data->Sync(nullptr);
+    }
 }
 
 // A plot whose parameter lost its channel takes the new one of its parameter.
@@ -311,8 +314,10 @@ void CBaseChartView::OnChannelAdded(CParamDescriptor& channel)
 {
     const CParamAddressBase* address = channel.GetAddress();
     for (Plot& plot : m_plots) {
-        if (!plot.channel && address && plot.entry->first.Matches(*address))
+        if (!plot.channel && address && plot.entry->first.Matches(*address)) {
             plot.channel = &channel;
+            plot.data->Sync(&channel);
+        }
     }
 }
 
@@ -331,6 +336,7 @@ void CBaseChartView::OnAddParam(const CParamAddressBase& address)
     curve->setItemInterest(QwtPlotItem::ScaleInterest, true);
     curve->setPen(ToQColor(channel->GetColor()), kPlotWidth);
     auto* data = new CChartSeriesData;
+    data->Sync(channel);
     curve->setData(data);
     curve->attach(m_chart);
     CParamInfoEx& entry = m_params.Add(address);

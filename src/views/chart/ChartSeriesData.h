@@ -2,9 +2,12 @@
 // The points one chart line draws of its log channel. A log can hold millions of samples; the
 // line never needs more than a few points per pixel column, so the visible samples are reduced
 // to the first, smallest, largest and last sample of every column (in time order), which draws
-// the same picture. The channel's times and values are read once into flat arrays (then only the
-// samples appended since), with the extremes of every block of samples kept beside them so
-// that wide columns are reduced without visiting each sample.
+// the same picture. The samples are read from the channel itself, as converted values. Beside
+// it the line keeps the extremes of every block and of every eighth of a block (read once, then
+// only for the samples appended since: about two bytes per sample), so that a column is reduced
+// without converting more than its ends and the few samples next to them; and, while the window
+// holds few samples per column, the samples of the window read so far, so that a window moved a
+// little reads them again without converting them.
 #include <qwt_series_data.h>
 
 #include <cstdint>
@@ -20,18 +23,20 @@ public:
     // channel's range, 0 to 1.
     enum class ValueMode { Linear, Logarithmic, Normalised };
 
-    // Reads the samples appended to the channel since the last call; all of them after
-    // Invalidate or when the channel lost samples; none without a channel. The channel is not
-    // kept: the log may drop it at any time.
+    // Draws the channel from now on and reads the extremes of the samples appended to it since
+    // the last read; of all of them after Invalidate, for another channel or when the channel
+    // lost samples. Without a channel the line is empty. The line keeps the channel and reads
+    // it whenever it draws: whoever hands it one hands it none before the log lets it go.
     void Sync(const CParamDescriptor* channel);
-    // The channel's values changed (display units): read everything again.
+    // The channel's values changed (display units): everything is read again.
     void Invalidate();
     void SetValueMode(ValueMode mode);
     // The width of the plot area in pixels; the window comes with setRectOfInterest (days).
     void SetColumns(int columns);
     void SetWindow(double firstDays, double lastDays);
 
-    size_t GetSampleCount() const { return m_samples.size(); }
+    // How many of the channel's samples the kept extremes take in.
+    size_t GetSampleCount() const { return m_read.count; }
 
     size_t size() const override;
     QPointF sample(size_t index) const override;
@@ -52,27 +57,76 @@ private:
         Sample minimum;
         Sample maximum;
     };
+    // kSubBlockSize samples in briefer: the extremes and where they are among them.
+    struct SubBlock
+    {
+        float minimum;
+        float maximum;
+        uint8_t minimumAt;
+        uint8_t maximumAt;
+    };
+    // The samples a pixel column draws, in time order: the first, the lowest and the highest
+    // (lowFirst tells which of them came first) and the last.
+    struct Column
+    {
+        Sample first{};
+        Sample low{};
+        Sample high{};
+        Sample last{};
+        bool lowFirst = true;
+    };
+    // What the line knows of its channel's samples beyond the channel itself: it follows the
+    // channel whenever the line draws, so it changes on const calls too.
+    struct ReadState
+    {
+        const CParamDescriptor* channel = nullptr;
+        size_t count = 0;
+        std::vector<Block> blocks;
+        std::vector<SubBlock> subBlocks;
+        float minimum = 0.0f;
+        float maximum = 0.0f;
+        float smallestPositive = 0.0f;
+        // The channel's range, for the normalised mode.
+        double rangeMin = 0.0;
+        double rangeMax = 0.0;
+        bool invalid = false;
+    };
+    // The samples [from, from + samples.size()) of the window as far as they were read (unread
+    // times and values hold kUnreadTime and kUnreadValue), kept only while the window holds few
+    // samples per column (at most a few hundred per pixel column): a window that moved a little,
+    // as it does while playback follows the cursor, reads most of its samples from here.
+    struct WindowSample
+    {
+        int32_t time;
+        uint32_t valueBits; // the float's
+    };
+    struct WindowSamples
+    {
+        size_t from = 0;
+        std::vector<WindowSample> samples;
+    };
 
-    void Append(int32_t time, float value);
-    void ExtendBlock(const Sample& sample);
+    void ReadChannel() const;
+    void Append(const Sample& sample) const;
+    void KeepWindowSamples(size_t first, size_t end) const;
+    void DropWindowSamples() const;
+    // The kept sample of the index, or none.
+    WindowSample* FindWindowSample(size_t index) const;
+    Sample SampleAt(size_t index) const;
+    int32_t TimeAt(size_t index) const;
+    float ValueAt(size_t index) const;
+    int32_t ReadTime(size_t index) const;
+    float ReadValue(size_t index) const;
     void Reduce() const;
     size_t FindColumnEnd(size_t start, size_t limit, double boundary) const;
     size_t FindBlockAt(int32_t time) const;
     void ReduceColumn(size_t first, size_t end) const;
-    // The lowest and highest sample of [first, end), and which came first.
-    void FindExtremes(size_t first, size_t end, Sample& low, Sample& high, bool& lowFirst) const;
+    Column SummariseColumn(size_t first, size_t end) const;
     void AddPoint(const Sample& sample) const;
     double Height(float value) const;
 
-    std::vector<Sample> m_samples;
-    std::vector<Block> m_blocks;
-    float m_minimum = 0.0f;
-    float m_maximum = 0.0f;
-    float m_smallestPositive = 0.0f;
-    // The channel's range, for the normalised mode.
-    double m_rangeMin = 0.0;
-    double m_rangeMax = 0.0;
-    bool m_invalid = false;
+    mutable ReadState m_read;
+    mutable WindowSamples m_window;
     ValueMode m_mode = ValueMode::Linear;
     int m_columns = 1;
     double m_windowFirst = 0.0;
