@@ -3,6 +3,7 @@
 #include "util/TextHelpers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -56,13 +57,17 @@ std::string RealDataText(float number)
 std::string SampleTimeText(uint32_t timeMs)
 {
     char buffer[16];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int32_t>(timeMs), 10);
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, timeMs, 10);
     return std::string(buffer, result.ptr);
 }
 
-bool ParseSampleTime(const char* text, int32_t& timeMs)
+bool ParseSampleTime(const char* text, int64_t& timeMs)
 {
-    return text && ParseWhole(text, timeMs, 10);
+    int64_t value = 0;
+    if (!text || !ParseWhole(text, value, 10) || value < INT32_MIN || value > static_cast<int64_t>(UINT32_MAX))
+        return false;
+    timeMs = value;
+    return true;
 }
 
 bool ParseHexData(const char* text, uint64_t& number)

@@ -12,11 +12,13 @@ std::string RawDataText(uint64_t number);
 std::string DecimalDataText(uint64_t number);
 // The shortest text that reads back as the same float, with a "." in it ("7.0", "1.5e-07").
 std::string RealDataText(float number);
-// A sample time in milliseconds as a signed decimal number.
+// A sample time in milliseconds as an unsigned decimal number.
 std::string SampleTimeText(uint32_t timeMs);
 
 // Strict readers: the whole text must be the number, else false and the value unchanged.
-bool ParseSampleTime(const char* text, int32_t& timeMs);
+// A time is a whole number from -2^31 (files keep times before a log's start as negative
+// numbers) to 2^32 - 1.
+bool ParseSampleTime(const char* text, int64_t& timeMs);
 bool ParseHexData(const char* text, uint64_t& number);
 // A decimal integer; a negative one gives its two's complement.
 bool ParseDecimalData(const char* text, uint64_t& number);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -144,6 +145,20 @@ void CParamDescriptor::AppendSample(const CParamValue& sample)
 {
     if (HasRoom())
         m_samples.emplace_back(sample);
+}
+
+void CParamDescriptor::AppendSamples(std::deque<CStoredSample>&& samples)
+{
+    if (m_samples.empty() && samples.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        m_samples = std::move(samples);
+        return;
+    }
+    for (const CStoredSample& sample : samples) {
+        if (!HasRoom())
+            break;
+        m_samples.push_back(sample);
+    }
+    samples.clear();
 }
 
 void CParamDescriptor::AddLiveSample(const CParamValue& sample)

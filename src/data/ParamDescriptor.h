@@ -43,6 +43,9 @@ public:
     void AddSample(const CParamValue& sample);
     // Appends a sample as it is, for readers that compute the range once at the end.
     void AppendSample(const CParamValue& sample);
+    // Appends samples a reader gathered before it knew the channel, as AppendSample would one
+    // by one; a channel without samples takes them over without a copy.
+    void AppendSamples(std::deque<CStoredSample>&& samples);
     // A live value while nothing is recorded: shown through the current value, not stored.
     void AddLiveSample(const CParamValue& sample);
 

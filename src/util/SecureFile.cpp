@@ -4,6 +4,7 @@
 #include "util/FileException.h"
 #include "util/FileReplacement.h"
 #include "util/FileStream.h"
+#include "util/Progress.h"
 #include "util/StorageKeys.h"
 #include "util/UiInterfaces.h"
 
@@ -23,6 +24,8 @@ const uint8_t kStored = 0;
 const uint8_t kCompressed = 1;
 // The most LZF can expand: a 3-byte back reference yields at most 264 bytes.
 const int64_t kLzfMaxExpansion = 88;
+// The payload is enciphered and written this much at a time (a multiple of the block size).
+const size_t kEncipherSlice = size_t(1) << 20;
 // A damaged signature is quoted in the log only this far.
 const size_t kQuotedSignatureLength = 64;
 
@@ -116,6 +119,20 @@ uint32_t Unpack(const ContainerHeader& header, const std::vector<uint8_t>& paylo
     return original;
 }
 
+// Enciphers and writes the payload a slice at a time, so the progress moves as it goes.
+void EncipherAndWrite(const BlowfishContext& context, uint8_t* payload, size_t length, CFileStream& stream,
+                      IProgress* progress)
+{
+    for (size_t done = 0; done < length;) {
+        const size_t slice = std::min(kEncipherSlice, length - done);
+        blowfish_encrypt_blocks(context, payload + done, slice);
+        stream.Write(payload + done, slice);
+        done += slice;
+        if (progress)
+            progress->Advance(static_cast<int64_t>(done), static_cast<int64_t>(length));
+    }
+}
+
 void ReportReadError(const std::string& path, const CFileException& error)
 {
     g_EventLog.Info(VLOG_PLACE, "CSecureFile::LoadData", path + " not found.");
@@ -138,7 +155,7 @@ void CSecureFile::Keep(std::vector<char> data, int32_t size)
     m_size = size;
 }
 
-bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& path)
+bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& path, IProgress* progress)
 {
     Clear();
     if (!data || size <= 0 || path.empty()) {
@@ -152,18 +169,18 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
     }
 
     try {
-        // Room for the padding of the last block, which is written as zeros.
-        std::vector<uint8_t> work(static_cast<size_t>(size) + kBlowfishBlockSize, 0);
+        // Room for the padding of the last block. Left uninitialised: the compressed payload is
+        // mostly far shorter than the data, and room never written takes no memory.
+        const std::unique_ptr<uint8_t[]> work(new uint8_t[static_cast<size_t>(size) + kBlowfishBlockSize]);
         // Compressed whenever the output is no longer than the data; 0 means it did not fit.
         const unsigned compressed =
-            lzf_compress(data, static_cast<unsigned>(size), work.data(), static_cast<unsigned>(size));
+            lzf_compress(data, static_cast<unsigned>(size), work.get(), static_cast<unsigned>(size));
         const uint8_t flag = compressed > 0 ? kCompressed : kStored;
         const int32_t payload = flag == kCompressed ? static_cast<int32_t>(compressed) : size;
         if (flag == kStored)
-            std::memcpy(work.data(), data, static_cast<size_t>(size));
+            std::memcpy(work.get(), data, static_cast<size_t>(size));
         const int32_t enciphered = RoundUpToBlock(payload);
-        std::fill(work.begin() + payload, work.begin() + enciphered, 0);
-        blowfish_encrypt_blocks(cipher->context, work.data(), static_cast<size_t>(enciphered));
+        std::fill(work.get() + payload, work.get() + enciphered, 0);
 
         CFileReplacement replacement(path);
         CFileStream stream(replacement.GetTempPath(), CFileStream::OpenCreateWrite, kStreamBufferSize);
@@ -172,7 +189,7 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
         stream.WriteInt(enciphered);
         stream.WriteInt(payload);
         stream.WriteInt(size);
-        stream.Write(work.data(), static_cast<size_t>(enciphered));
+        EncipherAndWrite(cipher->context, work.get(), static_cast<size_t>(enciphered), stream, progress);
         stream.Close();
         replacement.Commit();
         return true;

@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+class IProgress;
+
 class CSecureFile
 {
 public:
     // Writes a container holding the bytes. The previous file at the path stays until the new
-    // one is complete. Refuses missing data, a size that is not above 0 and an empty path.
-    bool SaveData(const void* data, int32_t size, const std::string& path);
+    // one is complete. Refuses missing data, a size that is not above 0 and an empty path. The
+    // progress, when given, counts the bytes enciphered and written.
+    bool SaveData(const void* data, int32_t size, const std::string& path, IProgress* progress = nullptr);
     // Reads a container, or a plain ".xml" file, into the object; a failed load leaves it empty.
     bool LoadData(const std::string& path);
     void Clear();

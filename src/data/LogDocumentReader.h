@@ -1,0 +1,106 @@
+#pragma once
+// Reads the text of a log document in one pass with a streaming parser (expat), so that a log
+// of millions of samples never becomes a tree of elements: the root's small children
+// ("ravl_version", "get_vehicle_id", "log_layout") and the small parts of "log_data" become
+// TinyXML elements parsed from their own text, as a parse of the whole document would give
+// them, and every sample goes straight into the stage of its channel (LogDataStage.h). Reading
+// the staged "log_data" into a log then gives the channels, samples and reasons that
+// CLogData::ReadFromXml gives for the parsed document.
+//
+// Bytes are taken as they are, whatever encoding the text names, as TinyXML takes them. Text
+// nested deeper than kMaxXmlNesting is refused like everywhere else; what follows the root
+// element is not read.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLogData;
+class CVehicleIdentifier;
+class IProgress;
+class TiXmlElement;
+struct CLogDataStage;
+struct CStagedChannel;
+class CLogValueReader;
+
+class CLogDocumentReader
+{
+public:
+    CLogDocumentReader();
+    ~CLogDocumentReader();
+    CLogDocumentReader(const CLogDocumentReader&) = delete;
+    CLogDocumentReader& operator=(const CLogDocumentReader&) = delete;
+
+    // Parses the document; the progress counts the bytes parsed. False, with the reason in the
+    // event log, for text that is no well-formed document or nests too deeply: nothing of it
+    // is kept then. The text is not needed afterwards.
+    bool Parse(const char* text, size_t size, IProgress* progress);
+
+    // The root's first child element of each name; none when it has no such child.
+    const TiXmlElement* GetToolInfo() const { return m_toolInfo.get(); }
+    const TiXmlElement* GetVehicleInfo() const { return m_vehicleInfo.get(); }
+    const TiXmlElement* GetLayout() const { return m_layout.get(); }
+    bool HasLogData() const;
+    // Reads the root's first "log_data" into the log (CLogData::ReadFromStage); its samples
+    // move into the log's channels, so it is read once.
+    bool ReadLogData(CLogData& log, const CVehicleIdentifier* fallbackVehicle);
+
+private:
+    // What an open element is to the reader.
+    enum class Kind { Root, LogData, Bus, Channel, Values, Ignored };
+    struct Capture;
+
+    static void OnStart(void* self, const char* name, const char** attributes);
+    static void OnEnd(void* self, const char* name);
+    void Start(const char* name, const char** attributes);
+    void End();
+    Kind StartChild(Kind parent, const char* name, const char** attributes);
+    void StartLogDataChild(const char* name);
+    Kind StartBus();
+    Kind StartChannel();
+    void StartChannelChild(const char* name);
+    void ReadValue(const char** attributes);
+    void ReadFirstValue();
+    void StoreValue(const char* time, const char* data);
+    void CaptureElement(std::unique_ptr<TiXmlElement>* target);
+    std::unique_ptr<TiXmlElement> ParseStartTag();
+    std::unique_ptr<TiXmlElement> ParseText(std::string text);
+    void Fail(const std::string& reason);
+    bool Feed(const char* text, size_t size, IProgress* progress);
+    void Reset();
+
+    struct Parser;
+    std::unique_ptr<Parser> m_parser;
+    const char* m_text = nullptr;
+    // Whether TinyXML would take the text as UTF-8 (a byte-order mark, or a declaration that
+    // names UTF-8 or no encoding): each element parsed from its own text is taken the same way.
+    bool m_utf8 = false;
+    std::string m_failure;
+    bool m_rootDone = false;
+
+    std::vector<Kind> m_open;
+    std::vector<Capture> m_captures;
+    std::unique_ptr<TiXmlElement> m_toolInfo;
+    std::unique_ptr<TiXmlElement> m_vehicleInfo;
+    std::unique_ptr<TiXmlElement> m_layout;
+    bool m_toolSeen = false;
+    bool m_vehicleSeen = false;
+    bool m_layoutSeen = false;
+
+    std::unique_ptr<CLogDataStage> m_stage;
+    bool m_notesSeen = false;
+    bool m_identSeen = false;
+    bool m_inputsSeen = false;
+    std::string m_busId;
+    std::string m_module;
+    bool m_busChannelsBegun = false;
+    CStagedChannel* m_channel = nullptr;
+    bool m_thresholdSeen = false;
+    bool m_onSeen = false;
+    bool m_offSeen = false;
+    bool m_valuesSeen = false;
+    std::unique_ptr<TiXmlElement> m_valuesElement;
+    std::unique_ptr<CLogValueReader> m_valueReader;
+    int32_t m_valueIndex = 0;
+};
