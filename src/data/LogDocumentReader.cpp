@@ -10,11 +10,15 @@
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
 
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
-#include <expat.h>
+#include <strings.h>
 #include <tinyxml.h>
 
 namespace {
@@ -45,41 +49,91 @@ std::string AttributeOr(const TiXmlElement& element, const char* name, const cha
     return value.empty() ? std::string(fallback) : value;
 }
 
-// The parser hands texts over in UTF-8, converted from the bytes it read as ISO-8859-1: the
-// bytes themselves again, for quoting a text in a reason as the file has it.
-std::string FileBytes(const char* text)
+// The parser's offsets are mapped back to the text's through a table of blocks this long.
+const size_t kBlockBytes = 4096;
+
+bool IsHigh(char c)
 {
-    std::string bytes;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); c && *c; ++c) {
-        if ((*c & 0xE0) == 0xC0 && (c[1] & 0xC0) == 0x80) {
-            bytes += static_cast<char>(((*c & 0x1F) << 6) | (c[1] & 0x3F));
-            ++c;
-        } else {
-            bytes += static_cast<char>(*c);
-        }
-    }
-    return bytes;
+    return (static_cast<unsigned char>(c) & 0x80) != 0;
+}
+
+// The encoding a declaration at the start of the text names; empty without one.
+std::string_view DeclaredEncoding(std::string_view text, bool& declared)
+{
+    declared = text.size() >= 5 && strncasecmp(text.data(), "<?xml", 5) == 0;
+    if (!declared)
+        return {};
+    text = text.substr(0, text.find("?>"));
+    const size_t name = text.find("encoding");
+    if (name == std::string_view::npos)
+        return {};
+    size_t pos = text.find_first_not_of(" \t\r\n", name + 8);
+    if (pos == std::string_view::npos || text[pos] != '=')
+        return {};
+    pos = text.find_first_not_of(" \t\r\n", pos + 1);
+    if (pos == std::string_view::npos || (text[pos] != '"' && text[pos] != '\''))
+        return {};
+    const size_t end = text.find(text[pos], pos + 1);
+    return end == std::string_view::npos ? std::string_view() : text.substr(pos + 1, end - pos - 1);
 }
 
 } // namespace
 
 struct CLogDocumentReader::Parser
 {
-    Parser()
-        // Every byte is a character in ISO-8859-1: bytes go through as they are, as TinyXML
-        // takes them, whatever encoding the text names.
-        : handle(XML_ParserCreate("ISO-8859-1"))
+    Parser(xmlSAXHandler& handler, void* user) : context(xmlCreatePushParserCtxt(&handler, user, nullptr, 0, nullptr))
     {
     }
     ~Parser()
     {
-        if (handle)
-            XML_ParserFree(handle);
+        if (context)
+            xmlFreeParserCtxt(context);
     }
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
 
-    XML_Parser handle;
+    xmlParserCtxtPtr context;
+};
+
+struct CLogDocumentReader::Attributes
+{
+    // Five pointers per attribute: name, prefix, namespace, value and the end of the value.
+    const xmlChar** fields;
+    int count;
+    int defaulted;
+    int namespaces;
+
+    std::string_view Value(int index) const
+    {
+        const char* value = reinterpret_cast<const char*>(fields[5 * index + 3]);
+        const char* end = reinterpret_cast<const char*>(fields[5 * index + 4]);
+        return std::string_view(value, static_cast<size_t>(end - value));
+    }
+    // TinyXML sees what the file gives: namespace declarations among the attributes, and no
+    // defaults from a document type.
+    bool AsTinyXmlSees() const { return namespaces == 0 && defaulted == 0; }
+};
+
+struct CLogDocumentReader::Callbacks
+{
+    static void Start(void* self, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int namespaces,
+                      const xmlChar**, int count, int defaulted, const xmlChar** fields)
+    {
+        // A prefixed name is none of the names the reader looks for.
+        const char* plain = prefix ? "" : reinterpret_cast<const char*>(name);
+        static_cast<CLogDocumentReader*>(self)->Start(plain, Attributes{fields, count, defaulted, namespaces});
+    }
+    static void End(void* self, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        static_cast<CLogDocumentReader*>(self)->End();
+    }
+    // Elements are read from their own text; an entity's replacement text is not the file's.
+    static void EntityDeclaration(void* self, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+    {
+        static_cast<CLogDocumentReader*>(self)->Fail("XML entity declarations are not read.");
+    }
+    // Errors are told once the parse has stopped, in the event log.
+    static void Error(void*, xmlErrorPtr) {}
 };
 
 // An element whose text becomes a TinyXML element when it ends: into target, or, without one,
@@ -128,24 +182,30 @@ void CLogDocumentReader::Reset()
 bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progress)
 {
     Reset();
-    m_parser = std::make_unique<Parser>();
-    if (!m_parser->handle) {
+    xmlInitParser();
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = &Callbacks::Start;
+    handler.endElementNs = &Callbacks::End;
+    handler.entityDecl = &Callbacks::EntityDeclaration;
+    handler.serror = &Callbacks::Error;
+    m_parser = std::make_unique<Parser>(handler, this);
+    if (!m_parser->context) {
         g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse", "The XML parser cannot be made.");
         return false;
     }
-    m_utf8 = size >= 3 && std::memcmp(text, kUtf8Mark, 3) == 0;
     // The mark is no character of ISO-8859-1 text; TinyXML skips it too.
-    const size_t skipped = m_utf8 ? 3 : 0;
+    const size_t skipped = size >= 3 && std::memcmp(text, kUtf8Mark, 3) == 0 ? 3 : 0;
     m_text = text + skipped;
-    XML_SetUserData(m_parser->handle, this);
-    XML_SetElementHandler(m_parser->handle, &CLogDocumentReader::OnStart, &CLogDocumentReader::OnEnd);
-    XML_SetXmlDeclHandler(m_parser->handle, [](void* self, const char*, const char* encoding, int) {
-        auto* reader = static_cast<CLogDocumentReader*>(self);
-        reader->m_utf8 = reader->m_utf8 || NamesUtf8(encoding);
-    });
-    const bool parsed = Feed(m_text, size - skipped, progress);
+    m_size = size - skipped;
+    NoteEncoding(skipped);
+    xmlCtxtUseOptions(m_parser->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
+    xmlSwitchEncoding(m_parser->context, m_converted ? XML_CHAR_ENCODING_8859_1 : XML_CHAR_ENCODING_UTF8);
+    const bool parsed = Feed(m_text, m_size, progress);
     m_parser.reset();
     m_text = nullptr;
+    m_blockOffsets.clear();
+    m_blockOffsets.shrink_to_fit();
     m_open.clear();
     m_captures.clear();
     m_valuesElement.reset();
@@ -158,22 +218,44 @@ bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progres
     return false;
 }
 
+// Bytes above 127 are read as ISO-8859-1, so every byte goes through as it is, as TinyXML takes
+// it; the parser then holds each as two, and the table maps its offsets back to the text's.
+void CLogDocumentReader::NoteEncoding(size_t skippedMark)
+{
+    bool declared = false;
+    const std::string_view encoding = DeclaredEncoding(std::string_view(m_text, m_size), declared);
+    m_utf8 = skippedMark > 0 || (declared && NamesUtf8(std::string(encoding).c_str()));
+    m_converted = std::any_of(m_text, m_text + m_size, IsHigh);
+    m_blockOffsets.clear();
+    if (!m_converted)
+        return;
+    size_t offset = 0;
+    for (size_t block = 0; block < m_size; block += kBlockBytes) {
+        m_blockOffsets.push_back(offset);
+        const char* begin = m_text + block;
+        const size_t length = std::min(kBlockBytes, m_size - block);
+        offset += length + static_cast<size_t>(std::count_if(begin, begin + length, IsHigh));
+    }
+}
+
 bool CLogDocumentReader::Feed(const char* text, size_t size, IProgress* progress)
 {
-    XML_Parser parser = m_parser->handle;
+    xmlParserCtxtPtr context = m_parser->context;
     size_t done = 0;
     do {
         const size_t length = std::min(kFeedBytes, size - done);
         const bool last = done + length == size;
-        const XML_Status status = XML_Parse(parser, text + done, static_cast<int>(length), last);
+        xmlParseChunk(context, text + done, static_cast<int>(length), last ? 1 : 0);
         if (m_rootDone)
             break;
         if (!m_failure.empty())
             return false;
-        if (status != XML_STATUS_OK) {
-            m_failure =
-                FormatLogText("XML error at line %lu: %s", static_cast<unsigned long>(XML_GetCurrentLineNumber(parser)),
-                              XML_ErrorString(XML_GetErrorCode(parser)));
+        if (!context->wellFormed) {
+            const xmlError* error = xmlCtxtGetLastError(context);
+            std::string message = error && error->message ? error->message : "not well-formed";
+            while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+                message.pop_back();
+            m_failure = FormatLogText("XML error at line %d: %s", error ? error->line : 0, message.c_str());
             return false;
         }
         done += length;
@@ -181,7 +263,7 @@ bool CLogDocumentReader::Feed(const char* text, size_t size, IProgress* progress
             progress->Advance(static_cast<int64_t>(done), static_cast<int64_t>(size));
     } while (done < size);
     if (!m_rootDone) {
-        m_failure = "The XML text ends inside its root element.";
+        m_failure = size == 0 ? "The XML text is empty." : "The XML text ends inside its root element.";
         return false;
     }
     if (progress)
@@ -193,20 +275,45 @@ void CLogDocumentReader::Fail(const std::string& reason)
 {
     if (m_failure.empty())
         m_failure = reason;
-    XML_StopParser(m_parser->handle, XML_FALSE);
+    xmlStopParser(m_parser->context);
 }
 
-void CLogDocumentReader::OnStart(void* self, const char* name, const char** attributes)
+// Where in the text the parser is.
+size_t CLogDocumentReader::ParserOffset() const
 {
-    static_cast<CLogDocumentReader*>(self)->Start(name, attributes);
+    const xmlParserInputPtr input = m_parser->context->input;
+    const size_t held = input->consumed + static_cast<size_t>(input->cur - input->base);
+    if (!m_converted)
+        return held;
+    const size_t block = static_cast<size_t>(std::upper_bound(m_blockOffsets.begin(), m_blockOffsets.end(), held) -
+                                             m_blockOffsets.begin()) -
+                         1;
+    size_t offset = block * kBlockBytes;
+    for (size_t position = m_blockOffsets[block]; position < held && offset < m_size; ++offset)
+        position += IsHigh(m_text[offset]) ? 2 : 1;
+    return offset;
 }
 
-void CLogDocumentReader::OnEnd(void* self, const char*)
+// The start tag the parser has just read: it stands at the tag's closing "/>" or ">", and the
+// tag begins at the last "<" before it, since no attribute value holds one.
+bool CLogDocumentReader::FindStartTag(size_t& start, size_t& end)
 {
-    static_cast<CLogDocumentReader*>(self)->End();
+    const size_t close = ParserOffset();
+    if (close >= m_size || (m_text[close] != '>' && m_text[close] != '/')) {
+        Fail("The XML parser stands outside a start tag.");
+        return false;
+    }
+    end = close + (m_text[close] == '/' ? 2 : 1);
+    const void* open = memrchr(m_text, '<', close);
+    if (!open) {
+        Fail("The XML parser stands outside a start tag.");
+        return false;
+    }
+    start = static_cast<size_t>(static_cast<const char*>(open) - m_text);
+    return true;
 }
 
-void CLogDocumentReader::Start(const char* name, const char** attributes)
+void CLogDocumentReader::Start(const char* name, const Attributes& attributes)
 {
     if (!m_failure.empty())
         return;
@@ -214,16 +321,11 @@ void CLogDocumentReader::Start(const char* name, const char** attributes)
         Fail(CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooDeep));
         return;
     }
-    // Elements are read from their own text; one that an entity's replacement text holds has none.
-    if (XML_GetCurrentByteCount(m_parser->handle) <= 0) {
-        Fail("XML elements in entities are not read.");
-        return;
-    }
     const Kind kind = m_open.empty() ? Kind::Root : StartChild(m_open.back(), name, attributes);
     m_open.push_back(kind);
 }
 
-CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char* name, const char** attributes)
+CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char* name, const Attributes& attributes)
 {
     switch (parent) {
     case Kind::Root:
@@ -317,16 +419,31 @@ void CLogDocumentReader::StartChannelChild(const char* name)
     }
 }
 
-void CLogDocumentReader::ReadValue(const char** attributes)
+void CLogDocumentReader::ReadValue(const Attributes& attributes)
 {
     if (!m_valueReader) {
         ReadFirstValue();
         ++m_valueIndex;
         return;
     }
-    // Only the attributes the file gives count, as for TinyXML: none from a declared default.
-    const int count = XML_GetSpecifiedAttributeCount(m_parser->handle);
-    StoreValue(count > 0 ? attributes[1] : nullptr, count > 0 ? attributes[count - 1] : nullptr);
+    if (!m_channel->error.empty() || !attributes.AsTinyXmlSees() || attributes.count == 0) {
+        // The few values that need it are read as TinyXML reads them.
+        if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
+            StoreValue(*value);
+        ++m_valueIndex;
+        return;
+    }
+    const std::string_view time = attributes.Value(0);
+    m_stage->earliestTime = std::min(m_stage->earliestTime, CLogValueReader::NegativeTime(time, kEarliestAccepted));
+    std::string error;
+    if (!m_valueReader->Read(time, attributes.Value(attributes.count - 1), m_valueIndex, error)) {
+        // The reason quotes the texts as the file has them, which the parser may have changed.
+        if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
+            StoreValue(*value);
+    } else if (m_channel->samples.size() < kMostSamples) {
+        m_channel->samples.emplace_back(m_valueReader->GetSample());
+        m_channel->hasReals = m_channel->hasReals || m_valueReader->HasReals();
+    }
     ++m_valueIndex;
 }
 
@@ -340,28 +457,25 @@ void CLogDocumentReader::ReadFirstValue()
     shift.earliestAccepted = kEarliestAccepted;
     m_valueReader = std::make_unique<CLogValueReader>(*m_valuesElement, *first, shift);
     m_channel->hasValues = true;
-    const TiXmlAttribute* time = first->FirstAttribute();
-    const TiXmlAttribute* data = first->LastAttribute();
-    StoreValue(time ? time->Value() : nullptr, data ? data->Value() : nullptr);
+    StoreValue(*first);
 }
 
-void CLogDocumentReader::StoreValue(const char* time, const char* data)
+void CLogDocumentReader::StoreValue(const TiXmlElement& value)
 {
-    m_stage->earliestTime = std::min(m_stage->earliestTime, CLogValueReader::NegativeTime(time, kEarliestAccepted));
+    const TiXmlAttribute* time = value.FirstAttribute();
+    const TiXmlAttribute* data = value.LastAttribute();
+    m_stage->earliestTime = std::min(m_stage->earliestTime,
+                                     CLogValueReader::NegativeTime(time ? time->Value() : nullptr, kEarliestAccepted));
     if (!m_channel->error.empty())
         return;
-    if (!m_valueReader->Read(time, data, m_valueIndex, m_channel->error)) {
-        // The reason quotes the texts as the file has them.
-        const std::string timeBytes = FileBytes(time), dataBytes = FileBytes(data);
-        m_channel->error.clear();
-        m_valueReader->Read(time ? timeBytes.c_str() : nullptr, data ? dataBytes.c_str() : nullptr, m_valueIndex,
-                            m_channel->error);
+    if (!m_valueReader->Read(time ? time->Value() : nullptr, data ? data->Value() : nullptr, m_valueIndex,
+                             m_channel->error)) {
         m_channel->samples.clear();
         return;
     }
     if (m_channel->samples.size() < kMostSamples)
         m_channel->samples.emplace_back(m_valueReader->GetSample());
-    m_channel->hasReals = m_valueReader->HasReals();
+    m_channel->hasReals = m_channel->hasReals || m_valueReader->HasReals();
 }
 
 void CLogDocumentReader::End()
@@ -372,8 +486,12 @@ void CLogDocumentReader::End()
     if (!m_captures.empty() && m_captures.back().depth == depth) {
         const Capture capture = m_captures.back();
         m_captures.pop_back();
-        const size_t end = static_cast<size_t>(XML_GetCurrentByteIndex(m_parser->handle)) +
-                           static_cast<size_t>(XML_GetCurrentByteCount(m_parser->handle));
+        // The parser stands just after the element's end.
+        const size_t end = std::min(ParserOffset(), m_size);
+        if (end < capture.start) {
+            Fail("The XML parser stands before the element it ends.");
+            return;
+        }
         std::unique_ptr<TiXmlElement> element = ParseText(std::string(m_text + capture.start, end - capture.start));
         if (!element)
             return;
@@ -392,23 +510,25 @@ void CLogDocumentReader::End()
     } else if (kind == Kind::Root) {
         // What follows the root element is not read, as TinyXML stops there too.
         m_rootDone = true;
-        XML_StopParser(m_parser->handle, XML_FALSE);
+        xmlStopParser(m_parser->context);
     }
 }
 
 void CLogDocumentReader::CaptureElement(std::unique_ptr<TiXmlElement>* target)
 {
-    m_captures.push_back(
-        Capture{m_open.size() + 1, static_cast<size_t>(XML_GetCurrentByteIndex(m_parser->handle)), target});
+    size_t start = 0, end = 0;
+    if (FindStartTag(start, end))
+        m_captures.push_back(Capture{m_open.size() + 1, start, target});
 }
 
-// The element whose start tag the parser is at, with its attributes alone.
+// The element whose start tag the parser has just read, with its attributes alone.
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
 {
-    const size_t start = static_cast<size_t>(XML_GetCurrentByteIndex(m_parser->handle));
-    const size_t length = static_cast<size_t>(XML_GetCurrentByteCount(m_parser->handle));
-    std::string tag(m_text + start, length);
-    if (tag.size() < 2 || tag.compare(tag.size() - 2, 2, "/>") != 0) {
+    size_t start = 0, end = 0;
+    if (!FindStartTag(start, end))
+        return nullptr;
+    std::string tag(m_text + start, end - start);
+    if (tag.compare(tag.size() - 2, 2, "/>") != 0) {
         tag.pop_back();
         tag += "/>";
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Reads the text of a log document in one pass with a streaming parser (expat), so that a log
+// Reads the text of a log document in one pass with a streaming parser (libxml2's SAX2 push
+// parser), so that a log
 // of millions of samples never becomes a tree of elements: the root's small children
 // ("ravl_version", "get_vehicle_id", "log_layout") and the small parts of "log_data" become
 // TinyXML elements parsed from their own text, as a parse of the whole document would give
@@ -51,28 +52,39 @@ private:
     enum class Kind { Root, LogData, Bus, Channel, Values, Ignored };
     struct Capture;
 
-    static void OnStart(void* self, const char* name, const char** attributes);
-    static void OnEnd(void* self, const char* name);
-    void Start(const char* name, const char** attributes);
+    // The attributes of a start tag as the parser gives them.
+    struct Attributes;
+    struct Callbacks;
+
+    void Start(const char* name, const Attributes& attributes);
     void End();
-    Kind StartChild(Kind parent, const char* name, const char** attributes);
+    Kind StartChild(Kind parent, const char* name, const Attributes& attributes);
     void StartLogDataChild(const char* name);
     Kind StartBus();
     Kind StartChannel();
     void StartChannelChild(const char* name);
-    void ReadValue(const char** attributes);
+    void ReadValue(const Attributes& attributes);
     void ReadFirstValue();
-    void StoreValue(const char* time, const char* data);
+    void StoreValue(const TiXmlElement& value);
     void CaptureElement(std::unique_ptr<TiXmlElement>* target);
+    bool FindStartTag(size_t& start, size_t& end);
+    size_t ParserOffset() const;
     std::unique_ptr<TiXmlElement> ParseStartTag();
     std::unique_ptr<TiXmlElement> ParseText(std::string text);
     void Fail(const std::string& reason);
+    void NoteEncoding(size_t size);
     bool Feed(const char* text, size_t size, IProgress* progress);
     void Reset();
 
     struct Parser;
     std::unique_ptr<Parser> m_parser;
     const char* m_text = nullptr;
+    size_t m_size = 0;
+    // Whether the text has bytes above 127, which the parser reads as ISO-8859-1 and holds as
+    // two bytes each: m_blockOffsets then tells for each block of the text where the parser
+    // has its start.
+    bool m_converted = false;
+    std::vector<size_t> m_blockOffsets;
     // Whether TinyXML would take the text as UTF-8 (a byte-order mark, or a declaration that
     // names UTF-8 or no encoding): each element parsed from its own text is taken the same way.
     bool m_utf8 = false;

@@ -13,9 +13,9 @@ namespace {
 // Texts from a file are quoted in a reason only this far.
 const size_t kQuotedLength = 40;
 
-std::string Quoted(const char* text)
+std::string Quoted(std::string_view text)
 {
-    std::string quoted = text ? text : "";
+    std::string quoted(text);
     if (quoted.size() > kQuotedLength)
         quoted = quoted.substr(0, kQuotedLength) + "...";
     return "\"" + quoted + "\"";
@@ -54,11 +54,16 @@ CLogValueReader::CLogValueReader(const TiXmlElement& values, const TiXmlElement&
 
 bool CLogValueReader::Read(const char* time, const char* data, int32_t index, std::string& error)
 {
-    int64_t timeMs = 0;
     if (!time) {
         error = FormatLogText("value %d has neither time nor data", index);
         return false;
     }
+    return Read(std::string_view(time), std::string_view(data ? data : ""), index, error);
+}
+
+bool CLogValueReader::Read(std::string_view time, std::string_view data, int32_t index, std::string& error)
+{
+    int64_t timeMs = 0;
     if (!ParseSampleTime(time, timeMs)) {
         error = FormatLogText("value %d has the time %s, which is not a whole number of milliseconds", index,
                               Quoted(time).c_str());
@@ -76,7 +81,7 @@ bool CLogValueReader::Read(const char* time, const char* data, int32_t index, st
     return true;
 }
 
-bool CLogValueReader::ReadData(const char* text)
+bool CLogValueReader::ReadData(std::string_view text)
 {
     uint64_t number = 0;
     if (!m_realForm) {
@@ -101,8 +106,13 @@ bool CLogValueReader::ReadData(const char* text)
 
 int32_t CLogValueReader::NegativeTime(const char* time, int32_t earliestAccepted)
 {
+    return time ? NegativeTime(std::string_view(time), earliestAccepted) : 0;
+}
+
+int32_t CLogValueReader::NegativeTime(std::string_view time, int32_t earliestAccepted)
+{
     int64_t timeMs = 0;
-    if (time && time[0] == '-' && ParseSampleTime(time, timeMs) && timeMs >= earliestAccepted)
+    if (!time.empty() && time[0] == '-' && ParseSampleTime(time, timeMs) && timeMs >= earliestAccepted)
         return static_cast<int32_t>(timeMs);
     return 0;
 }

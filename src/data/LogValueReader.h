@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TiXmlElement;
 
@@ -21,6 +22,8 @@ public:
     // Reads value number index from the texts of its first and last attribute (time null: the
     // value has no attribute). False, with the reason, when a text is not a number of its kind.
     bool Read(const char* time, const char* data, int32_t index, std::string& error);
+    // The same for a value that has attributes, its texts given by their bounds.
+    bool Read(std::string_view time, std::string_view data, int32_t index, std::string& error);
     // The sample of the last value read.
     const CParamValue& GetSample() const { return m_sample; }
     bool HasReals() const { return m_hasReals; }
@@ -28,9 +31,10 @@ public:
     // A time text from earliestAccepted on that lies before the log's start, else 0. A malformed
     // time counts as 0: it is reported when the values are read.
     static int32_t NegativeTime(const char* time, int32_t earliestAccepted);
+    static int32_t NegativeTime(std::string_view time, int32_t earliestAccepted);
 
 private:
-    bool ReadData(const char* text);
+    bool ReadData(std::string_view text);
 
     LogTimeShift m_shift;
     uint8_t m_size;

@@ -215,6 +215,19 @@ TEST_F(LogDocumentStreamTest, TheStreamReadsEveryDocumentAsTheParsedDocumentIs)
         {"comments alone", "<!-- nothing -->"},
     };
     std::vector<Case> all = cases;
+    // Past the first megabyte the parser has taken in, after bytes it holds as two each.
+    std::string many;
+    for (int i = 0; i < 40000; ++i)
+        many += "<value time='" + std::to_string(i) + "' data='" + std::to_string(i % 4096) + "'/>";
+    all.push_back({"channels after a megabyte and bytes above 127",
+                   Document(LogData(std::string("<notes>\xE9t\xE9 \xC3\xA9</notes>") + kIdent + "<parameters>" +
+                                    Channel("pid_address='12'", many,
+                                            "<threshold><minimum valid='1' value='2.5'/>"
+                                            "</threshold>") +
+                                    Channel("pid_address='5' name='\xE9'", "<value time='1' data='a'/>",
+                                            "<on color='7' text='\xE9\xE9'/><off text='&#xE9;'/>") +
+                                    "</parameters>"),
+                            kTool, std::string("<log_layout version='1.0'><tab name='\xE9'/></log_layout>"))});
     std::string deep;
     for (int i = 0; i < 70; ++i)
         deep += "<a>";
