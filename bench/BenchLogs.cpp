@@ -367,13 +367,16 @@ struct SizedLog
     size_t xmlBytes = 0;
 };
 
+// All three are made at the first use, while the records the bench log is bound to live: reading
+// a log replaces them.
 SizedLog& Sized(int divisor)
 {
     static std::map<int, std::unique_ptr<SizedLog>> logs;
-    std::unique_ptr<SizedLog>& log = logs[divisor];
-    if (!log)
-        log = std::make_unique<SizedLog>(divisor);
-    return *log;
+    if (logs.empty()) {
+        for (int each : {100, 10, 1})
+            logs[each] = std::make_unique<SizedLog>(each);
+    }
+    return *logs.at(divisor);
 }
 
 // Sizes are given as the divisor of the hour-long log.
@@ -553,17 +556,12 @@ bool OpenThroughTree(const std::string& path, CLogData& log)
     return root && log.ReadFromXml(root->FirstChildElement("log_data"), nullptr);
 }
 
-// Opens a log document as the document does now: the text parsed in one pass as it comes out of
-// the container, and let go before the channels are made.
+// Opens a log document as the document does now: the text parsed in one pass as it is read (a
+// plain file) or once it comes out of the container, and let go before the channels are made.
 bool OpenThroughStream(const std::string& path, CLogData& log)
 {
     CLogDocumentReader reader;
-    {
-        CSecureFile file;
-        if (!file.LoadData(path) || !reader.Parse(file.GetData(), static_cast<size_t>(file.GetSize()), nullptr))
-            return false;
-    }
-    return reader.HasLogData() && reader.ReadLogData(log, nullptr);
+    return reader.ReadFile(path, nullptr) && reader.HasLogData() && reader.ReadLogData(log, nullptr);
 }
 
 // Opening at three sizes from the container (1) or plain XML (0): peak memory while opening, and

@@ -320,15 +320,12 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
     return true;
 }
 
-// The file's text is parsed as it is read from the container and goes as soon as it is parsed:
-// text and channels are never held together longer than the parse.
+// The file's text is parsed as it is read, and goes as soon as it is parsed: text and channels
+// are never held together longer than the parse.
 bool CVelmoraDoc::ParseLogDocument(const std::string& path, CLogDocumentReader& reader, CTransferProgressDlg* progress)
 {
-    CSecureFile file;
-    if (!file.LoadData(path) || file.GetSize() <= 0)
-        return false;
     CProgressBand band(progress, 10, 70);
-    return reader.Parse(file.GetData(), static_cast<size_t>(file.GetSize()), &band);
+    return reader.ReadFile(path, &band);
 }
 
 bool CVelmoraDoc::OpenDocumentFile(const QString& path)

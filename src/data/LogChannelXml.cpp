@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -267,8 +268,13 @@ bool CLogChannelXml::ReadStaged(CStagedChannel& staged, CParamDescriptor& channe
         for (CStoredSample& sample : staged.samples)
             sample.SetTime(sample.GetTime() + offset);
     }
+    const bool first = channel.IsEmpty();
     channel.AppendSamples(std::move(staged.samples));
-    channel.ComputeRange();
+    std::vector<uint32_t> distinct;
+    if (first && staged.GetDistinct(distinct))
+        channel.ComputeRangeOver(distinct, staged.rawCount);
+    else
+        channel.ComputeRange();
     if (staged.hasReals)
         MarkFloatRecord(channel);
     return true;

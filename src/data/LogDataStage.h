@@ -4,6 +4,7 @@
 // set its channels name are known, and those may come anywhere in the element; so each channel
 // element waits here with its attributes, its settings and its samples, already read, until
 // CLogData::ReadFromStage binds them in the order the file gives them.
+#include "data/ParamValue.h"
 #include "data/StoredSample.h"
 
 #include <cstdint>
@@ -33,6 +34,17 @@ struct CStagedChannel
     bool hasReals = false;
     // The reason the first unreadable value gives; the values after it are not kept.
     std::string error;
+    // While every sample is an integer of rawCount bytes below 2^16: which values they hold,
+    // once they are many (a bit per value). The range then takes a conversion per distinct
+    // value instead of one per sample.
+    bool distinctKnown = true;
+    uint8_t rawCount = 0;
+    std::vector<uint64_t> distinctRaws;
+
+    // Notes the raw value of the sample just staged.
+    void NoteDistinct(const CParamValue& sample);
+    // The distinct raw values, when they are known and were counted.
+    bool GetDistinct(std::vector<uint32_t>& distinct) const;
 };
 
 struct CLogDataStage

@@ -6,6 +6,7 @@
 #include "data/LogValueReader.h"
 #include "util/EventLog.h"
 #include "util/Progress.h"
+#include "util/SecureFile.h"
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
@@ -49,12 +50,23 @@ std::string AttributeOr(const TiXmlElement& element, const char* name, const cha
     return value.empty() ? std::string(fallback) : value;
 }
 
-// The parser's offsets are mapped back to the text's through a table of blocks this long.
-const size_t kBlockBytes = 4096;
-
 bool IsHigh(char c)
 {
     return (static_cast<unsigned char>(c) & 0x80) != 0;
+}
+
+// Whether any byte is above 127, eight bytes at a time.
+bool HasHighByte(const char* text, size_t size)
+{
+    const uint64_t highBits = 0x8080808080808080ull;
+    size_t pos = 0;
+    for (; pos + sizeof(uint64_t) <= size; pos += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + pos, sizeof word);
+        if (word & highBits)
+            return true;
+    }
+    return std::any_of(text + pos, text + size, IsHigh);
 }
 
 // The encoding a declaration at the start of the text names; empty without one.
@@ -164,6 +176,15 @@ bool CLogDocumentReader::ReadLogData(CLogData& log, const CVehicleIdentifier* fa
 
 void CLogDocumentReader::Reset()
 {
+    m_parser.reset();
+    m_window.Reset(false);
+    m_latin1 = false;
+    m_sawHighByte = false;
+    m_encodingError = false;
+    m_start.clear();
+    m_startDone = false;
+    m_utf8 = false;
+    m_done = 0;
     m_failure.clear();
     m_rootDone = false;
     m_open.clear();
@@ -181,6 +202,61 @@ void CLogDocumentReader::Reset()
 
 bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progress)
 {
+    const TextSource whole = [text, size](const SliceSink& sink) {
+        return sink(text, size, static_cast<int64_t>(size));
+    };
+    // The text is at hand: a look tells whether it has bytes above 127.
+    if (TryParse(HasHighByte(text, size), whole, progress))
+        return true;
+    return Refuse();
+}
+
+bool CLogDocumentReader::ReadFile(const std::string& path, IProgress* progress)
+{
+    if (CSecureFile::IsPlainText(path))
+        return ParseSlices([&path](const SliceSink& sink) { return CSecureFile::ReadPlainText(path, sink); }, progress);
+    CSecureFile file;
+    if (!file.LoadData(path) || file.GetSize() <= 0)
+        return false;
+    return Parse(file.GetData(), static_cast<size_t>(file.GetSize()), progress);
+}
+
+bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress)
+{
+    // Read as UTF-8 first, which takes most texts byte for byte without a look ahead; a text
+    // that is no UTF-8 is read again as ISO-8859-1.
+    for (const bool latin1 : {false, true}) {
+        if (TryParse(latin1, source, progress))
+            return true;
+        if (latin1 || !m_encodingError || !m_sawHighByte)
+            break;
+    }
+    return Refuse();
+}
+
+bool CLogDocumentReader::TryParse(bool latin1, const TextSource& source, IProgress* progress)
+{
+    if (!Begin(latin1))
+        return false;
+    const bool read = source([this, progress](const char* data, size_t size, int64_t total) {
+        m_total = total;
+        return FeedSlice(data, size, progress);
+    });
+    return read && Finish(progress);
+}
+
+// Nothing of a text that cannot be read is kept; the reason goes to the event log, unless the
+// source told it already.
+bool CLogDocumentReader::Refuse()
+{
+    if (!m_failure.empty())
+        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse", m_failure);
+    Reset();
+    return false;
+}
+
+bool CLogDocumentReader::Begin(bool latin1)
+{
     Reset();
     xmlInitParser();
     xmlSAXHandler handler{};
@@ -191,84 +267,103 @@ bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progres
     handler.serror = &Callbacks::Error;
     m_parser = std::make_unique<Parser>(handler, this);
     if (!m_parser->context) {
-        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse", "The XML parser cannot be made.");
+        m_failure = "The XML parser cannot be made.";
         return false;
     }
-    // The mark is no character of ISO-8859-1 text; TinyXML skips it too.
-    const size_t skipped = size >= 3 && std::memcmp(text, kUtf8Mark, 3) == 0 ? 3 : 0;
-    m_text = text + skipped;
-    m_size = size - skipped;
-    NoteEncoding(skipped);
+    m_latin1 = latin1;
+    m_window.Reset(latin1);
     xmlCtxtUseOptions(m_parser->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
-    xmlSwitchEncoding(m_parser->context, m_converted ? XML_CHAR_ENCODING_8859_1 : XML_CHAR_ENCODING_UTF8);
-    const bool parsed = Feed(m_text, m_size, progress);
+    xmlSwitchEncoding(m_parser->context, latin1 ? XML_CHAR_ENCODING_8859_1 : XML_CHAR_ENCODING_UTF8);
+    return true;
+}
+
+bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* progress)
+{
+    if (m_rootDone)
+        return true;
+    // A byte-order mark says UTF-8 to TinyXML; the parser is told the encoding, so it goes.
+    if (!m_startDone) {
+        const size_t taken = std::min(size, size_t(3) - m_start.size());
+        m_start.append(data, taken);
+        data += taken;
+        size -= taken;
+        if (m_start.size() < 3)
+            return true;
+        m_startDone = true;
+        m_utf8 = m_start == kUtf8Mark;
+        m_done = m_utf8 ? 3 : 0;
+        const std::string start = m_utf8 ? std::string() : m_start;
+        if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
+            return false;
+    }
+    m_sawHighByte = m_sawHighByte || HasHighByte(data, size);
+    m_window.Append(data, size);
+    for (size_t done = 0; done < size && !m_rootDone;) {
+        const size_t length = std::min(kFeedBytes, size - done);
+        xmlParseChunk(m_parser->context, data + done, static_cast<int>(length), 0);
+        done += length;
+        if (!CheckParser())
+            return false;
+        m_done += static_cast<int64_t>(length);
+        if (progress && m_total > 0)
+            progress->Advance(std::min(m_done, m_total), m_total);
+    }
+    // What the parser has not read yet, and the elements still being read from their own text.
+    size_t keep = ParserOffset();
+    if (!m_captures.empty())
+        keep = std::min(keep, m_captures.front().start);
+    m_window.Keep(keep);
+    return true;
+}
+
+bool CLogDocumentReader::Finish(IProgress* progress)
+{
+    if (!m_startDone) {
+        // A text of fewer than three bytes.
+        m_startDone = true;
+        const std::string start = m_start;
+        if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
+            return false;
+    }
+    if (!m_rootDone) {
+        xmlParseChunk(m_parser->context, nullptr, 0, 1);
+        if (!CheckParser())
+            return false;
+    }
+    if (!m_rootDone) {
+        m_failure = m_window.End() == 0 ? "The XML text is empty." : "The XML text ends inside its root element.";
+        return false;
+    }
+    if (progress && m_total > 0)
+        progress->Advance(m_total, m_total);
     m_parser.reset();
-    m_text = nullptr;
-    m_blockOffsets.clear();
-    m_blockOffsets.shrink_to_fit();
+    m_window.Reset(false);
     m_open.clear();
     m_captures.clear();
     m_valuesElement.reset();
     m_valueReader.reset();
     m_channel = nullptr;
-    if (parsed)
-        return true;
-    g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse", m_failure);
-    Reset();
-    return false;
-}
-
-// Bytes above 127 are read as ISO-8859-1, so every byte goes through as it is, as TinyXML takes
-// it; the parser then holds each as two, and the table maps its offsets back to the text's.
-void CLogDocumentReader::NoteEncoding(size_t skippedMark)
-{
-    bool declared = false;
-    const std::string_view encoding = DeclaredEncoding(std::string_view(m_text, m_size), declared);
-    m_utf8 = skippedMark > 0 || (declared && NamesUtf8(std::string(encoding).c_str()));
-    m_converted = std::any_of(m_text, m_text + m_size, IsHigh);
-    m_blockOffsets.clear();
-    if (!m_converted)
-        return;
-    size_t offset = 0;
-    for (size_t block = 0; block < m_size; block += kBlockBytes) {
-        m_blockOffsets.push_back(offset);
-        const char* begin = m_text + block;
-        const size_t length = std::min(kBlockBytes, m_size - block);
-        offset += length + static_cast<size_t>(std::count_if(begin, begin + length, IsHigh));
-    }
-}
-
-bool CLogDocumentReader::Feed(const char* text, size_t size, IProgress* progress)
-{
-    xmlParserCtxtPtr context = m_parser->context;
-    size_t done = 0;
-    do {
-        const size_t length = std::min(kFeedBytes, size - done);
-        const bool last = done + length == size;
-        xmlParseChunk(context, text + done, static_cast<int>(length), last ? 1 : 0);
-        if (m_rootDone)
-            break;
-        if (!m_failure.empty())
-            return false;
-        if (!context->wellFormed) {
-            const xmlError* error = xmlCtxtGetLastError(context);
-            std::string message = error && error->message ? error->message : "not well-formed";
-            while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-                message.pop_back();
-            m_failure = FormatLogText("XML error at line %d: %s", error ? error->line : 0, message.c_str());
-            return false;
-        }
-        done += length;
-        if (progress)
-            progress->Advance(static_cast<int64_t>(done), static_cast<int64_t>(size));
-    } while (done < size);
-    if (!m_rootDone) {
-        m_failure = size == 0 ? "The XML text is empty." : "The XML text ends inside its root element.";
-        return false;
-    }
-    if (progress)
-        progress->Advance(static_cast<int64_t>(size), static_cast<int64_t>(size));
     return true;
+}
+
+// Whether the parser goes on: false, with the reason, once it has stopped at an error.
+bool CLogDocumentReader::CheckParser()
+{
+    if (m_rootDone)
+        return true;
+    if (!m_failure.empty())
+        return false;
+    xmlParserCtxtPtr context = m_parser->context;
+    if (context->wellFormed)
+        return true;
+    const xmlError* error = xmlCtxtGetLastError(context);
+    m_encodingError = error && (error->code == XML_ERR_INVALID_CHAR || error->code == XML_ERR_INVALID_ENCODING);
+    std::string message = error && error->message ? error->message : "not well-formed";
+    const size_t lineEnd = message.find('\n');
+    if (lineEnd != std::string::npos)
+        message.resize(lineEnd);
+    m_failure = FormatLogText("XML error at line %d: %s", error ? error->line : 0, message.c_str());
+    return false;
 }
 
 void CLogDocumentReader::Fail(const std::string& reason)
@@ -282,16 +377,7 @@ void CLogDocumentReader::Fail(const std::string& reason)
 size_t CLogDocumentReader::ParserOffset() const
 {
     const xmlParserInputPtr input = m_parser->context->input;
-    const size_t held = input->consumed + static_cast<size_t>(input->cur - input->base);
-    if (!m_converted)
-        return held;
-    const size_t block = static_cast<size_t>(std::upper_bound(m_blockOffsets.begin(), m_blockOffsets.end(), held) -
-                                             m_blockOffsets.begin()) -
-                         1;
-    size_t offset = block * kBlockBytes;
-    for (size_t position = m_blockOffsets[block]; position < held && offset < m_size; ++offset)
-        position += IsHigh(m_text[offset]) ? 2 : 1;
-    return offset;
+    return m_window.FromParser(input->consumed + static_cast<size_t>(input->cur - input->base));
 }
 
 // The start tag the parser has just read: it stands at the tag's closing "/>" or ">", and the
@@ -299,17 +385,12 @@ size_t CLogDocumentReader::ParserOffset() const
 bool CLogDocumentReader::FindStartTag(size_t& start, size_t& end)
 {
     const size_t close = ParserOffset();
-    if (close >= m_size || (m_text[close] != '>' && m_text[close] != '/')) {
+    if (!m_window.Holds(close) || (m_window.At(close) != '>' && m_window.At(close) != '/') ||
+        !m_window.FindOpenBefore(close, start)) {
         Fail("The XML parser stands outside a start tag.");
         return false;
     }
-    end = close + (m_text[close] == '/' ? 2 : 1);
-    const void* open = memrchr(m_text, '<', close);
-    if (!open) {
-        Fail("The XML parser stands outside a start tag.");
-        return false;
-    }
-    start = static_cast<size_t>(static_cast<const char*>(open) - m_text);
+    end = close + (m_window.At(close) == '/' ? 2 : 1);
     return true;
 }
 
@@ -442,6 +523,7 @@ void CLogDocumentReader::ReadValue(const Attributes& attributes)
             StoreValue(*value);
     } else if (m_channel->samples.size() < kMostSamples) {
         m_channel->samples.emplace_back(m_valueReader->GetSample());
+        m_channel->NoteDistinct(m_valueReader->GetSample());
         m_channel->hasReals = m_channel->hasReals || m_valueReader->HasReals();
     }
     ++m_valueIndex;
@@ -473,8 +555,10 @@ void CLogDocumentReader::StoreValue(const TiXmlElement& value)
         m_channel->samples.clear();
         return;
     }
-    if (m_channel->samples.size() < kMostSamples)
+    if (m_channel->samples.size() < kMostSamples) {
         m_channel->samples.emplace_back(m_valueReader->GetSample());
+        m_channel->NoteDistinct(m_valueReader->GetSample());
+    }
     m_channel->hasReals = m_channel->hasReals || m_valueReader->HasReals();
 }
 
@@ -487,12 +571,12 @@ void CLogDocumentReader::End()
         const Capture capture = m_captures.back();
         m_captures.pop_back();
         // The parser stands just after the element's end.
-        const size_t end = std::min(ParserOffset(), m_size);
-        if (end < capture.start) {
-            Fail("The XML parser stands before the element it ends.");
+        const size_t end = ParserOffset();
+        if (end < capture.start || end > m_window.End()) {
+            Fail("The XML parser stands outside the element it ends.");
             return;
         }
-        std::unique_ptr<TiXmlElement> element = ParseText(std::string(m_text + capture.start, end - capture.start));
+        std::unique_ptr<TiXmlElement> element = ParseText(m_window.Text(capture.start, end));
         if (!element)
             return;
         if (capture.target)
@@ -527,7 +611,7 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
     size_t start = 0, end = 0;
     if (!FindStartTag(start, end))
         return nullptr;
-    std::string tag(m_text + start, end - start);
+    std::string tag = m_window.Text(start, end);
     if (tag.compare(tag.size() - 2, 2, "/>") != 0) {
         tag.pop_back();
         tag += "/>";
@@ -537,7 +621,10 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
 
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
 {
-    if (m_utf8)
+    // Every element read from its own text comes after the declaration, if there is one.
+    bool declared = false;
+    const std::string_view encoding = DeclaredEncoding(m_window.Head(), declared);
+    if (m_utf8 || (declared && NamesUtf8(std::string(encoding).c_str())))
         text.insert(0, kUtf8Mark);
     const CXmlDom dom(text);
     const TiXmlElement* root = dom.RootElement();

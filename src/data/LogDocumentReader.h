@@ -1,7 +1,7 @@
 #pragma once
 // Reads the text of a log document in one pass with a streaming parser (libxml2's SAX2 push
-// parser), so that a log
-// of millions of samples never becomes a tree of elements: the root's small children
+// parser), a slice at a time as it comes from the file, so that a log of millions of samples
+// never becomes a tree of elements: the root's small children
 // ("ravl_version", "get_vehicle_id", "log_layout") and the small parts of "log_data" become
 // TinyXML elements parsed from their own text, as a parse of the whole document would give
 // them, and every sample goes straight into the stage of its channel (LogDataStage.h). Reading
@@ -11,8 +11,11 @@
 // Bytes are taken as they are, whatever encoding the text names, as TinyXML takes them. Text
 // nested deeper than kMaxXmlNesting is refused like everywhere else; what follows the root
 // element is not read.
+#include "data/TextWindow.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,15 @@ public:
     // event log, for text that is no well-formed document or nests too deeply: nothing of it
     // is kept then. The text is not needed afterwards.
     bool Parse(const char* text, size_t size, IProgress* progress);
+    // Parses the document of a log file as CSecureFile::LoadData reads it: a plain text file a
+    // slice at a time as it is read, a container once it is opened, its text let go at once.
+    bool ReadFile(const std::string& path, IProgress* progress);
+    // Parses a text that source hands to its sink a slice at a time (each slice valid during the
+    // call; total is the text's length); source may be asked twice, for a text that turns out
+    // to be no UTF-8. Source answers false when it cannot hand the text over.
+    using SliceSink = std::function<bool(const char* data, size_t size, int64_t total)>;
+    using TextSource = std::function<bool(const SliceSink& sink)>;
+    bool ParseSlices(const TextSource& source, IProgress* progress);
 
     // The root's first child element of each name; none when it has no such child.
     const TiXmlElement* GetToolInfo() const { return m_toolInfo.get(); }
@@ -72,19 +84,27 @@ private:
     std::unique_ptr<TiXmlElement> ParseStartTag();
     std::unique_ptr<TiXmlElement> ParseText(std::string text);
     void Fail(const std::string& reason);
-    void NoteEncoding(size_t size);
-    bool Feed(const char* text, size_t size, IProgress* progress);
+    bool Begin(bool latin1);
+    bool FeedSlice(const char* data, size_t size, IProgress* progress);
+    bool Finish(IProgress* progress);
+    bool CheckParser();
+    bool TryParse(bool latin1, const TextSource& source, IProgress* progress);
+    bool Refuse();
     void Reset();
 
     struct Parser;
     std::unique_ptr<Parser> m_parser;
-    const char* m_text = nullptr;
-    size_t m_size = 0;
-    // Whether the text has bytes above 127, which the parser reads as ISO-8859-1 and holds as
-    // two bytes each: m_blockOffsets then tells for each block of the text where the parser
-    // has its start.
-    bool m_converted = false;
-    std::vector<size_t> m_blockOffsets;
+    // Bytes above 127 are read as ISO-8859-1, so every byte goes through as it is, as TinyXML
+    // takes it; without such bytes the text is read as UTF-8, byte for byte as well.
+    bool m_latin1 = false;
+    bool m_sawHighByte = false;
+    bool m_encodingError = false;
+    CTextWindow m_window;
+    // The first bytes, until it is known whether they are a UTF-8 byte-order mark.
+    std::string m_start;
+    bool m_startDone = false;
+    int64_t m_total = 0;
+    int64_t m_done = 0;
     // Whether TinyXML would take the text as UTF-8 (a byte-order mark, or a declaration that
     // names UTF-8 or no encoding): each element parsed from its own text is taken the same way.
     bool m_utf8 = false;

@@ -161,6 +161,27 @@ void CParamDescriptor::AppendSamples(std::deque<CStoredSample>&& samples)
     samples.clear();
 }
 
+void CParamDescriptor::ComputeRangeOver(const std::vector<uint32_t>& distinctRaws, uint8_t rawCount)
+{
+    if (!GetPidRecord())
+        return;
+    ResetRange();
+    bool any = false;
+    float minimum = 0.0f, maximum = 0.0f;
+    CParamValue sample;
+    for (const uint32_t raw : distinctRaws) {
+        sample.SetRawValue(raw, rawCount);
+        const float value = static_cast<float>(ValueOf(sample));
+        if (!std::isfinite(value))
+            continue;
+        minimum = any ? std::min(minimum, value) : value;
+        maximum = any ? std::max(maximum, value) : value;
+        any = true;
+    }
+    if (minimum != 0.0f || maximum != 0.0f)
+        SetRange(minimum, maximum);
+}
+
 void CParamDescriptor::AddLiveSample(const CParamValue& sample)
 {
     m_pauses.NoteLiveTime(sample.GetTime());

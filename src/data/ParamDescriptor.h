@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CPauseBookkeeping;
 class CPidRecord;
@@ -58,6 +59,10 @@ public:
     void GetMinMax(double& minimum, double& maximum, int32_t start, int32_t end) const;
     // The range of every sample's value, rounded for display.
     void ComputeRange();
+    // The range ComputeRange finds when every sample is an integer of rawCount bytes, from each
+    // distinct raw value the samples hold: a reader that knows them spares a conversion per
+    // sample.
+    void ComputeRangeOver(const std::vector<uint32_t>& distinctRaws, uint8_t rawCount);
 
     // The index of the sample nearest the time, or the one before or after it.
     enum Neighbour { Nearest, Before, After };

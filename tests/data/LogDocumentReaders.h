@@ -7,6 +7,7 @@
 #include "data/LogDocumentReader.h"
 #include "xml/XmlDom.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -52,12 +53,22 @@ inline std::string ReadWithDom(const std::string& document)
                            root ? root->FirstChildElement("log_layout") : nullptr, log);
 }
 
-inline std::string ReadWithStream(const std::string& document)
+// The whole text at once, or, with a slice size, handed over a slice at a time as a file is read.
+inline std::string ReadWithStream(const std::string& document, size_t sliceSize = 0)
 {
     CapturedLog events;
     CLogData log;
     CLogDocumentReader reader;
-    const bool parsed = reader.Parse(document.data(), document.size(), nullptr);
+    const CLogDocumentReader::TextSource slices = [&document, sliceSize](const CLogDocumentReader::SliceSink& sink) {
+        for (size_t done = 0; done < document.size(); done += sliceSize) {
+            if (!sink(document.data() + done, std::min(sliceSize, document.size() - done),
+                      static_cast<int64_t>(document.size())))
+                return false;
+        }
+        return true;
+    };
+    const bool parsed =
+        sliceSize == 0 ? reader.Parse(document.data(), document.size(), nullptr) : reader.ParseSlices(slices, nullptr);
     const bool hasLogData = parsed && reader.HasLogData();
     const bool read = hasLogData && reader.ReadLogData(log, nullptr);
     return DescribeReading(parsed, hasLogData, read, events, reader.GetToolInfo(), reader.GetVehicleInfo(),

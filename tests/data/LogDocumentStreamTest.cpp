@@ -243,6 +243,11 @@ TEST_F(LogDocumentStreamTest, TheStreamReadsEveryDocumentAsTheParsedDocumentIs)
     for (const Case& c : all) {
         const std::string reference = ReadWithDom(c.document);
         EXPECT_EQ(ReadWithStream(c.document), reference) << c.what;
+        // Slices as a file gives them, and slices that cut every tag and text.
+        EXPECT_EQ(ReadWithStream(c.document, 65536), reference) << c.what << ", slices of 64 KiB";
+        if (c.document.size() < 100000) {
+            EXPECT_EQ(ReadWithStream(c.document, 7), reference) << c.what << ", slices of 7 bytes";
+        }
     }
     EXPECT_NE(ReadWithDom(saved).find("parsed 1 log data 1 read 1"), std::string::npos) << ReadWithDom(saved);
 }

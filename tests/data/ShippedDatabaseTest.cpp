@@ -189,6 +189,7 @@ TEST_F(ShippedDatabaseTest, TheStreamReadsTheShippedLogsAsTheParsedDocumentIs)
     for (const std::string& document : documents) {
         const std::string reference = ReadWithDom(document);
         EXPECT_EQ(ReadWithStream(document), reference) << document.substr(0, 200);
+        EXPECT_EQ(ReadWithStream(document, 4096), reference) << document.substr(0, 200);
     }
     EXPECT_NE(ReadWithDom(documents.front()).find("read 1"), std::string::npos);
 }
