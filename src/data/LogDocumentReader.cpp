@@ -308,6 +308,10 @@ bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* pro
         if (progress && m_total > 0)
             progress->Advance(std::min(m_done, m_total), m_total);
     }
+    // Once the root element has ended nothing more is read, and the parser has let go of its
+    // place.
+    if (m_rootDone)
+        return true;
     // What the parser has not read yet, and the elements still being read from their own text.
     size_t keep = ParserOffset();
     if (!m_captures.empty())

@@ -100,6 +100,9 @@ size_t CTextWindow::FromParser(size_t held) const
                                              m_blockStarts.begin()) -
                          1;
     size_t offset = block * kBlockBytes;
+    // A place the window no longer holds is no place in it.
+    if (offset < m_carryBase)
+        return End();
     for (size_t position = m_blockStarts[block]; position < held && offset < End(); ++offset)
         position += IsHigh(At(offset)) ? 2 : 1;
     return offset;

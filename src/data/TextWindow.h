@@ -29,7 +29,8 @@ public:
     bool FindOpenBefore(size_t offset, size_t& open) const;
     // The first bytes of the text (up to 512), for what its declaration says.
     const std::string& Head() const { return m_head; }
-    // The offset in the text of the parser's offset into what it holds.
+    // The offset in the text of the parser's offset into what it holds; End() for a place the
+    // window no longer holds.
     size_t FromParser(size_t held) const;
 
 private:

@@ -207,6 +207,8 @@ TEST_F(LogDocumentStreamTest, TheStreamReadsEveryDocumentAsTheParsedDocumentIs)
                                                                                          "e &#xE9;</notes>") +
                                                                              kIdent + "<parameters/>"))},
         {"a byte-order mark", "\xEF\xBB\xBF" + Document(LogData(std::string("<notes>\xC3\xA9</notes><parameters/>")))},
+        {"bytes above 127 and more after the root",
+         Document(LogData(std::string("<notes>\xE9</notes><parameters/>"))) + "<!-- after \xE9 --><more/>"},
         {"comments and a declaration around the root",
          "<?xml version='1.0'?><!-- before -->" + Document(LogData("<parameters/>")) + "<!-- after -->"},
         {"an end tag that does not match", Document(LogData("<parameters></param>"))},
