@@ -4,6 +4,13 @@
 // xmllint parses the whole document and streams through it, as yardsticks of a parse. Beside
 // it, a legacy binary log of 2.4 MB read with few and with many distinct PIDs.
 //
+// At three sizes of the same log (1/100, 1/10 and all of the hour), saving through a tree of
+// elements (as saving did before) and straight into the buffer, the CSV export, opening through
+// the parsed tree (as opening did before) and through the stream, what stays resident with the
+// open log, and xmllint streaming through the same text; and the streaming parsers alone on the
+// whole text. "bench_logs --write-logs DIR" writes the documents of the three sizes, and
+// "bench_logs --open-log FILE" opens one as the program does, for timing whole processes.
+//
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's is its own maximum resident set (wait4).
 #include "TestSupport.h"

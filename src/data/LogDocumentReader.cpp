@@ -19,6 +19,7 @@
 #include <limits>
 #include <string_view>
 
+#include <malloc.h>
 #include <strings.h>
 #include <tinyxml.h>
 
@@ -171,6 +172,9 @@ bool CLogDocumentReader::ReadLogData(CLogData& log, const CVehicleIdentifier* fa
         return log.ReadFromXml(nullptr, fallbackVehicle);
     const bool read = log.ReadFromStage(*m_stage, fallbackVehicle);
     m_stage.reset();
+    // The text, the parser and the stage are gone; the heap gives their pages back, so what
+    // stays resident is the log.
+    malloc_trim(0);
     return read;
 }
 
