@@ -400,12 +400,6 @@ void SetSizedCounters(benchmark::State& state, const SizedLog& sized, double byt
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
-// The document text as today's tree gives it.
-std::string TreeDocumentText(const CLogData& log)
-{
-    return DocumentText(log);
-}
-
 } // namespace
 
 // Saving a log document: the text of a tree with an element per sample (as saving did before),
@@ -416,7 +410,7 @@ static void SaveTree(benchmark::State& state)
     const long start = StartPeakMemory();
     int64_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = TreeDocumentText(sized.log);
+        const std::string text = DocumentText(sized.log);
         CSecureFile file;
         if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), Log().Path("saved_tree.log")))
             state.SkipWithError("save failed");

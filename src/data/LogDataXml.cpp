@@ -143,8 +143,8 @@ bool Refuse(const std::string& reason)
     return false;
 }
 
-// What TinyXML writes of an element, up to where its last child, an empty element, would end:
-// the text its content goes after. Null when the element does not end so.
+// Cuts the end off TinyXML's text of an element (its end tag, or the end of an empty-element
+// tag), so content can follow; false when the text does not end so.
 bool CutBeforeEnd(std::string& text, const std::string& end)
 {
     if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0)
