@@ -276,7 +276,8 @@ bool CLogDocumentReader::Begin(bool latin1)
     }
     m_latin1 = latin1;
     m_window.Reset(latin1);
-    xmlCtxtUseOptions(m_parser->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
+    // The parser's own bounds stay: no text or name of a log document comes near them.
+    xmlCtxtUseOptions(m_parser->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
     xmlSwitchEncoding(m_parser->context, latin1 ? XML_CHAR_ENCODING_8859_1 : XML_CHAR_ENCODING_UTF8);
     return true;
 }
