@@ -4,6 +4,12 @@
 // xmllint parses the whole document and streams through it, as yardsticks of a parse. Beside
 // it, a legacy binary log of 2.4 MB read with few and with many distinct PIDs.
 //
+// At three sizes of the same log (1/100, 1/10 and all of the hour), saving through a tree of
+// elements (as saving did before) and straight into the buffer, the CSV export, opening through
+// the parsed tree (as opening did before) and through the stream, what stays resident with the
+// open log, and xmllint streaming through the same text; and the streaming parsers alone on the
+// whole text. "bench_logs --write-logs DIR" writes the documents of the three sizes, and
+// "bench_logs --open-log FILE" opens one as the program does, for timing whole processes.
 // The CSV export runs on the log's first 36 s, 6 min and whole hour, each right after awk
 // rewrote the same CSV, its yardstick.
 //
@@ -13,6 +19,8 @@
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
 #include "data/LogData.h"
+#include "data/LogDocumentReader.h"
+#include "data/LogDocumentWriter.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
@@ -22,11 +30,18 @@
 #include "xml/XmlDom.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+#ifdef VELMORA_BENCH_EXPAT
+#include <expat.h>
+#endif
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -166,8 +181,9 @@ struct LargeLog
         FillLog(log);
         for (int32_t i = 0; i < log.GetChannelCount(); ++i)
             samples += log.GetChannel(i)->GetCount();
-        folder = (std::filesystem::temp_directory_path() / "velmora-bench-logs").string();
-        std::filesystem::create_directories(folder);
+        // A folder of this run's own: other runs on the machine keep theirs.
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-logs-XXXXXX").string();
+        folder = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~LargeLog() { std::filesystem::remove_all(folder); }
 
@@ -423,6 +439,125 @@ BENCHMARK(ExportLogCsv)->ArgName("seconds")->Arg(360)->Unit(benchmark::kMillisec
 BENCHMARK(AwkRewriteCsv)->ArgName("seconds")->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(ExportLogCsv)->ArgName("seconds")->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+namespace {
+
+// The bench log cut to its first 1/divisor, with the same channels bound to the same records,
+// and its document as plain XML and in the container. Every figure of the streaming reader and
+// writer is taken at three sizes, to show that it grows in step with the log.
+struct SizedLog
+{
+    explicit SizedLog(int divisor)
+    {
+        const CLogData& full = Log().log;
+        log.GetVehicleIdentifier() = full.GetVehicleIdentifier();
+        for (int32_t i = 0; i < full.GetChannelCount(); ++i) {
+            const CParamDescriptor* source = full.GetChannel(i);
+            CParamDescriptor* channel = log.AddParam(*source->GetAddress());
+            log.AddToBus(CLogData::kLegacyBus, channel);
+            const int32_t count = source->GetCount() / divisor;
+            for (int32_t s = 0; s < count; ++s)
+                channel->AppendSample(source->GetSample(s));
+            channel->ComputeRange();
+            samples += count;
+        }
+        const std::string name = "sized_" + std::to_string(divisor);
+        xmlPath = Log().Path((name + ".xml").c_str());
+        containerPath = Log().Path((name + ".log").c_str());
+        std::string text;
+        CLogDocumentWriter::Write(text, nullptr, nullptr, log, nullptr, nullptr);
+        xmlBytes = text.size();
+        std::ofstream(xmlPath, std::ios::binary) << text;
+        CSecureFile container;
+        container.SaveData(text.data(), static_cast<int32_t>(text.size()), containerPath);
+    }
+
+    CLogData log;
+    int64_t samples = 0;
+    std::string xmlPath;
+    std::string containerPath;
+    size_t xmlBytes = 0;
+};
+
+// All three are made at the first use, while the records the bench log is bound to live: reading
+// a log replaces them.
+SizedLog& Sized(int divisor)
+{
+    static std::map<int, std::unique_ptr<SizedLog>> logs;
+    if (logs.empty()) {
+        for (int each : {100, 10, 1})
+            logs[each] = std::make_unique<SizedLog>(each);
+    }
+    return *logs.at(divisor);
+}
+
+// Sizes are given as the divisor of the hour-long log.
+void SizeArguments(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("divisor")->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
+void SetSizedCounters(benchmark::State& state, const SizedLog& sized, double bytes)
+{
+    state.counters["samples"] = static_cast<double>(sized.samples);
+    state.counters["MB"] = Megabytes(bytes);
+    state.counters["xml_MB"] = Megabytes(static_cast<double>(sized.xmlBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+} // namespace
+
+// Saving a log document: the text of a tree with an element per sample (as saving did before),
+// and the text written straight into the buffer; each then goes into the container.
+static void SaveTree(benchmark::State& state)
+{
+    SizedLog& sized = Sized(static_cast<int>(state.range(0)));
+    const long start = StartPeakMemory();
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = DocumentText(sized.log);
+        CSecureFile file;
+        if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), Log().Path("saved_tree.log")))
+            state.SkipWithError("save failed");
+        bytes = static_cast<int64_t>(text.size());
+    }
+    ReportPeakMemory(state, start);
+    SetSizedCounters(state, sized, static_cast<double>(bytes));
+}
+BENCHMARK(SaveTree)->Apply(SizeArguments);
+
+static void SaveStream(benchmark::State& state)
+{
+    SizedLog& sized = Sized(static_cast<int>(state.range(0)));
+    const long start = StartPeakMemory();
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        std::string text;
+        CLogDocumentWriter::Write(text, nullptr, nullptr, sized.log, nullptr, nullptr);
+        CSecureFile file;
+        if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), Log().Path("saved_stream.log")))
+            state.SkipWithError("save failed");
+        bytes = static_cast<int64_t>(text.size());
+    }
+    ReportPeakMemory(state, start);
+    SetSizedCounters(state, sized, static_cast<double>(bytes));
+    state.counters["file_MB"] =
+        Megabytes(static_cast<double>(std::filesystem::file_size(Log().Path("saved_stream.log"))));
+}
+BENCHMARK(SaveStream)->Apply(SizeArguments);
+
+static void ExportCsv(benchmark::State& state)
+{
+    SizedLog& sized = Sized(static_cast<int>(state.range(0)));
+    const long start = StartPeakMemory();
+    for (auto _ : state) {
+        if (!sized.log.ExportToCSV(Log().Path("sized.csv")))
+            state.SkipWithError("export failed");
+    }
+    ReportPeakMemory(state, start);
+    SetSizedCounters(state, sized, static_cast<double>(std::filesystem::file_size(Log().Path("sized.csv"))));
+}
+BENCHMARK(ExportCsv)->Apply(SizeArguments);
+
 // Where opening spends its time: TinyXML's parse alone, and our reading of the parsed element.
 static void ParseLogXmlOnly(benchmark::State& state)
 {
@@ -512,6 +647,234 @@ BENCHMARK_CAPTURE(Xmllint, streaming, std::vector<std::string>{"--stream", "--no
 
 namespace {
 
+// Opens a log document as the document did before: the text copied, parsed into a tree, then
+// its "log_data" read from the tree.
+bool OpenThroughTree(const std::string& path, CLogData& log)
+{
+    CSecureFile file;
+    if (!file.LoadData(path))
+        return false;
+    CXmlDom dom;
+    if (!dom.SetXml(std::string(file.GetData(), static_cast<size_t>(file.GetSize()))))
+        return false;
+    const TiXmlElement* root = dom.RootElement();
+    return root && log.ReadFromXml(root->FirstChildElement("log_data"), nullptr);
+}
+
+// Opens a log document as the document does now: the text parsed in one pass as it is read (a
+// plain file) or once it comes out of the container, and let go before the channels are made.
+bool OpenThroughStream(const std::string& path, CLogData& log)
+{
+    CLogDocumentReader reader;
+    return reader.ReadFile(path, nullptr) && reader.HasLogData() && reader.ReadLogData(log, nullptr);
+}
+
+// Opening at three sizes from the container (1) or plain XML (0): peak memory while opening, and
+// what stays resident with the open log, per sample.
+void OpenSized(benchmark::State& state, bool (*open)(const std::string&, CLogData&))
+{
+    SizedLog& sized = Sized(static_cast<int>(state.range(0)));
+    const std::string& path = state.range(1) ? sized.containerPath : sized.xmlPath;
+    const long start = StartPeakMemory();
+    long resident = 0;
+    for (auto _ : state) {
+        CLogData log;
+        if (!open(path, log))
+            state.SkipWithError("open failed");
+        resident = StatusKilobytes("VmRSS");
+    }
+    ReportPeakMemory(state, start);
+    SetSizedCounters(state, sized, static_cast<double>(sized.xmlBytes));
+    state.counters["kept_MB"] = (resident - start) / 1024.0;
+    state.counters["kept_B_per_sample"] = (resident - start) * 1024.0 / static_cast<double>(sized.samples);
+    state.counters["peak_B_over_text_per_sample"] =
+        ((StatusKilobytes("VmHWM") - start) * 1024.0 - static_cast<double>(sized.xmlBytes)) /
+        static_cast<double>(sized.samples);
+}
+
+void OpenArguments(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"divisor", "container"});
+    for (int container : {0, 1}) {
+        for (int divisor : {100, 10, 1})
+            bench->Args({divisor, container});
+    }
+    bench->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
+} // namespace
+
+static void OpenTree(benchmark::State& state)
+{
+    OpenSized(state, OpenThroughTree);
+}
+BENCHMARK(OpenTree)->Apply(OpenArguments);
+
+static void OpenStream(benchmark::State& state)
+{
+    OpenSized(state, OpenThroughStream);
+}
+BENCHMARK(OpenStream)->Apply(OpenArguments);
+
+// The two streaming parsers on the plain XML of the full log, each doing the least a reader
+// does: every value's time and data attribute found and its time read.
+namespace {
+
+struct ExpatCount
+{
+    int64_t values = 0;
+    uint64_t timeSum = 0;
+};
+
+void CountExpatValue(void* data, const char* name, const char** attributes)
+{
+    auto* count = static_cast<ExpatCount*>(data);
+    if (std::strcmp(name, "value") != 0 || !attributes[0])
+        return;
+    uint32_t time = 0;
+    std::from_chars(attributes[1], attributes[1] + std::strlen(attributes[1]), time);
+    count->timeSum += time;
+    ++count->values;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+#ifdef VELMORA_BENCH_EXPAT
+static void ParserExpat(benchmark::State& state)
+{
+    const std::string text = ReadWhole(Sized(1).xmlPath);
+    ExpatCount count;
+    for (auto _ : state) {
+        count = ExpatCount();
+        XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+        XML_SetUserData(parser, &count);
+        XML_SetStartElementHandler(parser, CountExpatValue);
+        if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
+            state.SkipWithError("expat failed");
+        XML_ParserFree(parser);
+    }
+    state.counters["values"] = static_cast<double>(count.values);
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(ParserExpat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+#endif
+
+namespace {
+
+void CountSaxValue(void* data, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int count,
+                   int, const xmlChar** attributes)
+{
+    auto* counted = static_cast<ExpatCount*>(data);
+    if (std::strcmp(reinterpret_cast<const char*>(name), "value") != 0 || count == 0)
+        return;
+    uint32_t time = 0;
+    std::from_chars(reinterpret_cast<const char*>(attributes[3]), reinterpret_cast<const char*>(attributes[4]), time);
+    counted->timeSum += time;
+    ++counted->values;
+}
+
+} // namespace
+
+// libxml2's SAX2 push parser, which the program uses, fed a megabyte at a time.
+static void ParserLibxml2Sax(benchmark::State& state)
+{
+    const std::string text = ReadWhole(Sized(1).xmlPath);
+    ExpatCount count;
+    for (auto _ : state) {
+        count = ExpatCount();
+        xmlSAXHandler handler{};
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = CountSaxValue;
+        xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, &count, nullptr, 0, nullptr);
+        xmlCtxtUseOptions(context, XML_PARSE_HUGE);
+        const size_t chunk = size_t(1) << 20;
+        for (size_t done = 0; done < text.size(); done += chunk)
+            xmlParseChunk(context, text.data() + done, static_cast<int>(std::min(chunk, text.size() - done)), 0);
+        xmlParseChunk(context, nullptr, 0, 1);
+        if (!context->wellFormed)
+            state.SkipWithError("libxml2 failed");
+        xmlFreeParserCtxt(context);
+    }
+    state.counters["values"] = static_cast<double>(count.values);
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(ParserLibxml2Sax)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+static void ParserLibxml2Reader(benchmark::State& state)
+{
+    const std::string text = ReadWhole(Sized(1).xmlPath);
+    int64_t values = 0;
+    uint64_t timeSum = 0;
+    for (auto _ : state) {
+        values = 0;
+        xmlTextReaderPtr reader =
+            xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
+        while (xmlTextReaderRead(reader) == 1) {
+            if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT ||
+                std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader)), "value") != 0 ||
+                xmlTextReaderMoveToFirstAttribute(reader) != 1)
+                continue;
+            const char* time = reinterpret_cast<const char*>(xmlTextReaderConstValue(reader));
+            uint32_t parsed = 0;
+            std::from_chars(time, time + std::strlen(time), parsed);
+            timeSum += parsed;
+            xmlTextReaderMoveToNextAttribute(reader);
+            benchmark::DoNotOptimize(xmlTextReaderConstValue(reader));
+            ++values;
+        }
+        xmlFreeTextReader(reader);
+    }
+    state.counters["values"] = static_cast<double>(values);
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(ParserLibxml2Reader)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+static void ParserLogDocumentReader(benchmark::State& state)
+{
+    const std::string text = ReadWhole(Sized(1).xmlPath);
+    for (auto _ : state) {
+        CLogDocumentReader reader;
+        if (!reader.Parse(text.data(), text.size(), nullptr))
+            state.SkipWithError("parse failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(ParserLogDocumentReader)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// xmllint streaming through the plain XML of each size, the yardstick of opening it.
+static void XmllintStreamSized(benchmark::State& state)
+{
+    SizedLog& sized = Sized(static_cast<int>(state.range(0)));
+    const std::vector<std::string> arguments = {g_programPath, kMeasureCommand, "xmllint",
+                                                "--stream",    "--noout",       sized.xmlPath};
+    ChildMeasurement measured;
+    for (auto _ : state) {
+        if (!MeasureInSmallProcess(arguments, measured)) {
+            state.SkipWithError("xmllint failed");
+            return;
+        }
+        state.SetIterationTime(measured.seconds);
+    }
+    state.counters["peak_MB"] = measured.peakKilobytes / 1024.0;
+    SetSizedCounters(state, sized, static_cast<double>(sized.xmlBytes));
+}
+BENCHMARK(XmllintStreamSized)
+    ->ArgName("divisor")
+    ->Arg(100)
+    ->Arg(10)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+namespace {
+
 // 2.4 MB of 12-byte records.
 const int kLegacyRecords = 200000;
 
@@ -566,11 +929,50 @@ BENCHMARK(ReadLegacyBinaryLog)
     ->Iterations(1)
     ->UseRealTime();
 
+namespace {
+
+const char* const kWriteLogsCommand = "--write-logs";
+const char* const kOpenLogCommand = "--open-log";
+
+// Writes the documents of the three sizes into the folder, for timing whole processes.
+int WriteLogs(const std::string& folder)
+{
+    for (int divisor : {100, 10, 1}) {
+        const SizedLog& sized = Sized(divisor);
+        std::filesystem::copy_file(sized.xmlPath, folder + "/log_" + std::to_string(divisor) + ".xml",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(sized.containerPath, folder + "/log_" + std::to_string(divisor) + ".log",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    return 0;
+}
+
+// Opens one log document as the program does, in a process of its own: the parameter database,
+// then the file through the stream.
+int OpenLog(const std::string& path)
+{
+    OpenShippedDatabase();
+    CLogData log;
+    if (!OpenThroughStream(path, log))
+        return 1;
+    int64_t samples = 0;
+    for (int32_t i = 0; i < log.GetChannelCount(); ++i)
+        samples += log.GetChannel(i)->GetCount();
+    std::printf("%lld samples\n", static_cast<long long>(samples));
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc > 2 && std::string(argv[1]) == kMeasureCommand)
         return MeasureChild(argv + 2);
+    if (argc == 3 && std::string(argv[1]) == kOpenLogCommand)
+        return OpenLog(argv[2]);
     g_programPath = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (argc == 3 && std::string(argv[1]) == kWriteLogsCommand)
+        return WriteLogs(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,15 +7,18 @@
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
+#include "data/LogDocumentReader.h"
+#include "data/LogDocumentWriter.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecord.h"
 #include "data/PidRecordMgr.h"
+#include "dialogs/ProgressBand.h"
+#include "dialogs/TransferProgressDlg.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
 #include "util/SecureFile.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
-#include "dialogs/TransferProgressDlg.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/pages/WebView.h"
 #include "views/tabs/ParamsView.h"
@@ -40,14 +43,6 @@ public:
 };
 
 CVelmoraDoc* g_CurrentDocument = nullptr;
-
-// A copy of the first element the path selects, or none.
-TiXmlElement* CopyOfElement(const CXmlDom& dom, const char* path)
-{
-    const TiXmlNode* node = dom.XPathNode(path);
-    const TiXmlElement* element = node ? node->ToElement() : nullptr;
-    return element ? static_cast<TiXmlElement*>(element->Clone()) : nullptr;
-}
 
 } // namespace
 
@@ -283,30 +278,21 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, C
 
 bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress)
 {
-    CSecureFile file;
-    if (!file.LoadData(path) || file.GetSize() <= 0)
+    CLogDocumentReader reader;
+    if (!ParseLogDocument(path, reader, progress))
         return false;
-    CXmlDom document;
-    if (!document.SetXml(std::string(file.GetData(), static_cast<size_t>(file.GetSize()))))
-        return false;
-    // Text of comments alone parses, yet holds no element.
-    const TiXmlElement* root = document.RootElement();
-    if (!root)
-        return false;
-    ShowProgress(progress, 50);
     m_dataSource = SourceLogFile;
-    if (const TiXmlElement* tool = root->FirstChildElement("ravl_version")) {
+    if (const TiXmlElement* tool = reader.GetToolInfo()) {
         m_toolInfo.Clear();
         m_toolInfo.LinkEndChild(tool->Clone());
     }
-    if (const TiXmlElement* vehicle = root->FirstChildElement("get_vehicle_id")) {
+    if (const TiXmlElement* vehicle = reader.GetVehicleInfo()) {
         m_vehicleInfo.Clear();
         m_vehicleInfo.LinkEndChild(vehicle->Clone());
     }
-    ShowProgress(progress, 60);
     bool dataReadable = true;
-    if (const TiXmlElement* logData = root->FirstChildElement("log_data")) {
-        dataReadable = m_logData.ReadFromXml(logData, nullptr);
+    if (reader.HasLogData()) {
+        dataReadable = reader.ReadLogData(m_logData, nullptr);
         if (dataReadable)
             ShowProgress(progress, 70);
     }
@@ -320,7 +306,7 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
     }
     AlignSampleSizes();
     // A log without its dashboard still plays: the user adds tabs for what to see.
-    const TiXmlElement* layout = root->FirstChildElement("log_layout");
+    const TiXmlElement* layout = reader.GetLayout();
     if (layout)
         ShowProgress(progress, 90);
     const bool restored = layout && m_paramsView && m_paramsView->ReadFromXml(layout);
@@ -332,6 +318,14 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
         m_dashboardLoaded = true;
     }
     return true;
+}
+
+// The file's text is parsed as it is read, and goes as soon as it is parsed: text and channels
+// are never held together longer than the parse.
+bool CVelmoraDoc::ParseLogDocument(const std::string& path, CLogDocumentReader& reader, CTransferProgressDlg* progress)
+{
+    CProgressBand band(progress, 10, 70);
+    return reader.ReadFile(path, &band);
 }
 
 bool CVelmoraDoc::OpenDocumentFile(const QString& path)
@@ -443,27 +437,24 @@ bool CVelmoraDoc::OnSaveDocument(const QString& path)
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnSaveDocument", "Saving " + path.toStdString());
         const WaitCursorGuard waitCursor;
         const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Saving ") + path);
-        CXmlDom document;
-        TiXmlElement* root = new TiXmlElement("log_document");
-        document.LinkEndChild(root);
         ShowProgress(progress.get(), 10);
-        if (TiXmlElement* tool = CopyOfElement(m_toolInfo, "//ravl_version"))
-            root->LinkEndChild(tool);
-        if (TiXmlElement* vehicle = CopyOfElement(m_vehicleInfo, "//get_vehicle_id"))
-            root->LinkEndChild(vehicle);
+        const TiXmlNode* toolInfo = m_toolInfo.XPathNode("//ravl_version");
+        const TiXmlNode* vehicleInfo = m_vehicleInfo.XPathNode("//get_vehicle_id");
         ShowProgress(progress.get(), 20);
-        if (std::unique_ptr<TiXmlElement> logData = m_logData.WriteAsXml())
-            root->LinkEndChild(logData.release());
-        ShowProgress(progress.get(), 60);
-        if (m_paramsView) {
-            if (TiXmlElement* layout = m_paramsView->WriteAsXml())
-                root->LinkEndChild(layout);
-        }
-        ShowProgress(progress.get(), 70);
+        std::unique_ptr<TiXmlElement> layout;
+        if (m_paramsView)
+            layout.reset(m_paramsView->WriteAsXml());
         std::string text;
-        document.GetRootXml(text);
+        {
+            CProgressBand band(progress.get(), 20, 60);
+            CLogDocumentWriter::Write(text, toolInfo ? toolInfo->ToElement() : nullptr,
+                                      vehicleInfo ? vehicleInfo->ToElement() : nullptr, m_logData, layout.get(), &band);
+        }
+        layout.reset();
+        ShowProgress(progress.get(), 70);
         CSecureFile file;
-        if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), path.toStdString()))
+        CProgressBand band(progress.get(), 70, 100);
+        if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), path.toStdString(), &band))
             return false;
         ShowProgress(progress.get(), 100);
         SetLayoutModified(false, false);

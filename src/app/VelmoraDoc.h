@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+class CLogDocumentReader;
 class CParamAddressBase;
 class CParamsView;
 class CTransferProgressDlg;
@@ -186,6 +187,7 @@ private:
     void SaveGlobalSettings();
     void DeleteContents();
     bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress);
+    bool ParseLogDocument(const std::string& path, CLogDocumentReader& reader, CTransferProgressDlg* progress);
     bool ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress);
     // The window of a long open or save; none without a dashboard container on screen.
     std::unique_ptr<CTransferProgressDlg> MakeProgressDialog(const QString& caption) const;

@@ -1,23 +1,27 @@
 #include "data/LogChannelXml.h"
 
 #include "data/BitField.h"
+#include "data/LogDataStage.h"
 #include "data/LogSampleText.h"
+#include "data/LogValueReader.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecord.h"
 #include "data/SynthParamAddress.h"
 #include "util/EventLog.h"
 #include "util/TextHelpers.h"
 #include "xml/XmlAttributes.h"
+#include "xml/XmlDom.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <tinyxml.h>
 
 namespace {
-
-// Texts from a file are quoted in a reason only this far.
-const size_t kQuotedLength = 40;
 
 TiXmlElement* NewThreshold(const char* name, bool valid, float value, COLORREF color)
 {
@@ -49,6 +53,44 @@ std::string DataText(const CParamValue& sample, bool realForm)
     return DecimalDataText(sample.GetRawValue());
 }
 
+// The largest raw byte count of the samples, so no sample loses a byte when the reader gives
+// them all that count.
+uint8_t LargestRawCount(const CParamDescriptor& channel)
+{
+    uint8_t size = 0;
+    for (int32_t i = 0; i < channel.GetCount(); ++i)
+        size = std::max(size, channel.GetSample(i).GetRawCount());
+    return size;
+}
+
+bool WritesReals(const CParamDescriptor& channel)
+{
+    const std::optional<CParamValue> first = channel.GetFirstSample();
+    return first && first->IsRawFloat();
+}
+
+// The text TinyXML gives a "value" element of the sample.
+void AppendValueText(const CParamValue& sample, bool realForm, std::string& out)
+{
+    static const char kTime[] = "<value time=\"";
+    static const char kData[] = "\" data=\"";
+    static const char kEnd[] = "\" />";
+    char buffer[64];
+    char* end = buffer;
+    end = std::copy(kTime, kTime + sizeof kTime - 1, end);
+    end = std::to_chars(end, buffer + sizeof buffer, sample.GetTime(), 10).ptr;
+    end = std::copy(kData, kData + sizeof kData - 1, end);
+    if (!realForm) {
+        end = std::to_chars(end, buffer + sizeof buffer, sample.GetRawValue(), 16).ptr;
+        end = std::copy(kEnd, kEnd + sizeof kEnd - 1, end);
+        out.append(buffer, end);
+        return;
+    }
+    out.append(buffer, end);
+    out += DataText(sample, realForm);
+    out += kEnd;
+}
+
 // Every sample of the channel. "size" is the largest raw byte count, so no sample loses a
 // byte when the reader gives them all that count.
 TiXmlElement* NewValues(const CParamDescriptor& channel)
@@ -68,14 +110,6 @@ TiXmlElement* NewValues(const CParamDescriptor& channel)
     }
     values->SetAttribute("size", size);
     return values;
-}
-
-std::string Quoted(const char* text)
-{
-    std::string quoted = text ? text : "";
-    if (quoted.size() > kQuotedLength)
-        quoted = quoted.substr(0, kQuotedLength) + "...";
-    return "\"" + quoted + "\"";
 }
 
 struct Threshold
@@ -125,112 +159,24 @@ void ReadColoursAndStates(const TiXmlElement& param, CParamDescriptor& channel)
     }
 }
 
-// The raw byte count of the samples: "size", or for a size above 5 the byte count of the
-// first data text.
-uint8_t SampleSize(const TiXmlElement& values, const TiXmlElement& first)
+// The samples of one "values" element, from its first child element on.
+bool ReadValues(const TiXmlElement& first, CLogValueReader& reader, CParamDescriptor& channel, std::string& error)
 {
-    const uint8_t size = static_cast<uint8_t>(GetAttributeInt(&values, "size"));
-    if (size <= CParamValue::kMaxRawBytes)
-        return size;
-    const char* data = first.Attribute("data");
-    if (!data)
-        data = first.Attribute("d");
-    return data ? static_cast<uint8_t>(static_cast<uint8_t>(std::strlen(data)) / 2) : 2;
+    int32_t index = 0;
+    for (const TiXmlElement* value = &first; value; value = value->NextSiblingElement(), ++index) {
+        const TiXmlAttribute* time = value->FirstAttribute();
+        const TiXmlAttribute* data = value->LastAttribute();
+        if (!reader.Read(time ? time->Value() : nullptr, data ? data->Value() : nullptr, index, error))
+            return false;
+        channel.AppendSample(reader.GetSample());
+    }
+    return true;
 }
 
-bool HasAttributeNames(const TiXmlElement& value, const char* time, const char* data)
+std::string ChannelError(const CParamDescriptor& channel, const std::string& error)
 {
-    const TiXmlAttribute* first = value.FirstAttribute();
-    const TiXmlAttribute* last = value.LastAttribute();
-    return first && last && std::strcmp(first->Name(), time) == 0 && std::strcmp(last->Name(), data) == 0;
+    return "Parameter \"" + channel.GetName(false) + "\": " + error;
 }
-
-// The samples of one "values" element. The first attribute of a value is its time and the
-// last its data, in the forms ("time", "data") and ("t", "d") this program writes, and in
-// any other form, whose data is then always hexadecimal.
-class CValuesReader
-{
-public:
-    CValuesReader(const TiXmlElement& values, const TiXmlElement& first, CParamDescriptor& channel,
-                  const LogTimeShift& shift)
-        : m_channel(channel)
-        , m_shift(shift)
-        , m_size(SampleSize(values, first))
-    {
-        const bool knownForm = HasAttributeNames(first, "time", "data") || HasAttributeNames(first, "t", "d");
-        const TiXmlAttribute* data = first.LastAttribute();
-        m_realForm = knownForm && data && IsRealDataText(data->Value());
-    }
-
-    bool Read(const TiXmlElement& first, std::string& error)
-    {
-        int32_t index = 0;
-        for (const TiXmlElement* value = &first; value; value = value->NextSiblingElement(), ++index) {
-            if (!ReadValue(*value, index, error))
-                return false;
-        }
-        return true;
-    }
-
-    bool HasReals() const { return m_hasReals; }
-
-private:
-    bool ReadValue(const TiXmlElement& value, int32_t index, std::string& error)
-    {
-        const TiXmlAttribute* time = value.FirstAttribute();
-        const TiXmlAttribute* data = value.LastAttribute();
-        int32_t timeMs = 0;
-        if (!time) {
-            error = FormatLogText("value %d has neither time nor data", index);
-            return false;
-        }
-        if (!ParseSampleTime(time->Value(), timeMs)) {
-            error = FormatLogText("value %d has the time %s, which is not a whole number of milliseconds", index,
-                                  Quoted(time->Value()).c_str());
-            return false;
-        }
-        if (!ReadData(data->Value())) {
-            error = FormatLogText("value %d has the data %s, which is not a %s", index, Quoted(data->Value()).c_str(),
-                                  m_realForm ? "number" : "hexadecimal number");
-            return false;
-        }
-        if (timeMs < m_shift.earliestAccepted)
-            timeMs = 0;
-        m_sample.SetTime(static_cast<uint32_t>(timeMs) + m_shift.offset);
-        m_channel.AppendSample(m_sample);
-        return true;
-    }
-
-    bool ReadData(const char* text)
-    {
-        uint64_t number = 0;
-        if (!m_realForm) {
-            if (!ParseHexData(text, number))
-                return false;
-            m_sample.SetRawValue(number, m_size);
-            return true;
-        }
-        if (IsRealDataText(text)) {
-            float real = 0.0f;
-            if (!ParseRealData(text, real))
-                return false;
-            m_sample.SetRawFloat(real);
-            m_hasReals = true;
-            return true;
-        }
-        if (!ParseDecimalData(text, number))
-            return false;
-        m_sample.SetRawValue(number, m_size);
-        return true;
-    }
-
-    CParamDescriptor& m_channel;
-    const LogTimeShift& m_shift;
-    uint8_t m_size;
-    bool m_realForm = false;
-    bool m_hasReals = false;
-    CParamValue m_sample;
-};
 
 // A calculated channel read as reals holds floats from now on.
 void MarkFloatRecord(CParamDescriptor& channel)
@@ -240,9 +186,8 @@ void MarkFloatRecord(CParamDescriptor& channel)
         record->SetQuantityType("FLT");
 }
 
-} // namespace
-
-std::unique_ptr<TiXmlElement> CLogChannelXml::Write(const CParamDescriptor& channel)
+// The channel's "param" element with its settings and no "values" child.
+std::unique_ptr<TiXmlElement> NewParam(const CParamDescriptor& channel)
 {
     std::unique_ptr<TiXmlElement> param = channel.GetAddress()->WriteAsXml();
     param->SetAttribute("color", static_cast<int>(channel.GetColor()));
@@ -254,8 +199,41 @@ std::unique_ptr<TiXmlElement> CLogChannelXml::Write(const CParamDescriptor& chan
     param->LinkEndChild(threshold);
     param->LinkEndChild(NewState("on", channel.GetOnOverride(), channel.GetColor(), channel.GetOnText()));
     param->LinkEndChild(NewState("off", channel.GetOffOverride(), channel.GetOffColor(), channel.GetOffText()));
+    return param;
+}
+
+} // namespace
+
+std::unique_ptr<TiXmlElement> CLogChannelXml::Write(const CParamDescriptor& channel)
+{
+    std::unique_ptr<TiXmlElement> param = NewParam(channel);
     param->LinkEndChild(NewValues(channel));
     return param;
+}
+
+void CLogChannelXml::WriteText(const CParamDescriptor& channel, std::string& out)
+{
+    // TinyXML writes the element around the samples; its "values" child, still empty, ends the
+    // text as an empty-element tag, which opens here for the samples instead.
+    std::unique_ptr<TiXmlElement> param = NewParam(channel);
+    auto* values = new TiXmlElement("values");
+    values->SetAttribute("count", channel.GetCount());
+    values->SetAttribute("size", LargestRawCount(channel));
+    param->LinkEndChild(values);
+    std::string head = NodeToString(param.get());
+    const std::string emptyValuesEnd = " /></param>";
+    if (channel.IsEmpty() || head.size() < emptyValuesEnd.size() ||
+        head.compare(head.size() - emptyValuesEnd.size(), emptyValuesEnd.size(), emptyValuesEnd) != 0) {
+        out += head;
+        return;
+    }
+    head.resize(head.size() - emptyValuesEnd.size());
+    out += head;
+    out += '>';
+    const bool realForm = WritesReals(channel);
+    for (int32_t i = 0; i < channel.GetCount(); ++i)
+        AppendValueText(channel.GetSample(i), realForm, out);
+    out += "</values></param>";
 }
 
 bool CLogChannelXml::Read(const TiXmlElement& param, CParamDescriptor& channel, const LogTimeShift& shift,
@@ -266,13 +244,38 @@ bool CLogChannelXml::Read(const TiXmlElement& param, CParamDescriptor& channel, 
     const TiXmlElement* first = values ? values->FirstChildElement() : nullptr;
     if (!first)
         return true;
-    CValuesReader reader(*values, *first, channel, shift);
-    if (!reader.Read(*first, error)) {
-        error = "Parameter \"" + channel.GetName(false) + "\": " + error;
+    CLogValueReader reader(*values, *first, shift);
+    if (!ReadValues(*first, reader, channel, error)) {
+        error = ChannelError(channel, error);
         return false;
     }
     channel.ComputeRange();
     if (reader.HasReals())
+        MarkFloatRecord(channel);
+    return true;
+}
+
+bool CLogChannelXml::ReadStaged(CStagedChannel& staged, CParamDescriptor& channel, uint32_t offset, std::string& error)
+{
+    ReadColoursAndStates(*staged.element, channel);
+    if (!staged.hasValues)
+        return true;
+    if (!staged.error.empty()) {
+        error = ChannelError(channel, staged.error);
+        return false;
+    }
+    if (offset != 0) {
+        for (CStoredSample& sample : staged.samples)
+            sample.SetTime(sample.GetTime() + offset);
+    }
+    const bool first = channel.IsEmpty();
+    channel.AppendSamples(std::move(staged.samples));
+    std::vector<uint32_t> distinct;
+    if (first && staged.GetDistinct(distinct))
+        channel.ComputeRangeOver(distinct, staged.rawCount);
+    else
+        channel.ComputeRange();
+    if (staged.hasReals)
         MarkFloatRecord(channel);
     return true;
 }
@@ -284,10 +287,7 @@ int32_t CLogChannelXml::EarliestTime(const TiXmlElement& param, int32_t earliest
     for (const TiXmlElement* value = values ? values->FirstChildElement() : nullptr; value;
          value = value->NextSiblingElement()) {
         const TiXmlAttribute* time = value->FirstAttribute();
-        int32_t timeMs = 0;
-        // Only negative times matter; a malformed one is reported when the values are read.
-        if (time && time->Value()[0] == '-' && ParseSampleTime(time->Value(), timeMs) && timeMs >= earliestAccepted)
-            earliest = std::min(earliest, timeMs);
+        earliest = std::min(earliest, CLogValueReader::NegativeTime(time ? time->Value() : nullptr, earliestAccepted));
     }
     return earliest;
 }

@@ -7,6 +7,7 @@
 
 class CParamDescriptor;
 class TiXmlElement;
+struct CStagedChannel;
 
 // Where the reader puts sample times. Logs may start with samples before their time 0: times
 // from earliestAccepted up move by offset with every other time of the log, so no channel
@@ -22,10 +23,16 @@ class CLogChannelXml
 public:
     // A new "param" element of the channel with all its children; the caller owns it.
     static std::unique_ptr<TiXmlElement> Write(const CParamDescriptor& channel);
+    // Appends the text of the channel's "param" element, the same text as Write's element
+    // gives, without making an element of each sample.
+    static void WriteText(const CParamDescriptor& channel, std::string& out);
     // Reads colours, thresholds, state texts and samples of the element into the channel
     // (its address is read already). False, with the reason, for values that are not numbers.
     static bool Read(const TiXmlElement& param, CParamDescriptor& channel, const LogTimeShift& shift,
                      std::string& error);
+    // Reads what a pass over the text staged of a channel element into the channel (its
+    // address is bound already), its sample times moved by offset; as Read does.
+    static bool ReadStaged(CStagedChannel& staged, CParamDescriptor& channel, uint32_t offset, std::string& error);
     // The earliest sample time of the element at or after earliestAccepted; 0 when no time is
     // negative.
     static int32_t EarliestTime(const TiXmlElement& param, int32_t earliestAccepted);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ class CLogDataObserver;
 class CParamAddressBase;
 class CParamAddressKey;
 class CParamDescriptor;
+class IProgress;
 class TiXmlElement;
+struct CLogDataStage;
 
 class CLogData
 {
@@ -86,6 +89,15 @@ public:
     // records; fields the file leaves unset come from the fallback vehicle when there is one.
     // False, with the reason in the event log, for an element this program cannot read.
     bool ReadFromXml(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle);
+    // Appends the text of the element WriteAsXml makes, without making an element of each
+    // sample; the progress counts the samples written.
+    void WriteXmlText(std::string& out, IProgress* progress) const;
+    // An upper bound of the bytes WriteXmlText appends for the samples, to make room for them
+    // at once.
+    size_t EstimateXmlTextSize() const;
+    // Replaces the log's content by what a pass over the text of a "log_data" element staged,
+    // as ReadFromXml does with the parsed element; the staged samples move into the channels.
+    bool ReadFromStage(CLogDataStage& stage, const CVehicleIdentifier* fallbackVehicle);
     // Writes the channels with samples as CSV; false, after telling the user, when the file
     // cannot be written completely.
     bool ExportToCSV(const std::string& path);
@@ -97,10 +109,14 @@ private:
     void NotifyChannelAdded(CParamDescriptor& channel);
     void ForEachObserver(const std::function<void(CLogDataObserver&)>& tell);
 
-    void ReadVehicle(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle);
-    void LoadParamRecords(const TiXmlElement* element);
-    void ReadAnalogInputRecords(const TiXmlElement* element);
+    // The "log_data" element with notes, analog inputs and vehicle, without channels.
+    std::unique_ptr<TiXmlElement> NewHead() const;
+    bool ReadHead(const TiXmlElement* element, const TiXmlElement* notes);
+    void ReadVehicle(const TiXmlElement* element, const TiXmlElement* ident, const CVehicleIdentifier* fallbackVehicle);
+    void LoadParamRecords(const std::set<std::string>& setNames);
+    void ReadAnalogInputRecords(const TiXmlElement* inputs);
     bool ReadBuses(const TiXmlElement* firstBus);
+    bool ReadStagedChannels(CLogDataStage& stage);
     // Calculated channels that older logs did not store, derived from their stored source.
     void DeriveLegacyChannels();
     void FillFromDependency(CParamDescriptor& channel);

@@ -5,13 +5,16 @@
 #include "data/AnalogAddress.h"
 #include "data/DiagDB.h"
 #include "data/LogChannelXml.h"
+#include "data/LogDataStage.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
 #include "data/SynthParamAddress.h"
 #include "data/SynthPidRecord.h"
 #include "util/EventLog.h"
+#include "util/Progress.h"
 #include "xml/XmlAttributes.h"
+#include "xml/XmlDom.h"
 
 #include <algorithm>
 #include <set>
@@ -59,12 +62,19 @@ std::vector<ModuleGroup> GroupByModule(const CLogData::ChannelList& list)
     return groups;
 }
 
-TiXmlElement* NewParameters(const std::string& busId, const ModuleGroup& group)
+// A "parameters" element of the group, without its channels.
+TiXmlElement* NewEmptyParameters(const std::string& busId, const ModuleGroup& group)
 {
     auto* parameters = new TiXmlElement("parameters");
     parameters->SetAttribute("busid", busId);
     parameters->SetAttribute("module", group.module);
     parameters->SetAttribute("count", static_cast<int>(group.channels.size()));
+    return parameters;
+}
+
+TiXmlElement* NewParameters(const std::string& busId, const ModuleGroup& group)
+{
+    TiXmlElement* parameters = NewEmptyParameters(busId, group);
     for (const CParamDescriptor* channel : group.channels) {
         if (!channel->IsEmpty())
             parameters->LinkEndChild(CLogChannelXml::Write(*channel).release());
@@ -120,15 +130,97 @@ bool IsLegacyDerivedAddress(uint32_t address)
            std::end(kLegacyDerivedAddresses);
 }
 
+void AddSetName(const TiXmlElement& param, std::set<std::string>& setNames)
+{
+    const std::string setName = GetAttributeString(&param, "setname");
+    if (!setName.empty())
+        setNames.insert(setName);
+}
+
 bool Refuse(const std::string& reason)
 {
     g_EventLog.Error(VLOG_PLACE, "CLogData::ReadFromXml", reason);
     return false;
 }
 
+// Cuts the end off TinyXML's text of an element (its end tag, or the end of an empty-element
+// tag), so content can follow; false when the text does not end so.
+bool CutBeforeEnd(std::string& text, const std::string& end)
+{
+    if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0)
+        return false;
+    text.resize(text.size() - end.size());
+    return true;
+}
+
+bool GroupHasSamples(const ModuleGroup& group)
+{
+    return std::any_of(group.channels.begin(), group.channels.end(),
+                       [](const CParamDescriptor* channel) { return !channel->IsEmpty(); });
+}
+
+// The bytes of one "value" element at most: tag and attribute names, a time of ten digits, and
+// the longest data text (a real, or twenty decimal digits).
+const size_t kLargestValueText = 64;
+
 } // namespace
 
 std::unique_ptr<TiXmlElement> CLogData::WriteAsXml() const
+{
+    std::unique_ptr<TiXmlElement> root = NewHead();
+    for (const auto& [busId, list] : m_busChannels) {
+        for (const ModuleGroup& group : GroupByModule(list))
+            root->LinkEndChild(NewParameters(busId, group));
+    }
+    return root;
+}
+
+size_t CLogData::EstimateXmlTextSize() const
+{
+    size_t samples = 0;
+    for (const std::unique_ptr<CParamDescriptor>& channel : m_channels)
+        samples += static_cast<size_t>(channel->GetCount());
+    return samples * kLargestValueText;
+}
+
+void CLogData::WriteXmlText(std::string& out, IProgress* progress) const
+{
+    // TinyXML writes everything but the samples, so the text is the one WriteAsXml's element
+    // gives; "notes" is always there, so the element ends with its end tag.
+    std::unique_ptr<TiXmlElement> head = NewHead();
+    std::string text = NodeToString(head.get());
+    const std::string end = std::string("</") + kElementName + ">";
+    CutBeforeEnd(text, end);
+    out += text;
+    int64_t total = 0;
+    for (const std::unique_ptr<CParamDescriptor>& channel : m_channels)
+        total += channel->GetCount();
+    int64_t done = 0;
+    for (const auto& [busId, list] : m_busChannels) {
+        for (const ModuleGroup& group : GroupByModule(list)) {
+            const std::unique_ptr<TiXmlElement> parameters(NewEmptyParameters(busId, group));
+            std::string tag = NodeToString(parameters.get());
+            if (!GroupHasSamples(group) || !CutBeforeEnd(tag, " />")) {
+                out += tag;
+                continue;
+            }
+            out += tag;
+            out += '>';
+            for (const CParamDescriptor* channel : group.channels) {
+                if (channel->IsEmpty())
+                    continue;
+                CLogChannelXml::WriteText(*channel, out);
+                done += channel->GetCount();
+                if (progress)
+                    progress->Advance(std::min(done, total), total);
+            }
+            out += "</parameters>";
+        }
+    }
+    out += end;
+}
+
+std::unique_ptr<TiXmlElement> CLogData::NewHead() const
 {
     auto root = std::make_unique<TiXmlElement>(kElementName);
     root->SetAttribute("version", kVersion);
@@ -140,30 +232,22 @@ std::unique_ptr<TiXmlElement> CLogData::WriteAsXml() const
         root->LinkEndChild(analogInputs.release());
     if (std::unique_ptr<TiXmlElement> vehicle = m_vehicle.WriteAsXml())
         root->LinkEndChild(vehicle.release());
-    for (const auto& [busId, list] : m_busChannels) {
-        for (const ModuleGroup& group : GroupByModule(list))
-            root->LinkEndChild(NewParameters(busId, group));
-    }
     return root;
 }
 
 bool CLogData::ReadFromXml(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle)
 {
-    Clear();
-    m_vehicle.Reset(true);
-    if (!element)
-        return Refuse("There is no log data element.");
-    if (element->ValueStr() != kElementName)
-        return Refuse("The element \"" + element->ValueStr().substr(0, kQuotedNameLength) + "\" holds no log data.");
-    const char* version = element->Attribute("version");
-    if (!version || std::string(version) != kVersion)
-        return Refuse("Log data of version \"" + std::string(version ? version : "") + "\" cannot be read.");
-
-    if (const TiXmlElement* notes = element->FirstChildElement("notes"))
-        m_notes = notes->GetText() ? notes->GetText() : "";
-    ReadVehicle(element, fallbackVehicle);
-    LoadParamRecords(element);
-    ReadAnalogInputRecords(element);
+    if (!ReadHead(element, element ? element->FirstChildElement("notes") : nullptr))
+        return false;
+    ReadVehicle(element, element->FirstChildElement("vehicle_ident"), fallbackVehicle);
+    std::set<std::string> setNames;
+    ForEachParam(element->FirstChildElement("parameters"),
+                 [&setNames](const std::string&, const std::string&, const TiXmlElement& param) {
+                     AddSetName(param, setNames);
+                     return true;
+                 });
+    LoadParamRecords(setNames);
+    ReadAnalogInputRecords(element->FirstChildElement("analog_inputs"));
 
     const TiXmlElement* firstBus = element->FirstChildElement("parameters");
     if (!firstBus)
@@ -176,12 +260,52 @@ bool CLogData::ReadFromXml(const TiXmlElement* element, const CVehicleIdentifier
     return true;
 }
 
-void CLogData::ReadVehicle(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle)
+bool CLogData::ReadFromStage(CLogDataStage& stage, const CVehicleIdentifier* fallbackVehicle)
+{
+    if (!ReadHead(stage.logData.get(), stage.notes.get()))
+        return false;
+    ReadVehicle(stage.logData.get(), stage.vehicleIdent.get(), fallbackVehicle);
+    std::set<std::string> setNames;
+    for (const std::unique_ptr<CStagedChannel>& staged : stage.channels)
+        AddSetName(*staged->element, setNames);
+    LoadParamRecords(setNames);
+    ReadAnalogInputRecords(stage.analogInputs.get());
+
+    if (!stage.hasParameters)
+        return Refuse("The log data hold no parameters.");
+    if (!ReadStagedChannels(stage)) {
+        RemoveAll();
+        return false;
+    }
+    DeriveLegacyChannels();
+    return true;
+}
+
+// An empty log of the vehicle still to be named, with the notes, for an element of the version
+// this program reads.
+bool CLogData::ReadHead(const TiXmlElement* element, const TiXmlElement* notes)
+{
+    Clear();
+    m_vehicle.Reset(true);
+    if (!element)
+        return Refuse("There is no log data element.");
+    if (element->ValueStr() != kElementName)
+        return Refuse("The element \"" + element->ValueStr().substr(0, kQuotedNameLength) + "\" holds no log data.");
+    const char* version = element->Attribute("version");
+    if (!version || std::string(version) != kVersion)
+        return Refuse("Log data of version \"" + std::string(version ? version : "") + "\" cannot be read.");
+    if (notes)
+        m_notes = notes->GetText() ? notes->GetText() : "";
+    return true;
+}
+
+void CLogData::ReadVehicle(const TiXmlElement* element, const TiXmlElement* ident,
+                           const CVehicleIdentifier* fallbackVehicle)
 {
     const std::string vin = GetAttributeString(element, "vin");
     if (!vin.empty())
         m_vehicle.UpdateVin(CVin(vin));
-    if (const TiXmlElement* ident = element->FirstChildElement("vehicle_ident"))
+    if (ident)
         m_vehicle.ReadFromXml(ident);
     else
         m_vehicle.DecodeVin(kFallbackManufacturer, g_DiagDB);
@@ -192,16 +316,8 @@ void CLogData::ReadVehicle(const TiXmlElement* element, const CVehicleIdentifier
 }
 
 // The records of the log's vehicle, and of every set the log's parameters name.
-void CLogData::LoadParamRecords(const TiXmlElement* element)
+void CLogData::LoadParamRecords(const std::set<std::string>& setNames)
 {
-    std::set<std::string> setNames;
-    ForEachParam(element->FirstChildElement("parameters"),
-                 [&setNames](const std::string&, const std::string&, const TiXmlElement& param) {
-                     const std::string setName = GetAttributeString(&param, "setname");
-                     if (!setName.empty())
-                         setNames.insert(setName);
-                     return true;
-                 });
     g_PidRecordMgr.Clear();
     g_PidRecordMgr.SetVehicle(m_vehicle);
     g_PidRecordMgr.Load(false);
@@ -209,9 +325,9 @@ void CLogData::LoadParamRecords(const TiXmlElement* element)
         g_PidRecordMgr.LoadExternalSet(setName, false);
 }
 
-void CLogData::ReadAnalogInputRecords(const TiXmlElement* element)
+void CLogData::ReadAnalogInputRecords(const TiXmlElement* inputs)
 {
-    if (const TiXmlElement* inputs = element->FirstChildElement("analog_inputs")) {
+    if (inputs) {
         ReadAnalogInputs(inputs);
         g_PidRecordMgr.AddAnalogInputRecords(m_analogInputs);
     }
@@ -241,6 +357,22 @@ bool CLogData::ReadBuses(const TiXmlElement* firstBus)
         return CLogChannelXml::Read(param, *channel, shift, error);
     });
     return error.empty() || Refuse(error);
+}
+
+bool CLogData::ReadStagedChannels(CLogDataStage& stage)
+{
+    const uint32_t offset = static_cast<uint32_t>(-static_cast<int64_t>(stage.earliestTime));
+    std::string error;
+    for (const std::unique_ptr<CStagedChannel>& staged : stage.channels) {
+        const std::unique_ptr<CParamAddressBase> address = ReadParamAddress(*staged->element, staged->module);
+        if (!address)
+            continue;
+        CParamDescriptor* channel = FindOrAddParam(*address);
+        AddToBus(staged->busId, channel);
+        if (!CLogChannelXml::ReadStaged(*staged, *channel, offset, error))
+            return Refuse(error);
+    }
+    return true;
 }
 
 void CLogData::DeriveLegacyChannels()

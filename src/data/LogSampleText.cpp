@@ -3,6 +3,7 @@
 #include "util/TextHelpers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -15,11 +16,11 @@ bool IsDecimalDigit(char c)
 
 // from_chars takes no "+" and no white space, and reads the same in every locale.
 template <class Number>
-bool ParseWhole(const char* text, Number& number, int base)
+bool ParseWhole(std::string_view text, Number& number, int base)
 {
-    const char* end = text + std::strlen(text);
+    const char* end = text.data() + text.size();
     Number value = 0;
-    const std::from_chars_result result = std::from_chars(text, end, value, base);
+    const std::from_chars_result result = std::from_chars(text.data(), end, value, base);
     if (result.ec != std::errc() || result.ptr != end)
         return false;
     number = value;
@@ -56,25 +57,42 @@ std::string RealDataText(float number)
 std::string SampleTimeText(uint32_t timeMs)
 {
     char buffer[16];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int32_t>(timeMs), 10);
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, timeMs, 10);
     return std::string(buffer, result.ptr);
 }
 
-bool ParseSampleTime(const char* text, int32_t& timeMs)
+bool ParseSampleTime(const char* text, int64_t& timeMs)
 {
-    return text && ParseWhole(text, timeMs, 10);
+    return text && ParseSampleTime(std::string_view(text), timeMs);
+}
+
+bool ParseSampleTime(std::string_view text, int64_t& timeMs)
+{
+    int64_t value = 0;
+    if (!ParseWhole(text, value, 10) || value < INT32_MIN || value > static_cast<int64_t>(UINT32_MAX))
+        return false;
+    timeMs = value;
+    return true;
 }
 
 bool ParseHexData(const char* text, uint64_t& number)
 {
-    return text && ParseWhole(text, number, 16);
+    return text && ParseHexData(std::string_view(text), number);
+}
+
+bool ParseHexData(std::string_view text, uint64_t& number)
+{
+    return ParseWhole(text, number, 16);
 }
 
 bool ParseDecimalData(const char* text, uint64_t& number)
 {
-    if (!text)
-        return false;
-    if (text[0] != '-')
+    return text && ParseDecimalData(std::string_view(text), number);
+}
+
+bool ParseDecimalData(std::string_view text, uint64_t& number)
+{
+    if (text.empty() || text[0] != '-')
         return ParseWhole(text, number, 10);
     int64_t negative = 0;
     if (!ParseWhole(text, negative, 10))
@@ -85,9 +103,11 @@ bool ParseDecimalData(const char* text, uint64_t& number)
 
 bool ParseRealData(const char* text, float& number)
 {
-    if (!text)
-        return false;
-    std::string_view view(text);
+    return text && ParseRealData(std::string_view(text), number);
+}
+
+bool ParseRealData(std::string_view view, float& number)
+{
     if (!view.empty() && view.front() == '+')
         view.remove_prefix(1);
     // "inf.0" and "nan.0": a number that is not finite, with the "." every real text carries.
@@ -103,5 +123,10 @@ bool ParseRealData(const char* text, float& number)
 
 bool IsRealDataText(const char* text)
 {
-    return text && std::strchr(text, '.') != nullptr;
+    return text && IsRealDataText(std::string_view(text));
+}
+
+bool IsRealDataText(std::string_view text)
+{
+    return text.find('.') != std::string_view::npos;
 }

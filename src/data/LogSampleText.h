@@ -5,6 +5,7 @@
 // text with a "." for a real) and reads back as the same number. Nothing follows the locale.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The raw bytes read as one big-endian number: "0" for zero, else hexadecimal digits.
 std::string RawDataText(uint64_t number);
@@ -12,14 +13,21 @@ std::string RawDataText(uint64_t number);
 std::string DecimalDataText(uint64_t number);
 // The shortest text that reads back as the same float, with a "." in it ("7.0", "1.5e-07").
 std::string RealDataText(float number);
-// A sample time in milliseconds as a signed decimal number.
+// A sample time in milliseconds as an unsigned decimal number.
 std::string SampleTimeText(uint32_t timeMs);
 
 // Strict readers: the whole text must be the number, else false and the value unchanged.
-bool ParseSampleTime(const char* text, int32_t& timeMs);
+// A time is a whole number from -2^31 (files keep times before a log's start as negative
+// numbers) to 2^32 - 1.
+bool ParseSampleTime(const char* text, int64_t& timeMs);
+bool ParseSampleTime(std::string_view text, int64_t& timeMs);
 bool ParseHexData(const char* text, uint64_t& number);
+bool ParseHexData(std::string_view text, uint64_t& number);
 // A decimal integer; a negative one gives its two's complement.
 bool ParseDecimalData(const char* text, uint64_t& number);
+bool ParseDecimalData(std::string_view text, uint64_t& number);
 bool ParseRealData(const char* text, float& number);
+bool ParseRealData(std::string_view text, float& number);
 // Readers take a data text with a "." for a real.
 bool IsRealDataText(const char* text);
+bool IsRealDataText(std::string_view text);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -144,6 +145,41 @@ void CParamDescriptor::AppendSample(const CParamValue& sample)
 {
     if (HasRoom())
         m_samples.emplace_back(sample);
+}
+
+void CParamDescriptor::AppendSamples(std::deque<CStoredSample>&& samples)
+{
+    if (m_samples.empty() && samples.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        m_samples = std::move(samples);
+        return;
+    }
+    for (const CStoredSample& sample : samples) {
+        if (!HasRoom())
+            break;
+        m_samples.push_back(sample);
+    }
+    samples.clear();
+}
+
+void CParamDescriptor::ComputeRangeOver(const std::vector<uint32_t>& distinctRaws, uint8_t rawCount)
+{
+    if (!GetPidRecord())
+        return;
+    ResetRange();
+    bool any = false;
+    float minimum = 0.0f, maximum = 0.0f;
+    CParamValue sample;
+    for (const uint32_t raw : distinctRaws) {
+        sample.SetRawValue(raw, rawCount);
+        const float value = static_cast<float>(ValueOf(sample));
+        if (!std::isfinite(value))
+            continue;
+        minimum = any ? std::min(minimum, value) : value;
+        maximum = any ? std::max(maximum, value) : value;
+        any = true;
+    }
+    if (minimum != 0.0f || maximum != 0.0f)
+        SetRange(minimum, maximum);
 }
 
 void CParamDescriptor::AddLiveSample(const CParamValue& sample)

@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CPauseBookkeeping;
 class CPidRecord;
@@ -43,6 +44,9 @@ public:
     void AddSample(const CParamValue& sample);
     // Appends a sample as it is, for readers that compute the range once at the end.
     void AppendSample(const CParamValue& sample);
+    // Appends samples a reader gathered before it knew the channel, as AppendSample would one
+    // by one; a channel without samples takes them over without a copy.
+    void AppendSamples(std::deque<CStoredSample>&& samples);
     // A live value while nothing is recorded: shown through the current value, not stored.
     void AddLiveSample(const CParamValue& sample);
 
@@ -62,6 +66,10 @@ public:
     void GetMinMax(double& minimum, double& maximum, int32_t start, int32_t end) const;
     // The range of every sample's value, rounded for display.
     void ComputeRange();
+    // The range ComputeRange finds when every sample is an integer of rawCount bytes, from each
+    // distinct raw value the samples hold: a reader that knows them spares a conversion per
+    // sample.
+    void ComputeRangeOver(const std::vector<uint32_t>& distinctRaws, uint8_t rawCount);
 
     // The index of the sample nearest the time, or the one before or after it.
     enum Neighbour { Nearest, Before, After };

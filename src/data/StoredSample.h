@@ -15,6 +15,7 @@ public:
     // The sample as it was recorded: time and raw bytes, unconverted (a raw float as number).
     CParamValue ToValue() const;
     uint32_t GetTime() const { return m_timeMs; }
+    void SetTime(uint32_t timeMs) { m_timeMs = timeMs; }
     uint8_t GetRawCount() const { return m_format & kCountBits; }
     // The same raw bytes, byte count and form, whatever the times: the same converted value.
     bool HasSameRaw(const CStoredSample& other) const

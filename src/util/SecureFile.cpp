@@ -4,6 +4,7 @@
 #include "util/FileException.h"
 #include "util/FileReplacement.h"
 #include "util/FileStream.h"
+#include "util/Progress.h"
 #include "util/StorageKeys.h"
 #include "util/UiInterfaces.h"
 
@@ -23,6 +24,10 @@ const uint8_t kStored = 0;
 const uint8_t kCompressed = 1;
 // The most LZF can expand: a 3-byte back reference yields at most 264 bytes.
 const int64_t kLzfMaxExpansion = 88;
+// The payload is enciphered and written this much at a time (a multiple of the block size).
+const size_t kEncipherSlice = size_t(1) << 20;
+// A plain text file is handed on this much at a time.
+const size_t kPlainTextSlice = size_t(1) << 20;
 // A damaged signature is quoted in the log only this far.
 const size_t kQuotedSignatureLength = 64;
 
@@ -99,7 +104,7 @@ bool CheckHeader(const ContainerHeader& header, int64_t bytesAfterHeader, const 
 
 // The data of a container, LZF-decompressed or copied out of the deciphered payload; returns
 // the length produced, which differs from N when the container is damaged.
-uint32_t Unpack(const ContainerHeader& header, const std::vector<uint8_t>& payload, std::vector<char>& result)
+uint32_t Unpack(const ContainerHeader& header, const uint8_t* payload, char* result)
 {
     const uint32_t original = static_cast<uint32_t>(header.original);
     if (header.flag == kCompressed) {
@@ -107,13 +112,27 @@ uint32_t Unpack(const ContainerHeader& header, const std::vector<uint8_t>& paylo
         // never reaches it; empty data has nothing to decompress.
         if (original == 0 || header.payload == 0)
             return 0;
-        return lzf_decompress(payload.data(), static_cast<unsigned>(header.payload), result.data(), original);
+        return lzf_decompress(payload, static_cast<unsigned>(header.payload), result, original);
     }
     // Stored data is C bytes long; a shorter N means a damaged header.
     if (header.payload != header.original)
         return static_cast<uint32_t>(header.payload);
-    std::copy_n(payload.begin(), original, result.begin());
+    std::copy_n(payload, original, result);
     return original;
+}
+
+// Enciphers and writes the payload a slice at a time, so the progress moves as it goes.
+void EncipherAndWrite(const BlowfishContext& context, uint8_t* payload, size_t length, CFileStream& stream,
+                      IProgress* progress)
+{
+    for (size_t done = 0; done < length;) {
+        const size_t slice = std::min(kEncipherSlice, length - done);
+        blowfish_encrypt_blocks(context, payload + done, slice);
+        stream.Write(payload + done, slice);
+        done += slice;
+        if (progress)
+            progress->Advance(static_cast<int64_t>(done), static_cast<int64_t>(length));
+    }
 }
 
 void ReportReadError(const std::string& path, const CFileException& error)
@@ -127,18 +146,17 @@ void ReportReadError(const std::string& path, const CFileException& error)
 
 void CSecureFile::Clear()
 {
-    m_data.clear();
-    m_data.shrink_to_fit();
+    m_data.reset();
     m_size = 0;
 }
 
-void CSecureFile::Keep(std::vector<char> data, int32_t size)
+void CSecureFile::Keep(std::unique_ptr<char[]> data, int32_t size)
 {
     m_data = std::move(data);
     m_size = size;
 }
 
-bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& path)
+bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& path, IProgress* progress)
 {
     Clear();
     if (!data || size <= 0 || path.empty()) {
@@ -152,18 +170,18 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
     }
 
     try {
-        // Room for the padding of the last block, which is written as zeros.
-        std::vector<uint8_t> work(static_cast<size_t>(size) + kBlowfishBlockSize, 0);
+        // Room for the padding of the last block. Left uninitialised: the compressed payload is
+        // mostly far shorter than the data, and room never written takes no memory.
+        const std::unique_ptr<uint8_t[]> work(new uint8_t[static_cast<size_t>(size) + kBlowfishBlockSize]);
         // Compressed whenever the output is no longer than the data; 0 means it did not fit.
         const unsigned compressed =
-            lzf_compress(data, static_cast<unsigned>(size), work.data(), static_cast<unsigned>(size));
+            lzf_compress(data, static_cast<unsigned>(size), work.get(), static_cast<unsigned>(size));
         const uint8_t flag = compressed > 0 ? kCompressed : kStored;
         const int32_t payload = flag == kCompressed ? static_cast<int32_t>(compressed) : size;
         if (flag == kStored)
-            std::memcpy(work.data(), data, static_cast<size_t>(size));
+            std::memcpy(work.get(), data, static_cast<size_t>(size));
         const int32_t enciphered = RoundUpToBlock(payload);
-        std::fill(work.begin() + payload, work.begin() + enciphered, 0);
-        blowfish_encrypt_blocks(cipher->context, work.data(), static_cast<size_t>(enciphered));
+        std::fill(work.get() + payload, work.get() + enciphered, 0);
 
         CFileReplacement replacement(path);
         CFileStream stream(replacement.GetTempPath(), CFileStream::OpenCreateWrite, kStreamBufferSize);
@@ -172,7 +190,7 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
         stream.WriteInt(enciphered);
         stream.WriteInt(payload);
         stream.WriteInt(size);
-        stream.Write(work.data(), static_cast<size_t>(enciphered));
+        EncipherAndWrite(cipher->context, work.get(), static_cast<size_t>(enciphered), stream, progress);
         stream.Close();
         replacement.Commit();
         return true;
@@ -180,6 +198,41 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
         g_EventLog.UnknownException(VLOG_PLACE, "CSecureFile::SaveData");
         return false;
     }
+}
+
+bool CSecureFile::IsPlainText(const std::string& path)
+{
+    return IsPlainTextName(path) && !HasContainerSignature(path);
+}
+
+bool CSecureFile::ReadPlainText(const std::string& path, const SliceSink& sink)
+{
+    try {
+        CFileStream file(0);
+        try {
+            file.Open(path, CFileStream::OpenRead);
+        } catch (const CFileException&) {
+            return LogLoadError("Xml file open failed");
+        }
+        const int64_t length = file.GetLength();
+        // One slice stays in the cache while it is parsed.
+        std::unique_ptr<char[]> slice(new char[kPlainTextSlice]);
+        for (int64_t done = 0; done < length;) {
+            const size_t wanted = static_cast<size_t>(std::min<int64_t>(kPlainTextSlice, length - done));
+            if (file.Read(slice.get(), wanted) != wanted)
+                return LogLoadError("File changed while it was read: " + path);
+            done += static_cast<int64_t>(wanted);
+            if (!sink(slice.get(), wanted, length))
+                return false;
+        }
+        file.Close();
+        return true;
+    } catch (const CFileException& error) {
+        ReportReadError(path, error);
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CSecureFile::LoadData");
+    }
+    return false;
 }
 
 bool CSecureFile::LoadData(const std::string& path)
@@ -210,9 +263,10 @@ bool CSecureFile::LoadPlainText(const std::string& path)
     const int64_t length = file.GetLength();
     if (length >= INT32_MAX)
         return LogLoadError("File too large: " + path);
-    std::vector<char> text(static_cast<size_t>(length) + 1, 0);
-    if (file.Read(text.data(), static_cast<size_t>(length)) != static_cast<size_t>(length))
+    std::unique_ptr<char[]> text(new char[static_cast<size_t>(length) + 1]);
+    if (file.Read(text.get(), static_cast<size_t>(length)) != static_cast<size_t>(length))
         return LogLoadError("File changed while it was read: " + path);
+    text[static_cast<size_t>(length)] = 0;
     file.Close();
     Keep(std::move(text), static_cast<int32_t>(length));
     return true;
@@ -240,14 +294,19 @@ bool CSecureFile::LoadContainer(const std::string& path)
     if (!CheckHeader(header, stream->GetLength() - stream->GetPosition(), path))
         return false;
 
-    std::vector<uint8_t> payload(static_cast<size_t>(header.enciphered));
-    if (stream->Read(payload.data(), payload.size()) != payload.size())
+    const size_t enciphered = static_cast<size_t>(header.enciphered);
+    std::unique_ptr<uint8_t[]> payload(new uint8_t[enciphered]);
+    if (stream->Read(payload.get(), enciphered) != enciphered)
         return LogLoadError("File changed while it was read: " + path);
-    blowfish_decrypt_blocks(cipher->context, payload.data(), payload.size());
+    blowfish_decrypt_blocks(cipher->context, payload.get(), enciphered);
 
-    std::vector<char> result(static_cast<size_t>(header.original) + 1, 0);
-    if (Unpack(header, payload, result) != static_cast<uint32_t>(header.original))
+    const size_t original = static_cast<size_t>(header.original);
+    std::unique_ptr<char[]> result(new char[original + 1]);
+    if (Unpack(header, payload.get(), result.get()) != static_cast<uint32_t>(header.original))
         return LogLoadError("Uncompressed size not the same as the original size for " + path);
+    // The payload goes before the data is handed on: the two are held together only this long.
+    payload.reset();
+    result[original] = 0;
     stream->Close();
     Keep(std::move(result), header.original);
     return true;

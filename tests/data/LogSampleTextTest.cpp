@@ -15,7 +15,9 @@ TEST(LogSampleText, RawDataIsLowerCaseHexadecimalWithoutLeadingZeros)
     EXPECT_EQ(RawDataText(0xFFFFFFFFFFull), "ffffffffff");
     EXPECT_EQ(DecimalDataText(4294967295u), "4294967295");
     EXPECT_EQ(SampleTimeText(3500), "3500");
-    EXPECT_EQ(SampleTimeText(static_cast<uint32_t>(-2000)), "-2000") << "times are signed in files";
+    EXPECT_EQ(SampleTimeText(2147483647u), "2147483647");
+    EXPECT_EQ(SampleTimeText(2147483648u), "2147483648") << "times from 2^31 ms on stay positive";
+    EXPECT_EQ(SampleTimeText(4294967295u), "4294967295");
 }
 
 // Every float, the smallest ones included, reads back bit for bit, and its text has the "."
@@ -79,9 +81,13 @@ TEST(LogSampleText, ReadersTakeOnlyWholeNumbers)
         {"zz", false, false, false, false},
         {"99999999999", false, true, true, true},
         {"11223344556677889", false, false, true, true},
+        {"4294967295", true, true, true, true},
+        {"4294967296", false, true, true, true},
+        {"-2147483648", true, false, true, true},
+        {"-2147483649", false, false, true, true},
     };
     for (const Case& c : cases) {
-        int32_t time = 0;
+        int64_t time = 0;
         uint64_t number = 0;
         float real = 0.0f;
         EXPECT_EQ(ParseSampleTime(c.text, time), c.time) << "time " << c.text;
@@ -92,6 +98,6 @@ TEST(LogSampleText, ReadersTakeOnlyWholeNumbers)
     uint64_t number = 0;
     ASSERT_TRUE(ParseDecimalData("-1", number));
     EXPECT_EQ(number, ~uint64_t(0)) << "a negative integer keeps its two's complement";
-    int32_t time = 0;
+    int64_t time = 0;
     EXPECT_FALSE(ParseSampleTime(nullptr, time));
 }

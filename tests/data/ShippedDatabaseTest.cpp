@@ -1,5 +1,6 @@
 // The parameter database as the build ships it: diags.dbe, masked under the shipped keys, next to
 // the program. This test program installs the shipped keys, so it checks nothing else.
+#include "LogDocumentReaders.h"
 #include "TestSupport.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
@@ -14,6 +15,10 @@
 #include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -163,4 +168,28 @@ TEST_F(ShippedDatabaseTest, TheSampleDriveOpensWithEveryChannelNamed)
     EXPECT_LE(coolant, 92.0);
     SetDisplayUnits(savedUnits);
     g_DiagDB.Close();
+}
+
+// The logs the build ships and the fuzz target's seeds read the same through the stream as
+// through the parsed document.
+TEST_F(ShippedDatabaseTest, TheStreamReadsTheShippedLogsAsTheParsedDocumentIs)
+{
+    ASSERT_TRUE(g_DiagDB.Open(std::string(VELMORA_PROGRAM_DIR) + "/diags.dbe", kMaskVfsName));
+    std::vector<std::string> documents;
+    CSecureFile file;
+    ASSERT_TRUE(file.LoadData(std::string(VELMORA_PROGRAM_DIR) + "/samples/Sample_Drive.log"));
+    documents.emplace_back(file.GetData(), static_cast<size_t>(file.GetSize()));
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORA_LOG_CORPUS_DIR)) {
+        std::ifstream seed(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << seed.rdbuf();
+        documents.push_back(text.str());
+    }
+    ASSERT_GE(documents.size(), 5u);
+    for (const std::string& document : documents) {
+        const std::string reference = ReadWithDom(document);
+        EXPECT_EQ(ReadWithStream(document), reference) << document.substr(0, 200);
+        EXPECT_EQ(ReadWithStream(document, 4096), reference) << document.substr(0, 200);
+    }
+    EXPECT_NE(ReadWithDom(documents.front()).find("read 1"), std::string::npos);
 }

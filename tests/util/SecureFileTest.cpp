@@ -240,6 +240,40 @@ TEST_F(SecureFileTest, NamesEndingInXmlAreReadAsPlainText)
     ExpectLoadFails(m_folder.Path() + "/missing.xml", "Xml file open failed", "missing plain file");
 }
 
+// A plain file goes to its reader a slice at a time, whole and in order; which files are plain is
+// what LoadData decides.
+TEST_F(SecureFileTest, PlainTextIsHandedOverInSlices)
+{
+    std::string xml = "<log_document>";
+    while (xml.size() < 3 * 1024 * 1024)
+        xml += "<value time='" + std::to_string(xml.size()) + "'/>";
+    xml += "</log_document>";
+    const std::string plain = m_folder.Path() + "/log.xml";
+    WriteFile(plain, xml);
+    std::string read;
+    int slices = 0;
+    ASSERT_TRUE(CSecureFile::ReadPlainText(plain, [&](const char* data, size_t size, int64_t total) {
+        EXPECT_EQ(total, static_cast<int64_t>(xml.size()));
+        read.append(data, size);
+        ++slices;
+        return true;
+    }));
+    EXPECT_EQ(read, xml);
+    EXPECT_GE(slices, 3) << "a slice at a time";
+    EXPECT_FALSE(CSecureFile::ReadPlainText(plain, [](const char*, size_t, int64_t) { return false; }))
+        << "the reader stops it";
+    EXPECT_TRUE(CSecureFile::IsPlainText(plain));
+
+    const std::string savedXml = m_folder.Path() + "/saved.xml";
+    ASSERT_TRUE(Save(xml, savedXml));
+    EXPECT_FALSE(CSecureFile::IsPlainText(savedXml)) << "a container under a plain name";
+    EXPECT_FALSE(CSecureFile::IsPlainText(m_path));
+    CapturedLog log;
+    EXPECT_FALSE(CSecureFile::ReadPlainText(m_folder.Path() + "/missing.xml",
+                                            [](const char*, size_t, int64_t) { return true; }));
+    EXPECT_EQ(log.CountContaining("Xml file open failed"), 1u);
+}
+
 TEST_F(SecureFileTest, BadRequestsFailWithOneLogLine)
 {
     CapturedLog log;

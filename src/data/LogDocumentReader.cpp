@@ -1,0 +1,645 @@
+#include "data/LogDocumentReader.h"
+
+#include "data/LogChannelXml.h"
+#include "data/LogData.h"
+#include "data/LogDataStage.h"
+#include "data/LogValueReader.h"
+#include "util/EventLog.h"
+#include "util/Progress.h"
+#include "util/SecureFile.h"
+#include "xml/XmlAttributes.h"
+#include "xml/XmlDom.h"
+#include "xml/XmlInputCheck.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include <malloc.h>
+#include <strings.h>
+#include <tinyxml.h>
+
+namespace {
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+// The parser is fed this much at a time, and the progress moves as often.
+const size_t kFeedBytes = size_t(1) << 20;
+const char* const kDefaultModule = "PCM";
+// Sample times may lie this far before the start of a log (CLogData::kNegativeTimeLimit + 2 s).
+const int32_t kEarliestAccepted = -(CLogData::kNegativeTimeLimit + 2000);
+// A channel takes no more samples than signed 32-bit indexes count.
+const size_t kMostSamples = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+
+bool Named(const char* name, const char* wanted)
+{
+    return std::strcmp(name, wanted) == 0;
+}
+
+// TinyXML takes a text as UTF-8 when a declaration names UTF-8 (or "UTF8"), or no encoding.
+bool NamesUtf8(const char* encoding)
+{
+    return !encoding || !*encoding || strcasecmp(encoding, "UTF-8") == 0 || strcasecmp(encoding, "UTF8") == 0;
+}
+
+std::string AttributeOr(const TiXmlElement& element, const char* name, const char* fallback)
+{
+    const std::string value = GetAttributeString(&element, name);
+    return value.empty() ? std::string(fallback) : value;
+}
+
+bool IsHigh(char c)
+{
+    return (static_cast<unsigned char>(c) & 0x80) != 0;
+}
+
+// Whether any byte is above 127, eight bytes at a time.
+bool HasHighByte(const char* text, size_t size)
+{
+    const uint64_t highBits = 0x8080808080808080ull;
+    size_t pos = 0;
+    for (; pos + sizeof(uint64_t) <= size; pos += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + pos, sizeof word);
+        if (word & highBits)
+            return true;
+    }
+    return std::any_of(text + pos, text + size, IsHigh);
+}
+
+// The encoding a declaration at the start of the text names; empty without one.
+std::string_view DeclaredEncoding(std::string_view text, bool& declared)
+{
+    declared = text.size() >= 5 && strncasecmp(text.data(), "<?xml", 5) == 0;
+    if (!declared)
+        return {};
+    text = text.substr(0, text.find("?>"));
+    const size_t name = text.find("encoding");
+    if (name == std::string_view::npos)
+        return {};
+    size_t pos = text.find_first_not_of(" \t\r\n", name + 8);
+    if (pos == std::string_view::npos || text[pos] != '=')
+        return {};
+    pos = text.find_first_not_of(" \t\r\n", pos + 1);
+    if (pos == std::string_view::npos || (text[pos] != '"' && text[pos] != '\''))
+        return {};
+    const size_t end = text.find(text[pos], pos + 1);
+    return end == std::string_view::npos ? std::string_view() : text.substr(pos + 1, end - pos - 1);
+}
+
+} // namespace
+
+struct CLogDocumentReader::Parser
+{
+    Parser(xmlSAXHandler& handler, void* user) : context(xmlCreatePushParserCtxt(&handler, user, nullptr, 0, nullptr))
+    {
+    }
+    ~Parser()
+    {
+        if (context)
+            xmlFreeParserCtxt(context);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    xmlParserCtxtPtr context;
+};
+
+struct CLogDocumentReader::Attributes
+{
+    // Five pointers per attribute: name, prefix, namespace, value and the end of the value.
+    const xmlChar** fields;
+    int count;
+    int defaulted;
+    int namespaces;
+
+    std::string_view Value(int index) const
+    {
+        const char* value = reinterpret_cast<const char*>(fields[5 * index + 3]);
+        const char* end = reinterpret_cast<const char*>(fields[5 * index + 4]);
+        return std::string_view(value, static_cast<size_t>(end - value));
+    }
+    // TinyXML sees what the file gives: namespace declarations among the attributes, and no
+    // defaults from a document type.
+    bool AsTinyXmlSees() const { return namespaces == 0 && defaulted == 0; }
+};
+
+struct CLogDocumentReader::Callbacks
+{
+    static void Start(void* self, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int namespaces,
+                      const xmlChar**, int count, int defaulted, const xmlChar** fields)
+    {
+        // A prefixed name is none of the names the reader looks for.
+        const char* plain = prefix ? "" : reinterpret_cast<const char*>(name);
+        static_cast<CLogDocumentReader*>(self)->Start(plain, Attributes{fields, count, defaulted, namespaces});
+    }
+    static void End(void* self, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        static_cast<CLogDocumentReader*>(self)->End();
+    }
+    // Elements are read from their own text; an entity's replacement text is not the file's.
+    static void EntityDeclaration(void* self, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+    {
+        static_cast<CLogDocumentReader*>(self)->Fail("XML entity declarations are not read.");
+    }
+    // Errors are told once the parse has stopped, in the event log.
+    static void Error(void*, xmlErrorPtr) {}
+};
+
+// An element whose text becomes a TinyXML element when it ends: into target, or, without one,
+// into the channel element as a child.
+struct CLogDocumentReader::Capture
+{
+    size_t depth;
+    size_t start;
+    std::unique_ptr<TiXmlElement>* target;
+};
+
+CLogDocumentReader::CLogDocumentReader() = default;
+CLogDocumentReader::~CLogDocumentReader() = default;
+
+bool CLogDocumentReader::HasLogData() const
+{
+    return m_stage != nullptr;
+}
+
+bool CLogDocumentReader::ReadLogData(CLogData& log, const CVehicleIdentifier* fallbackVehicle)
+{
+    if (!m_stage)
+        return log.ReadFromXml(nullptr, fallbackVehicle);
+    const bool read = log.ReadFromStage(*m_stage, fallbackVehicle);
+    m_stage.reset();
+    // The text, the parser and the stage are gone; the heap gives their pages back, so what
+    // stays resident is the log.
+    malloc_trim(0);
+    return read;
+}
+
+void CLogDocumentReader::Reset()
+{
+    m_parser.reset();
+    m_window.Reset(false);
+    m_latin1 = false;
+    m_sawHighByte = false;
+    m_encodingError = false;
+    m_start.clear();
+    m_startDone = false;
+    m_utf8 = false;
+    m_done = 0;
+    m_failure.clear();
+    m_rootDone = false;
+    m_open.clear();
+    m_captures.clear();
+    m_toolInfo.reset();
+    m_vehicleInfo.reset();
+    m_layout.reset();
+    m_toolSeen = m_vehicleSeen = m_layoutSeen = false;
+    m_stage.reset();
+    m_notesSeen = m_identSeen = m_inputsSeen = false;
+    m_channel = nullptr;
+    m_valuesElement.reset();
+    m_valueReader.reset();
+}
+
+bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progress)
+{
+    const TextSource whole = [text, size](const SliceSink& sink) {
+        return sink(text, size, static_cast<int64_t>(size));
+    };
+    // The text is at hand: a look tells whether it has bytes above 127.
+    if (TryParse(HasHighByte(text, size), whole, progress))
+        return true;
+    return Refuse();
+}
+
+bool CLogDocumentReader::ReadFile(const std::string& path, IProgress* progress)
+{
+    if (CSecureFile::IsPlainText(path))
+        return ParseSlices([&path](const SliceSink& sink) { return CSecureFile::ReadPlainText(path, sink); }, progress);
+    CSecureFile file;
+    if (!file.LoadData(path) || file.GetSize() <= 0)
+        return false;
+    return Parse(file.GetData(), static_cast<size_t>(file.GetSize()), progress);
+}
+
+bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress)
+{
+    // Read as UTF-8 first, which takes most texts byte for byte without a look ahead; a text
+    // that is no UTF-8 is read again as ISO-8859-1.
+    for (const bool latin1 : {false, true}) {
+        if (TryParse(latin1, source, progress))
+            return true;
+        if (latin1 || !m_encodingError || !m_sawHighByte)
+            break;
+    }
+    return Refuse();
+}
+
+bool CLogDocumentReader::TryParse(bool latin1, const TextSource& source, IProgress* progress)
+{
+    if (!Begin(latin1))
+        return false;
+    const bool read = source([this, progress](const char* data, size_t size, int64_t total) {
+        m_total = total;
+        return FeedSlice(data, size, progress);
+    });
+    return read && Finish(progress);
+}
+
+// Nothing of a text that cannot be read is kept; the reason goes to the event log, unless the
+// source told it already.
+bool CLogDocumentReader::Refuse()
+{
+    if (!m_failure.empty())
+        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse", m_failure);
+    Reset();
+    return false;
+}
+
+bool CLogDocumentReader::Begin(bool latin1)
+{
+    Reset();
+    xmlInitParser();
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = &Callbacks::Start;
+    handler.endElementNs = &Callbacks::End;
+    handler.entityDecl = &Callbacks::EntityDeclaration;
+    handler.serror = &Callbacks::Error;
+    m_parser = std::make_unique<Parser>(handler, this);
+    if (!m_parser->context) {
+        m_failure = "The XML parser cannot be made.";
+        return false;
+    }
+    m_latin1 = latin1;
+    m_window.Reset(latin1);
+    // The parser's own bounds stay: no text or name of a log document comes near them.
+    xmlCtxtUseOptions(m_parser->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    xmlSwitchEncoding(m_parser->context, latin1 ? XML_CHAR_ENCODING_8859_1 : XML_CHAR_ENCODING_UTF8);
+    return true;
+}
+
+bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* progress)
+{
+    if (m_rootDone)
+        return true;
+    // A byte-order mark says UTF-8 to TinyXML; the parser is told the encoding, so it goes.
+    if (!m_startDone) {
+        const size_t taken = std::min(size, size_t(3) - m_start.size());
+        m_start.append(data, taken);
+        data += taken;
+        size -= taken;
+        if (m_start.size() < 3)
+            return true;
+        m_startDone = true;
+        m_utf8 = m_start == kUtf8Mark;
+        m_done = m_utf8 ? 3 : 0;
+        const std::string start = m_utf8 ? std::string() : m_start;
+        if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
+            return false;
+    }
+    m_sawHighByte = m_sawHighByte || HasHighByte(data, size);
+    m_window.Append(data, size);
+    for (size_t done = 0; done < size && !m_rootDone;) {
+        const size_t length = std::min(kFeedBytes, size - done);
+        xmlParseChunk(m_parser->context, data + done, static_cast<int>(length), 0);
+        done += length;
+        if (!CheckParser())
+            return false;
+        m_done += static_cast<int64_t>(length);
+        if (progress && m_total > 0)
+            progress->Advance(std::min(m_done, m_total), m_total);
+    }
+    // Once the root element has ended nothing more is read, and the parser has let go of its
+    // place.
+    if (m_rootDone)
+        return true;
+    // What the parser has not read yet, and the elements still being read from their own text.
+    size_t keep = ParserOffset();
+    if (!m_captures.empty())
+        keep = std::min(keep, m_captures.front().start);
+    m_window.Keep(keep);
+    return true;
+}
+
+bool CLogDocumentReader::Finish(IProgress* progress)
+{
+    if (!m_startDone) {
+        // A text of fewer than three bytes.
+        m_startDone = true;
+        const std::string start = m_start;
+        if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
+            return false;
+    }
+    if (!m_rootDone) {
+        xmlParseChunk(m_parser->context, nullptr, 0, 1);
+        if (!CheckParser())
+            return false;
+    }
+    if (!m_rootDone) {
+        m_failure = m_window.End() == 0 ? "The XML text is empty." : "The XML text ends inside its root element.";
+        return false;
+    }
+    if (progress && m_total > 0)
+        progress->Advance(m_total, m_total);
+    m_parser.reset();
+    m_window.Reset(false);
+    m_open.clear();
+    m_captures.clear();
+    m_valuesElement.reset();
+    m_valueReader.reset();
+    m_channel = nullptr;
+    return true;
+}
+
+// Whether the parser goes on: false, with the reason, once it has stopped at an error.
+bool CLogDocumentReader::CheckParser()
+{
+    if (m_rootDone)
+        return true;
+    if (!m_failure.empty())
+        return false;
+    xmlParserCtxtPtr context = m_parser->context;
+    if (context->wellFormed)
+        return true;
+    const xmlError* error = xmlCtxtGetLastError(context);
+    m_encodingError = error && (error->code == XML_ERR_INVALID_CHAR || error->code == XML_ERR_INVALID_ENCODING);
+    std::string message = error && error->message ? error->message : "not well-formed";
+    const size_t lineEnd = message.find('\n');
+    if (lineEnd != std::string::npos)
+        message.resize(lineEnd);
+    m_failure = FormatLogText("XML error at line %d: %s", error ? error->line : 0, message.c_str());
+    return false;
+}
+
+void CLogDocumentReader::Fail(const std::string& reason)
+{
+    if (m_failure.empty())
+        m_failure = reason;
+    xmlStopParser(m_parser->context);
+}
+
+// Where in the text the parser is.
+size_t CLogDocumentReader::ParserOffset() const
+{
+    const xmlParserInputPtr input = m_parser->context->input;
+    return m_window.FromParser(input->consumed + static_cast<size_t>(input->cur - input->base));
+}
+
+// The start tag the parser has just read: it stands at the tag's closing "/>" or ">", and the
+// tag begins at the last "<" before it, since no attribute value holds one.
+bool CLogDocumentReader::FindStartTag(size_t& start, size_t& end)
+{
+    const size_t close = ParserOffset();
+    if (!m_window.Holds(close) || (m_window.At(close) != '>' && m_window.At(close) != '/') ||
+        !m_window.FindOpenBefore(close, start)) {
+        Fail("The XML parser stands outside a start tag.");
+        return false;
+    }
+    end = close + (m_window.At(close) == '/' ? 2 : 1);
+    return true;
+}
+
+void CLogDocumentReader::Start(const char* name, const Attributes& attributes)
+{
+    if (!m_failure.empty())
+        return;
+    if (m_open.size() >= static_cast<size_t>(kMaxXmlNesting)) {
+        Fail(CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooDeep));
+        return;
+    }
+    const Kind kind = m_open.empty() ? Kind::Root : StartChild(m_open.back(), name, attributes);
+    m_open.push_back(kind);
+}
+
+CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char* name, const Attributes& attributes)
+{
+    switch (parent) {
+    case Kind::Root:
+        if (Named(name, "ravl_version") && !m_toolSeen) {
+            m_toolSeen = true;
+            CaptureElement(&m_toolInfo);
+        } else if (Named(name, "get_vehicle_id") && !m_vehicleSeen) {
+            m_vehicleSeen = true;
+            CaptureElement(&m_vehicleInfo);
+        } else if (Named(name, "log_layout") && !m_layoutSeen) {
+            m_layoutSeen = true;
+            CaptureElement(&m_layout);
+        } else if (Named(name, "log_data") && !m_stage) {
+            m_stage = std::make_unique<CLogDataStage>();
+            m_stage->logData = ParseStartTag();
+            return Kind::LogData;
+        }
+        return Kind::Ignored;
+    case Kind::LogData:
+        StartLogDataChild(name);
+        // The first "parameters" and every element after it is a bus.
+        m_stage->hasParameters = m_stage->hasParameters || Named(name, "parameters");
+        return m_stage->hasParameters ? StartBus() : Kind::Ignored;
+    case Kind::Bus:
+        // Within a bus, the first "param" and every element after it is a channel.
+        m_busChannelsBegun = m_busChannelsBegun || Named(name, "param");
+        return m_busChannelsBegun ? StartChannel() : Kind::Ignored;
+    case Kind::Channel:
+        StartChannelChild(name);
+        if (Named(name, "values") && !m_valuesSeen) {
+            m_valuesSeen = true;
+            m_valuesElement = ParseStartTag();
+            m_valueIndex = 0;
+            return Kind::Values;
+        }
+        return Kind::Ignored;
+    case Kind::Values: ReadValue(attributes); return Kind::Ignored;
+    case Kind::Ignored: return Kind::Ignored;
+    }
+    return Kind::Ignored;
+}
+
+void CLogDocumentReader::StartLogDataChild(const char* name)
+{
+    if (Named(name, "notes") && !m_notesSeen) {
+        m_notesSeen = true;
+        CaptureElement(&m_stage->notes);
+    } else if (Named(name, "vehicle_ident") && !m_identSeen) {
+        m_identSeen = true;
+        CaptureElement(&m_stage->vehicleIdent);
+    } else if (Named(name, "analog_inputs") && !m_inputsSeen) {
+        m_inputsSeen = true;
+        CaptureElement(&m_stage->analogInputs);
+    }
+}
+
+CLogDocumentReader::Kind CLogDocumentReader::StartBus()
+{
+    const std::unique_ptr<TiXmlElement> bus = ParseStartTag();
+    if (!bus)
+        return Kind::Ignored;
+    m_busId = AttributeOr(*bus, "busid", CLogData::kLegacyBus);
+    m_module = AttributeOr(*bus, "module", kDefaultModule);
+    m_busChannelsBegun = false;
+    return Kind::Bus;
+}
+
+CLogDocumentReader::Kind CLogDocumentReader::StartChannel()
+{
+    auto channel = std::make_unique<CStagedChannel>();
+    channel->busId = m_busId;
+    channel->module = m_module;
+    channel->element = ParseStartTag();
+    if (!channel->element)
+        return Kind::Ignored;
+    m_channel = channel.get();
+    m_stage->channels.push_back(std::move(channel));
+    m_thresholdSeen = m_onSeen = m_offSeen = m_valuesSeen = false;
+    return Kind::Channel;
+}
+
+void CLogDocumentReader::StartChannelChild(const char* name)
+{
+    bool* seen = Named(name, "threshold") ? &m_thresholdSeen
+                 : Named(name, "on")      ? &m_onSeen
+                 : Named(name, "off")     ? &m_offSeen
+                                          : nullptr;
+    if (seen && !*seen) {
+        *seen = true;
+        CaptureElement(nullptr);
+    }
+}
+
+void CLogDocumentReader::ReadValue(const Attributes& attributes)
+{
+    if (!m_valueReader) {
+        ReadFirstValue();
+        ++m_valueIndex;
+        return;
+    }
+    if (!m_channel->error.empty() || !attributes.AsTinyXmlSees() || attributes.count == 0) {
+        // The few values that need it are read as TinyXML reads them.
+        if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
+            StoreValue(*value);
+        ++m_valueIndex;
+        return;
+    }
+    const std::string_view time = attributes.Value(0);
+    m_stage->earliestTime = std::min(m_stage->earliestTime, CLogValueReader::NegativeTime(time, kEarliestAccepted));
+    std::string error;
+    if (!m_valueReader->Read(time, attributes.Value(attributes.count - 1), m_valueIndex, error)) {
+        // The reason quotes the texts as the file has them, which the parser may have changed.
+        if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
+            StoreValue(*value);
+    } else if (m_channel->samples.size() < kMostSamples) {
+        m_channel->samples.emplace_back(m_valueReader->GetSample());
+        m_channel->NoteDistinct(m_valueReader->GetSample());
+        m_channel->hasReals = m_channel->hasReals || m_valueReader->HasReals();
+    }
+    ++m_valueIndex;
+}
+
+// The first value decides the form of all, so it is read as TinyXML reads it.
+void CLogDocumentReader::ReadFirstValue()
+{
+    const std::unique_ptr<TiXmlElement> first = ParseStartTag();
+    if (!first || !m_valuesElement)
+        return;
+    LogTimeShift shift;
+    shift.earliestAccepted = kEarliestAccepted;
+    m_valueReader = std::make_unique<CLogValueReader>(*m_valuesElement, *first, shift);
+    m_channel->hasValues = true;
+    StoreValue(*first);
+}
+
+void CLogDocumentReader::StoreValue(const TiXmlElement& value)
+{
+    const TiXmlAttribute* time = value.FirstAttribute();
+    const TiXmlAttribute* data = value.LastAttribute();
+    m_stage->earliestTime = std::min(m_stage->earliestTime,
+                                     CLogValueReader::NegativeTime(time ? time->Value() : nullptr, kEarliestAccepted));
+    if (!m_channel->error.empty())
+        return;
+    if (!m_valueReader->Read(time ? time->Value() : nullptr, data ? data->Value() : nullptr, m_valueIndex,
+                             m_channel->error)) {
+        m_channel->samples.clear();
+        return;
+    }
+    if (m_channel->samples.size() < kMostSamples) {
+        m_channel->samples.emplace_back(m_valueReader->GetSample());
+        m_channel->NoteDistinct(m_valueReader->GetSample());
+    }
+    m_channel->hasReals = m_channel->hasReals || m_valueReader->HasReals();
+}
+
+void CLogDocumentReader::End()
+{
+    if (!m_failure.empty() || m_open.empty())
+        return;
+    const size_t depth = m_open.size();
+    if (!m_captures.empty() && m_captures.back().depth == depth) {
+        const Capture capture = m_captures.back();
+        m_captures.pop_back();
+        // The parser stands just after the element's end.
+        const size_t end = ParserOffset();
+        if (end < capture.start || end > m_window.End()) {
+            Fail("The XML parser stands outside the element it ends.");
+            return;
+        }
+        std::unique_ptr<TiXmlElement> element = ParseText(m_window.Text(capture.start, end));
+        if (!element)
+            return;
+        if (capture.target)
+            *capture.target = std::move(element);
+        else if (m_channel)
+            m_channel->element->LinkEndChild(element.release());
+    }
+    const Kind kind = m_open.back();
+    m_open.pop_back();
+    if (kind == Kind::Values) {
+        m_valueReader.reset();
+        m_valuesElement.reset();
+    } else if (kind == Kind::Channel) {
+        m_channel = nullptr;
+    } else if (kind == Kind::Root) {
+        // What follows the root element is not read, as TinyXML stops there too.
+        m_rootDone = true;
+        xmlStopParser(m_parser->context);
+    }
+}
+
+void CLogDocumentReader::CaptureElement(std::unique_ptr<TiXmlElement>* target)
+{
+    size_t start = 0, end = 0;
+    if (FindStartTag(start, end))
+        m_captures.push_back(Capture{m_open.size() + 1, start, target});
+}
+
+// The element whose start tag the parser has just read, with its attributes alone.
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
+{
+    size_t start = 0, end = 0;
+    if (!FindStartTag(start, end))
+        return nullptr;
+    std::string tag = m_window.Text(start, end);
+    if (tag.compare(tag.size() - 2, 2, "/>") != 0) {
+        tag.pop_back();
+        tag += "/>";
+    }
+    return ParseText(std::move(tag));
+}
+
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
+{
+    // Every element read from its own text comes after the declaration, if there is one.
+    bool declared = false;
+    const std::string_view encoding = DeclaredEncoding(m_window.Head(), declared);
+    if (m_utf8 || (declared && NamesUtf8(std::string(encoding).c_str())))
+        text.insert(0, kUtf8Mark);
+    const CXmlDom dom(text);
+    const TiXmlElement* root = dom.RootElement();
+    if (dom.Error() || !root) {
+        Fail(std::string("TinyXML cannot read an element the XML parser read: ") + dom.ErrorDesc());
+        return nullptr;
+    }
+    return std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(root->Clone()));
+}

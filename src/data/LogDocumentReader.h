@@ -1,0 +1,138 @@
+#pragma once
+// Reads the text of a log document in one pass with a streaming parser (libxml2's SAX2 push
+// parser), a slice at a time as it comes from the file, so that a log of millions of samples
+// never becomes a tree of elements: the root's small children
+// ("ravl_version", "get_vehicle_id", "log_layout") and the small parts of "log_data" become
+// TinyXML elements parsed from their own text, as a parse of the whole document would give
+// them, and every sample goes straight into the stage of its channel (LogDataStage.h). Reading
+// the staged "log_data" into a log then gives the channels, samples and reasons that
+// CLogData::ReadFromXml gives for the parsed document.
+//
+// Bytes are taken as they are, whatever encoding the text names, as TinyXML takes them. Text
+// nested deeper than kMaxXmlNesting is refused like everywhere else; what follows the root
+// element is not read.
+#include "data/TextWindow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLogData;
+class CVehicleIdentifier;
+class IProgress;
+class TiXmlElement;
+struct CLogDataStage;
+struct CStagedChannel;
+class CLogValueReader;
+
+class CLogDocumentReader
+{
+public:
+    CLogDocumentReader();
+    ~CLogDocumentReader();
+    CLogDocumentReader(const CLogDocumentReader&) = delete;
+    CLogDocumentReader& operator=(const CLogDocumentReader&) = delete;
+
+    // Parses the document; the progress counts the bytes parsed. False, with the reason in the
+    // event log, for text that is no well-formed document or nests too deeply: nothing of it
+    // is kept then. The text is not needed afterwards.
+    bool Parse(const char* text, size_t size, IProgress* progress);
+    // Parses the document of a log file as CSecureFile::LoadData reads it: a plain text file a
+    // slice at a time as it is read, a container once it is opened, its text let go at once.
+    bool ReadFile(const std::string& path, IProgress* progress);
+    // Parses a text that source hands to its sink a slice at a time (each slice valid during the
+    // call; total is the text's length); source may be asked twice, for a text that turns out
+    // to be no UTF-8. Source answers false when it cannot hand the text over.
+    using SliceSink = std::function<bool(const char* data, size_t size, int64_t total)>;
+    using TextSource = std::function<bool(const SliceSink& sink)>;
+    bool ParseSlices(const TextSource& source, IProgress* progress);
+
+    // The root's first child element of each name; none when it has no such child.
+    const TiXmlElement* GetToolInfo() const { return m_toolInfo.get(); }
+    const TiXmlElement* GetVehicleInfo() const { return m_vehicleInfo.get(); }
+    const TiXmlElement* GetLayout() const { return m_layout.get(); }
+    bool HasLogData() const;
+    // Reads the root's first "log_data" into the log (CLogData::ReadFromStage); its samples
+    // move into the log's channels, so it is read once.
+    bool ReadLogData(CLogData& log, const CVehicleIdentifier* fallbackVehicle);
+
+private:
+    // What an open element is to the reader.
+    enum class Kind { Root, LogData, Bus, Channel, Values, Ignored };
+    struct Capture;
+
+    // The attributes of a start tag as the parser gives them.
+    struct Attributes;
+    struct Callbacks;
+
+    void Start(const char* name, const Attributes& attributes);
+    void End();
+    Kind StartChild(Kind parent, const char* name, const Attributes& attributes);
+    void StartLogDataChild(const char* name);
+    Kind StartBus();
+    Kind StartChannel();
+    void StartChannelChild(const char* name);
+    void ReadValue(const Attributes& attributes);
+    void ReadFirstValue();
+    void StoreValue(const TiXmlElement& value);
+    void CaptureElement(std::unique_ptr<TiXmlElement>* target);
+    bool FindStartTag(size_t& start, size_t& end);
+    size_t ParserOffset() const;
+    std::unique_ptr<TiXmlElement> ParseStartTag();
+    std::unique_ptr<TiXmlElement> ParseText(std::string text);
+    void Fail(const std::string& reason);
+    bool Begin(bool latin1);
+    bool FeedSlice(const char* data, size_t size, IProgress* progress);
+    bool Finish(IProgress* progress);
+    bool CheckParser();
+    bool TryParse(bool latin1, const TextSource& source, IProgress* progress);
+    bool Refuse();
+    void Reset();
+
+    struct Parser;
+    std::unique_ptr<Parser> m_parser;
+    // Bytes above 127 are read as ISO-8859-1, so every byte goes through as it is, as TinyXML
+    // takes it; without such bytes the text is read as UTF-8, byte for byte as well.
+    bool m_latin1 = false;
+    bool m_sawHighByte = false;
+    bool m_encodingError = false;
+    CTextWindow m_window;
+    // The first bytes, until it is known whether they are a UTF-8 byte-order mark.
+    std::string m_start;
+    bool m_startDone = false;
+    int64_t m_total = 0;
+    int64_t m_done = 0;
+    // Whether TinyXML would take the text as UTF-8 (a byte-order mark, or a declaration that
+    // names UTF-8 or no encoding): each element parsed from its own text is taken the same way.
+    bool m_utf8 = false;
+    std::string m_failure;
+    bool m_rootDone = false;
+
+    std::vector<Kind> m_open;
+    std::vector<Capture> m_captures;
+    std::unique_ptr<TiXmlElement> m_toolInfo;
+    std::unique_ptr<TiXmlElement> m_vehicleInfo;
+    std::unique_ptr<TiXmlElement> m_layout;
+    bool m_toolSeen = false;
+    bool m_vehicleSeen = false;
+    bool m_layoutSeen = false;
+
+    std::unique_ptr<CLogDataStage> m_stage;
+    bool m_notesSeen = false;
+    bool m_identSeen = false;
+    bool m_inputsSeen = false;
+    std::string m_busId;
+    std::string m_module;
+    bool m_busChannelsBegun = false;
+    CStagedChannel* m_channel = nullptr;
+    bool m_thresholdSeen = false;
+    bool m_onSeen = false;
+    bool m_offSeen = false;
+    bool m_valuesSeen = false;
+    std::unique_ptr<TiXmlElement> m_valuesElement;
+    std::unique_ptr<CLogValueReader> m_valueReader;
+    int32_t m_valueIndex = 0;
+};

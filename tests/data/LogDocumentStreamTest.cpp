@@ -1,0 +1,377 @@
+// The streaming log document reader against the parsed document's reader, and the log document
+// writer against the text of the document's tree.
+#include "LogDocumentReaders.h"
+#include "SampleTimes.h"
+#include "data/LogDocumentWriter.h"
+#include "data/PidAddress.h"
+#include "data/SpamPidAddress.h"
+#include "data/SynthParamAddress.h"
+#include "util/Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kTool = "<ravl_version version='1.2' part='4100' name='v.1r02'><extra a='1'/></ravl_version>";
+const char* const kVehicleId = "<get_vehicle_id key_on='1' engine_control_unit='E38'/>";
+const char* const kLayout = "<log_layout version='1.0'><tab name='Engine &amp; fuel'><chart/></tab></log_layout>";
+const char* const kIdent = "<vehicle_ident manufacturer='GM' part='4100'/>";
+
+std::string Document(const std::string& logData, const std::string& before = kTool, const std::string& after = kLayout)
+{
+    return "<log_document>" + before + kVehicleId + logData + after + "</log_document>";
+}
+
+std::string LogData(const std::string& content, const std::string& attributes = "version='1.0'")
+{
+    return "<log_data " + attributes + ">" + content + "</log_data>";
+}
+
+std::string Channel(const std::string& address, const std::string& values, const std::string& extra = "")
+{
+    return "<param " + address + " color='0'>" + extra + "<values size='2'>" + values + "</values></param>";
+}
+
+class CountingProgress : public IProgress
+{
+public:
+    void Advance(int64_t done, int64_t total) override
+    {
+        EXPECT_LE(done, total);
+        EXPECT_GE(done, last);
+        last = done;
+        lastTotal = total;
+        ++calls;
+    }
+    int64_t last = 0;
+    int64_t lastTotal = 0;
+    int calls = 0;
+};
+
+class LogDocumentStreamTest : public LogDatabaseTest
+{
+protected:
+    // A log of several buses and modules, kinds of address, floats and integers, texts with
+    // XML characters and a channel without samples.
+    void FillLog(CLogData& log)
+    {
+        log.GetVehicleIdentifier() = TestVehicle();
+        log.SetNotes("first line\nsecond, \"quoted\" <line> & more\ttab");
+        CPidAddress rpm;
+        rpm.SetAddress64(12);
+        CParamDescriptor* rpmChannel = AddChannel(
+            log, "LEGACY", rpm, "PCM", {RawSample(0, 0x1F40, 2), RawSample(50, 0x2000, 2), RawSample(100, 0, 2)});
+        rpmChannel->SetMinThreshold(1.5e-7f);
+        rpmChannel->SetOnText("on, <really> & \"truly\" 'single'");
+        CSpamPidAddress spammed;
+        spammed.SetAddress64(12);
+        AddChannel(log, "LEGACY", spammed, "PCM", {RawSample(10, 0x1234, 2)});
+        CPidAddress fluid;
+        fluid.SetAddress64(4660);
+        AddChannel(log, "LEGACY", fluid, "TCM", {RawSample(5, 0x80, 1), RawSample(1005, 0x81, 1)});
+        CSynthParamAddress boost;
+        boost.SetAddress64(0xF00001);
+        AddChannel(log, "CAN", boost, "PCM", {FloatSample(0, 101.325f), RawSample(1, 7, 4), FloatSample(2, -2.5f)});
+        CPidAddress coolant;
+        coolant.SetAddress64(5);
+        AddChannel(log, "CAN", coolant, "PCM", {});
+    }
+
+    CParamDescriptor* AddChannel(CLogData& log, const std::string& bus, CParamAddressBase& address, const char* module,
+                                 const std::vector<CParamValue>& samples)
+    {
+        address.SetModule(module);
+        address.SetPidRecord(g_PidRecordMgr.FindRecord(CPidRecordKey(address.GetAddress32(), module)));
+        CParamDescriptor* channel = log.FindOrAddParam(address);
+        log.AddToBus(bus, channel);
+        for (const CParamValue& sample : samples)
+            channel->AppendSample(sample);
+        return channel;
+    }
+
+    // The document as the tree of today's save gives it.
+    static std::string TreeText(const CLogData& log, const CXmlDom& tool, const CXmlDom& layout)
+    {
+        CXmlDom document;
+        auto* root = new TiXmlElement("log_document");
+        document.LinkEndChild(root);
+        if (tool.RootElement())
+            root->LinkEndChild(tool.RootElement()->Clone());
+        root->LinkEndChild(log.WriteAsXml().release());
+        if (layout.RootElement())
+            root->LinkEndChild(layout.RootElement()->Clone());
+        std::string text;
+        document.GetRootXml(text);
+        return text;
+    }
+};
+
+} // namespace
+
+// Files of every form the reader meets: those this program writes, older forms, elements in
+// another order, channels the database does not know, every reason a value gives, and text the
+// parsers refuse. Both readers make the same of each.
+TEST_F(LogDocumentStreamTest, TheStreamReadsEveryDocumentAsTheParsedDocumentIs)
+{
+    CLogData written;
+    FillLog(written);
+    const std::string saved = Document(NodeToString(written.WriteAsXml().get()));
+    const std::string olderForms = "<parameters busid='' module=''><param pid_address='12' color='0'><values size='8'>"
+                                   "<value time='0' data='1a2b3c'/><value time='10' data='ffff'/></values></param>"
+                                   "<param pid_address='5' color='0'><on color='255' text='x' override='1'/>"
+                                   "<values size='1'><value t='-3000' d='ff'/><value t='-1000' d='fe'/>"
+                                   "<value t='500' d='fd'/><value t='-8000' d='fc'/></values></param></parameters>";
+    struct Case
+    {
+        const char* what;
+        std::string document;
+    };
+    const std::vector<Case> cases = {
+        {"saved by this program", saved},
+        {"older forms", Document(LogData(std::string("<notes>n</notes>") + kIdent + olderForms))},
+        {"reals and integers",
+         Document(LogData(kIdent + std::string("<parameters><param cpid_address='15728641'><values size='2'>"
+                                               "<value time='0' data='12.5'/><value time='1' data='7'/>"
+                                               "</values></param></parameters>")))},
+        {"vehicle, notes and inputs after the parameters, which makes them buses too",
+         Document(LogData(std::string("<parameters>") + Channel("pid_address='12'", "<value time='1' data='2'/>") +
+                          "</parameters><notes>late</notes><analog_inputs><param pid_address='5'><values size='1'>"
+                          "<value time='-2000' data='3'/></values></param></analog_inputs>" +
+                          kIdent))},
+        {"a set named by the last channel",
+         Document(LogData(kIdent + std::string("<parameters module='WIDEBAND'>") +
+                          Channel("sensor_address='536871169'", "<value time='0' data='1'/>") +
+                          Channel("sensor_address='536871169' setname='ACCESSORY'", "<value time='5' data='2'/>") +
+                          "</parameters>"))},
+        {"one address in two elements and two buses",
+         Document(LogData(
+             kIdent + std::string("<parameters busid='A'>") +
+             Channel("pid_address='12'", "<value time='0' data='1'/>") + "</parameters><parameters busid='B'>" +
+             Channel("pid_address='12'", "<value time='7' data='2'/>", "<on color='9' text='b'/>") + "</parameters>"))},
+        {"unknown channels, other elements and markup among the values",
+         Document(
+             LogData(kIdent + std::string("<parameters><skipped pid_address='12'/><param pid_address='99'>"
+                                          "<values size='1'><value time='-4000' data='zz'/></values></param>"
+                                          "<other pid_address='12'><values><value time='-6000' data='1'/></values>"
+                                          "</other><param pid_address='12'><!-- c --><values size='2'>"
+                                          "<value time='&#x31;' data='a'><child time='x'/></value><!-- c -->"
+                                          "<![CDATA[<value time='x'/>]]>text<sample d='2' t='3'/>"
+                                          "<value data='4'/></values><values><value time='x'/></values></param>"
+                                          "<param pid_address='5'/><param pid_address='5'><values size='1'/></param>"
+                                          "</parameters>")),
+             "", "")},
+        {"times from 2^31 ms on",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'",
+                                  "<value time='2147483647' data='1'/>"
+                                  "<value time='2147483648' data='2'/><value time='4294967295' data='3'/>") +
+                          "</parameters>"))},
+        {"a second log data is not read",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'", "<value time='1' data='1'/>") + "</parameters>") +
+                  LogData("<parameters/>", "version='2.0'"))},
+        {"version 1.1", Document(LogData("<parameters/>", "version='1.1'"))},
+        {"no parameters", Document(LogData("<notes>kept</notes>"))},
+        {"no log data", Document("")},
+        {"a time that is no number",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'", "<value time='0' data='1'/><value time='1,5' data='2'/>") +
+                          "</parameters>"))},
+        {"data that is not hexadecimal, quoted as the file has it",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'", "<value time='0' data='1'/><value time='1' data='x\xE9y'/>") +
+                          "</parameters>"))},
+        {"a real that is no number",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'", "<value time='0' data='1.5'/><value time='1' data='1.2.3'/>") +
+                          "</parameters>"))},
+        {"a value without attributes",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'", "<value time='0' data='1'/><value/>") + "</parameters>"))},
+        {"the first value without attributes",
+         Document(LogData(kIdent + std::string("<parameters>") + Channel("pid_address='12'", "<value/>") +
+                          "</parameters>"))},
+        {"a reason after a channel with negative times",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='5'", "<value time='-10' data='1'/>") +
+                          Channel("pid_address='12'", "<value time='0' data='q'/>") + "</parameters>"))},
+        {"notes in UTF-8 with a declaration",
+         "<?xml version='1.0' encoding='UTF-8'?>" + Document(LogData(std::string("<notes>Stra\xC3\x9F"
+                                                                                 "e &#x2603; &#xE9;</notes>") +
+                                                                     kIdent + "<parameters/>"))},
+        {"notes of ISO-8859-1 bytes without a declaration", Document(LogData(std::string("<notes>Stra\xDF"
+                                                                                         "e &#xE9;</notes>") +
+                                                                             kIdent + "<parameters/>"))},
+        {"a byte-order mark", "\xEF\xBB\xBF" + Document(LogData(std::string("<notes>\xC3\xA9</notes><parameters/>")))},
+        {"bytes above 127 and more after the root",
+         Document(LogData(std::string("<notes>\xE9</notes><parameters/>"))) + "<!-- after \xE9 --><more/>"},
+        {"comments and a declaration around the root",
+         "<?xml version='1.0'?><!-- before -->" + Document(LogData("<parameters/>")) + "<!-- after -->"},
+        {"an end tag that does not match", Document(LogData("<parameters></param>"))},
+        {"text cut short", Document(LogData("<parameters>")).substr(0, 120)},
+        {"empty text", ""},
+        {"comments alone", "<!-- nothing -->"},
+    };
+    std::vector<Case> all = cases;
+    // Past the first megabyte the parser has taken in, after bytes it holds as two each.
+    std::string many;
+    for (int i = 0; i < 40000; ++i)
+        many += "<value time='" + std::to_string(i) + "' data='" + std::to_string(i % 4096) + "'/>";
+    all.push_back({"channels after a megabyte and bytes above 127",
+                   Document(LogData(std::string("<notes>\xE9t\xE9 \xC3\xA9</notes>") + kIdent + "<parameters>" +
+                                    Channel("pid_address='12'", many,
+                                            "<threshold><minimum valid='1' value='2.5'/>"
+                                            "</threshold>") +
+                                    Channel("pid_address='5' name='\xE9'", "<value time='1' data='a'/>",
+                                            "<on color='7' text='\xE9\xE9'/><off text='&#xE9;'/>") +
+                                    "</parameters>"),
+                            kTool, std::string("<log_layout version='1.0'><tab name='\xE9'/></log_layout>"))});
+    std::string deep;
+    for (int i = 0; i < 70; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 70; ++i)
+        deep += "</a>";
+    all.push_back({"nested 70 levels", Document(LogData("<parameters>" + deep + "</parameters>"))});
+    std::string limit;
+    for (int i = 0; i < kMaxXmlNesting - 3; ++i)
+        limit += "<a>";
+    for (int i = 0; i < kMaxXmlNesting - 3; ++i)
+        limit += "</a>";
+    all.push_back({"nested up to the limit", Document(LogData("<parameters>" + limit + "</parameters>"))});
+    for (const Case& c : all) {
+        const std::string reference = ReadWithDom(c.document);
+        EXPECT_EQ(ReadWithStream(c.document), reference) << c.what;
+        // Slices as a file gives them, and slices that cut every tag and text.
+        EXPECT_EQ(ReadWithStream(c.document, 65536), reference) << c.what << ", slices of 64 KiB";
+        if (c.document.size() < 100000) {
+            EXPECT_EQ(ReadWithStream(c.document, 7), reference) << c.what << ", slices of 7 bytes";
+        }
+    }
+    EXPECT_NE(ReadWithDom(saved).find("parsed 1 log data 1 read 1"), std::string::npos) << ReadWithDom(saved);
+}
+
+TEST_F(LogDocumentStreamTest, TheStreamRefusesTextNestedTooDeeplyWithItsReason)
+{
+    std::string deep;
+    for (int i = 0; i < kMaxXmlNesting + 1; ++i)
+        deep += "<a>";
+    CapturedLog events;
+    CLogDocumentReader reader;
+    EXPECT_FALSE(reader.Parse(deep.data(), deep.size(), nullptr));
+    EXPECT_EQ(events.CountContaining("XML nested deeper than 64 levels"), 1u);
+    EXPECT_FALSE(reader.HasLogData());
+    EXPECT_EQ(reader.GetToolInfo(), nullptr);
+
+    const std::string malformed = Document(LogData("<parameters><param a='1' a='2'/></parameters>"));
+    EXPECT_FALSE(reader.Parse(malformed.data(), malformed.size(), nullptr));
+    EXPECT_EQ(events.CountContaining("XML error at line 1"), 1u);
+}
+
+// The progress counts bytes up to the whole text, rising.
+TEST_F(LogDocumentStreamTest, TheStreamReportsItsProgressInBytes)
+{
+    CLogData log;
+    FillLog(log);
+    CPidAddress monitor;
+    monitor.SetAddress64(1);
+    std::vector<CParamValue> samples;
+    for (uint32_t i = 0; i < 100000; ++i)
+        samples.push_back(RawSample(i * 10, i, 4));
+    AddChannel(log, "LEGACY", monitor, "PCM", samples);
+    std::string text;
+    CountingProgress writing;
+    CLogDocumentWriter::Write(text, nullptr, nullptr, log, nullptr, &writing);
+    EXPECT_GE(writing.calls, 2);
+    EXPECT_EQ(writing.last, writing.lastTotal);
+
+    CountingProgress reading;
+    CLogDocumentReader reader;
+    ASSERT_TRUE(reader.Parse(text.data(), text.size(), &reading));
+    EXPECT_GE(reading.calls, 2) << "the text is over a megabyte";
+    EXPECT_EQ(reading.last, static_cast<int64_t>(text.size()));
+    CLogData reread;
+    ASSERT_TRUE(reader.ReadLogData(reread, nullptr));
+    EXPECT_EQ(DescribeLog(reread), DescribeLog(log));
+}
+
+// The writer gives the text the document's tree gives, byte for byte.
+TEST_F(LogDocumentStreamTest, TheWriterWritesTheTextOfTheTree)
+{
+    const auto filled = [this](CLogData& log) { FillLog(log); };
+    const auto empty = [](CLogData&) {};
+    const auto onlyEmptyChannels = [this](CLogData& log) {
+        CPidAddress rpm;
+        rpm.SetAddress64(12);
+        AddChannel(log, "LEGACY", rpm, "PCM", {});
+        log.SetNotes("");
+    };
+    const auto reals = [this](CLogData& log) {
+        CSynthParamAddress boost;
+        boost.SetAddress64(0xF00001);
+        AddChannel(log, "LEGACY", boost, "PCM",
+                   {FloatSample(0, 1e-7f), FloatSample(1, 3e-41f), FloatSample(2, 123456789.0f), RawSample(3, 7, 4)});
+    };
+    const auto lateTimes = [this](CLogData& log) {
+        CPidAddress rpm;
+        rpm.SetAddress64(12);
+        AddChannel(log, "LEGACY", rpm, "PCM",
+                   {RawSample(2147483647u, 1, 2), RawSample(2147483648u, 2, 2), RawSample(4294967295u, 0xFFFF, 2)});
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(CLogData&)> fill;
+        const char* tool;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"several buses, kinds, reals and texts", filled, kTool, kLayout},
+        {"no channel", empty, kTool, kLayout},
+        {"channels without samples and no notes", onlyEmptyChannels, nullptr, nullptr},
+        {"reals down to the smallest", reals, kTool, nullptr},
+        {"times from 2^31 ms on", lateTimes, nullptr, kLayout},
+    };
+    for (const Case& c : cases) {
+        CLogData log;
+        log.GetVehicleIdentifier() = TestVehicle();
+        c.fill(log);
+        const CXmlDom tool(c.tool ? c.tool : ""), layout(c.layout ? c.layout : "");
+        std::string text;
+        CLogDocumentWriter::Write(text, tool.RootElement(), nullptr, log, layout.RootElement(), nullptr);
+        EXPECT_EQ(text, TreeText(log, tool, layout)) << c.what;
+        std::string logData;
+        log.WriteXmlText(logData, nullptr);
+        EXPECT_EQ(logData, NodeToString(log.WriteAsXml().get())) << c.what;
+    }
+}
+
+// Times from 2^31 ms on were written as negative numbers and came back as 0 or shifted.
+TEST_F(LogDocumentStreamTest, SampleTimesFrom2To31MillisecondsOnReadBack)
+{
+    CLogData log;
+    log.GetVehicleIdentifier() = TestVehicle();
+    const std::vector<uint32_t> times = {0, 2147483647u, 2147483648u, 3000000000u, 4294967295u};
+    CPidAddress rpm;
+    rpm.SetAddress64(12);
+    std::vector<CParamValue> samples;
+    for (uint32_t time : times)
+        samples.push_back(RawSample(time, time & 0xFFFF, 2));
+    AddChannel(log, "LEGACY", rpm, "PCM", samples);
+    std::string text;
+    CLogDocumentWriter::Write(text, nullptr, nullptr, log, nullptr, nullptr);
+    EXPECT_NE(text.find("time=\"2147483648\""), std::string::npos);
+
+    CLogDocumentReader reader;
+    ASSERT_TRUE(reader.Parse(text.data(), text.size(), nullptr));
+    CLogData streamed;
+    ASSERT_TRUE(reader.ReadLogData(streamed, nullptr));
+    EXPECT_EQ(Times(*streamed.GetChannel(0)), times);
+    CXmlDom dom(text);
+    CLogData parsed;
+    ASSERT_TRUE(parsed.ReadFromXml(dom.RootElement()->FirstChildElement("log_data"), nullptr));
+    EXPECT_EQ(Times(*parsed.GetChannel(0)), times);
+}
