@@ -146,7 +146,7 @@ struct CLogDocumentReader::Callbacks
         static_cast<CLogDocumentReader*>(self)->Fail("XML entity declarations are not read.");
     }
     // Errors are told once the parse has stopped, in the event log.
-    static void Error(void*, xmlErrorPtr) {}
+    static void Error(void* self, xmlErrorPtr error) { static_cast<CLogDocumentReader*>(self)->NoteParserError(error); }
 };
 
 // An element whose text becomes a TinyXML element when it ends: into target, or, without one,
@@ -190,6 +190,10 @@ void CLogDocumentReader::Reset()
     m_utf8 = false;
     m_done = 0;
     m_failure.clear();
+    m_refusedErrors = 0;
+    m_refusedCode = 0;
+    m_refusedLine = 0;
+    m_refusedMessage.clear();
     m_rootDone = false;
     m_open.clear();
     m_captures.clear();
@@ -277,7 +281,10 @@ bool CLogDocumentReader::Begin(bool latin1)
     m_latin1 = latin1;
     m_window.Reset(latin1);
     // The parser's own bounds stay: no text or name of a log document comes near them.
-    xmlCtxtUseOptions(m_parser->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    // Recovering lets the parse go on after a reference to a character XML does not allow
+    // (the tree writer writes a control character of the notes so); every other error still
+    // ends the read (NoteParserError).
+    xmlCtxtUseOptions(m_parser->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_RECOVER);
     xmlSwitchEncoding(m_parser->context, latin1 ? XML_CHAR_ENCODING_8859_1 : XML_CHAR_ENCODING_UTF8);
     return true;
 }
@@ -365,14 +372,37 @@ bool CLogDocumentReader::CheckParser()
     xmlParserCtxtPtr context = m_parser->context;
     if (context->wellFormed)
         return true;
-    const xmlError* error = xmlCtxtGetLastError(context);
-    m_encodingError = error && (error->code == XML_ERR_INVALID_CHAR || error->code == XML_ERR_INVALID_ENCODING);
-    std::string message = error && error->message ? error->message : "not well-formed";
+    if (m_refusedErrors == 0) {
+        // Nothing but references to characters the old files hold and TinyXML reads.
+        context->wellFormed = 1;
+        return true;
+    }
+    m_encodingError = m_refusedCode == XML_ERR_INVALID_CHAR || m_refusedCode == XML_ERR_INVALID_ENCODING;
+    std::string message = m_refusedMessage;
     const size_t lineEnd = message.find('\n');
     if (lineEnd != std::string::npos)
         message.resize(lineEnd);
-    m_failure = FormatLogText("XML error at line %d: %s", error ? error->line : 0, message.c_str());
+    m_failure = FormatLogText("XML error at line %d: %s", m_refusedLine, message.c_str());
     return false;
+}
+
+// The character references TinyXML wrote for control characters of a text are read as TinyXML
+// reads them (the elements holding them are read from their own text); any other error is the
+// parser's refusal of the text.
+void CLogDocumentReader::NoteParserError(const _xmlError* error)
+{
+    if (!error || error->level < XML_ERR_ERROR)
+        return;
+    const bool characterReference = error->code == XML_ERR_INVALID_CHAR && error->message &&
+                                    std::string_view(error->message).rfind("xmlParseCharRef:", 0) == 0;
+    if (characterReference)
+        return;
+    if (m_refusedErrors++ == 0) {
+        m_refusedCode = error->code;
+        m_refusedLine = error->line;
+        m_refusedMessage = error->message ? error->message : "not well-formed";
+    }
+    xmlStopParser(m_parser->context);
 }
 
 void CLogDocumentReader::Fail(const std::string& reason)

@@ -28,6 +28,8 @@ struct CLogDataStage;
 struct CStagedChannel;
 class CLogValueReader;
 
+struct _xmlError;
+
 class CLogDocumentReader
 {
 public:
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<TiXmlElement> ParseStartTag();
     std::unique_ptr<TiXmlElement> ParseText(std::string text);
     void Fail(const std::string& reason);
+    void NoteParserError(const _xmlError* error);
     bool Begin(bool latin1);
     bool FeedSlice(const char* data, size_t size, IProgress* progress);
     bool Finish(IProgress* progress);
@@ -94,6 +97,11 @@ private:
 
     struct Parser;
     std::unique_ptr<Parser> m_parser;
+    // The errors the parser reported that end the read, and the first of them.
+    int m_refusedErrors = 0;
+    int m_refusedCode = 0;
+    int m_refusedLine = 0;
+    std::string m_refusedMessage;
     // Bytes above 127 are read as ISO-8859-1, so every byte goes through as it is, as TinyXML
     // takes it; without such bytes the text is read as UTF-8, byte for byte as well.
     bool m_latin1 = false;

@@ -215,6 +215,10 @@ TEST_F(LogDocumentStreamTest, TheStreamReadsEveryDocumentAsTheParsedDocumentIs)
         {"text cut short", Document(LogData("<parameters>")).substr(0, 120)},
         {"empty text", ""},
         {"comments alone", "<!-- nothing -->"},
+        // The tree writer writes a control character of the notes as a character reference,
+        // which XML does not allow; logs saved so must still open, with their notes as saved.
+        {"notes with control characters as the tree writes them",
+         Document(LogData(std::string("<notes>form&#x0C;feed &#x01; and &#31;</notes>") + kIdent + "<parameters/>"))},
     };
     std::vector<Case> all = cases;
     // Past the first megabyte the parser has taken in, after bytes it holds as two each.

@@ -73,6 +73,8 @@ TEST_F(VelmoraDocTest, SaveAsWritesALogThatOpensWithTheSameData)
 {
     for (const char* name : {"drive.log", "drive.xml"}) {
         RecordDrive();
+        // Notes keep what the user typed, control characters too.
+        m_document->GetLogData().SetNotes("Pulled at 3rd\x0c\x01 gear");
         const std::string before = DescribeLog(m_document->GetLogData());
         m_prompts.fileAnswer = QString::fromStdString(Path(name));
         QSignalSpy titles(m_document.get(), &CVelmoraDoc::TitleChanged);
@@ -88,6 +90,7 @@ TEST_F(VelmoraDocTest, SaveAsWritesALogThatOpensWithTheSameData)
         reopened.SetParamsView(&view);
         ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path(name)))) << name;
         EXPECT_EQ(DescribeLog(reopened.GetLogData()), before) << name;
+        EXPECT_EQ(reopened.GetLogData().GetNotes(), "Pulled at 3rd\x0c\x01 gear") << name;
         ASSERT_GE(view.GetTabStrip()->count(), 1);
         EXPECT_EQ(view.GetTabStrip()->tabText(0), QStringLiteral("Info")) << "the Info tab comes first";
         EXPECT_FALSE(reopened.IsModified());
