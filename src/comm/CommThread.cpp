@@ -78,7 +78,13 @@ CCommThread::~CCommThread()
     ClearError();
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_queue.clear();
-    m_current.reset();
+    SetCurrentCommand(nullptr);
+}
+
+void CCommThread::SetCurrentCommand(std::unique_ptr<CToolCommand> command)
+{
+    std::lock_guard<std::mutex> lock(m_currentLock);
+    m_current = std::move(command);
 }
 
 void CCommThread::Run()
@@ -228,19 +234,14 @@ void CCommThread::ExitThread()
         "CCommThread::ExitThread",
         [&] {
             ClearError();
+            // From here on a queued command is deleted instead of queued, and none is started.
             m_exitRequested = true;
             WakeForWork();
             HaltRunningStream();
             m_stopWaits = true;
-            ClearCommands();
-            HaltPacketMode();
-            {
-                std::lock_guard<std::recursive_mutex> lock(m_lock);
-                if (m_current) {
-                    m_current->Abort();
-                    m_current->SetRetries(0);
-                }
-            }
+            AbortCurrentCommand();
+            // Nothing here waits for the thread's lock before the join: the thread may hold it
+            // for its exit request to the tool.
             const uint32_t waitMs = m_settings.timings.exitWaitMs;
             if (!Join(waitMs)) {
                 // The close ends the transfer in progress first and waits for it, so nothing the
@@ -248,12 +249,23 @@ void CCommThread::ExitThread()
                 m_link.Close();
                 Join(waitMs);
             }
-            // A thread that still runs is left to end on its own; it keeps its object.
-            Terminate();
+            // A thread that still runs is left to end on its own; it keeps its object, whose
+            // destructor deletes the queue.
+            if (Terminate())
+                ClearCommands();
             DetachUi();
             g_EventLog.Info(VLOG_PLACE, "CCommThread::ExitThread", "CommThread::ExitThread complete.");
         },
         [] {});
+}
+
+void CCommThread::AbortCurrentCommand()
+{
+    std::lock_guard<std::mutex> lock(m_currentLock);
+    if (m_current) {
+        m_current->Abort();
+        m_current->SetRetries(0);
+    }
 }
 
 // A stream that runs when the exit comes is halted as the live-data layer halts it, so that the

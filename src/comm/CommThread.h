@@ -16,7 +16,7 @@
 // and the analog inputs, and is held for a whole port test and a whole shut-down of the link;
 // both are bounded (the baud check's time-out, the exit request's limit), and an exit ends
 // every framing wait at once, so no UI call waits long on it. It is never held while a queued
-// command executes.
+// command executes, and ExitThread does not take it before the thread has ended.
 #include "comm/CommThreadSettings.h"
 #include "comm/LinkSecret.h"
 #include "comm/PacketInStream.h"
@@ -75,7 +75,8 @@ public:
     void ClearCommands();
     int GetCommandCount();
 
-    // Asks a running live-data stream to end; any thread, no lock.
+    // Asks a running live-data stream to end; any thread. Without a running stream it does
+    // nothing.
     void HaltPacketMode();
     // The stream that live-data commands carry as their reply sink; it lives as long as the
     // thread object and no command deletes it.
@@ -130,6 +131,9 @@ private:
     void WakeForWork();
     void SetStreaming(bool streaming);
     void HaltRunningStream();
+    void AbortCurrentCommand();
+    // Under the lock; the command being executed, or none.
+    void SetCurrentCommand(std::unique_ptr<CToolCommand> command);
 
     // The search (CommThreadSearch.cpp).
     void EnumerateSerialPorts();
@@ -197,6 +201,9 @@ private:
     CSlipComm m_link;
     std::deque<std::unique_ptr<CToolCommand>> m_queue;
     std::unique_ptr<CToolCommand> m_current;
+    // Besides the lock, guards the current command against its deletion while an exit aborts it,
+    // so that the exit needs not wait for the lock.
+    std::mutex m_currentLock;
     PacketList m_packets;
     CPacketInStream m_packetStream;
     CXmlDom m_toolInfo;

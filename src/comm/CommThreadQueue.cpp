@@ -109,7 +109,7 @@ bool CCommThread::ExecuteNextCommand()
             ClearError();
             std::unique_lock<std::recursive_mutex> lock(m_lock);
             while (!m_exitRequested && !m_queue.empty()) {
-                m_current = std::move(m_queue.front());
+                SetCurrentCommand(std::move(m_queue.front()));
                 m_queue.pop_front();
                 CToolCommand& command = *m_current;
                 lock.unlock();
@@ -121,13 +121,13 @@ bool CCommThread::ExecuteNextCommand()
                 SetStreaming(false);
                 ran = true;
                 lock.lock();
-                m_current.reset();
+                SetCurrentCommand(nullptr);
             }
             return ran;
         },
         [&] {
             std::lock_guard<std::recursive_mutex> lock(m_lock);
-            m_current.reset();
+            SetCurrentCommand(nullptr);
             return ran;
         });
 }
@@ -172,10 +172,15 @@ void CCommThread::HandleResult(CToolCommand& command, int code)
     }
 }
 
+// The halt rides on every frame the program sends until its next request. One that came after
+// the stream ended would ride on that request, and would end the next stream at once; so only a
+// running stream is halted, and the stream's end and the halt take turns.
 void CCommThread::HaltPacketMode()
 {
     ClearError();
-    m_packetStream.Halt();
+    std::lock_guard<std::mutex> lock(m_wakeLock);
+    if (m_streaming)
+        m_packetStream.Halt();
 }
 
 bool CCommThread::PopPacket(LiveDataPacket& packet)

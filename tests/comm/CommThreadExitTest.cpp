@@ -150,17 +150,61 @@ TEST_F(CommThreadTest, TheLockIsHeldNoLongerThanTheExitRequestsLimit)
     ASSERT_TRUE(WaitReady());
     auto exiting = std::async(std::launch::async, [this] { thread->ExitThread(); });
     ASSERT_TRUE(WaitUntil([&] { return CountOf(tuner.QueriesSeen(), "exit_rpc_loop") == 1; }));
-    auto deleted = std::make_shared<bool>(false);
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
     auto queueing = std::async(std::launch::async, [&] {
         auto command = RequestOf("get_status", kDone, kFailed);
         command->SetInStream(new DeletionWitness(deleted));
         thread->AddCommand(std::move(command));
     });
     ASSERT_EQ(queueing.wait_for(kPatience), std::future_status::ready);
-    EXPECT_TRUE(*deleted);
+    EXPECT_TRUE(deleted->load());
     ASSERT_EQ(exiting.wait_for(kPatience), std::future_status::ready);
     EXPECT_TRUE(poster.Posted().size() >= 3u);
     EXPECT_EQ(poster.Results(kDone) + poster.Results(kFailed), 0u);
+}
+
+// A thread that does not end in time: ExitThread closes the link under a transfer from its own
+// thread and waits again; the exit request that held the thread ends, and so does the thread.
+TEST_F(CommThreadTest, ASecondWaitFollowsTheCloseOfTheLink)
+{
+    CapturedLog log;
+    ToolSimConfig config = QuickTunerConfig();
+    config.faults.silentQueries = {{"exit_rpc_loop", 1}};
+    CEmulatedTuner& tuner = AddTuner(config);
+    CommThreadSettings settings = LongWaitSettings();
+    settings.timings.farewellLimitMs = 120000;
+    settings.timings.exitWaitMs = 2000; // the first wait ends; the second has time to spare
+    StartThread(settings);
+    ASSERT_TRUE(WaitReady());
+    auto exiting = std::async(std::launch::async, [this] { thread->ExitThread(); });
+    ASSERT_EQ(exiting.wait_for(kPatience), std::future_status::ready);
+    EXPECT_EQ(CountOf(tuner.QueriesSeen(), "exit_rpc_loop"), 1u);
+    EXPECT_FALSE(thread->IsRunning());
+    EXPECT_EQ(thread->GetDriverState(), CDriver::LinkIdle);
+    EXPECT_GE(log.CountContaining("Thread join timed out."), 1u);
+}
+
+// A thread that does not end even then is let go: its object lives on until the thread ends.
+TEST_F(CommThreadTest, AThreadThatWillNotEndKeepsItsObject)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holding{false};
+    ports.OnEveryPass([&] {
+        holding = true;
+        released.wait();
+    });
+    CommThreadSettings settings = QuickThreadSettings();
+    settings.timings.exitWaitMs = 10;
+    StartThread(settings);
+    ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
+    thread->ExitThread();
+    EXPECT_TRUE(thread->IsRunning());
+    std::weak_ptr<CCommThread> left = thread;
+    thread.reset();
+    EXPECT_FALSE(left.expired()) << "kept by its thread";
+    release.set_value();
+    EXPECT_TRUE(WaitUntil([&] { return left.expired(); })) << "freed by its thread as it ends";
 }
 
 } // namespace

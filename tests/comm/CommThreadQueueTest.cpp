@@ -75,7 +75,8 @@ std::unique_ptr<CToolCommand> QuietStreamCommand(CCommThread& thread)
     return command;
 }
 
-std::unique_ptr<CToolCommand> Witnessed(std::unique_ptr<CToolCommand> command, std::shared_ptr<bool> deleted)
+std::unique_ptr<CToolCommand> Witnessed(std::unique_ptr<CToolCommand> command,
+                                        std::shared_ptr<std::atomic<bool>> deleted)
 {
     command->SetInStream(new DeletionWitness(std::move(deleted)));
     return command;
@@ -123,11 +124,11 @@ TEST(CommThreadQueue, FailuresCancelTheCommandsBehindThem)
              tuner.SetFaults(faults);
              rig.thread->AddCommand(RequestOf("get_diagnostics", kFirstDone, kFirstFailed));
              ASSERT_TRUE(WaitUntil([&] { return tuner.IsHoldingReply(); }));
-             auto third = std::make_shared<bool>(false);
+             auto third = std::make_shared<std::atomic<bool>>(false);
              rig.thread->AddCommand(RequestOf("bus_filter_clear", kSecondDone, kSecondFailed));
              rig.thread->AddCommand(Witnessed(RequestOf("file_list_directory", kThirdDone, kThirdFailed), third));
              tuner.ReleaseHeldReply();
-             ASSERT_TRUE(WaitUntil([&] { return *third; })) << "deleted without execution";
+             ASSERT_TRUE(WaitUntil([&] { return third->load(); })) << "deleted without execution";
              EXPECT_EQ(CountOf(tuner.QueriesSeen(), "file_list_directory"), 0u);
              EXPECT_EQ(rig.thread->GetCommandCount(), 0);
          },
@@ -143,10 +144,10 @@ TEST(CommThreadQueue, FailuresCancelTheCommandsBehindThem)
              tuner.SetFaults(faults);
              rig.thread->AddCommand(RequestOf("get_diagnostics", kFirstDone, kFirstFailed));
              ASSERT_TRUE(WaitUntil([&] { return tuner.IsHoldingReply(); }));
-             auto second = std::make_shared<bool>(false);
+             auto second = std::make_shared<std::atomic<bool>>(false);
              rig.thread->AddCommand(Witnessed(RequestOf("file_list_directory", kSecondDone, kSecondFailed), second));
              tuner.ReleaseHeldReply();
-             ASSERT_TRUE(WaitUntil([&] { return *second; })) << "deleted without execution";
+             ASSERT_TRUE(WaitUntil([&] { return second->load(); })) << "deleted without execution";
              // The link stays up and the next command runs.
              rig.thread->AddCommand(RequestOf("get_status", kThirdDone, kThirdFailed));
              ASSERT_TRUE(rig.poster.WaitForResult(kThirdDone));
@@ -188,9 +189,9 @@ TEST(CommThreadQueue, FailuresCancelTheCommandsBehindThem)
          ToolSimConfig::Kind::XmlTool,
          [](ThreadRig& rig, CEmulatedTuner&) {
              rig.thread->ExitThread();
-             auto deleted = std::make_shared<bool>(false);
+             auto deleted = std::make_shared<std::atomic<bool>>(false);
              rig.thread->AddCommand(Witnessed(RequestOf("get_diagnostics", kFirstDone, kFirstFailed), deleted));
-             EXPECT_TRUE(*deleted) << "at once";
+             EXPECT_TRUE(deleted->load()) << "at once";
              EXPECT_EQ(rig.thread->GetCommandCount(), 0);
          },
          {},
@@ -224,6 +225,8 @@ TEST(CommThreadQueue, FailuresCancelTheCommandsBehindThem)
     }
 }
 
+// Commands run in the order they were queued, one after the other; one put at the head of the
+// queue runs next.
 TEST_F(CommThreadTest, CommandsRunOneAtATimeInTheirOrder)
 {
     CEmulatedTuner& tuner = AddTuner();
@@ -231,18 +234,49 @@ TEST_F(CommThreadTest, CommandsRunOneAtATimeInTheirOrder)
     ASSERT_TRUE(WaitReady());
     const size_t from = tuner.QueriesSeen().size();
     const size_t posts = poster.Posted().size();
-    const char* const queries[] = {"get_diagnostics", "file_list_directory", "get_status", "get_diagnostics"};
-    for (const char* query : queries)
+    ToolSimFaults faults;
+    faults.holdReplyTo = "get_diagnostics";
+    tuner.SetFaults(faults);
+    thread->AddCommand(RequestOf("get_diagnostics", kFirstDone, kFirstFailed));
+    ASSERT_TRUE(WaitUntil([&] { return tuner.IsHoldingReply(); }));
+    for (const char* query : {"file_list_directory", "get_status", "get_diagnostics"})
         thread->AddCommand(RequestOf(query, kFirstDone, kFirstFailed));
-    ASSERT_TRUE(poster.WaitForResult(kFirstDone, 4));
+    thread->AddCommandAtHead(RequestOf("get_pid_supported", kFirstDone, kFirstFailed));
+    EXPECT_EQ(thread->GetCommandCount(), 4);
+    tuner.ReleaseHeldReply();
+    ASSERT_TRUE(poster.WaitForResult(kFirstDone, 5));
     const std::vector<std::string> seen = tuner.QueriesSeen();
     EXPECT_EQ(std::vector<std::string>(seen.begin() + static_cast<long>(from), seen.end()),
-              std::vector<std::string>(std::begin(queries), std::end(queries)));
+              (std::vector<std::string>{"get_diagnostics", "get_pid_supported", "file_list_directory", "get_status",
+                                        "get_diagnostics"}));
     // Each success carries its reply.
     const std::vector<PostedMessage> posted = poster.Posted();
-    ASSERT_EQ(posted.size(), posts + 4);
+    ASSERT_EQ(posted.size(), posts + 5);
     EXPECT_NE(posted[posts].text.find("P0420"), std::string::npos);
-    EXPECT_NE(posted[posts + 1].text.find("LOG0001"), std::string::npos);
+    EXPECT_NE(posted[posts + 2].text.find("LOG0001"), std::string::npos);
+}
+
+// A stream that brings only idle packets ends itself and reports the failed capture, without a
+// text, before its end.
+TEST_F(CommThreadTest, AnIdleStreamReportsTheFailedCapture)
+{
+    ToolSimConfig config = QuickTunerConfig();
+    config.faults.idleAfterPackets = 4;
+    CEmulatedTuner& tuner = AddTuner(config);
+    StartThread();
+    ASSERT_TRUE(WaitReady());
+    thread->AddCommand(DefinePackets());
+    thread->AddCommand(StreamRequest(*thread));
+    ASSERT_TRUE(poster.WaitForResult(ID_PLAYBACK_STOP));
+    EXPECT_TRUE(tuner.StreamHalted());
+    const std::vector<PostedMessage> posted = poster.Posted();
+    const auto failed = std::find_if(posted.begin(), posted.end(),
+                                     [](const PostedMessage& p) { return p.wParam == ID_COMM_LIVE_DATA_FAILED; });
+    ASSERT_NE(failed, posted.end());
+    EXPECT_FALSE(failed->hasText);
+    const auto done =
+        std::find_if(posted.begin(), posted.end(), [](const PostedMessage& p) { return p.wParam == kStreamDone; });
+    EXPECT_LT(failed, done);
 }
 
 // Two recordings in one session, then a query: both streams bring packets, and the halt that
@@ -254,6 +288,8 @@ TEST_F(CommThreadTest, TwoStreamsAndAQueryInOneSession)
     ASSERT_TRUE(WaitReady());
     EXPECT_GT(StreamAndHalt(*this, tuner), 0u);
     EXPECT_GT(StreamAndHalt(*this, tuner), 0u);
+    // The live-data layer halts again while it still sees the stream run.
+    thread->HaltPacketMode();
     thread->AddCommand(RequestOf("get_diagnostics", kFirstDone, kFirstFailed));
     ASSERT_TRUE(poster.WaitForResult(kFirstDone));
     EXPECT_EQ(tuner.HaltedFramesOutsideStreams(), 0);
@@ -281,6 +317,9 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
     wrongSeq.wrongSeqReplies = 1;
     ToolSimFaults noSeq;
     noSeq.missingSeqReplies = 1;
+    ToolSimFaults markup;
+    markup.failingQueries = {"get_diagnostics"};
+    markup.failureStatus = "<img src=x>Busy";
     ToolSimFaults hangUp;
     hangUp.hangUpMidReply = true;
     const Case cases[] = {
@@ -288,6 +327,9 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
         {"not XML", nonXml, kSoftErrorText, "The data returned from the tool is malformed: ", false},
         {"a wrong sequence id", wrongSeq, kSoftErrorText, "Bad sequence id returned from tool.", false},
         {"no sequence id", noSeq, "There was a failure communicating with the tool.", kReceptionFailedText, false},
+        // The tool's words are shown as text.
+        {"a bad status in markup", markup, kSoftErrorText, "Bad status reply returned from tool: &lt;img src=x&gt;Busy",
+         false},
         {"the line closes mid-reply", hangUp, "There was a failure communicating with the tool.", kReceptionFailedText,
          true},
     };
@@ -304,6 +346,7 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
         ASSERT_TRUE(rig.poster.WaitForResult(kFirstFailed));
         ASSERT_TRUE(WaitUntil([&] { return rig.page.Showed("STATUS", test.status); }));
         EXPECT_TRUE(rig.page.ShowedStartOf("ERROR", test.error));
+        tuner.SetFaults(ToolSimFaults());
         if (test.toolGone) {
             // The next health check finds nobody: the search begins again.
             ASSERT_TRUE(WaitUntil([&] { return !rig.thread->IsConnected(); }));

@@ -3,6 +3,9 @@
 #include "CommThreadTestSupport.h"
 #include "TestSupport.h"
 
+#include <atomic>
+#include <future>
+
 namespace {
 
 using CommPost::ID_COMM_TOOL_INFO_READY;
@@ -117,6 +120,17 @@ TEST_F(CommThreadTest, ALostXmlToolIsSearchedForAndFoundAgain)
     settings.timings.idleStatusCheckMs = 20;
     StartThread(settings);
     ASSERT_TRUE(WaitReady());
+    // The UI reads the analog inputs whenever it likes, also while a reconnection writes them.
+    std::atomic<bool> reading{true};
+    auto reader = std::async(std::launch::async, [&] {
+        size_t reads = 0;
+        while (reading) {
+            const CAnalogInputVector inputs = thread->GetAnalogInputs();
+            EXPECT_TRUE(inputs.empty() || inputs.size() == 2u);
+            ++reads;
+        }
+        return reads;
+    });
     first.HangUp();
     ASSERT_TRUE(WaitUntil([this] { return !thread->IsConnected(); }));
     EXPECT_TRUE(page.Showed("ERROR", "Connection to tool interrupted!"));
@@ -129,6 +143,9 @@ TEST_F(CommThreadTest, ALostXmlToolIsSearchedForAndFoundAgain)
     ASSERT_TRUE(WaitReady());
     EXPECT_EQ(CountOf(second.QueriesSeen(), "get_tool_info"), 1u);
     EXPECT_EQ(poster.Results(ID_COMM_TOOL_INFO_READY), 2u);
+    reading = false;
+    EXPECT_GT(reader.get(), 0u);
+    EXPECT_EQ(thread->GetAnalogInputs().size(), 2u);
 }
 
 // A legacy tool is never asked whether it is still there: its line may close, and the thread

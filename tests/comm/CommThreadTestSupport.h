@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -231,12 +232,12 @@ inline std::unique_ptr<CToolCommand> RequestOf(const std::string& query, uintptr
 class DeletionWitness : public CInStream
 {
 public:
-    explicit DeletionWitness(std::shared_ptr<bool> deleted) : m_deleted(std::move(deleted)) {}
+    explicit DeletionWitness(std::shared_ptr<std::atomic<bool>> deleted) : m_deleted(std::move(deleted)) {}
     ~DeletionWitness() override { *m_deleted = true; }
     int ConsumeData(const uint8_t*, size_t) override { return 0; }
 
 private:
-    std::shared_ptr<bool> m_deleted;
+    std::shared_ptr<std::atomic<bool>> m_deleted;
 };
 
 // Emulated tuners, the port list, the UI fakes and the thread; the thread ends first.

@@ -334,13 +334,15 @@ CEmulatedTuner::Reply CEmulatedTuner::Answer(const RpcRequest& request)
 void CEmulatedTuner::AnswerQuery(const RpcQuery& query, const std::string& seq, CRpcReply& reply, Reply& result)
 {
     bool failing = false;
+    std::string failureStatus;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         failing = m_config.faults.failingQueries.count(query.name) != 0;
+        failureStatus = m_config.faults.failureStatus;
     }
     const std::string& name = query.name;
     if (failing) {
-        reply.AddResponse(name, "Failure");
+        reply.AddResponse(name, failureStatus);
     } else if (name == "get_tool_info") {
         AddToolInfo(reply.AddResponse(name), m_config.identity);
     } else if (name == "query_interface") {

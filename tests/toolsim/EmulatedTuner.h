@@ -34,7 +34,8 @@ struct ToolSimFaults
     int malformedReplies = 0; // replies whose XML is cut short
     int nonXmlReplies = 0; // replies of plain text
     int deeplyNestedReplies = 0; // replies of a few hundred KB of open tags
-    std::set<std::string> failingQueries; // answered with the status "Failure"
+    std::set<std::string> failingQueries; // answered with the status failureStatus
+    std::string failureStatus = "Failure";
     std::set<std::string> withdrawnInterfaces; // answered with the version 0 by query_interface
     // The next reply to a request with this query waits until ReleaseHeldReply.
     std::string holdReplyTo;
