@@ -307,7 +307,7 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
         ToolSimFaults faults;
         const char* status;
         const char* error; // its beginning
-        bool toolGone;
+        bool toolGone; // the next health check finds nobody
     };
     ToolSimFaults malformed;
     malformed.malformedReplies = 1;
@@ -341,8 +341,15 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
         settings.timings.idleStatusCheckMs = 20;
         rig.StartThread(settings);
         ASSERT_TRUE(rig.WaitReady());
-        tuner.SetFaults(test.faults);
+        // The fault is ordered while the tuner holds the command's request, so that no health
+        // check comes between and meets it instead.
+        ToolSimFaults hold;
+        hold.holdReplyTo = "get_diagnostics";
+        tuner.SetFaults(hold);
         rig.thread->AddCommand(RequestOf("get_diagnostics", kFirstDone, kFirstFailed));
+        ASSERT_TRUE(WaitUntil([&] { return tuner.IsHoldingReply(); }));
+        tuner.SetFaults(test.faults);
+        tuner.ReleaseHeldReply();
         ASSERT_TRUE(rig.poster.WaitForResult(kFirstFailed));
         ASSERT_TRUE(WaitUntil([&] { return rig.page.Showed("STATUS", test.status); }));
         EXPECT_TRUE(rig.page.ShowedStartOf("ERROR", test.error));

@@ -73,9 +73,7 @@ TEST(CommThreadSearch, TheBaudCheckTakesOnlyTheRightAnswer)
         ToolSimConfig config = QuickTunerConfig();
         config.faults = test.faults;
         CEmulatedTuner& tuner = rig.AddTuner(config);
-        CommThreadSettings settings = QuickThreadSettings();
-        settings.timings.baudCheckTimeoutMs = 100;
-        rig.StartThread(settings);
+        rig.StartThread();
         ASSERT_TRUE(rig.WaitReady());
         EXPECT_EQ(tuner.BaudChecks(), 3);
         EXPECT_EQ(log.CountContaining("Baud Check bad response: 41 "), test.badResponseLines);

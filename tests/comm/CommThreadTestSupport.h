@@ -40,24 +40,27 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds patience = kPatien
     return true;
 }
 
-// The thread's waits in the tests: a live tuner answers well within them, a silent one costs
-// half a second per attempt.
+// The thread's waits in the tests: a live tuner answers well within them also on a loaded
+// machine under a thread sanitizer; a silent one costs a second or so per attempt. The health
+// check waits a minute, so that a fault a test orders meets the test's own request; the tests
+// of the check, and of what follows from it, shorten it.
 inline CommThreadSettings QuickThreadSettings()
 {
     CommThreadSettings settings;
     CommThreadTimings& timings = settings.timings;
     timings.searchPauseMs = 5;
-    timings.baudCheckTimeoutMs = 500;
+    timings.baudCheckTimeoutMs = 1000;
     timings.usbUnitExtraWaitMs = 20;
-    timings.modeEntry.byteTimeoutMs = 500;
+    timings.modeEntry.byteTimeoutMs = 1000;
     timings.modeEntry.failurePauseMs = 5;
-    timings.binaryHandshakeByteMs = 500;
+    timings.binaryHandshakeByteMs = 1000;
+    timings.idleStatusCheckMs = 60000;
     timings.oldProtocolPauseMs = 5;
     timings.vehicleReadyPauseMs = 1;
     timings.softErrorPauseMs = 1;
     timings.farewellLimitMs = 1000;
     timings.framing = QuickProgramFraming();
-    timings.framing.tries_per_chunk = 2;
+    timings.framing.byte_timeout_ms = 500;
     timings.driver = QuickDriverTimings();
     return settings;
 }
@@ -267,12 +270,14 @@ public:
         ASSERT_NE(thread, nullptr);
     }
 
-    // Connected, the tool known, and the vehicle known or absent.
+    // Connected, the tool known, and the vehicle known or absent; the tool's information has
+    // been posted (a legacy tool's follows its flags).
     bool WaitReady()
     {
         return WaitUntil([this] {
             return thread->IsConnected() && thread->IsToolInfoValid() && !thread->IsQueryingVehicle() &&
-                   (thread->IsVehicleInfoValid() || thread->IsNoVehicle());
+                   (thread->IsVehicleInfoValid() || thread->IsNoVehicle()) &&
+                   poster.Results(CommPost::ID_COMM_TOOL_INFO_READY) > 0;
         });
     }
 
