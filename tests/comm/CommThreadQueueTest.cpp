@@ -82,6 +82,21 @@ std::unique_ptr<CToolCommand> Witnessed(std::unique_ptr<CToolCommand> command,
     return command;
 }
 
+// A download file that tells when its command has been deleted.
+class WitnessedFileInStream : public CFileInStream
+{
+public:
+    WitnessedFileInStream(const std::string& path, std::shared_ptr<std::atomic<bool>> deleted)
+        : CFileInStream(path)
+        , m_deleted(std::move(deleted))
+    {
+    }
+    ~WitnessedFileInStream() override { *m_deleted = true; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_deleted;
+};
+
 // Lets a stream run until a few packets came, then halts it as the live-data layer does.
 size_t StreamAndHalt(ThreadRig& rig, CEmulatedTuner& tuner)
 {
@@ -298,7 +313,8 @@ TEST_F(CommThreadTest, TwoStreamsAndAQueryInOneSession)
 }
 
 // Replies that are not what they should be, and a tuner that goes away in the middle of one:
-// the command fails with its code and the page says so; nothing waits without end.
+// the command fails with its code, the page says so and the command queued behind it is
+// cancelled; nothing waits without end.
 TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
 {
     struct Case
@@ -348,10 +364,15 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
         tuner.SetFaults(hold);
         rig.thread->AddCommand(RequestOf("get_diagnostics", kFirstDone, kFirstFailed));
         ASSERT_TRUE(WaitUntil([&] { return tuner.IsHoldingReply(); }));
+        auto behind = std::make_shared<std::atomic<bool>>(false);
+        rig.thread->AddCommand(Witnessed(RequestOf("file_list_directory", kSecondDone, kSecondFailed), behind));
         tuner.SetFaults(test.faults);
         tuner.ReleaseHeldReply();
         ASSERT_TRUE(rig.poster.WaitForResult(kFirstFailed));
-        ASSERT_TRUE(WaitUntil([&] { return rig.page.Showed("STATUS", test.status); }));
+        // The failure is handled once the command behind it is cancelled.
+        ASSERT_TRUE(WaitUntil([&] { return behind->load(); })) << "deleted without execution";
+        EXPECT_EQ(CountOf(tuner.QueriesSeen(), "file_list_directory"), 0u);
+        EXPECT_TRUE(rig.page.Showed("STATUS", test.status));
         EXPECT_TRUE(rig.page.ShowedStartOf("ERROR", test.error));
         tuner.SetFaults(ToolSimFaults());
         if (test.toolGone) {
@@ -359,9 +380,10 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
             ASSERT_TRUE(WaitUntil([&] { return !rig.thread->IsConnected(); }));
             EXPECT_TRUE(rig.page.Showed("ERROR", "Connection to tool interrupted!"));
         } else {
-            rig.thread->AddCommand(RequestOf("get_diagnostics", kSecondDone, kSecondFailed));
-            EXPECT_TRUE(rig.poster.WaitForResult(kSecondDone));
+            rig.thread->AddCommand(RequestOf("get_diagnostics", kThirdDone, kThirdFailed));
+            EXPECT_TRUE(rig.poster.WaitForResult(kThirdDone));
         }
+        EXPECT_EQ(rig.poster.Results(kSecondDone) + rig.poster.Results(kSecondFailed), 0u);
     }
 }
 
@@ -377,15 +399,18 @@ TEST_F(CommThreadTest, ADownloadThatCannotCreateItsFileFails)
     request.AddQuery("get_log_data");
     request.ParamString("file", "LOG0001.LOG");
     std::unique_ptr<CToolCommand> download = request.ToToolCommand();
-    auto* file = new CFileInStream(folder.Path() + "/no such folder/download.log");
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* file = new WitnessedFileInStream(folder.Path() + "/no such folder/download.log", deleted);
     file->SetRaw(true);
     download->SetInStream(file);
     download->SetSuccessNotification(CommPost::WM_COMM_RESULT, kFirstDone, NotifyText::None);
     download->SetFailureNotification(CommPost::WM_COMM_RESULT, kFirstFailed, NotifyText::None);
     thread->AddCommand(std::move(download));
     ASSERT_TRUE(poster.WaitForResult(kFirstFailed));
+    // The failure is handled, and the queue emptied, before the command is deleted.
+    ASSERT_TRUE(WaitUntil([&] { return deleted->load(); }));
     EXPECT_GE(log.CountContaining("CCommThread::ExecuteNextCommand\n"), 1u);
-    EXPECT_TRUE(WaitUntil([this] { return page.Showed("ERROR", kReceptionFailedText); }));
+    EXPECT_TRUE(page.Showed("ERROR", kReceptionFailedText));
     // The tuner still sends the reply that nobody took, until it gives up: the next command
     // has the retries every request of the program has.
     std::unique_ptr<CToolCommand> next = RequestOf("get_status", kSecondDone, kSecondFailed);
