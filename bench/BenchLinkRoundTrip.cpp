@@ -7,17 +7,28 @@
 // to 11520 bytes/s ("core_share_at_115200"). That leaves out what the link costs per second
 // whatever it carries (the I/O thread's port reads every 5 ms), which "IdleLink" measures; the
 // paced run lets the tuner send at the serial line's speed and measures the share directly.
+//
+// The communications thread on top: "IdleCommThread" is the share of one core that a connected
+// thread costs while nothing is asked of the tool (its health check every 4 s included), beside
+// "IdleLink" of the bare link; goal below 1%. "CommandLatency" is the time from AddCommand to
+// the request's first byte at the emulated tuner (in this process, so that both ends read the
+// same clock); goal at most 5 ms at the 99th percentile.
 #include "EmulatedTuner.h"
 #include "comm/BufferedSerialDriver.h"
+#include "comm/CommMessages.h"
+#include "comm/CommThread.h"
 #include "comm/RpcCommand.h"
 #include "comm/SlipComm.h"
 #include "comm/ToolCommand.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,9 +236,126 @@ void IdleLink(benchmark::State& state)
     measured.Report(state);
 }
 
+// The thread finds the tuner on its pseudo-terminal alone: the machine's own ports stay out.
+class NoSystemPorts : public ISerialPortSource
+{
+public:
+    std::vector<SerialPortInfo> ListSerialPorts() override { return {}; }
+};
+
+// Counts the commands' success reports and lets the caller wait for the next one.
+class CountingPoster : public IMainWindowPoster
+{
+public:
+    bool Post(uint32_t message, uintptr_t wParam, std::unique_ptr<std::string>) override
+    {
+        if (message == CommPost::WM_COMM_RESULT && wParam == kDone) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_done;
+            m_changed.notify_all();
+        }
+        return true;
+    }
+    bool WaitForDone(int count)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(10), [&] { return m_done >= count; });
+    }
+
+    static const uintptr_t kDone = 1001;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_done = 0;
+};
+
+// A thread connected to the tuner on portPath, ready for commands; null when it did not get there.
+std::shared_ptr<CCommThread> ConnectedThread(const std::string& portPath, IMainWindowPoster* poster,
+                                             benchmark::State& state)
+{
+    CommThreadSettings settings;
+    settings.extraDevicePaths = {portPath};
+    std::shared_ptr<CCommThread> thread =
+        CCommThread::CreateThread(BenchSecret(), settings, poster, nullptr, std::make_unique<NoSystemPorts>());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (thread && !(thread->IsVehicleInfoValid() && !thread->IsQueryingVehicle()) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!thread || !thread->IsVehicleInfoValid()) {
+        state.SkipWithError("the thread did not connect to the emulated tuner");
+        if (thread)
+            thread->ExitThread();
+        return nullptr;
+    }
+    return thread;
+}
+
+// A connected thread with nothing to do: its waits, its health checks and its link's I/O thread.
+void IdleCommThread(benchmark::State& state)
+{
+    std::shared_ptr<CCommThread> thread = ConnectedThread(g_fastTuner.portPath, nullptr, state);
+    if (!thread)
+        return;
+    Measured measured;
+    for (auto _ : state)
+        measured.Run([] { std::this_thread::sleep_for(std::chrono::milliseconds(2000)); });
+    state.counters["idle_core_share"] = measured.cpu / measured.wall;
+    measured.Report(state);
+    thread->ExitThread();
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+// From AddCommand to the first byte of the request at the tuner, one command at a time.
+void CommandLatency(benchmark::State& state)
+{
+    ToolSimConfig config;
+    config.secret = BenchSecret();
+    CEmulatedTuner tuner(config);
+    if (!tuner.Start()) {
+        state.SkipWithError("no emulated tuner");
+        return;
+    }
+    CountingPoster poster;
+    std::shared_ptr<CCommThread> thread = ConnectedThread(tuner.GetPortPath(), &poster, state);
+    if (!thread)
+        return;
+    std::vector<double> latenciesMs;
+    int sent = 0;
+    for (auto _ : state) {
+        CRpcCommand request;
+        request.AddQuery("get_status");
+        std::unique_ptr<CToolCommand> command = request.ToToolCommand();
+        command->SetSuccessNotification(CommPost::WM_COMM_RESULT, CountingPoster::kDone, NotifyText::None);
+        const auto queued = std::chrono::steady_clock::now();
+        thread->AddCommand(std::move(command));
+        if (!poster.WaitForDone(++sent)) {
+            state.SkipWithError("a command got no reply");
+            break;
+        }
+        const int64_t queuedNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(queued.time_since_epoch()).count();
+        latenciesMs.push_back(static_cast<double>(tuner.LastRequestStartNs() - queuedNs) / 1e6);
+    }
+    thread->ExitThread();
+    if (latenciesMs.empty())
+        return;
+    state.counters["p50_ms"] = Percentile(latenciesMs, 0.50);
+    state.counters["p99_ms"] = Percentile(latenciesMs, 0.99);
+    state.counters["max_ms"] = Percentile(latenciesMs, 1.0);
+}
+
 BENCHMARK_CAPTURE(RoundTrip, Unpaced, &g_fastTuner)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(RoundTrip, PacedAt115200, &g_pacedTuner)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(IdleLink)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(IdleCommThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(CommandLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1000);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "app/VelmoraApp.h"
 
 #include "app/VelmoraDoc.h"
+#include "comm/CommThread.h"
 #include "data/DiagDB.h"
 #include "data/ProgramDatabase.h"
 #include "dialogs/AboutDlg.h"
@@ -29,6 +30,7 @@ CVelmoraApp::CVelmoraApp()
 
 CVelmoraApp::~CVelmoraApp()
 {
+    StopCommThread();
     if (g_FileErrorPrompter == &m_uiBridge)
         g_FileErrorPrompter = nullptr;
     if (g_EventLog.GetTarget() == &m_eventTarget)
@@ -81,6 +83,7 @@ int CVelmoraApp::ExitInstance(int exitCode)
         m_mainFrame.reset();
         m_document.reset();
         m_settings.reset();
+        StopCommThread();
         g_AppFolders.ChangeFolder("");
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::ExitInstance");
@@ -96,6 +99,35 @@ void CVelmoraApp::OnAppAbout()
 {
     CAboutDlg dialog(g_DiagDB, m_mainFrame.get());
     dialog.exec();
+}
+
+bool CVelmoraApp::StartCommThread(const CLinkSettings& settings)
+{
+    if (m_commThread)
+        return true;
+    LinkSecret secret{};
+    std::string error;
+    if (!LoadLinkSecret(settings.keyFilePath, secret, error)) {
+        g_EventLog.Error(VLOG_PLACE, "CVelmoraApp::StartCommThread", error);
+        return false;
+    }
+    g_HighSpeedSerial = settings.highSpeedSerial;
+    CommThreadSettings thread;
+    thread.extraDevicePaths = settings.extraDevicePaths;
+    thread.usbUnit = settings.usbUnit;
+    // The main window's and the information page's sides of the thread come with the
+    // connection commands; until then the thread reports to nobody.
+    m_commThread = CCommThread::CreateThread(secret, thread, nullptr, nullptr);
+    secret.fill(0);
+    return m_commThread != nullptr;
+}
+
+void CVelmoraApp::StopCommThread()
+{
+    if (!m_commThread)
+        return;
+    m_commThread->ExitThread();
+    m_commThread.reset();
 }
 
 void CVelmoraApp::OnIdle()

@@ -1,5 +1,7 @@
 #pragma once
-// The application object: owns the event-log file, starts the program and stops it cleanly.
+// The application object: owns the event-log file and the communications thread, starts the
+// program and stops it cleanly.
+#include "app/LinkSettings.h"
 #include "frame/MainFramePrompts.h"
 #include "frame/UiThreadBridge.h"
 #include "util/FileEventTarget.h"
@@ -10,6 +12,7 @@
 
 #include <memory>
 
+class CCommThread;
 class CMainFrame;
 class CVelmoraDoc;
 class QSettings;
@@ -35,6 +38,16 @@ public:
     // "About Velmora...".
     void OnAppAbout();
 
+    // The communications thread; none while no link to the tuner exists. Every command that
+    // talks to the tuner asks for it here.
+    CCommThread* GetCommThread() const { return m_commThread.get(); }
+    // Starts the thread with the user's link settings, the speed going to g_HighSpeedSerial
+    // first. False (logged) when the link secret cannot be read or the thread cannot run; true
+    // at once while a thread exists.
+    bool StartCommThread(const CLinkSettings& settings);
+    // Ends the thread, waiting for it, and lets it go; nothing without one.
+    void StopCommThread();
+
 private:
     void OnIdle();
 
@@ -47,4 +60,5 @@ private:
     CUiThreadBridge m_uiBridge;
     std::unique_ptr<CVelmoraDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::shared_ptr<CCommThread> m_commThread;
 };

@@ -39,3 +39,25 @@ std::vector<SerialPortInfo> SelectSerialPorts(const std::vector<TtyDevice>& devi
               [](const SerialPortInfo& a, const SerialPortInfo& b) { return a.devicePath < b.devicePath; });
     return ports;
 }
+
+std::vector<SerialPortInfo> PortsToTry(const std::vector<std::string>& extraDevicePaths,
+                                       const std::vector<SerialPortInfo>& systemPorts)
+{
+    std::vector<SerialPortInfo> ports;
+    const auto listed = [&ports](const std::string& path) {
+        return std::any_of(ports.begin(), ports.end(),
+                           [&path](const SerialPortInfo& port) { return port.devicePath == path; });
+    };
+    for (const std::string& path : extraDevicePaths) {
+        if (path.empty() || listed(path))
+            continue;
+        const auto known = std::find_if(systemPorts.begin(), systemPorts.end(),
+                                        [&path](const SerialPortInfo& port) { return port.devicePath == path; });
+        ports.push_back(known != systemPorts.end() ? *known : SerialPortInfo{path, false});
+    }
+    for (const SerialPortInfo& port : systemPorts) {
+        if (!listed(port.devicePath))
+            ports.push_back(port);
+    }
+    return ports;
+}

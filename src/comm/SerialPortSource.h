@@ -57,6 +57,12 @@ struct TtyDevice
 // The serial ports worth trying among the system's tty devices, by device path.
 std::vector<SerialPortInfo> SelectSerialPorts(const std::vector<TtyDevice>& devices);
 
+// The ports one search pass tries: the device paths the user added (a Bluetooth serial port,
+// an emulated tuner's pseudo-terminal), in their order, then the system's other ports. A path
+// in both lists is tried once, where the user put it, and keeps what the system knows of it.
+std::vector<SerialPortInfo> PortsToTry(const std::vector<std::string>& extraDevicePaths,
+                                       const std::vector<SerialPortInfo>& systemPorts);
+
 class ISerialPortSource
 {
 public:

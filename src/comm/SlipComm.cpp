@@ -3,6 +3,7 @@
 #include "util/EventLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
 
@@ -145,9 +146,22 @@ void CSlipComm::SetDriverState(int state)
         m_driver->SetState(state);
 }
 
+void CSlipComm::SetTimeLimit(uint32_t ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    m_deadlineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count();
+}
+
 bool CSlipComm::IsAbortRequested() const
 {
-    return m_abort || m_refused || (m_cancelFlag && m_cancelFlag->load());
+    if (m_abort || m_refused)
+        return true;
+    if ((m_cancelFlag && m_cancelFlag->load()) || (m_stopFlag && m_stopFlag->load()))
+        return true;
+    const int64_t deadline = m_deadlineNs;
+    return deadline != 0 &&
+           std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                   .count() >= deadline;
 }
 
 int CSlipComm::WriteByte(uint8_t byte)

@@ -77,6 +77,13 @@ public:
     void ClearAbort() { m_abort = false; }
     // Owner thread: while it is set, this flag (a command's abort flag) ends waits as well.
     void SetCancelFlag(const std::atomic<bool>* flag) { m_cancelFlag = flag; }
+    // Owner thread: the owner's own stop request (its exit), which another thread may raise and
+    // which ends every transfer and wait while it is set, whatever command runs.
+    void SetStopFlag(const std::atomic<bool>* flag) { m_stopFlag = flag; }
+    // Owner thread: transfers and waits end once ms have passed from now, until
+    // ClearTimeLimit; for a step that must not take the framing's whole patience.
+    void SetTimeLimit(uint32_t ms);
+    void ClearTimeLimit() { m_deadlineNs = 0; }
     // Owner thread: whether the transfer or wait in progress is to end.
     bool IsAbortRequested() const;
 
@@ -130,6 +137,9 @@ private:
 
     std::atomic<bool> m_abort{false};
     const std::atomic<bool>* m_cancelFlag = nullptr;
+    const std::atomic<bool>* m_stopFlag = nullptr;
+    // The time limit's end on the steady clock, in nanoseconds; 0 for none.
+    std::atomic<int64_t> m_deadlineNs{0};
     // Held while the link is used: by every transfer, byte call, open and close.
     std::mutex m_useLock;
     // Guards the driver pointer for readers on other threads.

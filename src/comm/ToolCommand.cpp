@@ -20,7 +20,6 @@ const uint8_t kCancel = 0x18; // ends a block transfer
 const uint8_t kRpcModeRequest = 0x5E;
 const uint8_t kXmlToolAnswer = 0x48;
 const uint8_t kLegacyToolAnswer = 0xA1;
-const int kLegacyToolResult = 85;
 const int kModeAttempts = 4;
 const int kModeAttemptsLimit = 50;
 
@@ -519,7 +518,7 @@ int CToolCommand::EnterXmlRpcMode(CSlipComm& link, const ModeEntryTimings& timin
             if (answer == kXmlToolAnswer)
                 return 0;
             if (answer == kLegacyToolAnswer)
-                return kLegacyToolResult;
+                return kLegacyToolMode;
             attempts = std::min(attempts + 1, kModeAttemptsLimit);
         } else {
             request.PauseUnlessAborted(link, timings.failurePauseMs);

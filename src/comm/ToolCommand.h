@@ -40,6 +40,9 @@ enum ToolResult {
 };
 const int kToolResultCount = 11;
 
+// EnterXmlRpcMode's result for a legacy tool, which then takes the binary stream mode.
+const int kLegacyToolMode = 85;
+
 // What a notification carries as its text: nothing, or a copy of the reply text.
 enum class NotifyText {
     None,

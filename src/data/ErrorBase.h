@@ -2,7 +2,9 @@
 // The last-error text of a class whose operations fail with a reason: every public operation
 // clears it first and a failure stores its text, so the caller can report why the last
 // operation failed. The legacy log reader, the communications thread and the update thread
-// keep one.
+// keep one. Operations of the two threads' objects run on the worker and on the UI thread
+// alike, so every access to the text is guarded, for as long as the copy takes.
+#include <mutex>
 #include <string>
 
 class CErrorBase
@@ -10,8 +12,8 @@ class CErrorBase
 public:
     virtual ~CErrorBase() = default;
 
-    bool IsOK() const { return m_errorText.empty(); }
-    std::string GetErrorText() const { return m_errorText; }
+    bool IsOK() const;
+    std::string GetErrorText() const;
 
 protected:
     // Stores the reason and returns false, so a failing operation can return its result.
@@ -20,5 +22,6 @@ protected:
     bool ClearError();
 
 private:
+    mutable std::mutex m_errorLock;
     std::string m_errorText;
 };

@@ -33,6 +33,8 @@ const std::map<unsigned, const char*>& StringTable()
         {47, "There was a failure communicating with the tool."},
         {48, "Failure querying PIDs!<BR/>Try again through the vehicle info toolbar button."},
         {49, "CRITICAL FAILURE"},
+        {50, "This tool appears to be an old version.<BR/>Please reboot, and consider upgrading your tool firmware."},
+        {51, "Shutting down communications..."},
         {52, "Connection to tool interrupted!"},
         {53, "Failure retrieving tool info!<BR/>Please reboot, and consider upgrading your tool firmware."},
         {54, "Critical error retrieving vehicle details.<BR/>Please reboot, and consider upgrading your tool "

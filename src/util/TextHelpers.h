@@ -71,3 +71,5 @@ std::string TrimWhiteSpace(const std::string& text);
 std::string ToUpperAscii(std::string text);
 // Every character is a decimal digit; true for the empty text.
 bool IsAllDigits(const std::string& text);
+// The text as HTML shows it literally: &, <, >, " and ' become character references.
+std::string EscapeHtml(const std::string& text);

@@ -18,6 +18,19 @@ public:
     virtual bool Post(uint32_t message, uintptr_t wParam, std::unique_ptr<std::string> text) = 0;
 };
 
+// The information page of the "Info" tab, as the communications thread writes it from its own
+// thread. Texts are inner HTML: whatever came from the tuner or a file is escaped by the caller.
+class IInfoPage
+{
+public:
+    virtual ~IInfoPage() = default;
+    // The element of that id ("STATUS", "ERROR", ...) shows the text on this page and on every
+    // later one that has it; the "Info" tab is not brought to the front.
+    virtual void SetInfoPageField(const std::string& elementId, const std::string& html) = 0;
+    // Shows the page (a name such as "WELCOME.HTM") unless a page of higher priority is shown.
+    virtual void ShowInfoPage(const std::string& page, int priority) = 0;
+};
+
 // Tells the user that a file could not be read or written.
 class IFileErrorPrompter
 {

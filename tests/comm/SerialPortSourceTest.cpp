@@ -78,4 +78,32 @@ TEST(SerialPortSource, UdevListsDevicePathsOnly)
     }
 }
 
+TEST(SerialPortSource, TheUsersDevicesComeFirstAndEachPortOnce)
+{
+    const std::vector<SerialPortInfo> system = {{"/dev/ttyS0", false}, {"/dev/ttyUSB0", true}, {"/dev/ttyUSB1", false}};
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> extra;
+        std::vector<std::string> tried; // " (unit)" marks the USB unit
+    };
+    const Case cases[] = {
+        {"none", {}, {"/dev/ttyS0", "/dev/ttyUSB0 (unit)", "/dev/ttyUSB1"}},
+        {"a Bluetooth port", {"/dev/rfcomm0"}, {"/dev/rfcomm0", "/dev/ttyS0", "/dev/ttyUSB0 (unit)", "/dev/ttyUSB1"}},
+        {"a listed port moves ahead and stays the unit",
+         {"/dev/pts/7", "/dev/ttyUSB0"},
+         {"/dev/pts/7", "/dev/ttyUSB0 (unit)", "/dev/ttyS0", "/dev/ttyUSB1"}},
+        {"twice, or empty",
+         {"/dev/rfcomm0", "", "/dev/rfcomm0"},
+         {"/dev/rfcomm0", "/dev/ttyS0", "/dev/ttyUSB0 (unit)", "/dev/ttyUSB1"}},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> tried;
+        for (const SerialPortInfo& port : PortsToTry(test.extra, system))
+            tried.push_back(port.devicePath + (port.isUsbUnit ? " (unit)" : ""));
+        EXPECT_EQ(tried, test.tried) << test.what;
+    }
+    EXPECT_TRUE(PortsToTry({}, {}).empty());
+}
+
 } // namespace

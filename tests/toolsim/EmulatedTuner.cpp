@@ -34,6 +34,12 @@ const int kBlockTries = 10;
 // The longest request the tuner takes.
 const size_t kRequestLimit = 1024 * 1024;
 
+int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 uint64_t SteadyMs()
 {
     return static_cast<uint64_t>(
@@ -77,7 +83,11 @@ bool CEmulatedTuner::Start()
 
 void CEmulatedTuner::Stop()
 {
-    m_stop = true;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = true;
+    }
+    m_releasedSignal.notify_all();
     m_line.Stop();
     if (m_thread.joinable()) {
         m_thread.join();
@@ -89,6 +99,31 @@ void CEmulatedTuner::SetFaults(const ToolSimFaults& faults)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_config.faults = faults;
+}
+
+void CEmulatedTuner::ReleaseHeldReply()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+    }
+    m_releasedSignal.notify_all();
+}
+
+void CEmulatedTuner::HangUp()
+{
+    Stop();
+    m_line.Close();
+}
+
+// Takes one of a fault's count; false when none is left.
+bool CEmulatedTuner::TakeFault(int ToolSimFaults::*count)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_config.faults.*count <= 0)
+        return false;
+    --(m_config.faults.*count);
+    return true;
 }
 
 std::vector<std::string> CEmulatedTuner::QueriesSeen() const
@@ -131,6 +166,7 @@ void CEmulatedTuner::Run()
         if (byte < 0)
             continue;
         if (m_mode == Mode::XmlRpc && byte == RSLIP_END) {
+            m_lastRequestStartNs = SteadyNs();
             m_line.Unread(static_cast<uint8_t>(byte));
             ServeRpcMessage();
         } else if (m_mode == Mode::BinaryStream && byte == NAK) {
@@ -151,7 +187,10 @@ void CEmulatedTuner::HandleCommandByte(uint8_t byte)
     const bool legacy = m_config.kind == ToolSimConfig::Kind::LegacyTool;
     if (byte == kBaudCheck) {
         ++m_baudChecks;
-        m_line.WriteByte(kBaudCheckAnswer);
+        if (TakeFault(&ToolSimFaults::wrongBaudAnswers))
+            m_line.WriteByte(kJunkAnswer);
+        else if (!TakeFault(&ToolSimFaults::silentBaudChecks))
+            m_line.WriteByte(kBaudCheckAnswer);
     } else if (byte == kModeRequest) {
         ++m_modeRequests;
         bool junk = false;
@@ -180,11 +219,17 @@ void CEmulatedTuner::HandleCommandByte(uint8_t byte)
 
 void CEmulatedTuner::ServeRpcMessage()
 {
+    // A halt the program sent belongs to the stream it ended: the acknowledgements of a new
+    // message must not carry it back to the program.
+    m_context.halt = false;
     m_request.clear();
     rslip_stream incoming;
     incoming.consumer = &Consume;
     incoming.user = this;
-    if (rslip_rx(&incoming, &m_context) != 0)
+    const int received = rslip_rx(&incoming, &m_context);
+    if (m_context.halt)
+        ++m_haltedOutsideStreams;
+    if (received != 0)
         return;
     const RpcRequest request = ParseRpcRequest(m_request);
     {
@@ -193,6 +238,7 @@ void CEmulatedTuner::ServeRpcMessage()
         for (const RpcQuery& query : request.queries)
             m_queries.push_back(query.name);
     }
+    HoldReplyIfAsked(request);
     const Reply reply = Answer(request);
     if (reply.leavesRpcMode)
         m_mode = Mode::Raw; // the confirmation is the last message of remote control
@@ -200,13 +246,46 @@ void CEmulatedTuner::ServeRpcMessage()
         SendReply(reply);
 }
 
+void CEmulatedTuner::HoldReplyIfAsked(const RpcRequest& request)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    std::string& held = m_config.faults.holdReplyTo;
+    if (held.empty() || request.queries.empty() || request.queries.front().name != held)
+        return;
+    held.clear();
+    m_released = false;
+    m_holding = true;
+    m_releasedSignal.wait(guard, [this] { return m_released || m_stop; });
+    m_holding = false;
+}
+
+// A request with a silenced query takes one of its silences.
+bool CEmulatedTuner::IsSilenced(const RpcRequest& request)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const RpcQuery& query : request.queries) {
+        const auto silenced = m_config.faults.silentQueries.find(query.name);
+        if (silenced != m_config.faults.silentQueries.end() && silenced->second > 0) {
+            --silenced->second;
+            return true;
+        }
+    }
+    return false;
+}
+
 CEmulatedTuner::Reply CEmulatedTuner::Answer(const RpcRequest& request)
 {
     Reply result;
     ToolSimFaults& faults = m_config.faults;
     std::string seq = request.seq;
+    if (IsSilenced(request)) {
+        result.silent = true;
+        return result;
+    }
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        m_hangUpArmed = faults.hangUpMidReply;
+        faults.hangUpMidReply = false;
         if (faults.silentRequests > 0) {
             --faults.silentRequests;
             result.silent = true;
@@ -215,6 +294,11 @@ CEmulatedTuner::Reply CEmulatedTuner::Answer(const RpcRequest& request)
         if (faults.malformedReplies > 0) {
             --faults.malformedReplies;
             result.text = "<ravl_rpc seq='" + seq + "'><ravl_rpc_response status='Success'>";
+            return result;
+        }
+        if (faults.nonXmlReplies > 0) {
+            --faults.nonXmlReplies;
+            result.text = "OK " + seq;
             return result;
         }
         if (faults.deeplyNestedReplies > 0) {
@@ -250,17 +334,24 @@ CEmulatedTuner::Reply CEmulatedTuner::Answer(const RpcRequest& request)
 void CEmulatedTuner::AnswerQuery(const RpcQuery& query, const std::string& seq, CRpcReply& reply, Reply& result)
 {
     bool failing = false;
+    std::string failureStatus;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         failing = m_config.faults.failingQueries.count(query.name) != 0;
+        failureStatus = m_config.faults.failureStatus;
     }
     const std::string& name = query.name;
     if (failing) {
-        reply.AddResponse(name, "Failure");
+        reply.AddResponse(name, failureStatus);
     } else if (name == "get_tool_info") {
         AddToolInfo(reply.AddResponse(name), m_config.identity);
     } else if (name == "query_interface") {
-        AddInterfaceVersion(reply.AddResponse(name), query.Attribute("name"));
+        std::set<std::string> withdrawn;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            withdrawn = m_config.faults.withdrawnInterfaces;
+        }
+        AddInterfaceVersion(reply.AddResponse(name), query.Attribute("name"), withdrawn);
     } else if (name == "get_analog_config") {
         AddAnalogConfig(reply.AddResponse(name));
     } else if (name == "get_vehicle_id") {
@@ -322,6 +413,8 @@ void CEmulatedTuner::SendReply(const Reply& reply)
     outgoing.producer = &Produce;
     outgoing.user = this;
     rslip_tx(&outgoing, &m_context);
+    if (!reply.streams && m_context.halt)
+        ++m_haltedOutsideStreams;
     m_reply = nullptr;
 }
 
@@ -450,7 +543,16 @@ int CEmulatedTuner::TransmitHook(rslip_context* context, uint8_t byte)
 
 int CEmulatedTuner::TransmitBlockHook(rslip_context* context, const uint8_t* bytes, size_t count)
 {
-    return static_cast<CEmulatedTuner*>(context->user)->m_line.Write(bytes, count) ? 0 : -1;
+    CEmulatedTuner& tuner = *static_cast<CEmulatedTuner*>(context->user);
+    if (tuner.m_reply && tuner.m_hangUpArmed) {
+        // Unplugged while the reply goes out: half a frame, then nothing.
+        tuner.m_hangUpArmed = false;
+        tuner.m_line.Write(bytes, count / 2);
+        tuner.m_stop = true;
+        tuner.m_line.Close();
+        return -1;
+    }
+    return tuner.m_line.Write(bytes, count) ? 0 : -1;
 }
 
 int CEmulatedTuner::ReceiveHook(rslip_context* context, int timeoutMs)

@@ -13,7 +13,9 @@
 #include "comm/RslipContext.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,13 +24,22 @@
 
 struct ToolSimFaults
 {
+    int silentBaudChecks = 0; // baud checks taken but never answered
+    int wrongBaudAnswers = 0; // baud checks answered with 0x41
     int junkModeAnswers = 0; // remote-control requests answered with 0x41 first
     int silentRequests = 0; // requests taken but never answered
+    std::map<std::string, int> silentQueries; // requests with this query, never answered, this many times
     int wrongSeqReplies = 0; // replies that carry another sequence number
     int missingSeqReplies = 0; // replies without a sequence number
-    int malformedReplies = 0; // replies that are not XML
+    int malformedReplies = 0; // replies whose XML is cut short
+    int nonXmlReplies = 0; // replies of plain text
     int deeplyNestedReplies = 0; // replies of a few hundred KB of open tags
-    std::set<std::string> failingQueries; // answered with the status "Failure"
+    std::set<std::string> failingQueries; // answered with the status failureStatus
+    std::string failureStatus = "Failure";
+    std::set<std::string> withdrawnInterfaces; // answered with the version 0 by query_interface
+    // The next reply to a request with this query waits until ReleaseHeldReply.
+    std::string holdReplyTo;
+    bool hangUpMidReply = false; // the next reply breaks off in its first frame and the line closes
     int idleAfterPackets = -1; // data packets before the stream has only idle ones; -1 never
     int abandonStreamAfterPackets = -1; // data packets before the tuner gives up the stream
     std::set<int> corruptBlocks; // blocks (counted from 1) first sent with a bad checksum
@@ -72,6 +83,10 @@ public:
 
     // Faults take effect for the requests that follow.
     void SetFaults(const ToolSimFaults& faults);
+    // Ends the wait of a reply held by holdReplyTo.
+    void ReleaseHeldReply();
+    // As if the tuner were unplugged: it stops and its end of the line closes.
+    void HangUp();
 
     // What the tuner has seen and done so far (any thread).
     std::vector<std::string> QueriesSeen() const;
@@ -81,6 +96,12 @@ public:
     int ModeRequests() const { return m_modeRequests; }
     int StreamPacketsSent() const { return m_streamPackets; }
     bool StreamHalted() const { return m_streamHalted; }
+    // Frames with the halt bit that came while a request arrived or while a reply without a
+    // stream went out: the program's halt belongs to a stream's end only.
+    int HaltedFramesOutsideStreams() const { return m_haltedOutsideStreams; }
+    bool IsHoldingReply() const { return m_holding; }
+    // When the first byte of the latest request arrived, in nanoseconds of the steady clock.
+    int64_t LastRequestStartNs() const { return m_lastRequestStartNs; }
     Mode GetMode() const { return m_mode; }
     std::vector<uint8_t> LegacyLogBytes() const;
     std::string LogDocumentFor(const std::string& name) const;
@@ -95,6 +116,9 @@ private:
     Reply Answer(const RpcRequest& request);
     void AnswerQuery(const RpcQuery& query, const std::string& seq, CRpcReply& reply, Reply& result);
     void SendReply(const Reply& reply);
+    void HoldReplyIfAsked(const RpcRequest& request);
+    bool IsSilenced(const RpcRequest& request);
+    bool TakeFault(int ToolSimFaults::*count);
     int FillReply(uint8_t* buffer, size_t room, size_t offset);
     int FillPackets(uint8_t* buffer, size_t room);
     void UploadLegacyLog();
@@ -134,4 +158,10 @@ private:
     std::atomic<int> m_modeRequests{0};
     std::atomic<int> m_streamPackets{0};
     std::atomic<bool> m_streamHalted{false};
+    std::atomic<int> m_haltedOutsideStreams{0};
+    std::atomic<int64_t> m_lastRequestStartNs{0};
+    std::atomic<bool> m_holding{false};
+    bool m_released = false; // under m_lock
+    std::condition_variable m_releasedSignal;
+    bool m_hangUpArmed = false; // the reply being sent breaks off
 };

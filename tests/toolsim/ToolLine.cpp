@@ -35,9 +35,17 @@ CToolLine::CToolLine()
 
 CToolLine::~CToolLine()
 {
-    for (const int fd : {m_master, m_slave, m_wake}) {
-        if (fd >= 0)
-            ::close(fd);
+    Close();
+    if (m_wake >= 0)
+        ::close(m_wake);
+}
+
+void CToolLine::Close()
+{
+    for (int* fd : {&m_master, &m_slave}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
     }
 }
 
@@ -52,7 +60,7 @@ bool CToolLine::Fill(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (m_stopped)
+        if (m_stopped || m_master < 0)
             return false;
         const ssize_t got = ::read(m_master, m_buffer, sizeof m_buffer);
         if (got > 0) {
@@ -113,7 +121,7 @@ void CToolLine::DropInput()
 bool CToolLine::Write(const uint8_t* bytes, size_t n)
 {
     size_t written = 0;
-    while (written < n && !m_stopped) {
+    while (written < n && !m_stopped && m_master >= 0) {
         const uint32_t pace = m_pace;
         const size_t slice = pace == 0 ? n - written : std::max<size_t>(1, pace * kPaceSliceMs / 1000);
         const ssize_t count = ::write(m_master, bytes + written, std::min(slice, n - written));

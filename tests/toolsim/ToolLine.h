@@ -37,6 +37,9 @@ public:
     void SetPace(uint32_t bytesPerSecond) { m_pace = bytesPerSecond; }
     // Any thread: every wait ends at once from now on.
     void Stop();
+    // The line's owner: both ends close, as when the device is unplugged; the program's port
+    // then has no peer. Reads and writes fail from now on.
+    void Close();
     bool IsStopped() const { return m_stopped; }
 
 private:

@@ -129,15 +129,17 @@ void AddToolInfo(TiXmlElement* response, const ToolIdentity& identity)
     version->SetAttribute("name", "v.2r14");
     version->SetAttribute("date", "2026-09-30");
     version->SetAttribute("protocol", "2.0");
-    version->SetAttribute("rpc_xml_protocol", identity.rpcProtocol);
+    if (!identity.rpcProtocol.empty())
+        version->SetAttribute("rpc_xml_protocol", identity.rpcProtocol);
 }
 
-void AddInterfaceVersion(TiXmlElement* response, const std::string& name)
+void AddInterfaceVersion(TiXmlElement* response, const std::string& name, const std::set<std::string>& withdrawn)
 {
     const auto known = kInterfaces.find(name);
+    const bool offered = known != kInterfaces.end() && withdrawn.count(name) == 0;
     TiXmlElement* entry = AddChild(response, "query_interface");
     entry->SetAttribute("name", name);
-    entry->SetAttribute("version", known == kInterfaces.end() ? 0 : known->second);
+    entry->SetAttribute("version", offered ? known->second : 0);
 }
 
 void AddAnalogConfig(TiXmlElement* response)

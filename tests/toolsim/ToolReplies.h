@@ -2,6 +2,7 @@
 // The emulated tuner's side of the XML remote procedure calls: reading a request and writing
 // the replies a tuner sends, one "ravl_rpc_response" per query with the data inside it.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ RpcRequest ParseRpcRequest(const std::string& text);
 struct ToolIdentity
 {
     std::string partNumber = "4100";
-    std::string rpcProtocol = "1.6";
+    std::string rpcProtocol = "1.6"; // empty: the reply has no protocol version
     bool vehiclePresent = true;
     std::string vin = "1G1YY26U365112345";
 };
@@ -56,7 +57,9 @@ private:
 
 // The data of the answers, each added to a response.
 void AddToolInfo(TiXmlElement* response, const ToolIdentity& identity);
-void AddInterfaceVersion(TiXmlElement* response, const std::string& name);
+// An interface the tuner offers, with its version; one it does not offer, or one withdrawn, has
+// the version 0.
+void AddInterfaceVersion(TiXmlElement* response, const std::string& name, const std::set<std::string>& withdrawn);
 void AddAnalogConfig(TiXmlElement* response);
 void AddVehicleId(TiXmlElement* response, const ToolIdentity& identity);
 void AddStatus(TiXmlElement* response);

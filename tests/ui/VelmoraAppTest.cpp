@@ -1,5 +1,7 @@
 #include "app/VelmoraApp.h"
 #include "TestSupport.h"
+#include "comm/CommThread.h"
+#include "comm/ProgramLink.h"
 #include "data/DiagDB.h"
 #include "dialogs/AboutDlg.h"
 #include "frame/MainFrame.h"
@@ -13,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -81,6 +86,84 @@ TEST_F(VelmoraApp, StartUpLogsTheVersionAndTakesTheRunningInstanceLock)
     ASSERT_TRUE(second.InitInstance());
     EXPECT_FALSE(second.IsFirstRunningInstance()) << "a second copy runs, without the lock";
     second.ExitInstance(0);
+}
+
+// A key file whose link secret is the tests' (bytes 0x10 to 0x27).
+std::string WriteTestKeyFile(const ScopedTempDir& folder)
+{
+    const std::string path = folder.Path() + "/velmora.keys";
+    std::ofstream(path) << "link_secret = 101112131415161718191A1B1C1D1E1F2021222324252627\n";
+    return path;
+}
+
+// Waits, with the patience of a loaded machine, until the condition holds.
+template <typename Condition>
+bool WaitUntil(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The program connects to an emulated tuner given as an extra device, and its exit ends the
+// running thread cleanly: the tuner is told to leave remote control before the last line.
+TEST_F(VelmoraApp, ExitStopsARunningCommunicationsThread)
+{
+    ScopedTempDir folder;
+    CEmulatedTuner tuner(QuickTunerConfig());
+    ASSERT_TRUE(tuner.Start());
+    const std::string logPath = g_AppFolders.GetDataPath("runtime.txt", "");
+    CVelmoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.GetCommThread(), nullptr) << "no link at start-up";
+
+    CLinkSettings settings;
+    settings.extraDevicePaths = {tuner.GetPortPath()};
+    settings.highSpeedSerial = false;
+    settings.keyFilePath = WriteTestKeyFile(folder);
+    ASSERT_TRUE(app.StartCommThread(settings));
+    EXPECT_FALSE(g_HighSpeedSerial) << "the speed of the drivers it makes";
+    CCommThread* thread = app.GetCommThread();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(app.StartCommThread(settings));
+    EXPECT_EQ(app.GetCommThread(), thread) << "one thread at most";
+    EXPECT_TRUE(WaitUntil([thread] { return thread->IsVehicleInfoValid(); }));
+
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_EQ(app.GetCommThread(), nullptr);
+    const std::vector<std::string> queries = tuner.QueriesSeen();
+    EXPECT_EQ(std::count(queries.begin(), queries.end(), "exit_rpc_loop"), 1);
+    EXPECT_EQ(tuner.GetMode(), CEmulatedTuner::Mode::Raw);
+    const std::string content = ReadFileBytes(logPath);
+    const size_t stopped = content.find("CommThread::ExitThread complete.");
+    ASSERT_NE(stopped, std::string::npos) << content;
+    EXPECT_LT(stopped, content.find("CVelmoraApp::ExitInstance complete."));
+    g_HighSpeedSerial = true;
+}
+
+TEST_F(VelmoraApp, WithoutTheLinkSecretNoThreadStarts)
+{
+    ScopedTempDir folder;
+    CVelmoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CLinkSettings settings;
+    settings.keyFilePath = folder.Path() + "/velmora.keys";
+    {
+        CapturedLog log;
+        EXPECT_FALSE(app.StartCommThread(settings));
+        EXPECT_EQ(log.CountContaining("velmora.keys"), 1u);
+    }
+    EXPECT_EQ(app.GetCommThread(), nullptr);
+    settings.keyFilePath = WriteTestKeyFile(folder);
+    ASSERT_TRUE(app.StartCommThread(settings)); // no device: it searches
+    app.StopCommThread();
+    EXPECT_EQ(app.GetCommThread(), nullptr);
+    app.StopCommThread();
+    app.ExitInstance(0);
 }
 
 TEST(AboutDlg, ShowsVersionBuildAndDatabaseDate)

@@ -273,6 +273,29 @@ TEST(IsAllDigits, OnlyDecimalDigits)
     EXPECT_FALSE(IsAllDigits("-1"));
 }
 
+TEST(EscapeHtml, ShowsMarkupCharactersLiterally)
+{
+    struct Case
+    {
+        const char* text;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"1.6", "1.6"},
+        {"1.3<BR/>", "1.3&lt;BR/&gt;"},
+        {"a & b", "a &amp; b"},
+        {"&amp;", "&amp;amp;"},
+        {"say \"hi\" 'now'", "say &quot;hi&quot; &#39;now&#39;"},
+        {"Fa\xC3\xA7"
+         "ade",
+         "Fa\xC3\xA7"
+         "ade"}, // UTF-8 passes unchanged
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapeHtml(c.text), c.escaped) << c.text;
+}
+
 TEST(LoadResString, ReturnsTheTextOrEmpty)
 {
     EXPECT_EQ(LoadResString(58), "Transfer in Progress");

@@ -1,0 +1,20 @@
+#pragma once
+// What the communications thread posts to the main window through IMainWindowPoster: the
+// message numbers and the WM_COMM_RESULT relay ids that the document acts on. They keep the
+// numbers the rest of the program gives them (the main window's messages, the frame's
+// commands).
+#include <cstdint>
+
+namespace CommPost {
+
+constexpr uint32_t WM_XMLRPC_MODE_ENTERED = 0x8023;
+constexpr uint32_t WM_COMM_RESULT = 0x8025;
+constexpr uint32_t WM_BINARY_STREAM_MODE_ENTERED = 0x8038;
+
+constexpr uintptr_t ID_PLAYBACK_STOP = 32783;
+constexpr uintptr_t ID_COMM_VEHICLE_INFO_READY = 32813;
+constexpr uintptr_t ID_COMM_TOOL_INFO_READY = 32814;
+constexpr uintptr_t ID_COMM_LIVE_DATA_FAILED = 32815;
+constexpr uintptr_t ID_COMM_PACKETS_READY = 32816;
+
+} // namespace CommPost
