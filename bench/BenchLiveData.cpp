@@ -87,11 +87,12 @@ std::vector<uint8_t> WirePackets(Stream stream, const CLiveData& live)
             for (size_t i = 0; i < banks[bank].size(); ++i)
                 data.push_back(static_cast<uint8_t>(n + i));
         } else if (stream == Stream::Ld2Values) {
-            data = {static_cast<uint8_t>(n % banks[0].size()), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+            data = std::vector<uint8_t>{static_cast<uint8_t>(n % banks[0].size()), static_cast<uint8_t>(n >> 8),
+                                        static_cast<uint8_t>(n)};
         } else {
             const uint32_t address = banks[0][n % banks[0].size()]->GetAddress()->GetAddress32();
-            data = {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), static_cast<uint8_t>(n >> 8),
-                    static_cast<uint8_t>(n)};
+            data = std::vector<uint8_t>{static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
+                                        static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
         }
         wire.insert(wire.end(), {0x01, 0x00, 0x01, static_cast<uint8_t>(data.size())});
         wire.insert(wire.end(), data.begin(), data.end());
