@@ -5,9 +5,10 @@
 // it, a legacy binary log of 2.4 MB read with few and with many distinct PIDs.
 //
 // At three sizes of the same log (1/100, 1/10 and all of the hour), saving through a tree of
-// elements (as saving did before) and straight into the buffer, the CSV export, opening through
-// the parsed tree (as opening did before) and through the stream, what stays resident with the
-// open log, and xmllint streaming through the same text; and the streaming parsers alone on the
+// elements (as saving did before) and a slice at a time through the container (with the steps of
+// that: the text alone, compressed, enciphered), the CSV export, opening through the parsed tree
+// (as opening did before) and through the stream (and the container's share of that), what stays
+// resident with the open log, and xmllint streaming through the same text; and the streaming parsers alone on the
 // whole text. "bench_logs --write-logs DIR" writes the documents of the three sizes, and
 // "bench_logs --open-log FILE" opens one as the program does, for timing whole processes.
 // The CSV export runs on the log's first 36 s, 6 min and whole hour, each right after awk
@@ -24,6 +25,8 @@
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
+#include "util/Blowfish.h"
+#include "util/LzfEncoder.h"
 #include "util/MaskVfs.h"
 #include "util/SecureFile.h"
 #include "util/StorageKeys.h"
@@ -506,8 +509,9 @@ void SetSizedCounters(benchmark::State& state, const SizedLog& sized, double byt
 
 } // namespace
 
-// Saving a log document: the text of a tree with an element per sample (as saving did before),
-// and the text written straight into the buffer; each then goes into the container.
+// Saving a log document: the text of a tree with an element per sample, put into the container
+// whole (as saving did before), and the text compressed, enciphered and written a slice at a
+// time as it is made.
 static void SaveTree(benchmark::State& state)
 {
     SizedLog& sized = Sized(static_cast<int>(state.range(0)));
@@ -531,12 +535,18 @@ static void SaveStream(benchmark::State& state)
     const long start = StartPeakMemory();
     int64_t bytes = 0;
     for (auto _ : state) {
-        std::string text;
-        CLogDocumentWriter::Write(text, nullptr, nullptr, sized.log, nullptr, nullptr);
+        const auto write = [&sized, &bytes](const CSlicedText::Receiver& receiver) {
+            bytes = 0;
+            CLogDocumentWriter::Write(
+                [&receiver, &bytes](const char* data, size_t size) {
+                    bytes += static_cast<int64_t>(size);
+                    receiver(data, size);
+                },
+                nullptr, nullptr, sized.log, nullptr, nullptr);
+        };
         CSecureFile file;
-        if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), Log().Path("saved_stream.log")))
+        if (!file.SaveText(write, Log().Path("saved_stream.log")))
             state.SkipWithError("save failed");
-        bytes = static_cast<int64_t>(text.size());
     }
     ReportPeakMemory(state, start);
     SetSizedCounters(state, sized, static_cast<double>(bytes));
@@ -544,6 +554,66 @@ static void SaveStream(benchmark::State& state)
         Megabytes(static_cast<double>(std::filesystem::file_size(Log().Path("saved_stream.log"))));
 }
 BENCHMARK(SaveStream)->Apply(SizeArguments);
+
+namespace {
+
+// The steps a save goes through, each measured with those before it: the text alone, then
+// compressed, then enciphered as well. SaveStream adds the file (written and synced).
+enum SaveStep { kText = 1, kTextCompressed, kTextCompressedEnciphered };
+
+void SaveStepArguments(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"divisor", "steps"});
+    for (int divisor : {100, 10, 1}) {
+        for (int steps : {kText, kTextCompressed, kTextCompressedEnciphered})
+            bench->Args({divisor, steps});
+    }
+    bench->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
+} // namespace
+
+// Where saving spends its time.
+static void SaveSteps(benchmark::State& state)
+{
+    SizedLog& sized = Sized(static_cast<int>(state.range(0)));
+    const int steps = static_cast<int>(state.range(1));
+    const BlowfishContext& context = GetStorageCipher()->context;
+    std::vector<uint8_t> block(size_t(1) << 20);
+    size_t blockFill = 0;
+    const auto encipher = [&](const uint8_t* data, size_t size) {
+        for (size_t done = 0; done < size;) {
+            const size_t part = std::min(size - done, block.size() - blockFill);
+            std::memcpy(block.data() + blockFill, data + done, part);
+            blockFill += part;
+            done += part;
+            if (blockFill == block.size()) {
+                blowfish_encrypt_blocks(context, block.data(), block.size());
+                blockFill = 0;
+            }
+        }
+    };
+    const long start = StartPeakMemory();
+    int64_t payload = 0;
+    for (auto _ : state) {
+        CLzfEncoder encoder([&](const uint8_t* data, size_t size) {
+            payload += static_cast<int64_t>(size);
+            if (steps == kTextCompressedEnciphered)
+                encipher(data, size);
+        });
+        CLogDocumentWriter::Write(
+            [&](const char* data, size_t size) {
+                if (steps >= kTextCompressed)
+                    encoder.Write(data, size);
+                benchmark::DoNotOptimize(data);
+            },
+            nullptr, nullptr, sized.log, nullptr, nullptr);
+        encoder.Finish();
+    }
+    ReportPeakMemory(state, start);
+    SetSizedCounters(state, sized, static_cast<double>(sized.xmlBytes));
+}
+BENCHMARK(SaveSteps)->Apply(SaveStepArguments);
 
 static void ExportCsv(benchmark::State& state)
 {
@@ -703,6 +773,25 @@ void OpenArguments(benchmark::internal::Benchmark* bench)
 }
 
 } // namespace
+
+// The container's share of opening one: its text read, deciphered and decompressed a slice at a
+// time, and not parsed.
+static void ReadContainerText(benchmark::State& state)
+{
+    SizedLog& sized = Sized(static_cast<int>(state.range(0)));
+    const long start = StartPeakMemory();
+    for (auto _ : state) {
+        const bool read = CSecureFile::ReadText(sized.containerPath, [](const char* data, size_t, int64_t) {
+            benchmark::DoNotOptimize(data);
+            return true;
+        });
+        if (!read)
+            state.SkipWithError("read failed");
+    }
+    ReportPeakMemory(state, start);
+    SetSizedCounters(state, sized, static_cast<double>(sized.xmlBytes));
+}
+BENCHMARK(ReadContainerText)->Apply(SizeArguments);
 
 static void OpenTree(benchmark::State& state)
 {

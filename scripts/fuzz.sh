@@ -21,6 +21,7 @@ esac
 # structures its reader knows.
 declare -A max_len=(
   [container]=4096
+  [lzf_stream]=4096
   [log_document]=8192
   [binary_log]=4096
   [frames]=4096
@@ -28,7 +29,7 @@ declare -A max_len=(
   [vehicle_file]=8192
   [key_file]=1024
 )
-targets=(container log_document binary_log frames tool_reply vehicle_file key_file)
+targets=(container lzf_stream log_document binary_log frames tool_reply vehicle_file key_file)
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null

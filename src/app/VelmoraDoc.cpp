@@ -444,17 +444,16 @@ bool CVelmoraDoc::OnSaveDocument(const QString& path)
         std::unique_ptr<TiXmlElement> layout;
         if (m_paramsView)
             layout.reset(m_paramsView->WriteAsXml());
-        std::string text;
-        {
-            CProgressBand band(progress.get(), 20, 60);
-            CLogDocumentWriter::Write(text, toolInfo ? toolInfo->ToElement() : nullptr,
+        // The text is compressed, enciphered and written as it is made, so the samples' text is
+        // never held whole: the bar moves with the samples written, through the steps of the
+        // log and the dashboard at once.
+        CProgressBand band(progress.get(), 20, 100);
+        const auto write = [&](const CSlicedText::Receiver& receiver) {
+            CLogDocumentWriter::Write(receiver, toolInfo ? toolInfo->ToElement() : nullptr,
                                       vehicleInfo ? vehicleInfo->ToElement() : nullptr, m_logData, layout.get(), &band);
-        }
-        layout.reset();
-        ShowProgress(progress.get(), 70);
+        };
         CSecureFile file;
-        CProgressBand band(progress.get(), 70, 100);
-        if (!file.SaveData(text.data(), static_cast<int32_t>(text.size()), path.toStdString(), &band))
+        if (!file.SaveText(write, path.toStdString()))
             return false;
         ShowProgress(progress.get(), 100);
         SetLayoutModified(false, false);

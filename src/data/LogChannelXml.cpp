@@ -8,6 +8,7 @@
 #include "data/PidRecord.h"
 #include "data/SynthParamAddress.h"
 #include "util/EventLog.h"
+#include "util/SlicedText.h"
 #include "util/TextHelpers.h"
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
@@ -22,6 +23,9 @@
 #include <tinyxml.h>
 
 namespace {
+
+// A text that goes on a slice at a time is offered this often; the samples between stay small.
+const int32_t kSamplesBetweenPasses = 1024;
 
 TiXmlElement* NewThreshold(const char* name, bool valid, float value, COLORREF color)
 {
@@ -211,8 +215,9 @@ std::unique_ptr<TiXmlElement> CLogChannelXml::Write(const CParamDescriptor& chan
     return param;
 }
 
-void CLogChannelXml::WriteText(const CParamDescriptor& channel, std::string& out)
+void CLogChannelXml::WriteText(const CParamDescriptor& channel, CSlicedText& sliced)
 {
+    std::string& out = sliced.Text();
     // TinyXML writes the element around the samples; its "values" child, still empty, ends the
     // text as an empty-element tag, which opens here for the samples instead.
     std::unique_ptr<TiXmlElement> param = NewParam(channel);
@@ -231,8 +236,11 @@ void CLogChannelXml::WriteText(const CParamDescriptor& channel, std::string& out
     out += head;
     out += '>';
     const bool realForm = WritesReals(channel);
-    for (int32_t i = 0; i < channel.GetCount(); ++i)
+    for (int32_t i = 0; i < channel.GetCount(); ++i) {
         AppendValueText(channel.GetSample(i), realForm, out);
+        if (i % kSamplesBetweenPasses == 0)
+            sliced.Pass();
+    }
     out += "</values></param>";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 class CParamDescriptor;
+class CSlicedText;
 class TiXmlElement;
 struct CStagedChannel;
 
@@ -25,7 +26,7 @@ public:
     static std::unique_ptr<TiXmlElement> Write(const CParamDescriptor& channel);
     // Appends the text of the channel's "param" element, the same text as Write's element
     // gives, without making an element of each sample.
-    static void WriteText(const CParamDescriptor& channel, std::string& out);
+    static void WriteText(const CParamDescriptor& channel, CSlicedText& out);
     // Reads colours, thresholds, state texts and samples of the element into the channel
     // (its address is read already). False, with the reason, for values that are not numbers.
     static bool Read(const TiXmlElement& param, CParamDescriptor& channel, const LogTimeShift& shift,

@@ -20,6 +20,7 @@ class CLogDataObserver;
 class CParamAddressBase;
 class CParamAddressKey;
 class CParamDescriptor;
+class CSlicedText;
 class IProgress;
 class TiXmlElement;
 struct CLogDataStage;
@@ -91,7 +92,7 @@ public:
     bool ReadFromXml(const TiXmlElement* element, const CVehicleIdentifier* fallbackVehicle);
     // Appends the text of the element WriteAsXml makes, without making an element of each
     // sample; the progress counts the samples written.
-    void WriteXmlText(std::string& out, IProgress* progress) const;
+    void WriteXmlText(CSlicedText& out, IProgress* progress) const;
     // An upper bound of the bytes WriteXmlText appends for the samples, to make room for them
     // at once.
     size_t EstimateXmlTextSize() const;

@@ -13,6 +13,7 @@
 #include "data/SynthPidRecord.h"
 #include "util/EventLog.h"
 #include "util/Progress.h"
+#include "util/SlicedText.h"
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 
@@ -183,8 +184,9 @@ size_t CLogData::EstimateXmlTextSize() const
     return samples * kLargestValueText;
 }
 
-void CLogData::WriteXmlText(std::string& out, IProgress* progress) const
+void CLogData::WriteXmlText(CSlicedText& sliced, IProgress* progress) const
 {
+    std::string& out = sliced.Text();
     // TinyXML writes everything but the samples, so the text is the one WriteAsXml's element
     // gives; "notes" is always there, so the element ends with its end tag.
     std::unique_ptr<TiXmlElement> head = NewHead();
@@ -209,7 +211,7 @@ void CLogData::WriteXmlText(std::string& out, IProgress* progress) const
             for (const CParamDescriptor* channel : group.channels) {
                 if (channel->IsEmpty())
                     continue;
-                CLogChannelXml::WriteText(*channel, out);
+                CLogChannelXml::WriteText(*channel, sliced);
                 done += channel->GetCount();
                 if (progress)
                     progress->Advance(std::min(done, total), total);

@@ -221,12 +221,7 @@ bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progres
 
 bool CLogDocumentReader::ReadFile(const std::string& path, IProgress* progress)
 {
-    if (CSecureFile::IsPlainText(path))
-        return ParseSlices([&path](const SliceSink& sink) { return CSecureFile::ReadPlainText(path, sink); }, progress);
-    CSecureFile file;
-    if (!file.LoadData(path) || file.GetSize() <= 0)
-        return false;
-    return Parse(file.GetData(), static_cast<size_t>(file.GetSize()), progress);
+    return ParseSlices([&path](const SliceSink& sink) { return CSecureFile::ReadText(path, sink); }, progress);
 }
 
 bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress)

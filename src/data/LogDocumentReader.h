@@ -42,8 +42,8 @@ public:
     // event log, for text that is no well-formed document or nests too deeply: nothing of it
     // is kept then. The text is not needed afterwards.
     bool Parse(const char* text, size_t size, IProgress* progress);
-    // Parses the document of a log file as CSecureFile::LoadData reads it: a plain text file a
-    // slice at a time as it is read, a container once it is opened, its text let go at once.
+    // Parses the document of a log file as CSecureFile::LoadData reads it, a slice at a time as
+    // it is read (from a container, deciphered and decompressed): the text is never held whole.
     bool ReadFile(const std::string& path, IProgress* progress);
     // Parses a text that source hands to its sink a slice at a time (each slice valid during the
     // call; total is the text's length); source may be asked twice, for a text that turns out

@@ -4,11 +4,11 @@
 #include "util/FileException.h"
 #include "util/FileReplacement.h"
 #include "util/FileStream.h"
+#include "util/LzfDecoder.h"
+#include "util/LzfEncoder.h"
 #include "util/Progress.h"
 #include "util/StorageKeys.h"
 #include "util/UiInterfaces.h"
-
-#include <liblzf/lzf.h>
 
 #include <algorithm>
 #include <climits>
@@ -24,8 +24,12 @@ const uint8_t kStored = 0;
 const uint8_t kCompressed = 1;
 // The most LZF can expand: a 3-byte back reference yields at most 264 bytes.
 const int64_t kLzfMaxExpansion = 88;
-// The payload is enciphered and written this much at a time (a multiple of the block size).
+// The payload is enciphered and written, or read and deciphered, this much at a time (a
+// multiple of the block size).
 const size_t kEncipherSlice = size_t(1) << 20;
+// The longest data a container holds: its enciphered length, rounded up to whole blocks, is a
+// 32-bit integer too.
+const int64_t kMaxOriginal = INT32_MAX - static_cast<int64_t>(kBlowfishBlockSize - 1);
 // A plain text file is handed on this much at a time.
 const size_t kPlainTextSlice = size_t(1) << 20;
 // A damaged signature is quoted in the log only this far.
@@ -63,12 +67,6 @@ bool HasContainerSignature(const std::string& path)
     return stored == length && std::memcmp(header + 4, kSignature, length) == 0;
 }
 
-int32_t RoundUpToBlock(int32_t length)
-{
-    const int32_t block = static_cast<int32_t>(kBlowfishBlockSize);
-    return (length + block - 1) / block * block;
-}
-
 bool LogLoadError(const std::string& text)
 {
     g_EventLog.Error(VLOG_PLACE, "CSecureFile::LoadData", text);
@@ -102,36 +100,136 @@ bool CheckHeader(const ContainerHeader& header, int64_t bytesAfterHeader, const 
     return true;
 }
 
-// The data of a container, LZF-decompressed or copied out of the deciphered payload; returns
-// the length produced, which differs from N when the container is damaged.
-uint32_t Unpack(const ContainerHeader& header, const uint8_t* payload, char* result)
+void WriteHeader(CFileStream& stream, const ContainerHeader& header)
 {
-    const uint32_t original = static_cast<uint32_t>(header.original);
-    if (header.flag == kCompressed) {
-        // LZF reads a control byte before it looks at the input length, so an empty payload
-        // never reaches it; empty data has nothing to decompress.
-        if (original == 0 || header.payload == 0)
-            return 0;
-        return lzf_decompress(payload, static_cast<unsigned>(header.payload), result, original);
-    }
-    // Stored data is C bytes long; a shorter N means a damaged header.
-    if (header.payload != header.original)
-        return static_cast<uint32_t>(header.payload);
-    std::copy_n(payload, original, result);
-    return original;
+    stream.WriteByte(header.flag);
+    stream.WriteInt(header.enciphered);
+    stream.WriteInt(header.payload);
+    stream.WriteInt(header.original);
 }
 
-// Enciphers and writes the payload a slice at a time, so the progress moves as it goes.
-void EncipherAndWrite(const BlowfishContext& context, uint8_t* payload, size_t length, CFileStream& stream,
-                      IProgress* progress)
+// The payload as it comes: each slice enciphered and written once it is full, the last block
+// padded with zeros.
+struct PayloadWriter
 {
-    for (size_t done = 0; done < length;) {
-        const size_t slice = std::min(kEncipherSlice, length - done);
-        blowfish_encrypt_blocks(context, payload + done, slice);
-        stream.Write(payload + done, slice);
-        done += slice;
-        if (progress)
-            progress->Advance(static_cast<int64_t>(done), static_cast<int64_t>(length));
+    PayloadWriter(const BlowfishContext& context, CFileStream& stream)
+        : context(context)
+        , stream(stream)
+        , slice(new uint8_t[kEncipherSlice])
+    {
+    }
+
+    void Add(const uint8_t* data, size_t size)
+    {
+        length += static_cast<int64_t>(size);
+        while (size > 0) {
+            const size_t part = std::min(size, kEncipherSlice - fill);
+            std::memcpy(slice.get() + fill, data, part);
+            fill += part;
+            data += part;
+            size -= part;
+            if (fill == kEncipherSlice)
+                Flush();
+        }
+    }
+
+    // Returns the enciphered length.
+    int64_t Finish()
+    {
+        const size_t padded = (fill + kBlowfishBlockSize - 1) / kBlowfishBlockSize * kBlowfishBlockSize;
+        std::fill(slice.get() + fill, slice.get() + padded, 0);
+        fill = padded;
+        Flush();
+        return written;
+    }
+
+    void Flush()
+    {
+        blowfish_encrypt_blocks(context, slice.get(), fill);
+        stream.Write(slice.get(), fill);
+        written += static_cast<int64_t>(fill);
+        fill = 0;
+    }
+
+    const BlowfishContext& context;
+    CFileStream& stream;
+    std::unique_ptr<uint8_t[]> slice;
+    size_t fill = 0;
+    int64_t length = 0;
+    int64_t written = 0;
+};
+
+enum class WriteResult { Written, NotShorter, Empty, TooLong };
+
+// Writes the container of the text, compressed or stored, into a new file at the path. The
+// lengths in the header are known only at the end: it is written again then.
+WriteResult WriteContainer(const CSecureFile::TextWriter& write, bool compress, const BlowfishContext& context,
+                           const std::string& path)
+{
+    CFileStream stream(path, CFileStream::OpenCreateWrite, kStreamBufferSize);
+    stream.WriteString(kSignature);
+    const int64_t headerPosition = stream.GetPosition();
+    ContainerHeader header;
+    WriteHeader(stream, header);
+    PayloadWriter payload(context, stream);
+    int64_t original = 0;
+    bool fits = true;
+    if (compress) {
+        CLzfEncoder encoder([&payload](const uint8_t* data, size_t size) { payload.Add(data, size); });
+        write([&encoder, &original](const char* data, size_t size) {
+            encoder.Write(data, size);
+            original += static_cast<int64_t>(size);
+        });
+        encoder.Finish();
+        fits = encoder.FitsInInputSize();
+    } else {
+        write([&payload, &original](const char* data, size_t size) {
+            payload.Add(reinterpret_cast<const uint8_t*>(data), size);
+            original += static_cast<int64_t>(size);
+        });
+    }
+    if (original == 0)
+        return WriteResult::Empty;
+    if (original > kMaxOriginal)
+        return WriteResult::TooLong;
+    if (!fits)
+        return WriteResult::NotShorter;
+    header.flag = compress ? kCompressed : kStored;
+    header.payload = static_cast<int32_t>(payload.length);
+    header.enciphered = static_cast<int32_t>(payload.Finish());
+    header.original = static_cast<int32_t>(original);
+    stream.Seek(headerPosition, CFileStream::SeekBegin);
+    WriteHeader(stream, header);
+    stream.Close();
+    return WriteResult::Written;
+}
+
+bool LogSaveError(const std::string& text)
+{
+    g_EventLog.Error(VLOG_PLACE, "CSecureFile::SaveData", text);
+    return false;
+}
+
+// Compressed whenever LZF's output is no longer than the text, else stored.
+bool SaveContainer(const CSecureFile::TextWriter& write, const std::string& path)
+{
+    const StorageCipher* cipher = GetStorageCipher();
+    if (!cipher)
+        return LogSaveError("The storage keys are not loaded.");
+    try {
+        CFileReplacement replacement(path);
+        WriteResult result = WriteContainer(write, true, cipher->context, replacement.GetTempPath());
+        if (result == WriteResult::NotShorter)
+            result = WriteContainer(write, false, cipher->context, replacement.GetTempPath());
+        if (result == WriteResult::Empty)
+            return LogSaveError("bad param");
+        if (result == WriteResult::TooLong)
+            return LogSaveError("The data is too long for a container: " + path);
+        replacement.Commit();
+        return true;
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CSecureFile::SaveData");
+        return false;
     }
 }
 
@@ -163,41 +261,26 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
         g_EventLog.Error(VLOG_PLACE, "CSecureFile::SaveData", "bad param");
         return false;
     }
-    const StorageCipher* cipher = GetStorageCipher();
-    if (!cipher) {
-        g_EventLog.Error(VLOG_PLACE, "CSecureFile::SaveData", "The storage keys are not loaded.");
-        return false;
-    }
+    const char* const bytes = static_cast<const char*>(data);
+    const size_t length = static_cast<size_t>(size);
+    const auto write = [bytes, length, progress](const std::function<void(const char*, size_t)>& receiver) {
+        for (size_t done = 0; done < length;) {
+            const size_t slice = std::min(kEncipherSlice, length - done);
+            receiver(bytes + done, slice);
+            done += slice;
+            if (progress)
+                progress->Advance(static_cast<int64_t>(done), static_cast<int64_t>(length));
+        }
+    };
+    return SaveContainer(write, path);
+}
 
-    try {
-        // Room for the padding of the last block. Left uninitialised: the compressed payload is
-        // mostly far shorter than the data, and room never written takes no memory.
-        const std::unique_ptr<uint8_t[]> work(new uint8_t[static_cast<size_t>(size) + kBlowfishBlockSize]);
-        // Compressed whenever the output is no longer than the data; 0 means it did not fit.
-        const unsigned compressed =
-            lzf_compress(data, static_cast<unsigned>(size), work.get(), static_cast<unsigned>(size));
-        const uint8_t flag = compressed > 0 ? kCompressed : kStored;
-        const int32_t payload = flag == kCompressed ? static_cast<int32_t>(compressed) : size;
-        if (flag == kStored)
-            std::memcpy(work.get(), data, static_cast<size_t>(size));
-        const int32_t enciphered = RoundUpToBlock(payload);
-        std::fill(work.get() + payload, work.get() + enciphered, 0);
-
-        CFileReplacement replacement(path);
-        CFileStream stream(replacement.GetTempPath(), CFileStream::OpenCreateWrite, kStreamBufferSize);
-        stream.WriteString(kSignature);
-        stream.WriteByte(flag);
-        stream.WriteInt(enciphered);
-        stream.WriteInt(payload);
-        stream.WriteInt(size);
-        EncipherAndWrite(cipher->context, work.get(), static_cast<size_t>(enciphered), stream, progress);
-        stream.Close();
-        replacement.Commit();
-        return true;
-    } catch (...) {
-        g_EventLog.UnknownException(VLOG_PLACE, "CSecureFile::SaveData");
-        return false;
-    }
+bool CSecureFile::SaveText(const TextWriter& write, const std::string& path)
+{
+    Clear();
+    if (!write || path.empty())
+        return LogSaveError("bad param");
+    return SaveContainer(write, path);
 }
 
 bool CSecureFile::IsPlainText(const std::string& path)
@@ -272,7 +355,45 @@ bool CSecureFile::LoadPlainText(const std::string& path)
     return true;
 }
 
+bool CSecureFile::ReadText(const std::string& path, const SliceSink& sink)
+{
+    if (path.empty())
+        return LogLoadError("bad file name");
+    try {
+        if (IsPlainText(path))
+            return ReadPlainText(path, sink);
+        return ReadContainer(path, sink);
+    } catch (const CFileException& error) {
+        ReportReadError(path, error);
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CSecureFile::LoadData");
+    }
+    return false;
+}
+
 bool CSecureFile::LoadContainer(const std::string& path)
+{
+    std::unique_ptr<char[]> result;
+    size_t filled = 0;
+    const bool read = ReadContainer(path, [&result, &filled](const char* data, size_t size, int64_t total) {
+        if (!result)
+            result.reset(new char[static_cast<size_t>(total) + 1]);
+        std::memcpy(result.get() + filled, data, size);
+        filled += size;
+        return true;
+    });
+    if (!read)
+        return false;
+    if (!result)
+        result.reset(new char[1]);
+    result[filled] = 0;
+    Keep(std::move(result), static_cast<int32_t>(filled));
+    return true;
+}
+
+// The payload is read, deciphered and decompressed a slice at a time; the decompressed text
+// (or the stored one) goes on as it comes.
+bool CSecureFile::ReadContainer(const std::string& path, const SliceSink& sink)
 {
     const StorageCipher* cipher = GetStorageCipher();
     if (!cipher)
@@ -293,21 +414,35 @@ bool CSecureFile::LoadContainer(const std::string& path)
         return LogLoadError("Damaged secure file header in " + path);
     if (!CheckHeader(header, stream->GetLength() - stream->GetPosition(), path))
         return false;
+    const std::string damaged = "Uncompressed size not the same as the original size for " + path;
+    const bool compressed = header.flag == kCompressed;
+    // Stored data is C bytes long; a shorter N means a damaged header.
+    if (!compressed && header.payload != header.original)
+        return LogLoadError(damaged);
+    // Compressed, nothing comes of an empty payload or an empty text.
+    if (compressed && (header.original == 0 || header.payload == 0))
+        return header.original == 0 || LogLoadError(damaged);
 
+    const int64_t total = header.original;
+    CLzfDecoder decoder(static_cast<uint64_t>(total),
+                        [&sink, total](const char* data, size_t size) { return sink(data, size, total); });
     const size_t enciphered = static_cast<size_t>(header.enciphered);
-    std::unique_ptr<uint8_t[]> payload(new uint8_t[enciphered]);
-    if (stream->Read(payload.get(), enciphered) != enciphered)
-        return LogLoadError("File changed while it was read: " + path);
-    blowfish_decrypt_blocks(cipher->context, payload.get(), enciphered);
-
-    const size_t original = static_cast<size_t>(header.original);
-    std::unique_ptr<char[]> result(new char[original + 1]);
-    if (Unpack(header, payload.get(), result.get()) != static_cast<uint32_t>(header.original))
-        return LogLoadError("Uncompressed size not the same as the original size for " + path);
-    // The payload goes before the data is handed on: the two are held together only this long.
-    payload.reset();
-    result[original] = 0;
+    const size_t payload = static_cast<size_t>(header.payload);
+    std::unique_ptr<uint8_t[]> slice(new uint8_t[kEncipherSlice]);
+    for (size_t done = 0; done < payload;) {
+        const size_t wanted = std::min(kEncipherSlice, enciphered - done);
+        if (stream->Read(slice.get(), wanted) != wanted)
+            return LogLoadError("File changed while it was read: " + path);
+        blowfish_decrypt_blocks(cipher->context, slice.get(), wanted);
+        const size_t data = std::min(wanted, payload - done);
+        done += wanted;
+        const bool taken = compressed ? decoder.Write(slice.get(), data)
+                                      : sink(reinterpret_cast<const char*>(slice.get()), data, total);
+        if (!taken)
+            return !compressed || decoder.WasStopped() ? false : LogLoadError(damaged);
+    }
+    if (compressed && !decoder.Finish())
+        return decoder.WasStopped() ? false : LogLoadError(damaged);
     stream->Close();
-    Keep(std::move(result), header.original);
     return true;
 }

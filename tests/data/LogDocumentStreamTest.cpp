@@ -348,9 +348,42 @@ TEST_F(LogDocumentStreamTest, TheWriterWritesTheTextOfTheTree)
         CLogDocumentWriter::Write(text, tool.RootElement(), nullptr, log, layout.RootElement(), nullptr);
         EXPECT_EQ(text, TreeText(log, tool, layout)) << c.what;
         std::string logData;
-        log.WriteXmlText(logData, nullptr);
+        CSlicedText sliced(logData);
+        log.WriteXmlText(sliced, nullptr);
         EXPECT_EQ(logData, NodeToString(log.WriteAsXml().get())) << c.what;
+        std::string received;
+        CLogDocumentWriter::Write([&received](const char* data, size_t size) { received.append(data, size); },
+                                  tool.RootElement(), nullptr, log, layout.RootElement(), nullptr);
+        EXPECT_EQ(received, text) << c.what << ": the text handed over a slice at a time";
     }
+}
+
+// A long log's text goes to the receiver in slices that make up the whole text.
+TEST_F(LogDocumentStreamTest, ALongTextIsHandedOverInSlices)
+{
+    CLogData log;
+    log.GetVehicleIdentifier() = TestVehicle();
+    CPidAddress rpm;
+    rpm.SetAddress64(12);
+    std::vector<CParamValue> samples;
+    for (uint32_t i = 0; i < 100000; ++i)
+        samples.push_back(RawSample(i * 50, i & 0xFFFF, 2));
+    AddChannel(log, "LEGACY", rpm, "PCM", samples);
+    std::string whole;
+    CLogDocumentWriter::Write(whole, nullptr, nullptr, log, nullptr, nullptr);
+    std::string received;
+    size_t largest = 0;
+    int slices = 0;
+    CLogDocumentWriter::Write(
+        [&](const char* data, size_t size) {
+            received.append(data, size);
+            largest = std::max(largest, size);
+            ++slices;
+        },
+        nullptr, nullptr, log, nullptr, nullptr);
+    EXPECT_EQ(received, whole);
+    EXPECT_GE(slices, 4);
+    EXPECT_LT(largest, whole.size() / 2) << "never the whole text at once";
 }
 
 // Times from 2^31 ms on were written as negative numbers and came back as 0 or shifted.

@@ -10,6 +10,7 @@
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
+#include "util/LzfEncoder.h"
 #include "util/SecureFile.h"
 #include "xml/XmlDom.h"
 
@@ -120,6 +121,29 @@ void WriteLogSeeds()
     WriteSeed("container", "stored.log", Container(BytesOf("<x/>")));
     WriteSeed("container", "cut_short.log", Bytes(saved.begin(), saved.end() - 8));
     WriteSeed("container", "plain.xml", BytesOf("<log_document><log_data version=\"1.0\"/></log_document>"));
+}
+
+// A slice length, the text's length (16 bits, least significant byte first) and the text's LZF
+// payload, as the stream coder's target takes them.
+Bytes LzfSeed(uint8_t slice, const Bytes& text)
+{
+    Bytes seed = {slice, static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size() >> 8)};
+    CLzfEncoder encoder([&seed](const uint8_t* data, size_t size) { seed.insert(seed.end(), data, data + size); });
+    encoder.Write(text.data(), text.size());
+    encoder.Finish();
+    return seed;
+}
+
+void WriteLzfSeeds()
+{
+    const std::string text = LogDocumentText();
+    WriteSeed("lzf_stream", "log_text.bin", LzfSeed(15, BytesOf(text.substr(0, 3000))));
+    WriteSeed("lzf_stream", "long_run.bin", LzfSeed(0, Bytes(2000, 'r')));
+    Bytes farReach;
+    for (size_t i = 0; i < 8192; ++i)
+        farReach.push_back(static_cast<uint8_t>(i * 2654435761u >> 13));
+    farReach.insert(farReach.end(), farReach.begin(), farReach.begin() + 600);
+    WriteSeed("lzf_stream", "farthest_reach.bin", LzfSeed(255, farReach));
 }
 
 void AppendBigEndian32(Bytes& bytes, uint32_t value)
@@ -258,6 +282,7 @@ int main(int argc, char** argv)
     g_corpus = argv[1];
     InstallProgramStorageKeys();
     WriteLogSeeds();
+    WriteLzfSeeds();
     WriteBinaryLogSeeds();
     WriteToolReplySeeds();
     WriteFrameSeeds();

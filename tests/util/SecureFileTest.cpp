@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <liblzf/lzf.h>
+
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -98,6 +100,31 @@ protected:
         const std::vector<std::string> lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u) << what;
         EXPECT_NE(lines[0].find(expected), std::string::npos) << what << ": " << lines[0];
+    }
+
+    // ReadText fails on the path as LoadData does, with the same single log line.
+    void ExpectReadFails(const std::string& path, const std::string& expected, const std::string& what)
+    {
+        CapturedLog log;
+        EXPECT_FALSE(CSecureFile::ReadText(path, [](const char*, size_t, int64_t) { return true; })) << what;
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << what;
+        EXPECT_NE(lines[0].find(expected), std::string::npos) << what << ": " << lines[0];
+    }
+
+    // The text as ReadText hands it over, and how many slices it took.
+    std::string ReadText(const std::string& path, int& slices)
+    {
+        std::string text;
+        slices = 0;
+        const bool read = CSecureFile::ReadText(path, [&](const char* data, size_t size, int64_t total) {
+            text.append(data, size);
+            EXPECT_LE(static_cast<int64_t>(text.size()), total);
+            ++slices;
+            return true;
+        });
+        EXPECT_TRUE(read) << path;
+        return text;
     }
 
     ScopedTempDir m_folder;
@@ -274,6 +301,62 @@ TEST_F(SecureFileTest, PlainTextIsHandedOverInSlices)
     EXPECT_EQ(log.CountContaining("Xml file open failed"), 1u);
 }
 
+// A text handed over a piece at a time is saved as the same file as the whole text, and comes
+// back a slice at a time; containers whose payload liblzf compressed open both ways.
+TEST_F(SecureFileTest, TextSavedAndReadInSlicesIsTheFileOfTheWholeText)
+{
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"one byte", "x"},
+        {"bytes LZF cannot shrink, stored", RandomBytes(5000, 4)},
+        {"output as long as the text but for LZF's margin, stored", alphabet + alphabet.substr(0, 8)},
+        {"a long log text, compressed", RepetitiveXml(3 * 1024 * 1024 + 5)},
+    };
+    const std::string whole = m_folder.Path() + "/whole.vlg";
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Save(c.text, whole)) << c.what;
+        int writes = 0;
+        const auto write = [&c, &writes](const std::function<void(const char*, size_t)>& receiver) {
+            ++writes;
+            for (size_t done = 0; done < c.text.size(); done += 1000)
+                receiver(c.text.data() + done, std::min<size_t>(1000, c.text.size() - done));
+        };
+        CSecureFile file;
+        ASSERT_TRUE(file.SaveText(write, m_path)) << c.what;
+        EXPECT_TRUE(ReadFileBytes(m_path) == ReadFileBytes(whole)) << c.what;
+        EXPECT_EQ(writes, ReadFileBytes(m_path)[21] == 1 ? 1 : 2) << c.what << ": a stored text is written again";
+        int slices = 0;
+        EXPECT_TRUE(ReadText(m_path, slices) == c.text) << c.what;
+        EXPECT_GE(slices, static_cast<int>(c.text.size() >> 20)) << c.what;
+    }
+
+    const std::string xml = RepetitiveXml(100000);
+    std::string payload(xml.size(), '\0');
+    const unsigned length =
+        lzf_compress(xml.data(), static_cast<unsigned>(xml.size()), payload.data(), static_cast<unsigned>(xml.size()));
+    ASSERT_GT(length, 0u);
+    WriteFile(m_path, Container(1, static_cast<int32_t>((length + 7) / 8 * 8), static_cast<int32_t>(length),
+                                static_cast<int32_t>(xml.size()), payload.substr(0, length)));
+    CSecureFile file;
+    ASSERT_TRUE(file.LoadData(m_path));
+    EXPECT_TRUE(std::string(file.GetData(), static_cast<size_t>(file.GetSize())) == xml);
+    int slices = 0;
+    EXPECT_TRUE(ReadText(m_path, slices) == xml);
+
+    CapturedLog log;
+    EXPECT_FALSE(CSecureFile::ReadText(m_path, [](const char*, size_t, int64_t) { return false; }))
+        << "the reader stops it";
+    EXPECT_FALSE(file.SaveText([](const std::function<void(const char*, size_t)>&) {}, m_path)) << "empty text";
+    EXPECT_TRUE(ReadText(m_path, slices) == xml) << "the file stays";
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("CSecureFile::SaveData, bad param"), std::string::npos) << lines[0];
+}
+
 TEST_F(SecureFileTest, BadRequestsFailWithOneLogLine)
 {
     CapturedLog log;
@@ -346,6 +429,7 @@ TEST_F(SecureFileTest, DamagedContainersFailWithAClearReason)
         const std::string path = m_folder.Path() + "/damaged.vlg";
         WriteFile(path, c.bytes);
         ExpectLoadFails(path, c.expected, c.what);
+        ExpectReadFails(path, c.expected, c.what);
     }
     ExpectLoadFails(m_folder.Path() + "/missing.vlg", "Log file open failed", "missing container");
 }
