@@ -83,6 +83,8 @@ public:
     CPacketInStream* GetPacketStream() { return &m_packetStream; }
     // The oldest live-data packet; false when there is none.
     bool PopPacket(LiveDataPacket& packet);
+    // Every waiting packet, oldest first (see PacketList::TakeAll).
+    bool TakePackets(std::deque<LiveDataPacket>& packets);
 
     // Copies of the stored replies; the target is left unchanged while there is none.
     void CloneToolInfo(CXmlDom& target);

@@ -188,6 +188,11 @@ bool CCommThread::PopPacket(LiveDataPacket& packet)
     return m_packets.Pop(packet);
 }
 
+bool CCommThread::TakePackets(std::deque<LiveDataPacket>& packets)
+{
+    return m_packets.TakeAll(packets);
+}
+
 void CCommThread::PacketNotify()
 {
     try {

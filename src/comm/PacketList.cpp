@@ -40,6 +40,14 @@ bool PacketList::Pop(LiveDataPacket& out)
     return true;
 }
 
+bool PacketList::TakeAll(std::deque<LiveDataPacket>& out)
+{
+    out.clear();
+    CNoMfcLock lock(m_mutex);
+    out.swap(m_packets);
+    return !out.empty();
+}
+
 bool PacketList::IsEmpty()
 {
     CNoMfcLock lock(m_mutex);

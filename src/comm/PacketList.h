@@ -27,6 +27,9 @@ public:
     bool Push(const LiveDataPacket& packet);
     // The oldest packet; false, with out untouched, when the list is empty.
     bool Pop(LiveDataPacket& out);
+    // Every packet at once, oldest first, in place of what out held; false when there was
+    // none. One lock for a whole tick's packets, so the stream never waits on a long drain.
+    bool TakeAll(std::deque<LiveDataPacket>& out);
     bool IsEmpty();
     size_t GetCount();
     uint64_t GetDroppedCount();

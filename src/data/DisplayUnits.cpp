@@ -64,19 +64,54 @@ const UnitConversion* FindInTable(const UnitConversion (&table)[N], const std::s
 
 } // namespace
 
-const UnitConversion* FindUnitConversion(const std::string& unit)
+namespace {
+
+// Any value other than the manufacturer's or English units shows metric ones, and any mode
+// other than none or frequency-as-period shows periods as frequencies, as the settings read.
+int UnitsChoiceOf(int units)
 {
-    if (g_displayUnits != kManufacturerUnits) {
+    return units == kManufacturerUnits || units == kEnglishUnits ? units : kMetricUnits;
+}
+
+int ModeOf(int mode)
+{
+    return mode == kNoTimeConversion || mode == kFrequencyAsPeriod ? mode : kPeriodAsFrequency;
+}
+
+const UnitConversion* FindUnitConversionUnder(const std::string& unit, int units, int mode)
+{
+    if (units != kManufacturerUnits) {
         const UnitConversion* row =
-            g_displayUnits == kEnglishUnits ? FindInTable(kEnglishTable, unit) : FindInTable(kMetricTable, unit);
+            units == kEnglishUnits ? FindInTable(kEnglishTable, unit) : FindInTable(kMetricTable, unit);
         if (row)
             return row;
     }
-    if (g_valueDisplayMode == kNoTimeConversion)
+    if (mode == kNoTimeConversion)
         return nullptr;
-    const UnitConversion& row =
-        g_valueDisplayMode == kFrequencyAsPeriod ? kFrequencyToPeriodRow : kPeriodToFrequencyRow;
+    const UnitConversion& row = mode == kFrequencyAsPeriod ? kFrequencyToPeriodRow : kPeriodToFrequencyRow;
     return EqualsNoCase(unit, row.from) ? &row : nullptr;
+}
+
+} // namespace
+
+const UnitConversion* FindUnitConversion(const std::string& unit)
+{
+    return FindUnitConversionUnder(unit, UnitsChoiceOf(g_displayUnits), ModeOf(g_valueDisplayMode));
+}
+
+UnitConversionRows FindUnitConversions(const std::string& unit)
+{
+    UnitConversionRows found;
+    for (int units = kManufacturerUnits; units <= kMetricUnits; ++units) {
+        for (int mode = kNoTimeConversion; mode <= kFrequencyAsPeriod; ++mode)
+            found.rows[units * 3 + mode] = FindUnitConversionUnder(unit, units, mode);
+    }
+    return found;
+}
+
+int UnitSettingsIndex()
+{
+    return UnitsChoiceOf(g_displayUnits) * 3 + ModeOf(g_valueDisplayMode);
 }
 
 float ApplyUnitConversion(const UnitConversion* row, float value)

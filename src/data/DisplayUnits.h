@@ -19,6 +19,16 @@ float ConvertUnits(float value, const std::string& unit);
 // found stays valid for the settings it was found under.
 struct UnitConversion;
 const UnitConversion* FindUnitConversion(const std::string& unit);
+// The same for every combination of the two settings at once, for a unit that is converted
+// very often (a converter's own unit): the row for the settings of the moment is then
+// picked by UnitSettingsIndex without comparing any text.
+constexpr int kUnitSettingsCount = 9;
+struct UnitConversionRows
+{
+    const UnitConversion* rows[kUnitSettingsCount] = {};
+};
+UnitConversionRows FindUnitConversions(const std::string& unit);
+int UnitSettingsIndex();
 float ApplyUnitConversion(const UnitConversion* conversion, float value);
 // The unit a value of that unit is shown in.
 std::string ConvertDisplayUnits(const std::string& unit);

@@ -63,6 +63,30 @@ void CPidConverter::Reset()
     *this = CPidConverter();
 }
 
+void CPidConverter::SetQuantityType(const std::string& type)
+{
+    m_quantityType = type;
+    if (type == "ENM")
+        m_quantityKind = Enumeration;
+    else if (type == "UNM" || type == "SNM")
+        m_quantityKind = Numeric;
+    else if (type == "BLN")
+        m_quantityKind = Truth;
+    else
+        m_quantityKind = OtherQuantity;
+}
+
+void CPidConverter::SetUnit(const std::string& unit)
+{
+    m_unit = unit;
+    m_unitRows = FindUnitConversions(unit);
+}
+
+float CPidConverter::InDisplayUnits(float value) const
+{
+    return ApplyUnitConversion(m_unitRows.rows[UnitSettingsIndex()], value);
+}
+
 int32_t CPidConverter::GetKind(int32_t mask) const
 {
     const bool hasDisplay = !m_display.empty() || !m_alternateDisplay.empty();
@@ -133,8 +157,8 @@ CPidConverter::ConvertResult CPidConverter::Convert(CParamValue& sample, int64_t
 CPidConverter::ConvertResult CPidConverter::ConvertAccepted(CParamValue& sample, int64_t raw, float value, bool bitRow,
                                                             bool packedRecord, const std::string& rowDescription) const
 {
-    const bool enumeration = m_quantityType == "ENM";
-    const bool numeric = m_quantityType == "UNM" || m_quantityType == "SNM";
+    const bool enumeration = m_quantityKind == Enumeration;
+    const bool numeric = m_quantityKind == Numeric;
     if (bitRow && !enumeration && !numeric)
         return ConvertTruthValue(sample, raw, packedRecord, rowDescription);
     if (packedRecord)
@@ -146,7 +170,7 @@ CPidConverter::ConvertResult CPidConverter::ConvertTruthValue(CParamValue& sampl
                                                               const std::string& rowDescription) const
 {
     const std::string& text = StateText();
-    if (packedRecord && m_quantityType != "BLN")
+    if (packedRecord && m_quantityKind != Truth)
         SoftAssert();
     if (text.empty() && m_description.empty()) {
         sample.SetBool(raw != 0);
@@ -181,7 +205,7 @@ CPidConverter::ConvertResult CPidConverter::ConvertPackedNumber(CParamValue& sam
 {
     if (!numeric)
         SoftAssert();
-    std::string text = FormatSignificant(ConvertUnits(value, m_unit));
+    std::string text = FormatSignificant(InDisplayUnits(value));
     if (!m_unit.empty())
         text += " " + ConvertDisplayUnits(m_unit);
     sample.SetText(Labelled(m_description, text));
@@ -198,6 +222,6 @@ CPidConverter::ConvertResult CPidConverter::ConvertSingle(CParamValue& sample, i
     else if (bitRow)
         sample.SetBool(raw != 0);
     else
-        sample.SetFloat(ConvertUnits(value, m_unit));
+        sample.SetFloat(InDisplayUnits(value));
     return Converted;
 }

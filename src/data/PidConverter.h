@@ -2,6 +2,8 @@
 // One converter row of the parameter database: how a raw value is scaled, which raw and
 // scaled windows it accepts, and the unit, state texts and description it is shown with.
 // Converters are shared by every param_to_conv row that names the same id.
+#include "data/DisplayUnits.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,9 +45,9 @@ public:
     float GetDivisor() const { return m_divisor; }
     void SetScaling(float offset, float multiplier, float divisor);
     const std::string& GetQuantityType() const { return m_quantityType; }
-    void SetQuantityType(const std::string& type) { m_quantityType = type; }
+    void SetQuantityType(const std::string& type);
     const std::string& GetUnit() const { return m_unit; }
-    void SetUnit(const std::string& unit) { m_unit = unit; }
+    void SetUnit(const std::string& unit);
     // The raw window; a missing limit is a NULL column.
     void SetStateWindow(std::optional<int32_t> low, std::optional<int32_t> high);
     // The window of the scaled value; a missing limit is a NULL column.
@@ -61,12 +63,16 @@ public:
     void SetLatch(int32_t latch) { m_latch = latch; }
 
 private:
+    // The quantity types the conversion treats apart; every other type converts as a number.
+    enum QuantityKind { OtherQuantity, Enumeration, Numeric, Truth };
+
     enum NullColumn : uint32_t { StateLowNull = 1, StateHighNull = 2, FromValueNull = 4, ToValueNull = 8 };
 
     bool HasColumns(uint32_t columns) const { return (m_nullFlags & columns) == 0; }
     bool AcceptsRaw(int64_t raw) const;
     bool AcceptsValue(float value) const;
     float Scale(float value) const;
+    float InDisplayUnits(float value) const;
     const std::string& StateText() const;
     ConvertResult ConvertTruthValue(CParamValue& sample, int64_t raw, bool packedRecord,
                                     const std::string& rowDescription) const;
@@ -79,7 +85,11 @@ private:
     float m_multiplier = 0.0f;
     float m_divisor = 0.0f;
     std::string m_quantityType;
+    QuantityKind m_quantityKind = OtherQuantity;
     std::string m_unit;
+    // The unit's conversion under every combination of the display settings, found once:
+    // live data and playback convert each value through them.
+    UnitConversionRows m_unitRows;
     int32_t m_stateLow = 0;
     int32_t m_stateHigh = 0;
     std::string m_display;

@@ -35,8 +35,8 @@ public:
     // The record shows texts, not numbers.
     bool IsStateKind();
     // Several values share the raw value ("PKT"); the raw bytes are a float ("FLT").
-    bool IsPacked() const { return m_quantityType == "PKT"; }
-    bool IsFloatRecord() const { return m_quantityType == "FLT"; }
+    bool IsPacked() const { return m_packedQuantity; }
+    bool IsFloatRecord() const { return m_floatRecord; }
     // The raw value the conversion rows start from: read as signed at its width for a signed
     // record.
     int64_t RawValueOf(const CParamValue& sample) const;
@@ -99,7 +99,12 @@ public:
     int16_t GetPriority() const { return m_priority; }
     void SetPriority(int16_t priority) { m_priority = priority; }
     const std::string& GetQuantityType() const { return m_quantityType; }
-    void SetQuantityType(const std::string& type) { m_quantityType = type; }
+    void SetQuantityType(const std::string& type)
+    {
+        m_quantityType = type;
+        m_packedQuantity = type == "PKT";
+        m_floatRecord = type == "FLT";
+    }
     const std::string& GetReadType() const { return m_readType; }
     // An empty read type means "PID".
     void SetReadType(const std::string& type) { m_readType = type.empty() ? "PID" : type; }
@@ -131,6 +136,9 @@ private:
     uint16_t m_sign = 0;
     int16_t m_priority = 0;
     std::string m_quantityType;
+    // Told apart once, as every value converted asks.
+    bool m_packedQuantity = false;
+    bool m_floatRecord = false;
     std::string m_readType;
     std::string m_ravlAcronym;
     std::string m_setName;

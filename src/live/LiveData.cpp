@@ -127,10 +127,12 @@ bool CLiveData::ProcessPendingPackets(CLogData& log, bool liveOnly)
     if (!m_thread)
         return false;
     bool taken = false;
-    LiveDataPacket packet;
-    while (m_thread->PopPacket(packet)) {
+    while (m_thread->TakePackets(m_takenPackets)) {
         taken = true;
-        ProcessLiveDataStreamPacket(packet, liveOnly, log);
+        // Each packet's memory goes back as soon as it is decoded: the samples it becomes
+        // take it over instead of new pages.
+        for (; !m_takenPackets.empty(); m_takenPackets.pop_front())
+            ProcessLiveDataStreamPacket(m_takenPackets.front(), liveOnly, log);
     }
     return taken;
 }

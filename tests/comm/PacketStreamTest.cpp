@@ -91,6 +91,23 @@ TEST_F(PacketStreamTest, PopOnAnEmptyListLeavesTheRecordAlone)
     EXPECT_EQ(packet.type, kClearedPacketType);
 }
 
+TEST_F(PacketStreamTest, TakeAllHandsOverEveryPacketInOrderAndEmptiesTheList)
+{
+    std::deque<LiveDataPacket> taken(2); // what the taker held before is replaced
+    EXPECT_FALSE(list.TakeAll(taken));
+    EXPECT_TRUE(taken.empty());
+    Feed({0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x01, 0x00, 0x03, 0x00, 0x01, 0x00});
+    ASSERT_TRUE(list.TakeAll(taken));
+    ASSERT_EQ(taken.size(), 3u);
+    for (size_t n = 0; n < taken.size(); ++n)
+        EXPECT_EQ(taken[n].type, n + 1);
+    EXPECT_TRUE(list.IsEmpty());
+    Feed({0x04, 0x00, 0x01, 0x00});
+    ASSERT_TRUE(list.TakeAll(taken));
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].type, 4);
+}
+
 TEST_F(PacketStreamTest, ReopeningDiscardsPacketsNotTakenYet)
 {
     Feed({0x01, 0x00, 0x01, 0x00, 0x01, 0x00}); // one packet and a partial one
