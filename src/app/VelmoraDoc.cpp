@@ -10,15 +10,17 @@
 #include "data/ParamDescriptor.h"
 #include "data/PidRecord.h"
 #include "data/PidRecordMgr.h"
+#include "dialogs/TransferProgressDlg.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
 #include "util/SecureFile.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
-#include "dialogs/TransferProgressDlg.h"
 #include "views/gauges/GaugeSettings.h"
+#include "views/pages/InfoPageState.h"
 #include "views/pages/WebView.h"
 #include "views/tabs/ParamsView.h"
+#include "views/tree/ParamTreeView.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -116,6 +118,16 @@ void CVelmoraDoc::ShowMessage(const QString& text, MessageIcon icon)
     }
 }
 
+bool CVelmoraDoc::AskYesNo(const QString& text, MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return m_prompts.AskYesNo(text, IDocumentPrompts::Information);
+    case MessageIcon::Exclamation: return m_prompts.AskYesNo(text, IDocumentPrompts::Exclamation);
+    case MessageIcon::Stop: break;
+    }
+    return m_prompts.AskYesNo(text, IDocumentPrompts::Stop);
+}
+
 bool CVelmoraDoc::CheckRecordingLock(bool show)
 {
     if (!IsCapturing())
@@ -169,6 +181,9 @@ void CVelmoraDoc::DeleteContents()
     StopPlayback();
     if (!m_closing && m_paramsView)
         m_paramsView->ClearTabs();
+    // The tree's items hold addresses bound to the log's records: they go with the log.
+    if (m_paramTree)
+        m_paramTree->ClearTreeParams();
     m_logData.RemoveAll();
     m_logData.Clear();
 }
@@ -188,6 +203,8 @@ void CVelmoraDoc::RefreshParamDescriptions()
         SendToAllTabs(ViewMsg::DescriptionsChanged{});
         SendToAllTabs(ViewMsg::ForwardToGauges{WM_DESCRIPTIONS_CHANGED});
     }
+    if (m_paramTree)
+        m_paramTree->RefreshItemTexts();
 }
 
 void CVelmoraDoc::ToggleE40EquivalenceRatio()
@@ -275,6 +292,8 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, C
         message = "Log file was empty.";
         return true;
     }
+    if (m_paramTree)
+        m_paramTree->UpdateParamsFromLogData();
     UpdatePlaybackRange(nullptr, nullptr, true);
     m_dashboardLoaded = false;
     message = "&nbsp;";
@@ -319,6 +338,8 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
         return false;
     }
     AlignSampleSizes();
+    if (m_paramTree)
+        m_paramTree->UpdateParamsFromLogData();
     // A log without its dashboard still plays: the user adds tabs for what to see.
     const TiXmlElement* layout = root->FirstChildElement("log_layout");
     if (layout)
@@ -353,6 +374,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         m_toolInfo.Clear();
         m_vehicleInfo.Clear();
         ShowInfoTab();
+        ShowOpeningPage();
         ShowProgress(progress.get(), 10);
         CBinaryLogFile probe;
         if (probe.ReadHeader(file))
@@ -376,6 +398,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     // The playback and cursor keys go to the log's chart or gauges, not to the tab strip.
     if (m_paramsView)
         m_paramsView->FocusActiveView();
+    ShowOpenedPage(success, message);
     if (!success) {
         ReportOpenFailure(message);
     } else if (m_options.showNotesOnOpen) {
@@ -405,6 +428,31 @@ bool CVelmoraDoc::IsOpenLog(const QString& path) const
     // that has gone away is held no more.
     const QString held = QFileInfo(m_pathName).canonicalFilePath();
     return m_holdsFile && !held.isEmpty() && held == QFileInfo(path).canonicalFilePath();
+}
+
+void CVelmoraDoc::ShowOpeningPage()
+{
+    CInfoPageState& page = GetInfoPageState();
+    page.SetInfoPageField("STATUS", "Opening File");
+    page.SetInfoPageField("ERROR", "This may take a few minutes.");
+    page.ShowInfoPage("GET_INFO.HTM", 5);
+    page.RequestInfoTabActivation();
+}
+
+// The messages are the document's own texts, written as HTML.
+void CVelmoraDoc::ShowOpenedPage(bool success, const std::string& message)
+{
+    CInfoPageState& page = GetInfoPageState();
+    if (success) {
+        page.ClearInfoTabActivation();
+        page.SetInfoPageField("STATUS", "Log File Opened");
+        page.SetInfoPageField("ERROR", message);
+        page.ShowInfoPage("PLAY_BACK.HTM", 5);
+    } else {
+        page.ShowInfoPage("CRITICAL_FAILURE.HTM", 5);
+        page.SetInfoPageField("FAILURE1", "Log File Error");
+        page.SetInfoPageField("FAILURE2", message);
+    }
 }
 
 void CVelmoraDoc::ReportOpenFailure(const std::string& message)
