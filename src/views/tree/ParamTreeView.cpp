@@ -61,7 +61,9 @@ CParamTreeView::CParamTreeView(QWidget* parent) : QTreeWidget(parent), CParamVie
 CParamTreeView::~CParamTreeView()
 {
     SetParamsView(nullptr);
-    // The items own their addresses: they go before the tree's own handling.
+    // The items own their addresses: they go before the tree's own handling. The pane that
+    // listens to the tree is already going: clearing tells nobody.
+    blockSignals(true);
     m_contextItem = nullptr;
     clear();
 }
