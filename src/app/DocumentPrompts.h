@@ -17,6 +17,10 @@ public:
                                    const QString& filter, bool open) = 0;
     // The edited notes; false when the user cancelled.
     virtual bool EditLogNotes(QString& notes) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(const QString& text, Icon icon) = 0;
+    // One page of the serial-speed wizard (CCancelContinueDlg::Page); true for Continue.
+    virtual bool AskCancelContinue(int page) = 0;
 
 protected:
     ~IDocumentPrompts() = default;

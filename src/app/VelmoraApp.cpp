@@ -9,6 +9,7 @@
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
+#include "views/pages/InfoPageState.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -115,9 +116,9 @@ bool CVelmoraApp::StartCommThread(const CLinkSettings& settings)
     CommThreadSettings thread;
     thread.extraDevicePaths = settings.extraDevicePaths;
     thread.usbUnit = settings.usbUnit;
-    // The main window's and the information page's sides of the thread come with the
-    // connection commands; until then the thread reports to nobody.
-    m_commThread = CCommThread::CreateThread(secret, thread, nullptr, nullptr);
+    // The thread writes the information pages; the main window's side of it comes with the
+    // connection commands.
+    m_commThread = CCommThread::CreateThread(secret, thread, nullptr, &GetInfoPageState());
     secret.fill(0);
     return m_commThread != nullptr;
 }

@@ -20,8 +20,10 @@
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
 #include "views/gauges/GaugeSettings.h"
+#include "views/pages/InfoPageState.h"
 #include "views/pages/WebView.h"
 #include "views/tabs/ParamsView.h"
+#include "views/tree/ParamTreeView.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -111,6 +113,16 @@ void CVelmoraDoc::ShowMessage(const QString& text, MessageIcon icon)
     }
 }
 
+bool CVelmoraDoc::AskYesNo(const QString& text, MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return m_prompts.AskYesNo(text, IDocumentPrompts::Information);
+    case MessageIcon::Exclamation: return m_prompts.AskYesNo(text, IDocumentPrompts::Exclamation);
+    case MessageIcon::Stop: break;
+    }
+    return m_prompts.AskYesNo(text, IDocumentPrompts::Stop);
+}
+
 bool CVelmoraDoc::CheckRecordingLock(bool show)
 {
     if (!IsCapturing())
@@ -164,6 +176,9 @@ void CVelmoraDoc::DeleteContents()
     StopPlayback();
     if (!m_closing && m_paramsView)
         m_paramsView->ClearTabs();
+    // The tree's items hold addresses bound to the log's records: they go with the log.
+    if (m_paramTree)
+        m_paramTree->ClearTreeParams();
     m_logData.RemoveAll();
     m_logData.Clear();
 }
@@ -183,6 +198,8 @@ void CVelmoraDoc::RefreshParamDescriptions()
         SendToAllTabs(ViewMsg::DescriptionsChanged{});
         SendToAllTabs(ViewMsg::ForwardToGauges{WM_DESCRIPTIONS_CHANGED});
     }
+    if (m_paramTree)
+        m_paramTree->RefreshItemTexts();
 }
 
 void CVelmoraDoc::ToggleE40EquivalenceRatio()
@@ -270,6 +287,8 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, C
         message = "Log file was empty.";
         return true;
     }
+    if (m_paramTree)
+        m_paramTree->UpdateParamsFromLogData();
     UpdatePlaybackRange(nullptr, nullptr, true);
     m_dashboardLoaded = false;
     message = "&nbsp;";
@@ -305,6 +324,8 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
         return false;
     }
     AlignSampleSizes();
+    if (m_paramTree)
+        m_paramTree->UpdateParamsFromLogData();
     // A log without its dashboard still plays: the user adds tabs for what to see.
     const TiXmlElement* layout = reader.GetLayout();
     if (layout)
@@ -347,6 +368,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         m_toolInfo.Clear();
         m_vehicleInfo.Clear();
         ShowInfoTab();
+        ShowOpeningPage();
         ShowProgress(progress.get(), 10);
         CBinaryLogFile probe;
         if (probe.ReadHeader(file))
@@ -370,6 +392,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     // The playback and cursor keys go to the log's chart or gauges, not to the tab strip.
     if (m_paramsView)
         m_paramsView->FocusActiveView();
+    ShowOpenedPage(success, message);
     if (!success) {
         ReportOpenFailure(message);
     } else if (m_options.showNotesOnOpen) {
@@ -399,6 +422,31 @@ bool CVelmoraDoc::IsOpenLog(const QString& path) const
     // that has gone away is held no more.
     const QString held = QFileInfo(m_pathName).canonicalFilePath();
     return m_holdsFile && !held.isEmpty() && held == QFileInfo(path).canonicalFilePath();
+}
+
+void CVelmoraDoc::ShowOpeningPage()
+{
+    CInfoPageState& page = GetInfoPageState();
+    page.SetInfoPageField("STATUS", "Opening File");
+    page.SetInfoPageField("ERROR", "This may take a few minutes.");
+    page.ShowInfoPage("GET_INFO.HTM", 5);
+    page.RequestInfoTabActivation();
+}
+
+// The messages are the document's own texts, written as HTML.
+void CVelmoraDoc::ShowOpenedPage(bool success, const std::string& message)
+{
+    CInfoPageState& page = GetInfoPageState();
+    if (success) {
+        page.ClearInfoTabActivation();
+        page.SetInfoPageField("STATUS", "Log File Opened");
+        page.SetInfoPageField("ERROR", message);
+        page.ShowInfoPage("PLAY_BACK.HTM", 5);
+    } else {
+        page.ShowInfoPage("CRITICAL_FAILURE.HTM", 5);
+        page.SetInfoPageField("FAILURE1", "Log File Error");
+        page.SetInfoPageField("FAILURE2", message);
+    }
 }
 
 void CVelmoraDoc::ReportOpenFailure(const std::string& message)

@@ -22,6 +22,7 @@
 
 class CLogDocumentReader;
 class CParamAddressBase;
+class CParamTreeView;
 class CParamsView;
 class CTransferProgressDlg;
 class IDashboardList;
@@ -47,6 +48,9 @@ public:
     // set by the main frame. None detaches the present one.
     void SetParamsView(CParamsView* view);
     CParamsView* GetParamsView() const { return m_paramsView; }
+    // The parameter tree of the main window's "PIDs" pane; none without a main window.
+    void SetParamTreeView(CParamTreeView* tree) { m_paramTree = tree; }
+    CParamTreeView* GetParamTreeView() const { return m_paramTree; }
     // The main window's list of saved dashboards; none without a main window.
     void SetDashboardList(IDashboardList* list) { m_dashboardList = list; }
 
@@ -64,7 +68,7 @@ public:
     bool HasLogData() const override { return m_logData.HasSamples(); }
     CVehicleIdentifier& GetVehicleIdentifier() { return m_logData.GetVehicleIdentifier(); }
     bool IsExtendedDescriptions() const override { return m_options.extendedDescriptions; }
-    bool IsAppendUnits() const { return m_options.appendUnits; }
+    bool IsAppendUnits() const override { return m_options.appendUnits; }
     const CDocOptions& GetOptions() const { return m_options; }
     CDocOptions& GetOptions() { return m_options; }
     int GetDataSource() const { return m_dataSource; }
@@ -78,6 +82,8 @@ public:
     // The message boxes and questions of the document and its views.
     IDocumentPrompts& GetPrompts() { return m_prompts; }
     void ShowMessage(const QString& text, MessageIcon icon) override;
+    bool AskYesNo(const QString& text, MessageIcon icon) override;
+    void OnParamSelectionChanged() override;
     // Puts the document straight into a play state: the view tests have no tuner to record from.
     void SetPlayState(CPlaybackModel::PlayState state) { m_playback.SetState(state); }
 
@@ -159,6 +165,9 @@ public:
     void ToggleE40EquivalenceRatio();
     // Link options change only while no request to the tool runs.
     bool CanChangeConnectionOptions() const;
+    // The serial-speed wizard: two pages lead the user through setting the tuner to the other
+    // speed; only Continue on both changes the setting and reconnects.
+    void OnConnectHighBaud();
     void RefreshParamDescriptions();
 
     // Finds or creates the "Info" tab, where the program reports what it is doing.
@@ -194,6 +203,9 @@ private:
     static void ShowProgress(CTransferProgressDlg* progress, int position);
     void AlignSampleSizes();
     void ReportOpenFailure(const std::string& message);
+    // The information page while a log opens, and after.
+    void ShowOpeningPage();
+    void ShowOpenedPage(bool success, const std::string& message);
     bool OnSaveDocument(const QString& path);
     bool DoSave(const QString& path);
     void SetPathName(const QString& path);
@@ -224,6 +236,7 @@ private:
     QSettings& m_settings;
     IDocumentPrompts& m_prompts;
     CParamsView* m_paramsView = nullptr;
+    CParamTreeView* m_paramTree = nullptr;
     IDashboardList* m_dashboardList = nullptr;
     CDocOptions m_options;
     bool m_closing = false;

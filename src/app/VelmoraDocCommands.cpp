@@ -2,12 +2,15 @@
 // enabled or ticked. The frame asks here; the rules live with the state they read.
 #include "app/VelmoraDoc.h"
 
+#include "app/DocumentPrompts.h"
 #include "app/FrameCommands.h"
 #include "data/DisplayUnits.h"
+#include "dialogs/CancelContinueDlg.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/gauges/ParamGaugeView.h"
 #include "views/tabs/ParamsView.h"
+#include "views/tree/ParamTreeView.h"
 
 namespace {
 
@@ -62,6 +65,8 @@ bool CVelmoraDoc::OnCommand(int command)
 {
     if (bool* flag = FindOptionFlag(command)) {
         *flag = !*flag;
+        if (command == ID_SETTING_APPEND_UNITS && m_paramTree)
+            m_paramTree->RefreshItemTexts();
         return true;
     }
     if (const int theme = IndexOf(kThemeCommands, command); theme >= 0) {
@@ -93,6 +98,10 @@ bool CVelmoraDoc::OnCommand(int command)
     case ID_E40_EQUIVALENCE_RATIO_INVERT:
         if (CanChangeConnectionOptions())
             ToggleE40EquivalenceRatio();
+        return true;
+    case ID_SETTING_HIGH_SERIAL_BAUD:
+        if (CanChangeConnectionOptions())
+            OnConnectHighBaud();
         return true;
     case ID_NEXT_TAB:
         if (m_paramsView)
@@ -152,9 +161,8 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
     case ID_FILE_SAVE_AS:
     case ID_EXPORT_TO_CSV: state.enabled = samples && IsStopped(); break;
     case ID_SHOW_LOG_NOTES: state.enabled = samples; break;
-    // Until the parameter tree is built, the tree's parameters are the log's channels.
     case ID_ADD_CHART_TAB:
-    case ID_ADD_GAUGE_TAB: state.enabled = IsStopped() && m_logData.GetChannelCount() > 0; break;
+    case ID_ADD_GAUGE_TAB: state.enabled = IsStopped() && m_paramTree && m_paramTree->HasItems(); break;
     case ID_DELETE_TAB: state.enabled = IsStopped() && m_paramsView && m_paramsView->GetActiveTabView(); break;
     case ID_NEXT_TAB:
     case ID_PREVIOUS_TAB: break;
@@ -168,9 +176,8 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
     case ID_PLAYBACK_STEP_FORWARD:
     case ID_PLAYBACK_STEP_BACK:
     case ID_PLAYBACK_SLIDER: state.enabled = IsCommandEnabled(command); break;
-    // Shown with its stored value; the serial-speed wizard it starts comes with the link.
     case ID_SETTING_HIGH_SERIAL_BAUD:
-        state.enabled = false;
+        state.enabled = CanChangeConnectionOptions();
         state.checkable = true;
         state.checked = m_options.highSpeedSerial;
         break;
@@ -204,4 +211,17 @@ void CVelmoraDoc::OnDeleteTab()
         return;
     m_paramsView->DeleteActiveTab();
     UpdatePlaybackRange();
+}
+
+void CVelmoraDoc::OnConnectHighBaud()
+{
+    const bool high = m_options.highSpeedSerial;
+    if (!m_prompts.AskCancelContinue(high ? CCancelContinueDlg::LowerSpeedIntro : CCancelContinueDlg::HigherSpeedIntro))
+        return;
+    OnCommand(ID_DISCONNECT_FROM_TOOL);
+    // Cancel now leaves the tuner disconnected and the speed as it was.
+    if (!m_prompts.AskCancelContinue(high ? CCancelContinueDlg::LowerSpeedSteps : CCancelContinueDlg::HigherSpeedSteps))
+        return;
+    m_options.highSpeedSerial = !high;
+    OnCommand(ID_RECONNECT_TO_TOOL);
 }

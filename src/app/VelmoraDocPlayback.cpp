@@ -359,6 +359,14 @@ void CVelmoraDoc::Record()
     }
 }
 
+void CVelmoraDoc::OnParamSelectionChanged()
+{
+    if (m_dataSource != SourceLive || m_logData.HasSamples())
+        return;
+    const double percentUsed = SetLiveDataParams();
+    SetStatusText(QString::asprintf("%0.0f%% of live data parameter capacity used.", percentUsed));
+}
+
 double CVelmoraDoc::SetLiveDataParams()
 {
     if (!m_liveRecording)

@@ -11,6 +11,8 @@
 #include "util/EventLog.h"
 #include "util/StringTable.h"
 #include "views/tabs/ParamsView.h"
+#include "views/tree/ParamTreePane.h"
+#include "views/tree/ParamTreeView.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -68,6 +70,8 @@ CMainFrame::CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* pare
 CMainFrame::~CMainFrame()
 {
     m_document.SetDashboardList(nullptr);
+    m_document.SetParamTreeView(nullptr);
+    m_paramTreePane->GetTree()->SetParamsView(nullptr);
     m_document.SetParamsView(nullptr);
     m_paramsView->SetConnectionStateSink(nullptr);
     if (s_mainFrame == this)
@@ -94,7 +98,10 @@ void CMainFrame::CreateParamsPane()
     m_paramsPane->setObjectName(QStringLiteral("PIDs"));
     // Neither closed nor floated: the parameters are always at hand at the left.
     m_paramsPane->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    m_paramsPane->setWidget(new QWidget(m_paramsPane));
+    m_paramTreePane = new CParamTreePane(m_paramsPane);
+    m_paramTreePane->GetTree()->SetParamsView(m_paramsView);
+    m_document.SetParamTreeView(m_paramTreePane->GetTree());
+    m_paramsPane->setWidget(m_paramTreePane);
     addDockWidget(Qt::LeftDockWidgetArea, m_paramsPane);
     resizeDocks({m_paramsPane}, {width() / 4}, Qt::Horizontal);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class CLayoutComboBox;
+class CParamTreePane;
 class CParamsView;
 class CPlaybackSliderCtrl;
 class CStatusBarPaneEx;
@@ -38,6 +39,7 @@ public:
     CPlaybackSliderCtrl* GetPlaybackSliderCtrl() const { return m_playbackSlider; }
     CLayoutComboBox* GetLayoutComboBoxCtrl() const { return m_layoutComboBox; }
     QDockWidget* GetParamsPane() const { return m_paramsPane; }
+    CParamTreePane* GetParamTreePane() const { return m_paramTreePane; }
     QStringList GetRecentFiles() const { return m_recentFiles; }
     // The menu or toolbar entry of a command (FrameCommands.h), or null.
     QAction* FindCommand(int command) const { return m_commands.value(command, nullptr); }
@@ -94,6 +96,7 @@ private:
     CPlaybackSliderCtrl* m_playbackSlider = nullptr;
     CLayoutComboBox* m_layoutComboBox = nullptr;
     QDockWidget* m_paramsPane = nullptr;
+    CParamTreePane* m_paramTreePane = nullptr;
     QList<QToolBar*> m_toolBars;
     QMap<int, QAction*> m_commands;
     QMenu* m_recentMenu = nullptr;

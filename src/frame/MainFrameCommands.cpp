@@ -9,6 +9,7 @@
 #include "frame/PlaybackSliderCtrl.h"
 #include "util/StringTable.h"
 #include "views/ViewCommands.h"
+#include "views/tree/ParamTreePane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -332,5 +333,8 @@ void CMainFrame::UpdateCommands()
         }
     }
     m_playbackSlider->setEnabled(m_document.QueryCommand(ID_PLAYBACK_SLIDER).enabled);
+    // The tree's buttons follow the play state too.
+    if (m_paramTreePane)
+        m_paramTreePane->UpdateToolBar();
     m_layoutComboBox->setEnabled(m_document.QueryCommand(ID_DASHBOARD_COMBO).enabled);
 }

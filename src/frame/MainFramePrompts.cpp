@@ -1,5 +1,6 @@
 #include "frame/MainFramePrompts.h"
 
+#include "dialogs/CancelContinueDlg.h"
 #include "dialogs/LogNotesDialog.h"
 
 #include <QDir>
@@ -41,4 +42,18 @@ bool CMainFramePrompts::EditLogNotes(QString& notes)
         return false;
     notes = dialog.GetNotes();
     return true;
+}
+
+bool CMainFramePrompts::AskYesNo(const QString& text, Icon icon)
+{
+    QMessageBox box(icon == Stop ? QMessageBox::Critical
+                                 : (icon == Exclamation ? QMessageBox::Warning : QMessageBox::Question),
+                    QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool CMainFramePrompts::AskCancelContinue(int page)
+{
+    CCancelContinueDlg dialog(page, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -14,6 +14,8 @@ public:
     QString PromptFileName(const QString& title, const QString& folder, const QString& suggested, const QString& filter,
                            bool open) override;
     bool EditLogNotes(QString& notes) override;
+    bool AskYesNo(const QString& text, Icon icon) override;
+    bool AskCancelContinue(int page) override;
 
 private:
     QWidget* m_parent = nullptr;

@@ -20,6 +20,7 @@ const std::map<unsigned, const char*>& StringTable()
         {23, "Units"},
         {27, "Connected"},
         {34, "Disconnected"},
+        {35, "DMRs"},
         {36, "You have not selected any parameters.  Please do so at left in the parameter tree, or select a "
              "custom dashboard from the combo box above."},
         {37, "Too many parameters have been selected.  Live data capture will continue with as many parameters "
@@ -42,8 +43,11 @@ const std::map<unsigned, const char*>& StringTable()
         {56, "Unable to download log data.<BR/>Does the tool have a recorded log?"},
         {57, "Querying the tool for log data...<BR/>This may take a few minutes."},
         {58, "Transfer in Progress"},
+        {59, "Selecting every parameter at this top level may take several minutes.\nAre you sure you want to do "
+             "this?"},
         {100, "The program's window system could not be started."},
         {131, "PIDs"},
+        {207, "EXTERNAL"},
         {38, "Playback"},
         {39, "Dashboard"},
         {57344, "Velmora"},

@@ -76,11 +76,11 @@ protected:
     IViewHost* GetAttachedHost() const { return m_host; }
     // Offers a key to the document's playback keys; true when the document took it.
     bool OfferToPlaybackKeys(const QKeyEvent& event) const;
+    // The container that holds the view (the view itself when it is one), or none. A view
+    // beside the container, such as the parameter tree, is told which one it serves.
+    virtual CParamsView* FindContainer() const;
 
 private:
-    // The container that holds the view (the view itself when it is one), or none.
-    CParamsView* FindContainer() const;
-
     CParamAddressBase* m_currentParam = nullptr;
     QWidget* m_owningView;
     IViewHost* m_host = nullptr;

@@ -35,10 +35,17 @@ public:
 
     // "Extended Descriptions": parameters are named with their long descriptions.
     virtual bool IsExtendedDescriptions() const = 0;
+    // "Append Units To Pid Labels": the parameter tree's labels end with the units.
+    virtual bool IsAppendUnits() const = 0;
     // A dashboard change: layoutOnly for arrangement and appearance, false for content.
     virtual void SetLayoutModified(bool modified, bool layoutOnly) = 0;
     // A message box to the user.
     virtual void ShowMessage(const QString& text, MessageIcon icon) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(const QString& text, MessageIcon icon) = 0;
+    // The user ticked or unticked a parameter in the tree: while live data is being chosen, the
+    // stream learns the tabs' parameters at once and the status bar shows how full it is.
+    virtual void OnParamSelectionChanged() = 0;
 
 protected:
     ~IViewHost() = default;

@@ -29,10 +29,26 @@ public:
         return true;
     }
 
+    bool AskYesNo(const QString& text, Icon) override
+    {
+        questions << text;
+        return yesNoAnswer;
+    }
+    bool AskCancelContinue(int page) override
+    {
+        wizardPages << page;
+        const bool answer = !wizardAnswers.isEmpty() && wizardAnswers.takeFirst();
+        return answer;
+    }
+
     Answer saveAnswer = No;
+    bool yesNoAnswer = true;
+    // The answers to the wizard's pages in turn: true for Continue; Cancel when they run out.
+    QList<bool> wizardAnswers;
+    QList<int> wizardPages;
     QString fileAnswer;
     bool notesAccepted = true;
     QString notesAnswer = QStringLiteral("Test drive");
-    QStringList messages, saveQuestions, fileTitles, suggestions;
+    QStringList messages, saveQuestions, fileTitles, suggestions, questions;
     int notesAsked = 0;
 };

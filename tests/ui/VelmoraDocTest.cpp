@@ -10,8 +10,10 @@
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/list/ParamListView.h"
+#include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
+#include "views/tree/ParamTreeView.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -410,4 +412,65 @@ TEST_F(VelmoraDocTest, TheE40OptionConvertsTheOpenLogAnewWithoutUnbindingIt)
         EXPECT_DOUBLE_EQ(m_document->GetLogData().GetChannel(0)->GetValue(1), rpmBefore);
     }
     EXPECT_FALSE(CDiagDB::GetE40EquivalenceRatio());
+}
+
+TEST_F(VelmoraDocTest, AnOpenedLogFillsTheTreeWithItsOwnRecordsAndThePageTellsHowItWent)
+{
+    CParamTreeView tree;
+    tree.SetParamsView(&m_view);
+    m_document->SetParamTreeView(&tree);
+    RecordDrive();
+    m_prompts.fileAnswer = QString::fromStdString(Path("drive.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    std::ofstream(Path("broken.log")) << "not a log";
+
+    // Each open reads the records afresh: the tree's items must hold the new ones.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("drive.log"))));
+        std::vector<std::string> labels;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            if (const CParamAddressBase* address = CParamTreeView::GetItemParam(*it)) {
+                EXPECT_EQ(address->GetPidRecord(), Record(static_cast<uint32_t>(address->GetAddress64())));
+                labels.push_back((*it)->text(0).toStdString());
+            }
+        }
+        EXPECT_EQ(labels.size(), 2u) << round;
+        EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "PLAY_BACK.HTM");
+        EXPECT_EQ(GetInfoPageState().GetFields()["STATUS"], "Log File Opened");
+    }
+    EXPECT_TRUE(m_document->QueryCommand(ID_ADD_CHART_TAB).enabled);
+
+    EXPECT_FALSE(m_document->OpenDocumentFile(QString::fromStdString(Path("broken.log"))));
+    EXPECT_FALSE(tree.HasItems());
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "CRITICAL_FAILURE.HTM");
+    EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE1"], "Log File Error");
+    m_document->SetParamTreeView(nullptr);
+    GetInfoPageState().Reset();
+}
+
+TEST_F(VelmoraDocTest, TheSpeedWizardChangesTheSettingOnlyWhenBothPagesContinue)
+{
+    struct Case
+    {
+        bool high;
+        QList<bool> answers;
+        QList<int> pages;
+        bool highAfter;
+    };
+    const Case cases[] = {
+        {true, {false}, {201}, true}, // Cancel at once: nothing changes
+        {true, {true, false}, {201, 203}, true}, // Cancel after disconnecting: the speed stays
+        {true, {true, true}, {201, 203}, false}, // down to 57600
+        {false, {true, true}, {202, 204}, true}, // up to 115200
+        {false, {true, false}, {202, 204}, false},
+    };
+    for (const Case& c : cases) {
+        m_document->GetOptions().highSpeedSerial = c.high;
+        m_prompts.wizardAnswers = c.answers;
+        m_prompts.wizardPages.clear();
+        ASSERT_TRUE(m_document->QueryCommand(ID_SETTING_HIGH_SERIAL_BAUD).enabled);
+        m_document->OnCommand(ID_SETTING_HIGH_SERIAL_BAUD);
+        EXPECT_EQ(m_prompts.wizardPages, c.pages);
+        EXPECT_EQ(m_document->GetOptions().highSpeedSerial, c.highAfter);
+    }
 }

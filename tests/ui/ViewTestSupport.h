@@ -40,8 +40,16 @@ public:
         return QString();
     }
     bool EditLogNotes(QString&) override { return false; }
+    bool AskYesNo(const QString& text, Icon) override
+    {
+        questions << text;
+        return yesNoAnswer;
+    }
+    bool AskCancelContinue(int) override { return false; }
 
     QStringList messages;
+    QStringList questions;
+    bool yesNoAnswer = true;
 };
 
 const char* const kSelectionLocked = "Can't change PID selection during real-time playback";

@@ -137,8 +137,10 @@ bool CParamTabView::AddParamRef(const CParamAddressBase* address)
     m_useCounts[key] = count + 1;
     if (newToDashboard)
         host->UpdatePlaybackRange();
-    if (count == 0)
+    if (count == 0) {
         SendToListView(ViewMsg::AddTabParam{address});
+        ReportTabParamsChanged();
+    }
     return true;
 }
 
@@ -152,6 +154,7 @@ bool CParamTabView::ReleaseParam(const CParamAddressBase* address)
     if (--found->second == 0) {
         m_useCounts.erase(found);
         SendToListView(ViewMsg::RemoveParam{address});
+        ReportTabParamsChanged();
     }
     return true;
 }
@@ -163,6 +166,7 @@ bool CParamTabView::RemoveParam(const CParamAddressBase* address)
     if (m_useCounts.erase(CParamAddressKey(address)) == 0)
         return false;
     SendToViews(ViewMsg::RemoveParam{address});
+    ReportTabParamsChanged();
     return true;
 }
 
@@ -211,6 +215,17 @@ void CParamTabView::ClearParams()
     m_useCounts.clear();
     if (CParamListView* listView = GetParamListView())
         listView->ClearParams();
+    ReportTabParamsChanged();
+}
+
+void CParamTabView::ReportTabParamsChanged() const
+{
+    for (QWidget* window = parentWidget(); window; window = window->parentWidget()) {
+        if (auto* container = qobject_cast<CParamsView*>(window)) {
+            container->NotifyTabParamsChanged();
+            return;
+        }
+    }
 }
 
 TiXmlElement* CParamTabView::WriteAsXml()

@@ -77,6 +77,8 @@ protected:
 private:
     // The document unless it records: then the user is told, and none.
     IViewHost* GetDocumentForChange() const;
+    // Tells the container that the tab's parameters changed.
+    void ReportTabParamsChanged() const;
 
     CParamSplitterWnd* m_splitter;
     const QMetaObject* m_paramViewClass = nullptr;

@@ -91,6 +91,12 @@ public:
 
     QTabWidget* GetTabStrip() const { return m_tabs; }
 
+    // A tab's parameters changed; the parameter tree redraws its check boxes.
+    void NotifyTabParamsChanged() { emit TabParamsChanged(); }
+
+signals:
+    void TabParamsChanged();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
