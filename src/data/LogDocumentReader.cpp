@@ -7,6 +7,7 @@
 #include "util/EventLog.h"
 #include "util/Progress.h"
 #include "util/SecureFile.h"
+#include "util/SliceReadAhead.h"
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
@@ -221,7 +222,14 @@ bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progres
 
 bool CLogDocumentReader::ReadFile(const std::string& path, IProgress* progress)
 {
-    return ParseSlices([&path](const SliceSink& sink) { return CSecureFile::ReadText(path, sink); }, progress);
+    // The file is read (and a container deciphered and decompressed) on a second thread while
+    // this one parses: the two take about as long for a container.
+    return ParseSlices(
+        [&path](const SliceSink& sink) {
+            return CSliceReadAhead::Run(
+                [&path](const SliceSink& reader) { return CSecureFile::ReadText(path, reader); }, sink);
+        },
+        progress);
 }
 
 bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress)
