@@ -137,6 +137,8 @@ public:
     uint8_t GetByte(size_t index) const;
     const std::vector<uint8_t>& GetData() const;
     const std::string& GetXml() const;
+    // The XML request as it is sent; empty for other kinds.
+    const std::string& GetRequestXml() const { return m_request; }
     const CXmlDom& GetXmlDom() const;
     std::string GetReplyHex() const;
     CInStream* GetInStream() const { return m_inStream; }

@@ -383,8 +383,11 @@ TEST_F(LiveStreamTest, PacketsArriveUntilTheProgramHaltsTheStream)
             EXPECT_LE(reading, 1023);
             continue;
         }
-        ASSERT_EQ(packet.length, 1 + 2 + 1 + 1 + 1) << DumpPacket(packet);
+        // The whole bus frame: the packet id and 7 data bytes, the values zero-padded.
+        ASSERT_EQ(packet.length, 1 + 7) << DumpPacket(packet);
         EXPECT_EQ(packet.data[0], 0xEF);
+        EXPECT_EQ(packet.data[6], 0);
+        EXPECT_EQ(packet.data[7], 0);
         const double rpm = (packet.data[1] << 8 | packet.data[2]) / 4.0;
         const int coolant = packet.data[4] - 40;
         EXPECT_GE(rpm, 700.0);

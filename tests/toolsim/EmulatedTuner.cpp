@@ -324,25 +324,40 @@ CEmulatedTuner::Reply CEmulatedTuner::Answer(const RpcRequest& request)
         return result;
     }
     CRpcReply reply(seq);
-    for (const RpcQuery& query : request.queries)
-        AnswerQuery(query, seq, reply, result);
+    for (size_t index = 0; index < request.queries.size(); ++index)
+        AnswerQuery(request.queries[index], index, seq, reply, result);
     if (result.text.empty())
         result.text = reply.Text();
     return result;
 }
 
-void CEmulatedTuner::AnswerQuery(const RpcQuery& query, const std::string& seq, CRpcReply& reply, Reply& result)
+// The queries that define, select and start a stream.
+bool CEmulatedTuner::IsRefused(const RpcQuery& query, size_t index)
+{
+    const std::string& name = query.name;
+    if (name != "bus_write_packet" && name != "bus_stream_start" && name != "ld2_stream_start")
+        return false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_config.faults.refusedStreamQuery >= 0 && static_cast<size_t>(m_config.faults.refusedStreamQuery) == index;
+}
+
+void CEmulatedTuner::AnswerQuery(const RpcQuery& query, size_t index, const std::string& seq, CRpcReply& reply,
+                                 Reply& result)
 {
     bool failing = false;
     std::string failureStatus;
+    std::string refusal;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         failing = m_config.faults.failingQueries.count(query.name) != 0;
         failureStatus = m_config.faults.failureStatus;
+        refusal = m_config.faults.refusalBusResponse;
     }
     const std::string& name = query.name;
     if (failing) {
         reply.AddResponse(name, failureStatus);
+    } else if (IsRefused(query, index)) {
+        reply.AddResponse(name, failureStatus)->SetAttribute("bus_response", refusal);
     } else if (name == "get_tool_info") {
         AddToolInfo(reply.AddResponse(name), m_config.identity);
     } else if (name == "query_interface") {
@@ -369,14 +384,7 @@ void CEmulatedTuner::AnswerQuery(const RpcQuery& query, const std::string& seq, 
         m_stream.WritePacket(HexBytes(query.Attribute("packet")));
         reply.AddResponse(name);
     } else if (name == "bus_stream_start" || name == "ld2_stream_start") {
-        std::vector<uint32_t> analog;
-        for (const auto& attribute : query.attributes) {
-            const std::vector<uint8_t> bytes = HexBytes(attribute.second);
-            if (attribute.first.compare(0, 7, "packet_") == 0 && bytes.size() == 5 && bytes[0] == 0x40)
-                analog.push_back(uint32_t(bytes[1]) << 24 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 8 |
-                                 bytes[4]);
-        }
-        m_stream.SetAnalogInputs(analog);
+        m_stream.StartStream(query);
         reply.AddResponse(name);
         result.streams = true;
     } else if (name == "file_list_directory") {

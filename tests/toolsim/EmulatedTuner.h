@@ -36,6 +36,11 @@ struct ToolSimFaults
     int deeplyNestedReplies = 0; // replies of a few hundred KB of open tags
     std::set<std::string> failingQueries; // answered with the status failureStatus
     std::string failureStatus = "Failure";
+    // The controller refuses the query at this position of every request that defines, selects
+    // or starts a stream (counted from 0; -1 none): answered with failureStatus and this bus
+    // response.
+    int refusedStreamQuery = -1;
+    std::string refusalBusResponse = "7FA1 12";
     std::set<std::string> withdrawnInterfaces; // answered with the version 0 by query_interface
     // The next reply to a request with this query waits until ReleaseHeldReply.
     std::string holdReplyTo;
@@ -114,7 +119,8 @@ private:
     bool CommandTailIs(uint8_t second, uint8_t third);
     void ServeRpcMessage();
     Reply Answer(const RpcRequest& request);
-    void AnswerQuery(const RpcQuery& query, const std::string& seq, CRpcReply& reply, Reply& result);
+    void AnswerQuery(const RpcQuery& query, size_t index, const std::string& seq, CRpcReply& reply, Reply& result);
+    bool IsRefused(const RpcQuery& query, size_t index);
     void SendReply(const Reply& reply);
     void HoldReplyIfAsked(const RpcRequest& request);
     bool IsSilenced(const RpcRequest& request);
