@@ -67,8 +67,12 @@ bool CVelmoraDoc::OnCommand(int command)
         *flag = !*flag;
         if (command == ID_SETTING_APPEND_UNITS && m_paramTree)
             m_paramTree->RefreshItemTexts();
+        if (command == ID_SETTING_INFREQUENT_PIDS)
+            OnInfrequentPidsToggled();
         return true;
     }
+    if (OnLinkCommand(command))
+        return true;
     if (const int theme = IndexOf(kThemeCommands, command); theme >= 0) {
         ApplyGaugeTheme(theme);
         return true;
@@ -148,6 +152,8 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
         state.checked = GetDisplayUnits() == units;
         return state;
     }
+    if (QueryLinkCommand(command, state))
+        return state;
     const bool samples = HasLogData();
     switch (command) {
     case ID_UNITS_TIME:
@@ -186,8 +192,7 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
         state.checkable = true;
         state.checked = m_options.e40EquivRatioInvert;
         break;
-    // A command nobody serves stays disabled, as the tool's link commands do until there is
-    // a link to serve them.
+    // A command nobody serves stays disabled.
     default: state.enabled = false; break;
     }
     return state;

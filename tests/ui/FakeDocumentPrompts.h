@@ -41,6 +41,13 @@ public:
         return answer;
     }
 
+    void ShowInformation(const QString& caption, const QString& text) override
+    {
+        informationCaptions << caption;
+        informationTexts << text;
+    }
+    void ShowPage(const QString& pageName) override { pages << pageName; }
+
     Answer saveAnswer = No;
     bool yesNoAnswer = true;
     // The answers to the wizard's pages in turn: true for Continue; Cancel when they run out.
@@ -50,5 +57,6 @@ public:
     bool notesAccepted = true;
     QString notesAnswer = QStringLiteral("Test drive");
     QStringList messages, saveQuestions, fileTitles, suggestions, questions;
+    QStringList informationCaptions, informationTexts, pages;
     int notesAsked = 0;
 };
