@@ -92,6 +92,7 @@ bool CVelmoraDoc::OnCommand(int command)
         if (IsStopped())
             ApplyDisplayUnits(GetDisplayUnits(), command == ID_UNITS_TIME ? kValueDisplayTime : kValueDisplayFrequency);
         return true;
+    case ID_FILE_NEW: OnNewDocument(); return true;
     case ID_FILE_SAVE: OnFileSave(); return true;
     case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
     case ID_EXPORT_TO_CSV: OnFileExportToCSV(); return true;
@@ -170,6 +171,7 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
     case ID_ADD_CHART_TAB:
     case ID_ADD_GAUGE_TAB: state.enabled = IsStopped() && m_paramTree && m_paramTree->HasItems(); break;
     case ID_DELETE_TAB: state.enabled = IsStopped() && m_paramsView && m_paramsView->GetActiveTabView(); break;
+    case ID_FILE_NEW:
     case ID_NEXT_TAB:
     case ID_PREVIOUS_TAB: break;
     case ID_PLAYBACK_PLAY:
