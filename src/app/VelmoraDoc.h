@@ -303,6 +303,7 @@ private:
     void OnInfrequentPidsToggled();
     void ShowInformation(unsigned captionId, const std::string& text);
     // The vehicle's steps (VelmoraDocVehicle.cpp).
+    void SendBusFilter();
     void LoadVehicleRecords(const CVehicleIdentifier& vehicle, const std::string& key, bool live);
     int GetPidAddressDigits() const;
     void MarkSupport(const std::string& addresses, bool supported, size_t width);

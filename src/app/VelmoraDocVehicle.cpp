@@ -125,12 +125,23 @@ void CVelmoraDoc::OnUpdateVehicleInfo(bool live, bool query)
             }
             ShowConnectionPage();
         } else {
-            GetLiveData().SendBusFilter(CommPost::WM_COMM_RESULT, LivePost::ID_COMM_PID_SUPPORT_INIT_FAILED, 0);
+            SendBusFilter();
             SpecifyVehicle(CVin(vin), calId, m_vehicleId, live, query && keyOn);
             if (m_logData.GetNotes().empty())
                 m_logData.SetNotes(m_vehicleId.GetShortDescription() + " " + description);
         }
         page.SetInfoPageField("BUS_TYPE", description.empty() ? kBlank : EscapeHtml(description));
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnUpdateVehicleInfo");
+    }
+}
+
+// A vehicle of no known controller family (a log without its tool) has no bus filter; the
+// vehicle is still settled.
+void CVelmoraDoc::SendBusFilter()
+{
+    try {
+        GetLiveData().SendBusFilter(CommPost::WM_COMM_RESULT, LivePost::ID_COMM_PID_SUPPORT_INIT_FAILED, 0);
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnUpdateVehicleInfo");
     }
