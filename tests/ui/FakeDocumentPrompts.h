@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class FakeDocumentPrompts : public IDocumentPrompts
 {
 public:
@@ -11,6 +13,8 @@ public:
     Answer AskSaveChanges(const QString& title) override
     {
         saveQuestions << title;
+        if (onSaveQuestion)
+            onSaveQuestion();
         return saveAnswer;
     }
     QString PromptFileName(const QString& title, const QString&, const QString& suggested, const QString&,
@@ -49,6 +53,8 @@ public:
     void ShowPage(const QString& pageName) override { pages << pageName; }
 
     Answer saveAnswer = No;
+    // Runs when the save question is asked, to look at the document at that moment.
+    std::function<void()> onSaveQuestion;
     bool yesNoAnswer = true;
     // The answers to the wizard's pages in turn: true for Continue; Cancel when they run out.
     QList<bool> wizardAnswers;

@@ -318,7 +318,17 @@ TEST_F(LiveLinkTest, RecordsTheParametersTickedInTheTreeAndAsksToSaveThem)
 
 TEST_F(LiveLinkTest, ReQueryAsksTheVehicleAgainAndDisconnectReleasesTheTuner)
 {
+    m_document.OnCommand(ID_SETTING_INFREQUENT_PIDS);
+    EXPECT_TRUE(m_prompts.questions.isEmpty()) << "nothing to ask without a link";
+    m_document.OnCommand(ID_SETTING_INFREQUENT_PIDS);
     ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(ID_REQUERY_VEHICLE_INFO); }));
+    m_prompts.yesNoAnswer = false;
+    m_document.OnCommand(ID_SETTING_INFREQUENT_PIDS);
+    ASSERT_EQ(m_prompts.questions.size(), 1);
+    EXPECT_TRUE(m_prompts.questions[0].startsWith(QStringLiteral("Click \"Yes\" to re-query")));
+    EXPECT_TRUE(SupportFileExists()) << "No asks nothing again";
+
     const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
     m_document.OnCommand(ID_REQUERY_VEHICLE_INFO);
     EXPECT_FALSE(SupportFileExists());
@@ -416,4 +426,22 @@ TEST_F(LiveLinkTest, ASilentTunerKeepsTheRequestOutstandingUntilItFails)
     EXPECT_FALSE(Enabled(ID_SETTING_HIGH_SERIAL_BAUD));
     EXPECT_TRUE(PumpUntil([this] { return !m_document.IsPidQueryInProgress(); }));
     EXPECT_EQ(Field("STATUS"), "CRITICAL FAILURE");
+}
+
+// Closing the window ends a recording, with its own prompts, before the save question.
+TEST_F(LiveLinkTest, ClosingTheWindowWhileRecordingStopsTheRecordingFirst)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2; }));
+    bool stoppedAtQuestion = false;
+    m_prompts.onSaveQuestion = [this, &stoppedAtQuestion] { stoppedAtQuestion = m_document.IsStopped(); };
+    m_prompts.saveAnswer = IDocumentPrompts::Cancel;
+    m_frame.close();
+    EXPECT_EQ(m_prompts.fileTitles, QStringList({"Save As"})) << "the recording's own question came first";
+    ASSERT_EQ(m_prompts.saveQuestions.size(), 1);
+    EXPECT_TRUE(stoppedAtQuestion);
+    EXPECT_TRUE(m_tuner.StreamHalted() || PumpUntil([this] { return m_tuner.StreamHalted(); }));
+    m_prompts.onSaveQuestion = nullptr;
 }

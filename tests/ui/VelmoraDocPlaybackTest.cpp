@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include "views/pages/InfoPageState.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -821,3 +823,43 @@ TEST_F(PlaybackTest, TheEndOfAStreamRelayedByTheLinkStopsTheRecordingLikeTheStop
 }
 
 #include "VelmoraDocPlaybackTest.moc"
+
+TEST_F(PlaybackTest, TheInfoPageTellsHowARecordingEnded)
+{
+    PrepareLiveData();
+    m_document.ShowInfoTab();
+    m_document.OnRecord();
+    ASSERT_TRUE(m_document.IsRecording());
+    m_document.OnStop();
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "LIVE_DATA.HTM");
+    EXPECT_EQ(GetInfoPageState().GetFields()["STATUS"], "Live Data Halted");
+    EXPECT_EQ(GetInfoPageState().GetFields()["ERROR"], "No data was recorded.");
+
+    m_document.OnRecord();
+    ASSERT_TRUE(m_document.IsRecording());
+    m_live.pendingPackets = 2;
+    Tick(m_now + 100);
+    m_document.OnStop();
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "PLAY_BACK.HTM");
+    GetInfoPageState().Reset();
+}
+
+// Opening or dropping a log ends a recording, with its own prompts, before the save question
+// of the log it replaces.
+TEST_F(PlaybackTest, OpeningALogWhileRecordingStopsTheRecordingBeforeTheSaveQuestion)
+{
+    PrepareLiveData();
+    m_document.OnRecord();
+    m_live.pendingPackets = 2;
+    Tick(m_now + 100);
+    ASSERT_TRUE(m_document.IsModified());
+    bool stoppedAtQuestion = false;
+    m_prompts.onSaveQuestion = [this, &stoppedAtQuestion] { stoppedAtQuestion = m_document.IsStopped(); };
+    m_prompts.saveAnswer = IDocumentPrompts::Cancel;
+    EXPECT_FALSE(m_document.OpenDocumentFile(QString::fromStdString(m_folder.Path() + "/other.log")));
+    ASSERT_EQ(m_prompts.saveQuestions.size(), 1);
+    EXPECT_TRUE(stoppedAtQuestion);
+    EXPECT_EQ(m_live.stops, 1);
+    EXPECT_TRUE(m_document.HasLogData()) << "the recording stays until the user lets it go";
+    m_prompts.onSaveQuestion = nullptr;
+}

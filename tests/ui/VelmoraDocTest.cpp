@@ -592,3 +592,32 @@ TEST_F(VelmoraDocTest, RelayedResultsRunOnlyTheirHandlers)
     EXPECT_EQ(m_prompts.notesAsked, 1) << "relayed on purpose after an open";
     GetInfoPageState().Reset();
 }
+
+// The vehicle's key counts as on unless the vehicle says it is off.
+TEST_F(VelmoraDocTest, TheKeyIsOnUnlessTheVehicleSaysOtherwise)
+{
+    RecordDrive();
+    const struct
+    {
+        const char* keyOn; // nullptr: no attribute
+        bool on;
+    } cases[] = {{nullptr, true}, {"", true}, {"1", true}, {"0", false}, {"yes", false}};
+    for (const auto& c : cases) {
+        CXmlDom document;
+        auto* root = new TiXmlElement("log_document");
+        document.LinkEndChild(root);
+        auto* vehicle = new TiXmlElement("get_vehicle_id");
+        vehicle->SetAttribute("calid", "12345678");
+        if (c.keyOn)
+            vehicle->SetAttribute("key_on", c.keyOn);
+        root->LinkEndChild(vehicle);
+        root->LinkEndChild(m_document->GetLogData().WriteAsXml().release());
+        std::string text;
+        document.GetRootXml(text);
+        std::ofstream(Path("key.xml")) << text;
+        m_document->SetLayoutModified(false, false);
+        ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("key.xml"))));
+        EXPECT_EQ(m_document->IsKeyOn(), c.on) << (c.keyOn ? c.keyOn : "none");
+    }
+    GetInfoPageState().Reset();
+}
