@@ -1,6 +1,6 @@
 #pragma once
 // The user interface's side of the core's calls into it (util/UiInterfaces.h). A call from any
-// thread copies what it carries into a task posted to the UI thread, where it is shown or
+// thread copies what it carries into a task queued for the UI thread, where it is shown or
 // handed to the main window; the caller never waits for the user. Tasks still queued when the
 // bridge goes are dropped.
 #include "util/UiInterfaces.h"
@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CUiThreadBridge : public QObject, public IFileErrorPrompter, public IMainWindowPoster
@@ -34,10 +36,16 @@ public:
     bool Post(uint32_t message, uintptr_t wParam, std::unique_ptr<std::string> text) override;
 
 private:
-    void Deliver(uint32_t message, uintptr_t wParam, const std::shared_ptr<std::string>& text);
+    // The tasks cross under the bridge's own lock, and the UI thread is only woken to take them,
+    // so every hand-over is one a thread checker can follow.
+    void Queue(std::function<void()> task);
+    Q_INVOKABLE void RunTasks();
+    void Deliver(uint32_t message, uintptr_t wParam, const std::string* text);
 
     std::function<void(const QString&)> m_showFileError;
     // Used on the UI thread only; posting threads read whether there is one.
     PostHandler m_postHandler;
     std::atomic<bool> m_hasHandler{false};
+    std::mutex m_lock;
+    std::deque<std::function<void()>> m_tasks;
 };
