@@ -21,6 +21,11 @@ public:
     virtual bool AskYesNo(const QString& text, Icon icon) = 0;
     // One page of the serial-speed wizard (CCancelContinueDlg::Page); true for Continue.
     virtual bool AskCancelContinue(int page) = 0;
+    // A text to read under its caption, with OK (what the tool said of itself, the vehicle or
+    // its trouble codes).
+    virtual void ShowInformation(const QString& caption, const QString& text) = 0;
+    // One of the program's HTML pages in a window of its own ("SUPPORTED.HTM").
+    virtual void ShowPage(const QString& pageName) = 0;
 
 protected:
     ~IDocumentPrompts() = default;

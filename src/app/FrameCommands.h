@@ -18,6 +18,8 @@ enum FrameCommand : int {
     ID_ADD_GAUGE_TAB = 32773,
     ID_NEXT_TAB = 32774,
     ID_PREVIOUS_TAB = 32775,
+    // Nothing sends it at start-up; it shows the supported vehicles when the user asked for that.
+    ID_STARTUP_SUPPORTED_VEHICLES = 32780,
     ID_PLAYBACK_REWIND = 32781,
     ID_PLAYBACK_FAST_FORWARD = 32782,
     ID_PLAYBACK_STOP = 32783,

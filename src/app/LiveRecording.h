@@ -24,6 +24,8 @@ public:
     virtual void ClearParams() = 0;
     virtual void SetParamType(int type) = 0;
     virtual bool AddParam(const CParamAddressBase& address, int size) = 0;
+    // The parameter is among those the stream was given.
+    virtual bool HoldsParam(const CParamAddressBase& address) const = 0;
     // The share of the stream's capacity in use, in percent; 0 when it has none.
     virtual double GetCapacityUsedPercent() const = 0;
 

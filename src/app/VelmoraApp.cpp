@@ -1,6 +1,7 @@
 #include "app/VelmoraApp.h"
 
 #include "app/VelmoraDoc.h"
+#include "comm/CommMessages.h"
 #include "comm/CommThread.h"
 #include "data/DiagDB.h"
 #include "data/ProgramDatabase.h"
@@ -63,6 +64,14 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
         m_prompts.SetParent(m_mainFrame.get());
         g_FileErrorPrompter = &m_uiBridge;
+        m_uiBridge.SetPostHandler([this](uint32_t message, uintptr_t wParam, const std::string* text) {
+            // The mode-entry messages have no receiver in the main window.
+            if (message == CommPost::WM_COMM_RESULT && m_mainFrame)
+                m_mainFrame->OnCommResultMessage(static_cast<int>(wParam), text);
+        });
+        m_document->SetCommLink(this);
+        m_liveRecording = std::make_unique<CCommLiveRecording>(*this, *m_document);
+        m_document->SetLiveRecording(m_liveRecording.get());
         m_mainFrame->SetAboutHandler([this] { OnAppAbout(); });
         // A file on the command line opens that log; without one the document starts empty.
         if (logFile.isEmpty())
@@ -80,11 +89,13 @@ int CVelmoraApp::ExitInstance(int exitCode)
 {
     try {
         g_FileErrorPrompter = nullptr;
+        // The thread ends before the window it posts to, and posts still queued are dropped.
+        StopCommThread();
+        m_uiBridge.SetPostHandler(nullptr);
         // The document goes with the main window and writes the settings on its way.
         m_mainFrame.reset();
         m_document.reset();
         m_settings.reset();
-        StopCommThread();
         g_AppFolders.ChangeFolder("");
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::ExitInstance");
@@ -116,11 +127,18 @@ bool CVelmoraApp::StartCommThread(const CLinkSettings& settings)
     CommThreadSettings thread;
     thread.extraDevicePaths = settings.extraDevicePaths;
     thread.usbUnit = settings.usbUnit;
-    // The thread writes the information pages; the main window's side of it comes with the
-    // connection commands.
-    m_commThread = CCommThread::CreateThread(secret, thread, nullptr, &GetInfoPageState());
+    m_commThread = CCommThread::CreateThread(secret, thread, &m_uiBridge, &GetInfoPageState());
     secret.fill(0);
     return m_commThread != nullptr;
+}
+
+bool CVelmoraApp::StartCommThread(bool highSpeedSerial)
+{
+    if (!m_settings)
+        return false;
+    CLinkSettings settings = CLinkSettings::Load(*m_settings);
+    settings.highSpeedSerial = highSpeedSerial;
+    return StartCommThread(settings);
 }
 
 void CVelmoraApp::StopCommThread()

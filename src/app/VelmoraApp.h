@@ -1,6 +1,8 @@
 #pragma once
 // The application object: owns the event-log file and the communications thread, starts the
 // program and stops it cleanly.
+#include "app/CommLink.h"
+#include "app/CommLiveRecording.h"
 #include "app/LinkSettings.h"
 #include "frame/MainFramePrompts.h"
 #include "frame/UiThreadBridge.h"
@@ -17,7 +19,7 @@ class CMainFrame;
 class CVelmoraDoc;
 class QSettings;
 
-class CVelmoraApp : public QObject
+class CVelmoraApp : public QObject, public ICommLink
 {
     Q_OBJECT
 
@@ -40,13 +42,16 @@ public:
 
     // The communications thread; none while no link to the tuner exists. Every command that
     // talks to the tuner asks for it here.
-    CCommThread* GetCommThread() const { return m_commThread.get(); }
-    // Starts the thread with the user's link settings, the speed going to g_HighSpeedSerial
-    // first. False (logged) when the link secret cannot be read or the thread cannot run; true
-    // at once while a thread exists.
+    CCommThread* GetCommThread() const override { return m_commThread.get(); }
+    // Starts the thread with the link settings, the speed going to g_HighSpeedSerial first. It
+    // posts its results to the main window and writes the information pages. False (logged)
+    // when the link secret cannot be read or the thread cannot run; true at once while a
+    // thread exists.
     bool StartCommThread(const CLinkSettings& settings);
+    // The same with the user's stored link settings at the speed given.
+    bool StartCommThread(bool highSpeedSerial) override;
     // Ends the thread, waiting for it, and lets it go; nothing without one.
-    void StopCommThread();
+    void StopCommThread() override;
 
 private:
     void OnIdle();
@@ -56,8 +61,11 @@ private:
     CRunningInstanceLock m_runningInstance;
     std::unique_ptr<QSettings> m_settings;
     CMainFramePrompts m_prompts;
-    // The core's way to tell the user of a file error, from any thread.
+    // The core's way to tell the user of a file error and to post results to the main window,
+    // from any thread.
     CUiThreadBridge m_uiBridge;
+    // Recording's way to the tuner; it outlives the document that uses it.
+    std::unique_ptr<CCommLiveRecording> m_liveRecording;
     std::unique_ptr<CVelmoraDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::shared_ptr<CCommThread> m_commThread;

@@ -4,6 +4,7 @@
 #include "app/DocumentPrompts.h"
 #include "app/FrameCommands.h"
 #include "app/LiveRecording.h"
+#include "comm/CommThread.h"
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
@@ -14,6 +15,7 @@
 #include "data/PidRecordMgr.h"
 #include "dialogs/ProgressBand.h"
 #include "dialogs/TransferProgressDlg.h"
+#include "dialogs/WaitDialog.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
 #include "util/SecureFile.h"
@@ -56,6 +58,7 @@ CVelmoraDoc::CVelmoraDoc(QSettings& settings, IDocumentPrompts& prompts) : m_set
 
 CVelmoraDoc::~CVelmoraDoc()
 {
+    CloseWaitDialog();
     SetParamsView(nullptr);
     SaveGlobalSettings();
     if (g_CurrentDocument == this)
@@ -214,11 +217,6 @@ void CVelmoraDoc::ToggleE40EquivalenceRatio()
     }
 }
 
-bool CVelmoraDoc::CanChangeConnectionOptions() const
-{
-    return !m_liveRecording || (IsStopped() && !m_liveRecording->IsPidQueryInProgress());
-}
-
 void CVelmoraDoc::ToggleExtendedDescriptions()
 {
     m_options.extendedDescriptions = !m_options.extendedDescriptions;
@@ -269,6 +267,10 @@ bool CVelmoraDoc::OnNewDocument()
     SetPathName(QString());
     SetLayoutModified(false, false);
     ShowInfoTab();
+    g_HighSpeedSerial = m_options.highSpeedSerial;
+    // The tool and vehicle a running link already knows belong to the new document too.
+    CloneCommToolInfo();
+    CloneCommVehicleInfo(false);
     return true;
 }
 
@@ -279,6 +281,11 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, C
         return false;
     ShowProgress(progress, 50);
     m_dataSource = SourceLogFile;
+    // A legacy log names neither its tool nor its vehicle: they are the legacy tuner's.
+    m_toolInfo.SetXml(CBinaryLogFile::GetDefaultToolInfoXml());
+    OnUpdateToolInfo();
+    m_vehicleInfo.SetXml(CBinaryLogFile::GetDefaultVehicleInfoXml());
+    OnUpdateVehicleInfo(false, false);
     ShowProgress(progress, 60);
     if (!reader.ReadBody(&m_logData))
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", reader.GetErrorText());
@@ -304,16 +311,20 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
     if (const TiXmlElement* tool = reader.GetToolInfo()) {
         m_toolInfo.Clear();
         m_toolInfo.LinkEndChild(tool->Clone());
+        OnUpdateToolInfo();
     }
     if (const TiXmlElement* vehicle = reader.GetVehicleInfo()) {
         m_vehicleInfo.Clear();
         m_vehicleInfo.LinkEndChild(vehicle->Clone());
+        OnUpdateVehicleInfo(false, false);
     }
     bool dataReadable = true;
     if (reader.HasLogData()) {
         dataReadable = reader.ReadLogData(m_logData, nullptr);
-        if (dataReadable)
+        if (dataReadable) {
             ShowProgress(progress, 70);
+            SpecifyLogVehicle();
+        }
     }
     if (!dataReadable)
         message = "Log file contained invalid data.";
@@ -351,6 +362,8 @@ bool CVelmoraDoc::ParseLogDocument(const std::string& path, CLogDocumentReader& 
 
 bool CVelmoraDoc::OpenDocumentFile(const QString& path)
 {
+    // A recording ends, with its own save question, before the log is given up.
+    StopPlayback();
     if (!SaveModified())
         return false;
     std::string message = "Log file was an invalid format.";
@@ -455,6 +468,15 @@ void CVelmoraDoc::ReportOpenFailure(const std::string& message)
     // Like the notes, the failure is told once the window shows the cleared document.
     const QString text = QStringLiteral("Log File Error\n%1").arg(QString::fromStdString(message));
     QTimer::singleShot(0, this, [this, text] { m_prompts.Message(text, IDocumentPrompts::Stop); });
+}
+
+// A log whose vehicle is not known is taken for one of the most common tuner's.
+void CVelmoraDoc::SpecifyLogVehicle()
+{
+    CVehicleIdentifier vehicle = m_logData.GetVehicleIdentifier();
+    if (!vehicle.IsValid())
+        vehicle.ParsePartNum("R4100");
+    SpecifyVehicle(vehicle.GetVin(), vehicle.GetCalId(), vehicle, false, false);
 }
 
 void CVelmoraDoc::AlignSampleSizes()

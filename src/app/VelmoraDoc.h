@@ -7,6 +7,7 @@
 #include "app/DocSettings.h"
 #include "app/PlaybackModel.h"
 #include "data/LogData.h"
+#include "live/LiveData.h"
 #include "views/ViewCommands.h"
 #include "views/ViewHost.h"
 #include "views/ViewMessages.h"
@@ -20,11 +21,14 @@
 #include <memory>
 #include <string>
 
+class CCommThread;
 class CLogDocumentReader;
 class CParamAddressBase;
 class CParamTreeView;
 class CParamsView;
 class CTransferProgressDlg;
+class CWaitDialog;
+class ICommLink;
 class IDashboardList;
 class IDocumentPrompts;
 class ILiveRecording;
@@ -75,6 +79,10 @@ public:
     void SetDataSource(int source) { m_dataSource = source; }
     // The tuner's stream to record from; none while no link exists, and recording is disabled.
     void SetLiveRecording(ILiveRecording* live) { m_liveRecording = live; }
+    // The link to the tuner; none leaves every link command without a thread to act on.
+    void SetCommLink(ICommLink* link) { m_link = link; }
+    // The communications thread, or none while no link to the tuner runs.
+    CCommThread* GetCommThread() const;
     // The clock of the playback tick, in milliseconds; GetTickCount unless tests drive it.
     void SetClock(std::function<uint32_t()> clock) { m_playback.SetClock(std::move(clock)); }
     // True while capturing; with show, the user is told first that the selection is locked.
@@ -86,6 +94,8 @@ public:
     void OnParamSelectionChanged() override;
     // Puts the document straight into a play state: the view tests have no tuner to record from.
     void SetPlayState(CPlaybackModel::PlayState state) { m_playback.SetState(state); }
+    // Gives the document a connected vehicle without a tuner, for the same tests.
+    void SetConnectedVehicle(const CVehicleIdentifier& vehicle) { m_vehicleId = vehicle; }
 
     // Dashboard changes: modified only when the log holds samples; a content change (or any
     // change with "Layout Changes Set Dirty Document") also marks the data modified.
@@ -170,8 +180,82 @@ public:
     void OnConnectHighBaud();
     void RefreshParamDescriptions();
 
-    // Finds or creates the "Info" tab, where the program reports what it is doing.
+    // Finds or creates the "Info" tab, where the program reports what it is doing; Activate
+    // also brings it to the front.
     void ShowInfoTab();
+    void ActivateInfoTab();
+
+    // The link to the tuner (VelmoraDocLink.cpp). The tool's and the vehicle's identity as the
+    // communications thread read them, and the connected vehicle.
+    const CXmlDom& GetToolInfo() const { return m_toolInfo; }
+    const CXmlDom& GetVehicleInfo() const { return m_vehicleInfo; }
+    const CVehicleIdentifier& GetConnectedVehicle() const { return m_vehicleId; }
+    // A request to the tool (PID support) has replies outstanding.
+    bool IsPidQueryInProgress() const { return m_repliesExpected > 0 && m_repliesReceived < m_repliesExpected; }
+    int GetRepliesReceived() const { return m_repliesReceived; }
+    int GetRepliesExpected() const { return m_repliesExpected; }
+    // The vehicle's key is on, or the vehicle did not say.
+    bool IsKeyOn() const;
+    void OnReconnectToTool();
+    void OnDisconnectFromTool();
+    // The link state the status bar shows changed (1 disconnected, 2 transfer in progress,
+    // 3 connected): while capturing the user is told at once.
+    void OnConnectionStateChanged(int state);
+    int GetLinkState() const override;
+    // The page that fits the link as it is.
+    void ShowConnectionPage();
+    // Take over the tool's and the vehicle's identity from the communications thread.
+    void CloneCommToolInfo();
+    void CloneCommVehicleInfo(bool query);
+    // The modeless "Communicating with tool..." window; showing one closes a previous one.
+    void ShowWaitDialog();
+    void CloseWaitDialog();
+    bool IsWaitDialogShown() const { return m_waitDialog != nullptr; }
+    // A result the communications thread relayed without a text: the relay id's handler runs
+    // (a stream's end stops the recording, for instance). No other command is reached this way.
+    void OnCommRelay(int id);
+    // A result relayed with the tool's reply text.
+    void OnCommResult(int id, const std::string& text);
+    void OnToolInfoReady();
+    void OnVehicleInfoReady();
+    void OnPacketNotify();
+    void OnLiveDataFailure(const std::string& reply);
+    // The tool, vehicle and diagnostics dialogs, and the supported vehicles' page.
+    void OnViewShowToolInfo();
+    void OnViewShowCurrentVehicle();
+    void OnShowDiagnostics();
+    void OnDiagnosticsResult(const std::string& reply);
+    void OnDiagnosticsFailure();
+    void OnShowSupportedVehicles();
+
+    // The vehicle (VelmoraDocVehicle.cpp): what the tool and the vehicle said of themselves,
+    // the vehicle's parameter definitions and which of them it supports.
+    void OnUpdateToolInfo();
+    // live: the connected vehicle; query: ask the tool which parameters it supports.
+    void OnUpdateVehicleInfo(bool live, bool query);
+    void SpecifyVehicle(const CVin& vinPart, std::string calId, CVehicleIdentifier vehicle, bool live, bool query);
+    // The number of PID-support requests queued.
+    int QueryPidSupport();
+    void ShowReadyForLiveData();
+    void OnPidSupportedSuccess(const std::string& reply);
+    // A failed batch or bus filter ends the request: the batches behind it never answer.
+    void OnPidSupportedFailure();
+    void OnPidSupportedInitFailure();
+    // "Re-query Vehicle Info": the vehicle's support file goes and the tool is asked again.
+    void OnRetryVehicleInfo();
+    // The log and the tree hold the vehicle's supported parameters, and nothing else.
+    void UpdatePIDsFromVehicleData();
+    void ClearLogAndViews();
+    void AddParamToLog(const CParamAddressBase& address);
+    // The live-data engine of the connected vehicle, queuing on the running thread.
+    CLiveData& GetLiveData();
+
+    // The dashboard kept in memory around a change of log; freeze stops the container's
+    // drawing until the kept dashboard is back.
+    void SaveStaticParamLayout(bool freeze);
+    void LoadStaticParamLayout(bool release);
+    // The vehicle's default dashboard; none exists until dashboards are files.
+    bool LoadDefaultDashboard();
 
     // The document's menu and toolbar commands (FrameCommands.h): false for a command the
     // document does not serve. Commands that do not apply in the present state do nothing.
@@ -201,6 +285,7 @@ private:
     // The window of a long open or save; none without a dashboard container on screen.
     std::unique_ptr<CTransferProgressDlg> MakeProgressDialog(const QString& caption) const;
     static void ShowProgress(CTransferProgressDlg* progress, int position);
+    void SpecifyLogVehicle();
     void AlignSampleSizes();
     void ReportOpenFailure(const std::string& message);
     // The information page while a log opens, and after.
@@ -210,6 +295,21 @@ private:
     bool DoSave(const QString& path);
     void SetPathName(const QString& path);
     void SetModifiedFlag(bool modified);
+    // The link commands' rules and steps (VelmoraDocLink.cpp).
+    bool IsLinkReady() const;
+    bool CanDownload() const;
+    bool CanRequery() const;
+    bool CanDisconnect() const;
+    bool QueryLinkCommand(int command, CCommandState& state) const;
+    bool OnLinkCommand(int command);
+    void OnInfrequentPidsToggled();
+    void ShowInformation(unsigned captionId, const std::string& text);
+    // The vehicle's steps (VelmoraDocVehicle.cpp).
+    void SendBusFilter();
+    void LoadVehicleRecords(const CVehicleIdentifier& vehicle, const std::string& key, bool live);
+    int GetPidAddressDigits() const;
+    void MarkSupport(const std::string& addresses, bool supported, size_t width);
+    void ShowPidQueryFailure();
     // The "Settings" flag an option command toggles, or null.
     bool* FindOptionFlag(int command);
     const bool* FindOptionFlag(int command) const;
@@ -221,6 +321,7 @@ private:
     void Record();
     void StopRecording();
     void AddLiveParam(const CParamAddressBase* address);
+    void RemoveTreeItemsNotStreamed();
     void AdvancePlayback(uint32_t now);
     void SetStatusText(const QString& text) { m_playback.SetStatusText(text); }
     void TakeLivePackets(bool liveOnly);
@@ -243,9 +344,18 @@ private:
     int m_dataSource = SourceNone;
     CPlaybackModel m_playback;
     ILiveRecording* m_liveRecording = nullptr;
+    ICommLink* m_link = nullptr;
     CLogData m_logData;
+    CLiveData m_liveData;
     CXmlDom m_toolInfo;
     CXmlDom m_vehicleInfo;
+    // The vehicle of the link, apart from the log's.
+    CVehicleIdentifier m_vehicleId;
+    int m_repliesReceived = 0;
+    int m_repliesExpected = 0;
+    int m_lastConnectionState = 0;
+    std::unique_ptr<CWaitDialog> m_waitDialog;
+    CXmlDom m_staticLayout;
     bool m_modified = false;
     bool m_dataModified = false;
     bool m_dashboardLoaded = false;

@@ -67,8 +67,12 @@ bool CVelmoraDoc::OnCommand(int command)
         *flag = !*flag;
         if (command == ID_SETTING_APPEND_UNITS && m_paramTree)
             m_paramTree->RefreshItemTexts();
+        if (command == ID_SETTING_INFREQUENT_PIDS)
+            OnInfrequentPidsToggled();
         return true;
     }
+    if (OnLinkCommand(command))
+        return true;
     if (const int theme = IndexOf(kThemeCommands, command); theme >= 0) {
         ApplyGaugeTheme(theme);
         return true;
@@ -88,6 +92,7 @@ bool CVelmoraDoc::OnCommand(int command)
         if (IsStopped())
             ApplyDisplayUnits(GetDisplayUnits(), command == ID_UNITS_TIME ? kValueDisplayTime : kValueDisplayFrequency);
         return true;
+    case ID_FILE_NEW: OnNewDocument(); return true;
     case ID_FILE_SAVE: OnFileSave(); return true;
     case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
     case ID_EXPORT_TO_CSV: OnFileExportToCSV(); return true;
@@ -148,6 +153,8 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
         state.checked = GetDisplayUnits() == units;
         return state;
     }
+    if (QueryLinkCommand(command, state))
+        return state;
     const bool samples = HasLogData();
     switch (command) {
     case ID_UNITS_TIME:
@@ -164,6 +171,7 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
     case ID_ADD_CHART_TAB:
     case ID_ADD_GAUGE_TAB: state.enabled = IsStopped() && m_paramTree && m_paramTree->HasItems(); break;
     case ID_DELETE_TAB: state.enabled = IsStopped() && m_paramsView && m_paramsView->GetActiveTabView(); break;
+    case ID_FILE_NEW:
     case ID_NEXT_TAB:
     case ID_PREVIOUS_TAB: break;
     case ID_PLAYBACK_PLAY:
@@ -186,8 +194,7 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
         state.checkable = true;
         state.checked = m_options.e40EquivRatioInvert;
         break;
-    // A command nobody serves stays disabled, as the tool's link commands do until there is
-    // a link to serve them.
+    // A command nobody serves stays disabled.
     default: state.enabled = false; break;
     }
     return state;

@@ -12,8 +12,14 @@
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
 #include "views/chart/ParamChartView.h"
+#include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
+#include "views/tree/ParamTreeView.h"
+
+#include <QApplication>
+
+#include <utility>
 
 namespace {
 
@@ -303,20 +309,55 @@ bool CVelmoraDoc::CanRecordLog() const
            (vehicle.GetVin().IsValid() || !vehicle.GetCalId().empty());
 }
 
+// The buttons follow the connected vehicle; recording itself asks the log's.
 bool CVelmoraDoc::CanEnableRecord() const
 {
-    return IsLinkReadyForLiveData() && m_dataSource == SourceLive && m_logData.GetVehicleIdentifier().IsValid();
+    return IsLinkReadyForLiveData() && m_dataSource == SourceLive && m_vehicleId.IsValid();
 }
 
 bool CVelmoraDoc::CanStartRealTimeMode() const
 {
-    return IsStopped() && IsLinkReadyForLiveData() && m_logData.GetVehicleIdentifier().IsValid() &&
-           g_PidRecordMgr.AnyPidSupported();
+    return IsStopped() && IsLinkReadyForLiveData() && m_vehicleId.IsValid() && g_PidRecordMgr.AnyPidSupported();
 }
 
 void CVelmoraDoc::OnStartRealTimeMode()
 {
-    // The live-data mode arrives with the link to the tuner; without one there is nothing to start.
+    if (CheckRecordingLock(false))
+        return;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        StopPlayback();
+        SaveStaticParamLayout(true);
+        // Only real data changes ask to be saved.
+        const bool dataModified = m_dataModified;
+        if (!dataModified)
+            SetModifiedFlag(false);
+        if (!OnNewDocument()) {
+            if (m_paramsView)
+                m_paramsView->setUpdatesEnabled(true);
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        bool liveSourceSet = false;
+        if (m_dataSource == SourceNone) {
+            CloneCommVehicleInfo(true);
+            UpdatePIDsFromVehicleData();
+            if (!(m_options.loadDefaultDashboard && LoadDefaultDashboard()))
+                LoadStaticParamLayout(true);
+            m_dataSource = SourceLive;
+            liveSourceSet = true;
+        }
+        if (!dataModified || liveSourceSet) {
+            CInfoPageState& page = GetInfoPageState();
+            page.ResetInfoPagePriority();
+            page.SetInfoPageField("STATUS", "Live Data Mode");
+            page.SetInfoPageField("ERROR", "&nbsp;");
+            page.ShowInfoPage("LIVE_DATA.HTM", 5);
+        }
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnStartRealTimeMode");
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void CVelmoraDoc::OnRecord()
@@ -352,11 +393,29 @@ void CVelmoraDoc::Record()
         if (percentUsed > 100.0)
             m_prompts.Message(QString::fromStdString(LoadResString(kTooManyParams)), IDocumentPrompts::Exclamation);
         SetLayoutModified(true, false);
-        if (m_liveRecording->StartStreaming())
+        RemoveTreeItemsNotStreamed();
+        if (m_liveRecording->StartStreaming()) {
             m_playback.SetState(CPlaybackModel::Recording);
+            ShowWaitDialog();
+        }
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::Record");
     }
+}
+
+// While recording, the tree offers only what the stream carries; the groups stay.
+void CVelmoraDoc::RemoveTreeItemsNotStreamed()
+{
+    if (!m_paramTree || !m_liveRecording)
+        return;
+    const ILiveRecording& live = *m_liveRecording;
+    const auto streamed = [&live](const CParamAddressBase& address) { return live.HoldsParam(address); };
+    m_paramTree->setUpdatesEnabled(false);
+    for (const auto& [isDmr, isExternal] : {std::pair(false, false), std::pair(true, false), std::pair(false, true)}) {
+        if (QTreeWidgetItem* group = m_paramTree->GetGroupItem(isDmr, isExternal))
+            m_paramTree->RemoveItemsNotIn(streamed, group, true);
+    }
+    m_paramTree->setUpdatesEnabled(true);
 }
 
 void CVelmoraDoc::OnParamSelectionChanged()
@@ -402,6 +461,7 @@ void CVelmoraDoc::AddLiveParam(const CParamAddressBase* address)
 
 void CVelmoraDoc::StopRecording()
 {
+    CloseWaitDialog();
     const bool liveOnly = IsRecordPaused();
     if (m_liveRecording)
         m_liveRecording->StopStreaming(m_logData, liveOnly);
@@ -409,13 +469,20 @@ void CVelmoraDoc::StopRecording()
     UpdatePlaybackRange();
     m_playback.SetState(CPlaybackModel::Stopped);
     m_playback.SetSpeed(kPlaySpeed);
-    if (!m_logData.HasSamples())
+    CInfoPageState& page = GetInfoPageState();
+    if (!m_logData.HasSamples()) {
+        page.ResetInfoPagePriority();
+        page.SetInfoPageField("STATUS", "Live Data Halted");
+        page.SetInfoPageField("ERROR", "No data was recorded.");
+        page.ShowInfoPage("LIVE_DATA.HTM", 5);
         return;
+    }
     // Marked before the save, so that a cancelled save still leaves the recording to be saved
     // and a completed one leaves the document clean.
     SetLayoutModified(true, false);
     if (m_options.promptSaveAfterRecord)
         DoSave(QString());
+    page.ShowInfoPage("PLAY_BACK.HTM", 5);
 }
 
 bool CVelmoraDoc::OnPlaybackKey(int code, bool shift)

@@ -16,5 +16,7 @@ constexpr uintptr_t ID_COMM_VEHICLE_INFO_READY = 32813;
 constexpr uintptr_t ID_COMM_TOOL_INFO_READY = 32814;
 constexpr uintptr_t ID_COMM_LIVE_DATA_FAILED = 32815;
 constexpr uintptr_t ID_COMM_PACKETS_READY = 32816;
+constexpr uintptr_t ID_COMM_DIAGNOSTICS_RESULT = 32818;
+constexpr uintptr_t ID_COMM_DIAGNOSTICS_FAILED = 32819;
 
 } // namespace CommPost

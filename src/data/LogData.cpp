@@ -3,6 +3,7 @@
 #include "data/LogDataObserver.h"
 #include "data/ParamAddressKey.h"
 #include "data/ParamDescriptor.h"
+#include "data/PidRecordMgr.h"
 
 #include <algorithm>
 #include <functional>
@@ -42,6 +43,25 @@ void CLogData::AddObserver(CLogDataObserver* observer)
 void CLogData::RemoveObserver(CLogDataObserver* observer)
 {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+std::vector<CPidRecordKey> CLogData::GetPidRecordKeys() const
+{
+    std::vector<CPidRecordKey> keys(m_channels.size());
+    for (size_t index = 0; index < m_channels.size(); ++index) {
+        if (const CPidRecord* record = m_channels[index]->GetPidRecord())
+            g_PidRecordMgr.FindKeyOf(record, keys[index]);
+    }
+    return keys;
+}
+
+void CLogData::RebindPidRecords(const std::vector<CPidRecordKey>& keys)
+{
+    const CPidRecordKey unset;
+    for (size_t index = 0; index < m_channels.size(); ++index) {
+        const bool known = index < keys.size() && keys[index].GetAddress() != unset.GetAddress();
+        m_channels[index]->BindPidRecord(known ? g_PidRecordMgr.FindRecord(keys[index]) : nullptr);
+    }
 }
 
 void CLogData::RemoveAll()

@@ -6,6 +6,7 @@
 // Used on the UI thread only.
 #include "data/AnalogInputVector.h"
 #include "data/PauseBookkeeping.h"
+#include "data/PidRecordKey.h"
 #include "data/VehicleIdentifier.h"
 
 #include <cstdint>
@@ -44,6 +45,11 @@ public:
     // Deletes every channel and bus list and starts a new time line without pauses, for a new
     // recording or file; notes, vehicle and analog inputs stay. Observers hear of it.
     void RemoveAll();
+    // Around a new load of the record manager's records, which frees the present ones: the key
+    // of each channel's record, channel by channel (an unset key where the manager holds none),
+    // and then each channel bound to the manager's record of that key, or to none.
+    std::vector<CPidRecordKey> GetPidRecordKeys() const;
+    void RebindPidRecords(const std::vector<CPidRecordKey>& keys);
     // Empties the log for another file: channels, time line, notes and analog inputs. The
     // vehicle stays, because whoever opens the file names it.
     void Clear();

@@ -17,6 +17,12 @@ public:
     // Holds a copy of the address (none for none) and forgets the range.
     void SetAddress(const CParamAddressBase* address);
     const CParamAddressBase* GetAddress() const { return m_address.get(); }
+    // The address's definition after the record manager loaded its records anew.
+    void BindPidRecord(CPidRecord* record)
+    {
+        if (m_address)
+            m_address->SetPidRecord(record);
+    }
 
     void ResetRange();
     void SetRange(float minimum, float maximum);

@@ -107,6 +107,17 @@ CPidRecord* CPidRecordMgr::FindRecord(const CPidRecordKey& key) const
     return CDiagDB::FindRecord(m_records, key);
 }
 
+bool CPidRecordMgr::FindKeyOf(const CPidRecord* record, CPidRecordKey& key) const
+{
+    for (const auto& entry : m_records) {
+        if (entry.second.get() == record) {
+            key = entry.first;
+            return true;
+        }
+    }
+    return false;
+}
+
 void CPidRecordMgr::LoadConverters(CPidRecord& record)
 {
     if (m_database.IsOpen())

@@ -33,6 +33,8 @@ public:
     // The records of a valid vehicle, loaded on first need; none for an invalid vehicle.
     CPidRecordMap* GetPidRecordMap();
     CPidRecord* FindRecord(const CPidRecordKey& key) const;
+    // The key the record is kept under; false for a record this manager does not hold.
+    bool FindKeyOf(const CPidRecord* record, CPidRecordKey& key) const;
 
     void LoadConverters(CPidRecord& record) override;
     const CPidConverter* GetConverterByID(int32_t id) override;

@@ -121,6 +121,12 @@ void CMainFrame::SetConnectionState(int state)
     if (state == m_connectionState)
         return;
     m_connectionState = state;
+    ShowConnectionState(state);
+    m_document.OnConnectionStateChanged(state);
+}
+
+void CMainFrame::ShowConnectionState(int state)
+{
     if (state == 2) {
         m_connectionPane->SetText(QString::fromStdString(LoadResString(58)));
         m_connectionPane->SetIcon(LampIcon(QColor(0xF0, 0xB0, 0x20)));
@@ -138,9 +144,12 @@ QString CMainFrame::GetConnectionText() const
     return m_connectionPane->GetText();
 }
 
-void CMainFrame::OnCommResultMessage(int command)
+void CMainFrame::OnCommResultMessage(int id, const std::string* text)
 {
-    m_document.OnCommand(command);
+    if (text)
+        m_document.OnCommResult(id, *text);
+    else
+        m_document.OnCommRelay(id);
     UpdateCommands();
 }
 
@@ -200,6 +209,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     m_settings.setValue(QString::fromLatin1(kWindowPlacementKey), saveGeometry());
     m_settings.setValue(QString::fromLatin1(kWindowStateKey), saveState());
+    // A recording ends, with its own save question, before the log is given up.
+    m_document.StopPlayback();
     if (m_document.SaveModified())
         event->accept();
     else

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class CLayoutComboBox;
 class CParamTreePane;
@@ -53,9 +54,9 @@ public:
     int GetConnectionState() const { return m_connectionState; }
     QString GetConnectionText() const;
 
-    // A command the communications thread relays when its work is done, such as the end of a
-    // stream: the document handles it as if the user had chosen it.
-    void OnCommResultMessage(int command);
+    // A result the communications thread relays (WM_COMM_RESULT): a relay id with the reply
+    // text that came with it, or none. The document runs the id's result handler.
+    void OnCommResultMessage(int id, const std::string* text);
 
     // Restores the size, place and maximised state of the last run, then shows the window.
     void ShowWindowFromSavedPosition();
@@ -76,6 +77,7 @@ protected:
 
 private:
     void CreateStatusBar();
+    void ShowConnectionState(int state);
     void CreateMenus();
     void CreateToolBars();
     void CreateParamsPane();

@@ -9,6 +9,7 @@
 #include "frame/PlaybackSliderCtrl.h"
 #include "util/StringTable.h"
 #include "views/ViewCommands.h"
+#include "views/pages/WebDialog.h"
 #include "views/tree/ParamTreePane.h"
 
 #include <QAction>
@@ -90,6 +91,8 @@ const CommandInfo kCommands[] = {
     {ID_GAUGE_STYLE_ANALOG, "Analog", "", nullptr, kNoIcon},
     {ID_GAUGE_STYLE_THERMOMETER, "Thermometer", "", nullptr, kNoIcon},
     {ID_APP_ABOUT, "&About Velmora...", "", nullptr, kNoIcon},
+    {ID_HELP, "&Help Topics", "", nullptr, kNoIcon},
+    {ID_FILE_NEW, nullptr, "", nullptr, kNoIcon},
     {ID_NEXT_TAB, nullptr, "", nullptr, kNoIcon},
     {ID_PREVIOUS_TAB, nullptr, "", nullptr, kNoIcon},
 };
@@ -122,6 +125,7 @@ bool IsFrameCommand(int id)
     case ID_FILE_OPEN:
     case ID_APP_EXIT:
     case ID_APP_ABOUT:
+    case ID_HELP:
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR: return true;
     default: return false;
@@ -229,7 +233,9 @@ void CMainFrame::CreateMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     AddCommand(help, ID_APP_ABOUT);
+    AddCommand(help, ID_HELP);
 
+    MakeCommand(ID_FILE_NEW)->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     MakeCommand(ID_NEXT_TAB)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
     // With Shift held the keyboard sends Backtab, which the shortcut map matches to a sequence
     // bound with Tab; one bound with Backtab never fires.
@@ -300,6 +306,11 @@ void CMainFrame::OnFrameCommand(int command)
     switch (command) {
     case ID_FILE_OPEN: OnFileOpen(); break;
     case ID_APP_EXIT: close(); break;
+    case ID_HELP: {
+        CWebDialog help(QStringLiteral("HELP.HTM"), this);
+        help.exec();
+        break;
+    }
     case ID_APP_ABOUT:
         if (m_aboutHandler)
             m_aboutHandler();

@@ -1,7 +1,9 @@
 #include "frame/MainFramePrompts.h"
 
 #include "dialogs/CancelContinueDlg.h"
+#include "dialogs/InfoDlg.h"
 #include "dialogs/LogNotesDialog.h"
+#include "views/pages/WebDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -56,4 +58,16 @@ bool CMainFramePrompts::AskCancelContinue(int page)
 {
     CCancelContinueDlg dialog(page, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void CMainFramePrompts::ShowInformation(const QString& caption, const QString& text)
+{
+    CInfoDlg dialog(caption, text, m_parent);
+    dialog.exec();
+}
+
+void CMainFramePrompts::ShowPage(const QString& pageName)
+{
+    CWebDialog dialog(pageName, m_parent);
+    dialog.exec();
 }

@@ -16,6 +16,8 @@ public:
     bool EditLogNotes(QString& notes) override;
     bool AskYesNo(const QString& text, Icon icon) override;
     bool AskCancelContinue(int page) override;
+    void ShowInformation(const QString& caption, const QString& text) override;
+    void ShowPage(const QString& pageName) override;
 
 private:
     QWidget* m_parent = nullptr;

@@ -45,6 +45,7 @@ const std::map<unsigned, const char*>& StringTable()
         {58, "Transfer in Progress"},
         {59, "Selecting every parameter at this top level may take several minutes.\nAre you sure you want to do "
              "this?"},
+        {60, "Click \"Yes\" to re-query the supported parameter data from the vehicle.  This may take a few minutes."},
         {100, "The program's window system could not be started."},
         {131, "PIDs"},
         {207, "EXTERNAL"},

@@ -43,6 +43,9 @@ public:
     virtual void ShowMessage(const QString& text, MessageIcon icon) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const QString& text, MessageIcon icon) = 0;
+    // The link state of the tuner's driver (0 no driver, 1 idle or closed, 2 error, 3 link
+    // good); 1 while no link to the tuner exists.
+    virtual int GetLinkState() const = 0;
     // The user ticked or unticked a parameter in the tree: while live data is being chosen, the
     // stream learns the tabs' parameters at once and the status bar shows how full it is.
     virtual void OnParamSelectionChanged() = 0;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class FakeDocumentPrompts : public IDocumentPrompts
 {
 public:
@@ -11,6 +13,8 @@ public:
     Answer AskSaveChanges(const QString& title) override
     {
         saveQuestions << title;
+        if (onSaveQuestion)
+            onSaveQuestion();
         return saveAnswer;
     }
     QString PromptFileName(const QString& title, const QString&, const QString& suggested, const QString&,
@@ -41,7 +45,16 @@ public:
         return answer;
     }
 
+    void ShowInformation(const QString& caption, const QString& text) override
+    {
+        informationCaptions << caption;
+        informationTexts << text;
+    }
+    void ShowPage(const QString& pageName) override { pages << pageName; }
+
     Answer saveAnswer = No;
+    // Runs when the save question is asked, to look at the document at that moment.
+    std::function<void()> onSaveQuestion;
     bool yesNoAnswer = true;
     // The answers to the wizard's pages in turn: true for Continue; Cancel when they run out.
     QList<bool> wizardAnswers;
@@ -50,5 +63,6 @@ public:
     bool notesAccepted = true;
     QString notesAnswer = QStringLiteral("Test drive");
     QStringList messages, saveQuestions, fileTitles, suggestions, questions;
+    QStringList informationCaptions, informationTexts, pages;
     int notesAsked = 0;
 };

@@ -439,3 +439,27 @@ TEST_F(MainFrameTest, TheNotesComeUpAfterTheLogIsOpen)
         EXPECT_EQ(under.prompts.notesAsked, showNotes ? 1 : 0);
     }
 }
+
+TEST_F(MainFrameTest, CtrlNStartsANewDocumentAndHelpTopicsIsInTheHelpMenu)
+{
+    const std::string path = SaveLog("drive.log");
+    FrameUnderTest under(m_folder);
+    QAction* newDocument = under.frame.FindCommand(ID_FILE_NEW);
+    ASSERT_NE(newDocument, nullptr);
+    EXPECT_EQ(newDocument->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    under.document.GetOptions().showNotesOnOpen = false;
+    ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
+    under.document.SetLayoutModified(true, false);
+    under.prompts.saveAnswer = IDocumentPrompts::Cancel;
+    newDocument->trigger();
+    EXPECT_EQ(under.prompts.saveQuestions.size(), 1) << "the changed log is not dropped without asking";
+    EXPECT_TRUE(under.document.HasLogData());
+    under.prompts.saveAnswer = IDocumentPrompts::No;
+    newDocument->trigger();
+    EXPECT_FALSE(under.document.HasLogData());
+    EXPECT_EQ(under.frame.windowTitle(), QStringLiteral("Untitled - Velmora"));
+    QAction* help = under.frame.FindCommand(ID_HELP);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), QStringLiteral("&Help Topics"));
+    EXPECT_TRUE(help->isEnabled());
+}

@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include "views/pages/InfoPageState.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +68,11 @@ public:
     {
         params.push_back({address.Clone(), size});
         return static_cast<int>(params.size()) <= capacity;
+    }
+    bool HoldsParam(const CParamAddressBase& address) const override
+    {
+        return std::any_of(params.begin(), params.end(),
+                           [&address](const Param& param) { return param.address->IsEqual(address); });
     }
     double GetCapacityUsedPercent() const override { return capacity > 0 ? params.size() * 100.0 / capacity : 0.0; }
     bool StartStreaming() override
@@ -185,6 +192,7 @@ protected:
         m_document.SetDataSource(CVelmoraDoc::SourceLive);
         Log().GetVehicleIdentifier() = TestVehicle();
         Log().GetVehicleIdentifier().SetCalId("12345678");
+        m_document.SetConnectedVehicle(TestVehicle());
         m_live.connected = true;
         m_live.queryInProgress = false;
     }
@@ -518,7 +526,12 @@ TEST_F(PlaybackTest, RecordAndConnectNeedALinkReadyForLiveData)
         {"not connected", [this] { m_live.connected = false; }, false},
         {"query outstanding", [this] { m_live.queryInProgress = true; }, false},
         {"opened log", [this] { m_document.SetDataSource(CVelmoraDoc::SourceLogFile); }, false},
-        {"unknown vehicle", [this] { Log().GetVehicleIdentifier() = CVehicleIdentifier(); }, false},
+        {"unknown vehicle",
+         [this] {
+             Log().GetVehicleIdentifier() = CVehicleIdentifier();
+             m_document.SetConnectedVehicle(CVehicleIdentifier());
+         },
+         false},
         {"no link", [this] { m_document.SetLiveRecording(nullptr); }, false},
     };
     for (const Case& c : cases) {
@@ -749,14 +762,30 @@ TEST_F(PlaybackTest, StoppingARecordingAsksToSaveItWhenTheSettingSaysSo)
     }
 }
 
-TEST_F(PlaybackTest, ARecordingNeverReplacesALogThatHasSamples)
+// Recording over a log with samples starts the live-data mode afresh, which gives the log up
+// only after the save question.
+TEST_F(PlaybackTest, ARecordingReplacesALogWithSamplesOnlyAfterTheSaveQuestion)
 {
-    PrepareLiveData();
-    AddChannel(12, {200, 300});
-    m_document.OnRecord();
-    EXPECT_TRUE(m_document.IsStopped());
-    EXPECT_EQ(m_live.starts, 0);
-    EXPECT_EQ(Log().GetChannel(0)->GetCount(), 2);
+    for (const IDocumentPrompts::Answer answer : {IDocumentPrompts::Cancel, IDocumentPrompts::No}) {
+        PrepareLiveData();
+        AddChannel(12, {200, 300});
+        m_document.SetLayoutModified(true, false);
+        m_prompts.saveAnswer = answer;
+        m_document.OnRecord();
+        EXPECT_EQ(m_prompts.saveQuestions.size(), 1) << answer;
+        if (answer == IDocumentPrompts::Cancel) {
+            EXPECT_TRUE(m_document.IsStopped());
+            EXPECT_EQ(m_live.starts, 0);
+            ASSERT_NE(Log().GetChannel(0), nullptr);
+            EXPECT_EQ(Log().GetChannel(0)->GetCount(), 2) << "the log stays as it was";
+        } else {
+            EXPECT_FALSE(m_document.HasLogData()) << "the new recording starts empty";
+            EXPECT_EQ(m_document.GetDataSource(), CVelmoraDoc::SourceLive);
+        }
+        m_document.OnStop();
+        m_prompts.saveQuestions.clear();
+        View().RemoveParamTabs();
+    }
 }
 
 TEST_F(PlaybackTest, FailuresAreLoggedAndKeepThePlayState)
@@ -794,3 +823,43 @@ TEST_F(PlaybackTest, TheEndOfAStreamRelayedByTheLinkStopsTheRecordingLikeTheStop
 }
 
 #include "VelmoraDocPlaybackTest.moc"
+
+TEST_F(PlaybackTest, TheInfoPageTellsHowARecordingEnded)
+{
+    PrepareLiveData();
+    m_document.ShowInfoTab();
+    m_document.OnRecord();
+    ASSERT_TRUE(m_document.IsRecording());
+    m_document.OnStop();
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "LIVE_DATA.HTM");
+    EXPECT_EQ(GetInfoPageState().GetFields()["STATUS"], "Live Data Halted");
+    EXPECT_EQ(GetInfoPageState().GetFields()["ERROR"], "No data was recorded.");
+
+    m_document.OnRecord();
+    ASSERT_TRUE(m_document.IsRecording());
+    m_live.pendingPackets = 2;
+    Tick(m_now + 100);
+    m_document.OnStop();
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "PLAY_BACK.HTM");
+    GetInfoPageState().Reset();
+}
+
+// Opening or dropping a log ends a recording, with its own prompts, before the save question
+// of the log it replaces.
+TEST_F(PlaybackTest, OpeningALogWhileRecordingStopsTheRecordingBeforeTheSaveQuestion)
+{
+    PrepareLiveData();
+    m_document.OnRecord();
+    m_live.pendingPackets = 2;
+    Tick(m_now + 100);
+    ASSERT_TRUE(m_document.IsModified());
+    bool stoppedAtQuestion = false;
+    m_prompts.onSaveQuestion = [this, &stoppedAtQuestion] { stoppedAtQuestion = m_document.IsStopped(); };
+    m_prompts.saveAnswer = IDocumentPrompts::Cancel;
+    EXPECT_FALSE(m_document.OpenDocumentFile(QString::fromStdString(m_folder.Path() + "/other.log")));
+    ASSERT_EQ(m_prompts.saveQuestions.size(), 1);
+    EXPECT_TRUE(stoppedAtQuestion);
+    EXPECT_EQ(m_live.stops, 1);
+    EXPECT_TRUE(m_document.HasLogData()) << "the recording stays until the user lets it go";
+    m_prompts.onSaveQuestion = nullptr;
+}

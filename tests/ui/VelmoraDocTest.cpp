@@ -14,11 +14,13 @@
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeView.h"
+#include "xml/XmlDom.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -473,4 +475,152 @@ TEST_F(VelmoraDocTest, TheSpeedWizardChangesTheSettingOnlyWhenBothPagesContinue)
         EXPECT_EQ(m_prompts.wizardPages, c.pages);
         EXPECT_EQ(m_document->GetOptions().highSpeedSerial, c.highAfter);
     }
+}
+
+// Loading the vehicle's records anew frees the old ones: the log's channels, the tabs'
+// parameters and the tree's items are bound to the new records of the same keys.
+TEST_F(VelmoraDocTest, RecordsLoadedAnewLeaveNothingBoundToTheOldOnes)
+{
+    CParamTreeView tree;
+    tree.SetParamsView(&m_view);
+    m_document->SetParamTreeView(&tree);
+    RecordDrive();
+    tree.UpdateParamsFromLogData();
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        if (CParamTreeView::GetItemParam(*it))
+            items.push_back(*it);
+    }
+    for (QTreeWidgetItem* item : items)
+        EXPECT_TRUE(tree.ToggleParam(item, false, false));
+    std::vector<const CParamAddressBase*> shown;
+    m_view.CollectTabParams(shown);
+    ASSERT_EQ(shown.size(), 2u);
+
+    // A connected vehicle whose parameters are not known to be supported is loaded anew.
+    g_PidRecordMgr.ClearAllSupported();
+    m_document->SpecifyVehicle(CVin(), std::string(), TestVehicle(), true, false);
+
+    CLogData& log = m_document->GetLogData();
+    ASSERT_EQ(log.GetChannelCount(), 2);
+    for (int32_t index = 0; index < log.GetChannelCount(); ++index) {
+        const CParamDescriptor* channel = log.GetChannel(index);
+        EXPECT_EQ(channel->GetPidRecord(), Record(channel->GetAddress()->GetAddress32())) << index;
+    }
+    int treeParams = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        if (const CParamAddressBase* address = CParamTreeView::GetItemParam(*it)) {
+            EXPECT_EQ(address->GetPidRecord(), Record(address->GetAddress32()));
+            ++treeParams;
+        }
+    }
+    EXPECT_EQ(treeParams, 2);
+    m_view.CollectTabParams(shown);
+    ASSERT_EQ(shown.size(), 2u) << "the tab shows both again";
+    for (const CParamAddressBase* address : shown) {
+        ASSERT_NE(address, nullptr);
+        EXPECT_EQ(address->GetPidRecord(), Record(address->GetAddress32()));
+    }
+    // Every view labels its parameters from their records.
+    m_document->RefreshParamDescriptions();
+    EXPECT_EQ(g_PidRecordMgr.GetVehicle().GetEcuType(), TestVehicle().GetEcuType());
+    m_document->SetParamTreeView(nullptr);
+}
+
+// What the tuner or a file says reaches the information page escaped.
+TEST_F(VelmoraDocTest, TheVehicleTextsOfAnOpenedLogReachThePageEscaped)
+{
+    RecordDrive();
+    CXmlDom document;
+    auto* root = new TiXmlElement("log_document");
+    document.LinkEndChild(root);
+    auto* vehicle = new TiXmlElement("get_vehicle_id");
+    vehicle->SetAttribute("engine_control_unit", "E40 <b>");
+    vehicle->SetAttribute("transport_bus", "<CAN&>");
+    vehicle->SetAttribute("calid", "12345678");
+    root->LinkEndChild(vehicle);
+    root->LinkEndChild(m_document->GetLogData().WriteAsXml().release());
+    std::string text;
+    document.GetRootXml(text);
+    std::ofstream(Path("escaped.xml")) << text;
+    m_document->SetLayoutModified(false, false);
+
+    ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("escaped.xml"))));
+    EXPECT_EQ(GetInfoPageState().GetFields()["BUS_TYPE"], "E40 &lt;b&gt; / &lt;CAN&amp;&gt;");
+    GetInfoPageState().Reset();
+}
+
+// The tuner lists the addresses it was asked about in runs of four hexadecimal digits.
+TEST_F(VelmoraDocTest, PidSupportRepliesMarkTheRecordsTheyName)
+{
+    const struct
+    {
+        const char* reply;
+        int rpm; // 1 supported, 0 not supported, -1 untested
+        int coolant;
+    } cases[] = {
+        {"<response><get_pid_supported supported=\"000C0005\" not_supported=\"\"/></response>", 1, 1},
+        {"<response><get_pid_supported supported=\"000C\" not_supported=\"0005\"/></response>", 1, 0},
+        // A shorter rest is ignored; an unreadable or unknown address is skipped.
+        {"<response><get_pid_supported supported=\"000C00\" not_supported=\"ZZZZ0FFF\"/></response>", 1, -1},
+        {"<response><get_pid_supported supported=\"\" not_supported=\"000C0005\"/></response>", 0, 0},
+        {"this is not XML", -1, -1},
+    };
+    const auto state = [](const CPidRecord* record) {
+        return !record->IsSupportKnown() ? -1 : (record->IsSupported() ? 1 : 0);
+    };
+    for (const auto& c : cases) {
+        g_PidRecordMgr.ClearAllSupported();
+        m_document->OnCommResult(32820, c.reply);
+        EXPECT_EQ(state(Record(12)), c.rpm) << c.reply;
+        EXPECT_EQ(state(Record(5)), c.coolant) << c.reply;
+    }
+}
+
+// Only the results the communications thread relays reach their handlers: a relayed number
+// that is also a menu command runs no menu command.
+TEST_F(VelmoraDocTest, RelayedResultsRunOnlyTheirHandlers)
+{
+    RecordDrive();
+    m_document->ShowInfoTab();
+    m_document->OnCommRelay(ID_EXPORT_TO_CSV);
+    m_document->OnCommRelay(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(m_prompts.fileTitles.isEmpty()) << "no export, no save";
+
+    m_document->OnCommRelay(32823);
+    EXPECT_EQ(GetInfoPageState().GetFields()["STATUS"], "CRITICAL FAILURE") << "the PID-support failure";
+    EXPECT_FALSE(m_document->IsPidQueryInProgress());
+
+    m_document->OnCommRelay(ID_SHOW_LOG_NOTES);
+    EXPECT_EQ(m_prompts.notesAsked, 1) << "relayed on purpose after an open";
+    GetInfoPageState().Reset();
+}
+
+// The vehicle's key counts as on unless the vehicle says it is off.
+TEST_F(VelmoraDocTest, TheKeyIsOnUnlessTheVehicleSaysOtherwise)
+{
+    RecordDrive();
+    const struct
+    {
+        const char* keyOn; // nullptr: no attribute
+        bool on;
+    } cases[] = {{nullptr, true}, {"", true}, {"1", true}, {"0", false}, {"yes", false}};
+    for (const auto& c : cases) {
+        CXmlDom document;
+        auto* root = new TiXmlElement("log_document");
+        document.LinkEndChild(root);
+        auto* vehicle = new TiXmlElement("get_vehicle_id");
+        vehicle->SetAttribute("calid", "12345678");
+        if (c.keyOn)
+            vehicle->SetAttribute("key_on", c.keyOn);
+        root->LinkEndChild(vehicle);
+        root->LinkEndChild(m_document->GetLogData().WriteAsXml().release());
+        std::string text;
+        document.GetRootXml(text);
+        std::ofstream(Path("key.xml")) << text;
+        m_document->SetLayoutModified(false, false);
+        ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("key.xml"))));
+        EXPECT_EQ(m_document->IsKeyOn(), c.on) << (c.keyOn ? c.keyOn : "none");
+    }
+    GetInfoPageState().Reset();
 }

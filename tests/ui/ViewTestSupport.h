@@ -46,6 +46,8 @@ public:
         return yesNoAnswer;
     }
     bool AskCancelContinue(int) override { return false; }
+    void ShowInformation(const QString&, const QString&) override {}
+    void ShowPage(const QString&) override {}
 
     QStringList messages;
     QStringList questions;

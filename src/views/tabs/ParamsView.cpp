@@ -22,7 +22,7 @@ namespace {
 // The document's tick runs every 50 ms; the link state is shown every 250 ms.
 const int kPlaybackTickMs = 50;
 const int kConnectionTickMs = 250;
-// The link state while no communications thread exists: idle.
+// The link state while no document can tell it: idle.
 const int kLinkIdle = 1;
 
 const char* const kLayoutVersion = "1.0";
@@ -398,9 +398,10 @@ void CParamsView::OnPlaybackTimer()
         host->OnTimer();
 }
 
-// The communications thread does not exist yet: the link shows as idle.
 void CParamsView::OnConnectionTimer()
 {
-    if (m_connectionStateSink)
-        m_connectionStateSink(kLinkIdle);
+    if (!m_connectionStateSink)
+        return;
+    const IViewHost* host = GetHost();
+    m_connectionStateSink(host ? host->GetLinkState() : kLinkIdle);
 }

@@ -1,0 +1,454 @@
+// The program's link to the emulated tuner over a pseudo-terminal, through the document and the
+// main window as the user drives them: connecting, the tool's and the vehicle's identity, the
+// vehicle's supported parameters, real-time data mode, parameters picked in the tree, recording,
+// re-querying, disconnecting, the serial-speed wizard and a line that closes while recording.
+#include "CommThreadTestSupport.h"
+#include "FakeDocumentPrompts.h"
+#include "TestSupport.h"
+#include "app/CommLink.h"
+#include "app/CommLiveRecording.h"
+#include "app/FrameCommands.h"
+#include "app/VelmoraDoc.h"
+#include "data/LogTestSupport.h"
+#include "data/ParamAddressFactory.h"
+#include "dialogs/CancelContinueDlg.h"
+#include "frame/MainFrame.h"
+#include "frame/UiThreadBridge.h"
+#include "views/chart/ParamChartView.h"
+#include "views/pages/InfoPageState.h"
+#include "views/tabs/ParamsView.h"
+#include "views/tree/ParamTreeItem.h"
+#include "views/tree/ParamTreePane.h"
+#include "views/tree/ParamTreeView.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kTunerVin = "1G1YY26U365112345";
+
+// Sixty PCM PIDs more than the log tests' database holds, so the vehicle is asked in three
+// batches of up to thirty.
+std::string ManyPidRows()
+{
+    std::string rows = "INSERT INTO Parameters (Id, ModuleName, ParamAddr, Acronym, Description, Size, QuantityType,"
+                       " ReadType, SetName, Packed, PackedSize) VALUES ";
+    for (int i = 0; i < 60; ++i) {
+        const int address = 0x100 + i;
+        rows += (i ? ", " : "") + std::string("(") + std::to_string(100 + i) + ", 'PCM', " + std::to_string(address) +
+                ", 'P" + std::to_string(address) + "', 'Extra " + std::to_string(i) +
+                "', 1, 'UNM', 'PID', 'SAE', 0, 0)";
+    }
+    return rows + ";";
+}
+
+// Runs the UI thread's events until the condition holds; false when it did not in time.
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    return WaitUntil([&condition] {
+        QCoreApplication::processEvents();
+        return condition();
+    });
+}
+
+// The application's side of the link as the document sees it: a communications thread over
+// the tuner's pseudo-terminal, posting to the main window through the UI bridge.
+class TunerLink : public ICommLink
+{
+public:
+    TunerLink(const CEmulatedTuner& tuner, IMainWindowPoster& poster) : m_tuner(tuner), m_poster(poster) {}
+    ~TunerLink() { StopCommThread(); }
+
+    CCommThread* GetCommThread() const override { return m_thread.get(); }
+    bool StartCommThread(bool highSpeedSerial) override
+    {
+        if (m_thread)
+            return true;
+        ++starts;
+        highSpeed = highSpeedSerial;
+        m_ports.Set({SerialPortInfo{m_tuner.GetPortPath(), false}});
+        CommThreadSettings settings = QuickThreadSettings();
+        if (programHealthCheck)
+            settings.timings.idleStatusCheckMs = CommThreadTimings().idleStatusCheckMs;
+        m_thread = CCommThread::CreateThread(TestSecret(), settings, &m_poster, &GetInfoPageState(),
+                                             std::make_unique<PortListSource>(m_ports));
+        return m_thread != nullptr;
+    }
+    void StopCommThread() override
+    {
+        if (m_thread)
+            m_thread->ExitThread();
+        m_thread.reset();
+    }
+
+    int starts = 0;
+    bool highSpeed = false;
+    // The tests' thread asks an idle tool whether it is there only after a minute, so that no
+    // health check takes a fault a test orders; a test of a lost line uses the program's own.
+    bool programHealthCheck = false;
+
+private:
+    const CEmulatedTuner& m_tuner;
+    IMainWindowPoster& m_poster;
+    PortList m_ports;
+    std::shared_ptr<CCommThread> m_thread;
+};
+
+class LiveLinkTest : public testing::Test
+{
+protected:
+    explicit LiveLinkTest(ToolSimConfig config = QuickTunerConfig())
+        : m_database(std::string(kTestSchema) + kLogTestRows + ManyPidRows())
+        , m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        , m_document(m_settings, m_prompts)
+        , m_frame(m_document, m_settings)
+        , m_bridge([](const QString&) {})
+        , m_tuner(config)
+        , m_link(m_tuner, m_bridge)
+        , m_live(m_link, m_document)
+    {
+        EXPECT_TRUE(m_tuner.Start());
+        EXPECT_TRUE(g_DiagDB.Open(m_database.Path(), kMaskVfsName));
+        g_PidRecordMgr.Clear();
+        g_PidRecordMgr.SetVehicle(CVehicleIdentifier());
+        g_PidRecordMgr.DeletePidSupportedInfo(kTunerVin);
+        GetInfoPageState().Reset();
+        // The main window's relay, with the error text each result left behind.
+        m_bridge.SetPostHandler([this](uint32_t message, uintptr_t wParam, const std::string* text) {
+            if (message != CommPost::WM_COMM_RESULT)
+                return;
+            m_frame.OnCommResultMessage(static_cast<int>(wParam), text);
+            m_errorTexts.push_back(Field("ERROR"));
+        });
+        m_document.SetCommLink(&m_link);
+        m_document.SetLiveRecording(&m_live);
+        m_document.GetLiveData().SetHaltPauseMs(5);
+        m_document.GetOptions().showNotesOnClose = false;
+        m_document.GetOptions().loadDefaultDashboard = false;
+        m_document.OnNewDocument();
+    }
+    ~LiveLinkTest() override
+    {
+        m_link.StopCommThread();
+        m_bridge.SetPostHandler(nullptr);
+        g_PidRecordMgr.DeletePidSupportedInfo(kTunerVin);
+        g_PidRecordMgr.Clear();
+        g_PidRecordMgr.SetVehicle(CVehicleIdentifier());
+        g_DiagDB.Close();
+    }
+
+    static std::string Field(const char* id)
+    {
+        const CInfoPageState::Fields fields = GetInfoPageState().GetFields();
+        const auto found = fields.find(id);
+        return found == fields.end() ? std::string() : found->second;
+    }
+    static std::string Page() { return GetInfoPageState().GetCurrentPage(); }
+    static bool SupportFileExists() { return std::filesystem::exists(CPidRecordMgr::SupportFilePath(kTunerVin)); }
+    bool Enabled(int command) const { return m_document.QueryCommand(command).enabled; }
+
+    // Reconnect, and wait until the vehicle's supported parameters are known.
+    bool ConnectUntilReady()
+    {
+        m_document.OnCommand(ID_RECONNECT_TO_TOOL);
+        return PumpUntil([] { return Field("STATUS") == "Ready to collect Live Data."; });
+    }
+
+    // Real-time data mode with engine speed and coolant temperature ticked in the tree.
+    bool StartLiveDataWithTwoParameters()
+    {
+        m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+        CParamTreeView* tree = Tree();
+        bool ticked = true;
+        for (uint32_t address : {12u, 5u}) {
+            CParamTreeItem* item = FindTreeItem(address);
+            ticked = ticked && item && tree->ToggleParam(item, false, false);
+        }
+        return ticked;
+    }
+
+    CParamTreeView* Tree() const { return m_frame.GetParamTreePane()->GetTree(); }
+    CParamTreeItem* FindTreeItem(uint32_t address) const
+    {
+        std::unique_ptr<CParamAddressBase> wanted = GetParamAddressFactory().Create(kPidAddressType);
+        wanted->SetAddress32(address);
+        wanted->SetPidRecord(g_PidRecordMgr.FindRecord(CPidRecordKey(address, "PCM")));
+        return Tree()->FindParamItem(*wanted);
+    }
+    int TreeParamCount() const
+    {
+        int count = 0;
+        std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* item) {
+            if (CParamTreeItem::Of(item))
+                ++count;
+            for (int i = 0; i < item->childCount(); ++i)
+                visit(item->child(i));
+        };
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+            visit(Tree()->topLevelItem(i));
+        return count;
+    }
+    int RecordedSamples(uint32_t address)
+    {
+        CLogData& log = m_document.GetLogData();
+        for (int32_t index = 0; index < log.GetChannelCount(); ++index) {
+            const CParamDescriptor* channel = log.GetChannel(index);
+            if (channel->GetAddress()->GetAddress32() == address)
+                return channel->GetCount();
+        }
+        return 0;
+    }
+
+    MaskedTestDatabase m_database;
+    ScopedTempDir m_folder;
+    QSettings m_settings;
+    FakeDocumentPrompts m_prompts;
+    CVelmoraDoc m_document;
+    CMainFrame m_frame;
+    CUiThreadBridge m_bridge;
+    CEmulatedTuner m_tuner;
+    TunerLink m_link;
+    CCommLiveRecording m_live;
+    std::vector<std::string> m_errorTexts;
+};
+
+} // namespace
+
+TEST_F(LiveLinkTest, ConnectsReadsTheToolAndVehicleAndAsksWhichParametersItSupports)
+{
+    EXPECT_TRUE(Enabled(ID_RECONNECT_TO_TOOL));
+    for (int command : {ID_DISCONNECT_FROM_TOOL, ID_REAL_TIME_DATA_MODE, ID_REQUERY_VEHICLE_INFO, ID_SHOW_TOOL_INFO})
+        EXPECT_FALSE(Enabled(command)) << command;
+
+    m_document.OnCommand(ID_RECONNECT_TO_TOOL);
+    EXPECT_EQ(Page(), "GET_INFO.HTM");
+    EXPECT_EQ(m_link.starts, 1);
+    EXPECT_TRUE(m_link.highSpeed) << "the speed of the option";
+    EXPECT_FALSE(Enabled(ID_RECONNECT_TO_TOOL)) << "one thread at most";
+    ASSERT_TRUE(PumpUntil([] { return Field("STATUS") == "Ready to collect Live Data."; })) << Field("STATUS");
+
+    EXPECT_EQ(Page(), "CONNECTED.HTM");
+    EXPECT_EQ(Field("VIN"), kTunerVin);
+    EXPECT_EQ(Field("BUS_TYPE"), "E40 Engine Control Module / CAN");
+    EXPECT_EQ(Field("DESCRIPTION"), m_document.GetConnectedVehicle().GetShortDescription());
+    EXPECT_EQ(Field("ERROR"), "&nbsp;");
+    const std::vector<std::string> percentages = {"Receiving data (33%), please stand by...",
+                                                  "Receiving data (66%), please stand by..."};
+    EXPECT_NE(std::search(m_errorTexts.begin(), m_errorTexts.end(), percentages.begin(), percentages.end()),
+              m_errorTexts.end())
+        << testing::PrintToString(m_errorTexts);
+    EXPECT_FALSE(m_document.IsPidQueryInProgress());
+    EXPECT_TRUE(SupportFileExists()) << "the vehicle's support file";
+    EXPECT_TRUE(g_PidRecordMgr.AnyPidSupported());
+
+    for (int command : {ID_DISCONNECT_FROM_TOOL, ID_REAL_TIME_DATA_MODE, ID_REQUERY_VEHICLE_INFO, ID_SHOW_TOOL_INFO,
+                        ID_SHOW_VEHICLE_INFO, ID_SHOW_TROUBLE_CODES})
+        EXPECT_TRUE(Enabled(command)) << command;
+    EXPECT_FALSE(Enabled(ID_RECONNECT_TO_TOOL));
+    EXPECT_TRUE(PumpUntil([this] { return m_frame.GetConnectionText() == QStringLiteral("Connected"); }));
+
+    m_document.OnCommand(ID_SHOW_TOOL_INFO);
+    m_document.OnCommand(ID_SHOW_VEHICLE_INFO);
+    ASSERT_EQ(m_prompts.informationCaptions, QStringList({"Tool Information", "Vehicle Information"}));
+    EXPECT_TRUE(m_prompts.informationTexts[0].startsWith("Tool: Ravlin\r\nSerial: RV0417220\r\nType: gm_e40\r\n"
+                                                         "Part: 4100\r\n"))
+        << m_prompts.informationTexts[0].toStdString();
+    EXPECT_TRUE(m_prompts.informationTexts[1].contains(QStringLiteral("vin: 1G1YY26U365112345\r\n")))
+        << m_prompts.informationTexts[1].toStdString();
+
+    m_document.OnCommand(ID_SHOW_TROUBLE_CODES);
+    EXPECT_TRUE(m_document.IsWaitDialogShown());
+    ASSERT_TRUE(PumpUntil([this] { return m_prompts.informationCaptions.size() == 3; }));
+    EXPECT_EQ(m_prompts.informationCaptions[2], QStringLiteral("Diagnostics Trouble Codes"));
+    EXPECT_FALSE(m_document.IsWaitDialogShown());
+}
+
+TEST_F(LiveLinkTest, RecordsTheParametersTickedInTheTreeAndAsksToSaveThem)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    EXPECT_EQ(m_document.GetDataSource(), CVelmoraDoc::SourceLive);
+    EXPECT_EQ(Field("STATUS"), "Live Data Mode");
+    EXPECT_EQ(Page(), "LIVE_DATA.HTM");
+    const int offered = TreeParamCount();
+    EXPECT_GT(offered, 2) << "the vehicle's supported parameters";
+    CParamsView* view = m_frame.GetParamsView();
+    ASSERT_NE(view->GetActiveTabView(), nullptr);
+    EXPECT_EQ(view->GetTabStrip()->tabText(view->GetTabStrip()->currentIndex()), QStringLiteral("Chart 1"));
+    EXPECT_TRUE(m_frame.GetStatusBarText().endsWith(QStringLiteral("% of live data parameter capacity used.")));
+
+    m_prompts.fileAnswer = QString::fromStdString(m_folder.Path() + "/drive.log");
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(m_document.IsRecording());
+    EXPECT_EQ(TreeParamCount(), 2) << "while recording the tree offers what the stream carries";
+    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 5 && RecordedSamples(5) >= 5; }));
+    EXPECT_FALSE(m_document.IsWaitDialogShown()) << "gone with the first packets";
+
+    EXPECT_TRUE(m_document.OnPlaybackKey(' ', false));
+    EXPECT_TRUE(m_document.IsRecordPaused());
+    EXPECT_TRUE(m_document.OnPlaybackKey(' ', false));
+    EXPECT_TRUE(m_document.IsRecording());
+
+    m_document.OnCommand(ID_PLAYBACK_STOP);
+    EXPECT_TRUE(m_document.IsStopped());
+    EXPECT_EQ(m_prompts.fileTitles, QStringList({"Save As"}));
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() + "/drive.log"));
+    EXPECT_EQ(Page(), "PLAY_BACK.HTM");
+    EXPECT_TRUE(PumpUntil([this] { return !m_link.GetCommThread()->IsStreaming(); }));
+    EXPECT_TRUE(m_tuner.StreamHalted());
+
+    // Starting afresh over a changed log asks first; Cancel keeps the log and the page.
+    m_document.SetLayoutModified(true, false);
+    const int samples = RecordedSamples(12);
+    m_prompts.saveAnswer = IDocumentPrompts::Cancel;
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    EXPECT_EQ(m_prompts.saveQuestions.size(), 1);
+    EXPECT_EQ(RecordedSamples(12), samples);
+    EXPECT_EQ(Page(), "PLAY_BACK.HTM");
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    EXPECT_FALSE(m_document.HasLogData());
+    EXPECT_EQ(Page(), "LIVE_DATA.HTM");
+    EXPECT_EQ(TreeParamCount(), offered) << "every supported parameter again";
+    EXPECT_EQ(view->GetTabStrip()->count(), 2) << "the dashboard was kept beside the Info tab";
+}
+
+TEST_F(LiveLinkTest, ReQueryAsksTheVehicleAgainAndDisconnectReleasesTheTuner)
+{
+    m_document.OnCommand(ID_SETTING_INFREQUENT_PIDS);
+    EXPECT_TRUE(m_prompts.questions.isEmpty()) << "nothing to ask without a link";
+    m_document.OnCommand(ID_SETTING_INFREQUENT_PIDS);
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(ID_REQUERY_VEHICLE_INFO); }));
+    m_prompts.yesNoAnswer = false;
+    m_document.OnCommand(ID_SETTING_INFREQUENT_PIDS);
+    ASSERT_EQ(m_prompts.questions.size(), 1);
+    EXPECT_TRUE(m_prompts.questions[0].startsWith(QStringLiteral("Click \"Yes\" to re-query")));
+    EXPECT_TRUE(SupportFileExists()) << "No asks nothing again";
+
+    const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
+    m_document.OnCommand(ID_REQUERY_VEHICLE_INFO);
+    EXPECT_FALSE(SupportFileExists());
+    ASSERT_TRUE(PumpUntil([&] {
+        return SupportFileExists() && CountOf(m_tuner.QueriesSeen(), "get_pid_supported") > asked &&
+               Field("STATUS") == "Ready to collect Live Data.";
+    }));
+
+    m_document.OnCommand(ID_DISCONNECT_FROM_TOOL);
+    EXPECT_EQ(m_link.GetCommThread(), nullptr);
+    EXPECT_EQ(Page(), "DISCONNECTED.HTM");
+    EXPECT_EQ(m_tuner.GetMode(), CEmulatedTuner::Mode::Raw) << "the tuner left remote control";
+    EXPECT_TRUE(Enabled(ID_RECONNECT_TO_TOOL));
+    EXPECT_TRUE(PumpUntil([this] { return m_frame.GetConnectionText() == QStringLiteral("Disconnected"); }));
+}
+
+TEST_F(LiveLinkTest, TheSpeedWizardDisconnectsAndReconnectsOnlyWhenContinuedTwice)
+{
+    struct Case
+    {
+        bool highSpeed;
+        QList<bool> answers;
+        QList<int> pages;
+        bool connectedAfter;
+        bool highSpeedAfter;
+    };
+    const Case cases[] = {
+        {true, {false}, {CCancelContinueDlg::LowerSpeedIntro}, true, true},
+        {true, {true, false}, {CCancelContinueDlg::LowerSpeedIntro, CCancelContinueDlg::LowerSpeedSteps}, false, true},
+        {true, {true, true}, {CCancelContinueDlg::LowerSpeedIntro, CCancelContinueDlg::LowerSpeedSteps}, true, false},
+        {false, {true, true}, {CCancelContinueDlg::HigherSpeedIntro, CCancelContinueDlg::HigherSpeedSteps}, true, true},
+    };
+    for (const Case& c : cases) {
+        if (!m_link.GetCommThread()) {
+            ASSERT_TRUE(ConnectUntilReady());
+        }
+        // As the menu offers it: the thread has finished with the vehicle.
+        ASSERT_TRUE(PumpUntil([this] { return Enabled(ID_SETTING_HIGH_SERIAL_BAUD); }));
+        m_document.GetOptions().highSpeedSerial = c.highSpeed;
+        m_prompts.wizardAnswers = c.answers;
+        m_prompts.wizardPages.clear();
+        m_document.OnCommand(ID_SETTING_HIGH_SERIAL_BAUD);
+        EXPECT_EQ(m_prompts.wizardPages, c.pages);
+        EXPECT_EQ(m_link.GetCommThread() != nullptr, c.connectedAfter);
+        EXPECT_EQ(m_document.GetOptions().highSpeedSerial, c.highSpeedAfter);
+        if (c.connectedAfter) {
+            EXPECT_TRUE(PumpUntil([this] { return m_link.GetCommThread()->IsVehicleInfoValid(); }));
+            EXPECT_EQ(m_link.highSpeed, m_document.GetOptions().highSpeedSerial);
+        }
+    }
+}
+
+TEST_F(LiveLinkTest, ALineThatClosesWhileRecordingShowsTheConnectionError)
+{
+    m_link.programHealthCheck = true;
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(m_document.IsRecording());
+    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2; }));
+    ASSERT_TRUE(PumpUntil([this] { return m_frame.GetConnectionState() == 3; }));
+
+    m_tuner.HangUp();
+    EXPECT_TRUE(PumpUntil([] { return Page() == "CONN_ERROR.HTM"; })) << Page();
+    m_prompts.fileAnswer.clear();
+    m_document.OnCommand(ID_PLAYBACK_STOP);
+    EXPECT_TRUE(m_document.IsStopped());
+}
+
+// The queue drops the batches behind a failed one without a word: the request still ends, and
+// the link commands come back.
+TEST_F(LiveLinkTest, AFailedPidSupportBatchEndsTheRequest)
+{
+    ToolSimFaults faults;
+    faults.failingQueries = {"get_pid_supported"};
+    m_tuner.SetFaults(faults);
+    m_document.OnCommand(ID_RECONNECT_TO_TOOL);
+    ASSERT_TRUE(PumpUntil([] { return Field("STATUS") == "CRITICAL FAILURE"; })) << Field("STATUS");
+    EXPECT_EQ(Field("ERROR"), "Failure querying PIDs!<BR/>Try again through the vehicle info toolbar button.");
+    EXPECT_FALSE(m_document.IsPidQueryInProgress());
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(ID_DISCONNECT_FROM_TOOL); })) << "Disconnect is not held back";
+    EXPECT_TRUE(m_prompts.fileTitles.isEmpty()) << "never the CSV export";
+}
+
+// A tuner that never answers the PID-support question: the UI goes on, the link commands wait
+// for the request, and the request ends when the tool's time runs out.
+TEST_F(LiveLinkTest, ASilentTunerKeepsTheRequestOutstandingUntilItFails)
+{
+    ToolSimFaults faults;
+    faults.silentQueries["get_pid_supported"] = 1000;
+    m_tuner.SetFaults(faults);
+    m_document.OnCommand(ID_RECONNECT_TO_TOOL);
+    ASSERT_TRUE(PumpUntil([this] { return m_document.IsPidQueryInProgress(); }));
+    EXPECT_FALSE(Enabled(ID_DISCONNECT_FROM_TOOL));
+    EXPECT_FALSE(Enabled(ID_REAL_TIME_DATA_MODE));
+    EXPECT_FALSE(Enabled(ID_SETTING_HIGH_SERIAL_BAUD));
+    EXPECT_TRUE(PumpUntil([this] { return !m_document.IsPidQueryInProgress(); }));
+    EXPECT_EQ(Field("STATUS"), "CRITICAL FAILURE");
+}
+
+// Closing the window ends a recording, with its own prompts, before the save question.
+TEST_F(LiveLinkTest, ClosingTheWindowWhileRecordingStopsTheRecordingFirst)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2; }));
+    bool stoppedAtQuestion = false;
+    m_prompts.onSaveQuestion = [this, &stoppedAtQuestion] { stoppedAtQuestion = m_document.IsStopped(); };
+    m_prompts.saveAnswer = IDocumentPrompts::Cancel;
+    m_frame.close();
+    EXPECT_EQ(m_prompts.fileTitles, QStringList({"Save As"})) << "the recording's own question came first";
+    ASSERT_EQ(m_prompts.saveQuestions.size(), 1);
+    EXPECT_TRUE(stoppedAtQuestion);
+    EXPECT_TRUE(m_tuner.StreamHalted() || PumpUntil([this] { return m_tuner.StreamHalted(); }));
+    m_prompts.onSaveQuestion = nullptr;
+}
