@@ -164,6 +164,8 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
         {"does-not-exist.log", nullptr, invalid},
         {"no-log-data.xml", "<log_document/>", empty},
         {"no-samples.log", nullptr, empty},
+        {"bad-log-data.xml", "<log_document><log_data version=\"1.0\"/></log_document>",
+         "Log file contained invalid data."},
     };
     // A file the user may not read (root reads every file).
     if (geteuid() != 0) {
@@ -188,7 +190,11 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
         QCoreApplication::processEvents();
         EXPECT_EQ(m_prompts.messages.join(QStringLiteral("|")).toStdString(), "Log File Error\n" + c.expected)
             << c.name;
+        EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "CRITICAL_FAILURE.HTM") << c.name;
+        EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE1"], "Log File Error") << c.name;
+        EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE2"], c.expected) << c.name;
     }
+    GetInfoPageState().Reset();
     EXPECT_EQ(ReadFileBytes(Path("drive.log")), saved);
 }
 
@@ -228,7 +234,8 @@ TEST_F(VelmoraDocTest, AfterAFailedOpenSavingAsksForANameFirst)
     EXPECT_TRUE(m_prompts.fileTitles.isEmpty());
 }
 
-TEST_F(VelmoraDocTest, ALogWithoutItsDashboardOpensAndPlays)
+// The file is not a whole log document, and the user is told so, but its log plays.
+TEST_F(VelmoraDocTest, ALogWithoutItsDashboardPlaysButShowsTheFailurePage)
 {
     // Saved without a dashboard container, the log document has no "log_layout".
     m_document->SetParamsView(nullptr);
@@ -245,7 +252,10 @@ TEST_F(VelmoraDocTest, ALogWithoutItsDashboardOpensAndPlays)
     m_prompts.messages.clear();
     ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("bare.xml"))));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Log File Error\nLog file was an invalid format.")});
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "CRITICAL_FAILURE.HTM");
+    EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE1"], "Log File Error");
+    EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE2"], "Log file was an invalid format.");
     EXPECT_EQ(DescribeLog(m_document->GetLogData()), before);
     EXPECT_TRUE(m_document->IsOpenLog(QString::fromStdString(Path("bare.xml"))));
     EXPECT_EQ(m_document->GetWindowTitle(), QStringLiteral("bare.xml - Velmora"));
@@ -257,6 +267,7 @@ TEST_F(VelmoraDocTest, ALogWithoutItsDashboardOpensAndPlays)
     m_document->OnPlay();
     EXPECT_TRUE(m_document->IsPlaying());
     m_document->OnStop();
+    GetInfoPageState().Reset();
 }
 
 TEST_F(VelmoraDocTest, LayoutChangesMarkTheDocumentAsTheOptionSays)
