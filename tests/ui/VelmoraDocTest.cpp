@@ -1,5 +1,7 @@
 #include "app/VelmoraDoc.h"
+#include "EngineModel.h"
 #include "FakeDocumentPrompts.h"
+#include "LegacyLog.h"
 #include "app/FrameCommands.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
@@ -232,6 +234,25 @@ TEST_F(VelmoraDocTest, AfterAFailedOpenSavingAsksForANameFirst)
     m_prompts.fileTitles.clear();
     EXPECT_TRUE(m_document->OnFileSave());
     EXPECT_TRUE(m_prompts.fileTitles.isEmpty());
+}
+
+// A legacy tuner's log names neither tool nor vehicle: the built-in ones stand in, and it plays
+// without a dashboard.
+TEST_F(VelmoraDocTest, ALegacyLogOpensWithTheBuiltInIdentityForPlayback)
+{
+    const std::vector<uint8_t> bytes = BuildLegacyLog(CEngineModel(), 20, 100);
+    std::ofstream(Path("legacy.log"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("legacy.log"))));
+    EXPECT_TRUE(m_document->HasLogData());
+    EXPECT_EQ(m_document->GetDataSource(), CVelmoraDoc::SourceLogFile);
+    EXPECT_EQ(m_document->GetToolInfo().XPathString("//ravl_version/@part"), "u0000");
+    EXPECT_EQ(m_document->GetVehicleInfo().XPathString("//get_vehicle_id/@transport_bus"), "Binary");
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "PLAY_BACK.HTM");
+    EXPECT_EQ(GetInfoPageState().GetFields()["STATUS"], "Log File Opened");
+    EXPECT_EQ(m_view.GetTabStrip()->count(), 1) << "the Info tab alone";
+    EXPECT_FALSE(m_document->IsModified());
+    GetInfoPageState().Reset();
 }
 
 // The file is not a whole log document, and the user is told so, but its log plays.
