@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -771,4 +773,29 @@ TEST_F(LegacyDownloadTest, ALegacyToolIsAskedToUploadAndItsLogArrivesByBlockTran
     EXPECT_EQ(m_document.GetToolInfo().XPathString("//ravl_version/@part"), "u0000");
     EXPECT_FALSE(std::filesystem::exists(CVelmoraDoc::DownloadFilePath()));
     EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
+}
+
+// A log opened from a file while the tuner is connected is saved with the analog inputs the
+// tuner has now.
+TEST_F(LiveLinkTest, SavingWhileConnectedTakesTheToolsAnalogInputs)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    CXmlDom reply(m_tuner.LogDocumentFor("LOG0001"));
+    const TiXmlNode* data = reply.XPathNode("//log_data");
+    ASSERT_NE(data, nullptr);
+    CXmlDom bare;
+    auto* root = new TiXmlElement("log_document");
+    root->LinkEndChild(data->Clone());
+    bare.LinkEndChild(root);
+    ScopedTempDir folder;
+    std::ofstream(folder.Path() + "/bare.xml") << bare.GetXml();
+    m_document.OpenDocumentFile(QString::fromStdString(folder.Path() + "/bare.xml"));
+    ASSERT_TRUE(m_document.HasLogData());
+    ASSERT_TRUE(m_document.GetLogData().GetAnalogInputs().empty());
+
+    m_prompts.fileAnswer = QString::fromStdString(folder.Path() + "/saved.log");
+    ASSERT_TRUE(m_document.OnFileSaveAs());
+    const std::string saved = SavedLogText(folder.Path() + "/saved.log");
+    EXPECT_NE(saved.find("Wideband AFR"), std::string::npos);
+    EXPECT_NE(saved.find("Exhaust Gas Temp"), std::string::npos);
 }
