@@ -415,14 +415,20 @@ TEST_F(VelmoraDocTest, StoredSamplesAreReadWithTheSizeOfTheirDefinition)
     ASSERT_TRUE(m_document->OnFileSaveAs());
 
     // Opening reads the database's definitions afresh: nothing of the first log is used below.
-    CVelmoraDoc reopened(m_settings, m_prompts);
-    reopened.SetParamsView(&m_view);
-    ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path("old.log"))));
-    const CParamDescriptor* channel = reopened.GetLogData().FindParam(*param);
-    ASSERT_NE(channel, nullptr);
-    for (int32_t i = 0; i < channel->GetCount(); ++i)
-        EXPECT_EQ(channel->GetSample(i).GetRawCount(), 1) << i;
-    reopened.SetParamsView(nullptr);
+    // An LD2 vehicle's samples keep the size the tool streamed.
+    const int kLd2EcuType = 4;
+    for (const bool ld2 : {false, true}) {
+        CVelmoraDoc reopened(m_settings, m_prompts);
+        reopened.SetParamsView(&m_view);
+        if (ld2)
+            reopened.GetLiveData().SetVehicleType(0, 0, kLd2EcuType);
+        ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path("old.log"))));
+        const CParamDescriptor* channel = reopened.GetLogData().FindParam(*param);
+        ASSERT_NE(channel, nullptr);
+        for (int32_t i = 0; i < channel->GetCount(); ++i)
+            EXPECT_EQ(channel->GetSample(i).GetRawCount(), ld2 ? 2 : 1) << i;
+        reopened.SetParamsView(nullptr);
+    }
 }
 
 TEST_F(VelmoraDocTest, TheE40OptionConvertsTheOpenLogAnewWithoutUnbindingIt)
