@@ -771,6 +771,8 @@ TEST_F(LegacyDownloadTest, ALegacyToolIsAskedToUploadAndItsLogArrivesByBlockTran
     EXPECT_TRUE(m_document.HasLogData());
     EXPECT_TRUE(m_document.IsModified());
     EXPECT_EQ(m_document.GetToolInfo().XPathString("//ravl_version/@part"), "u0000");
+    // The legacy vehicle's identity says it has no live data.
+    EXPECT_EQ(Field("STATUS"), "(Live Data Unavailable)");
     EXPECT_FALSE(std::filesystem::exists(CVelmoraDoc::DownloadFilePath()));
     EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
 }
