@@ -26,11 +26,12 @@ declare -A max_len=(
   [binary_log]=4096
   [frames]=4096
   [tool_reply]=4096
+  [log_download]=16384
   [live_packets]=4096
   [vehicle_file]=8192
   [key_file]=1024
 )
-targets=(container lzf_stream log_document binary_log frames tool_reply live_packets vehicle_file key_file)
+targets=(container lzf_stream log_document binary_log frames tool_reply log_download live_packets vehicle_file key_file)
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null

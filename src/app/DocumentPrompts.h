@@ -2,6 +2,7 @@
 // What the document asks of the user: message boxes, the save question, file names and the log
 // notes. The main window answers with real dialogs; tests answer with fakes.
 #include <QString>
+#include <QStringList>
 
 class IDocumentPrompts
 {
@@ -24,6 +25,9 @@ public:
     // A text to read under its caption, with OK (what the tool said of itself, the vehicle or
     // its trouble codes).
     virtual void ShowInformation(const QString& caption, const QString& text) = 0;
+    // The tool's logs to choose from: chosen gets the names picked, as the list shows them and
+    // in its order; false when the user cancelled.
+    virtual bool ChooseDownloadFiles(const QStringList& names, QStringList& chosen) = 0;
     // One of the program's HTML pages in a window of its own ("SUPPORTED.HTM").
     virtual void ShowPage(const QString& pageName) = 0;
 

@@ -4,6 +4,7 @@
 #include "app/DocumentPrompts.h"
 #include "app/FrameCommands.h"
 #include "app/LiveRecording.h"
+#include "app/WaitCursorGuard.h"
 #include "comm/CommThread.h"
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
@@ -16,6 +17,7 @@
 #include "dialogs/ProgressBand.h"
 #include "dialogs/TransferProgressDlg.h"
 #include "dialogs/WaitDialog.h"
+#include "live/LiveData_EcuBase.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
 #include "util/SecureFile.h"
@@ -36,17 +38,15 @@
 
 namespace {
 
-// The wait cursor while the document reads or writes a file.
-class WaitCursorGuard
-{
-public:
-    WaitCursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursorGuard() { QApplication::restoreOverrideCursor(); }
-    WaitCursorGuard(const WaitCursorGuard&) = delete;
-    WaitCursorGuard& operator=(const WaitCursorGuard&) = delete;
-};
-
 CVelmoraDoc* g_CurrentDocument = nullptr;
+
+// A copy of the element the path selects, or none.
+std::unique_ptr<TiXmlElement> CopyElement(const CXmlDom& document, const char* path)
+{
+    const TiXmlNode* node = document.XPathNode(path);
+    const TiXmlElement* element = node ? node->ToElement() : nullptr;
+    return std::unique_ptr<TiXmlElement>(element ? static_cast<TiXmlElement*>(element->Clone()) : nullptr);
+}
 
 } // namespace
 
@@ -255,6 +255,15 @@ bool CVelmoraDoc::SaveModified()
     return OnFileSave();
 }
 
+void CVelmoraDoc::OnCloseDocument()
+{
+    StopPlayback();
+    // The tree takes the keyboard, so no view of the container is asked for anything while
+    // the container goes.
+    if (m_paramTree)
+        m_paramTree->setFocus();
+}
+
 bool CVelmoraDoc::OnNewDocument()
 {
     if (!SaveModified())
@@ -345,10 +354,12 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
     // The range is that of the parameters the tabs show, so it is taken once they are restored:
     // the slider spans the log as soon as it is open, and every tab starts at its first sample.
     UpdatePlaybackRange(nullptr, nullptr, true);
-    if (layout) {
-        message = restored ? "&nbsp;" : "Could not restore dashboard.";
-        m_dashboardLoaded = true;
-    }
+    // A log without its dashboard plays, but the file is not a whole log document: the user is
+    // told so.
+    if (!layout)
+        return false;
+    message = restored ? "&nbsp;" : "Could not restore dashboard.";
+    m_dashboardLoaded = true;
     return true;
 }
 
@@ -371,7 +382,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     const std::string file = path.toStdString();
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", "Loading " + file);
-        const WaitCursorGuard waitCursor;
+        const CWaitCursorGuard waitCursor;
         const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Loading ") + path);
         StopPlayback();
         if (m_dashboardList)
@@ -395,11 +406,12 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         message = LoadResString(40);
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument");
     }
+    const bool playable = m_logData.HasSamples();
     SetLayoutModified(false, false);
     // A file that cannot be read still becomes the document's file, so the title says which
     // one failed and it can be tried again; what was read of it is not that file's log, so
-    // saving asks for a name.
-    m_holdsFile = success;
+    // saving asks for a name. A log that plays although the file is incomplete is that file's.
+    m_holdsFile = playable;
     SetPathName(path);
     emit RecentFilesChanged();
     // The playback and cursor keys go to the log's chart or gauges, not to the tab strip.
@@ -412,7 +424,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         // The notes come up once the log is on screen, not in the middle of opening it.
         QTimer::singleShot(0, this, [this] { OnCommand(ID_SHOW_LOG_NOTES); });
     }
-    return success;
+    return playable;
 }
 
 std::unique_ptr<CTransferProgressDlg> CVelmoraDoc::MakeProgressDialog(const QString& caption) const
@@ -479,10 +491,22 @@ void CVelmoraDoc::SpecifyLogVehicle()
     SpecifyVehicle(vehicle.GetVin(), vehicle.GetCalId(), vehicle, false, false);
 }
 
+bool CVelmoraDoc::IsLd2Vehicle() const
+{
+    try {
+        return m_liveData.GetEcu().GetBusType() == kBusLd2;
+    } catch (...) {
+        return false; // a vehicle of no known family
+    }
+}
+
 void CVelmoraDoc::AlignSampleSizes()
 {
     // Older logs may store a parameter's samples with another byte count than its definition
-    // now has; the samples are read with the definition's size.
+    // now has; the samples are read with the definition's size. An LD2 vehicle's parameters
+    // are sized by what the tool streamed, not by their definitions.
+    if (IsLd2Vehicle())
+        return;
     for (int32_t index = 0; index < m_logData.GetChannelCount(); ++index) {
         CParamDescriptor* channel = m_logData.GetChannel(index);
         if (!channel)
@@ -505,12 +529,14 @@ bool CVelmoraDoc::OnSaveDocument(const QString& path)
 {
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnSaveDocument", "Saving " + path.toStdString());
-        const WaitCursorGuard waitCursor;
+        const CWaitCursorGuard waitCursor;
         const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Saving ") + path);
         ShowProgress(progress.get(), 10);
-        const TiXmlNode* toolInfo = m_toolInfo.XPathNode("//ravl_version");
-        const TiXmlNode* vehicleInfo = m_vehicleInfo.XPathNode("//get_vehicle_id");
+        const std::unique_ptr<TiXmlElement> toolInfo = CopyElement(m_toolInfo, "//ravl_version");
+        const std::unique_ptr<TiXmlElement> vehicleInfo = CopyElement(m_vehicleInfo, "//get_vehicle_id");
         ShowProgress(progress.get(), 20);
+        // A running link's analog inputs are the ones the samples were taken with.
+        CloneCommToolInfo();
         std::unique_ptr<TiXmlElement> layout;
         if (m_paramsView)
             layout.reset(m_paramsView->WriteAsXml());
@@ -519,8 +545,7 @@ bool CVelmoraDoc::OnSaveDocument(const QString& path)
         // log and the dashboard at once.
         CProgressBand band(progress.get(), 20, 100);
         const auto write = [&](const CSlicedText::Receiver& receiver) {
-            CLogDocumentWriter::Write(receiver, toolInfo ? toolInfo->ToElement() : nullptr,
-                                      vehicleInfo ? vehicleInfo->ToElement() : nullptr, m_logData, layout.get(), &band);
+            CLogDocumentWriter::Write(receiver, toolInfo.get(), vehicleInfo.get(), m_logData, layout.get(), &band);
         };
         CSecureFile file;
         if (!file.SaveText(write, path.toStdString()))

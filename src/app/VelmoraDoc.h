@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -165,6 +166,8 @@ public:
     bool PromptLogNotes();
     // Asks whether to save a modified log; false when the user cancelled.
     bool SaveModified();
+    // The window closes with the document: playback ends and the keyboard leaves the views.
+    void OnCloseDocument();
 
     // Display options: every view is told and shows the same moment again.
     void ApplyGaugeTheme(int theme);
@@ -228,6 +231,20 @@ public:
     void OnDiagnosticsFailure();
     void OnShowSupportedVehicles();
 
+    // Log download from the tool (VelmoraDocDownload.cpp): one log to play at once, or several
+    // saved one after the other into a folder the user chose.
+    void OnDownloadLogData();
+    void OnFileListResult(const std::string& reply);
+    void OnFileListFailure();
+    // Queues the download of the tool's log of that name ("" for a tool that cannot list them).
+    void DoFileDownloadData(const QString& name);
+    void OnLogDownloadSuccess();
+    void OnLogDownloadFailure();
+    // Several logs are being downloaded and saved.
+    bool IsDownloadInProgress() const { return m_downloadInProgress; }
+    // The file each download arrives in.
+    static std::string DownloadFilePath();
+
     // The vehicle (VelmoraDocVehicle.cpp): what the tool and the vehicle said of themselves,
     // the vehicle's parameter definitions and which of them it supports.
     void OnUpdateToolInfo();
@@ -287,6 +304,7 @@ private:
     static void ShowProgress(CTransferProgressDlg* progress, int position);
     void SpecifyLogVehicle();
     void AlignSampleSizes();
+    bool IsLd2Vehicle() const;
     void ReportOpenFailure(const std::string& message);
     // The information page while a log opens, and after.
     void ShowOpeningPage();
@@ -304,6 +322,17 @@ private:
     bool OnLinkCommand(int command);
     void OnInfrequentPidsToggled();
     void ShowInformation(unsigned captionId, const std::string& text);
+    // The download's steps (VelmoraDocDownload.cpp).
+    bool DoPromptForFiles();
+    bool ChooseLogToPlay(const QStringList& names);
+    bool ChooseLogsToSave(const QStringList& names);
+    void CancelDownload();
+    void EndDownloadSequence();
+    bool ReadDownloadedFile(std::string& message);
+    bool ReadDownloadedLegacyLog(const std::string& path, std::string& message);
+    void ShowDownloadedLog();
+    bool SaveDownloadedLog();
+    QString DownloadTargetPath(const QString& name) const;
     // The vehicle's steps (VelmoraDocVehicle.cpp).
     void SendBusFilter();
     void LoadVehicleRecords(const CVehicleIdentifier& vehicle, const std::string& key, bool live);
@@ -362,4 +391,12 @@ private:
     QString m_pathName;
     // The file at the path holds this log: false for a new document and after a failed open.
     bool m_holdsFile = false;
+    // Several logs downloaded one after the other: the folder they are saved in, their names
+    // and the next to save. The file the user named in the save dialog was already agreed to
+    // be replaced there.
+    bool m_downloadInProgress = false;
+    QString m_downloadFolder;
+    QStringList m_pendingDownloads;
+    int m_nextDownload = 0;
+    QString m_confirmedTarget;
 };

@@ -118,10 +118,7 @@ bool CVelmoraDoc::CanChangeConnectionOptions() const
 bool CVelmoraDoc::QueryLinkCommand(int command, CCommandState& state) const
 {
     switch (command) {
-    case ID_DOWNLOAD_LOG_DATA:
-        // The download arrives with its own dialogs; until then it stays disabled.
-        state.enabled = false;
-        return true;
+    case ID_DOWNLOAD_LOG_DATA: state.enabled = CanDownload(); return true;
     case ID_REAL_TIME_DATA_MODE:
         state.enabled = IsStopped() && IsLinkReady() && (IsKeyOn() || g_PidRecordMgr.AnyPidSupported());
         return true;
@@ -143,6 +140,10 @@ bool CVelmoraDoc::QueryLinkCommand(int command, CCommandState& state) const
 bool CVelmoraDoc::OnLinkCommand(int command)
 {
     switch (command) {
+    case ID_DOWNLOAD_LOG_DATA:
+        if (CanDownload())
+            OnDownloadLogData();
+        return true;
     case ID_REAL_TIME_DATA_MODE: OnStartRealTimeMode(); return true;
     case ID_REQUERY_VEHICLE_INFO: OnRetryVehicleInfo(); return true;
     case ID_DISCONNECT_FROM_TOOL: OnDisconnectFromTool(); return true;
@@ -294,6 +295,8 @@ void CVelmoraDoc::OnCommRelay(int id)
     case CommPost::ID_COMM_DIAGNOSTICS_FAILED: OnDiagnosticsFailure(); break;
     case LivePost::ID_COMM_PID_SUPPORT_FAILED: OnPidSupportedFailure(); break;
     case LivePost::ID_COMM_PID_SUPPORT_INIT_FAILED: OnPidSupportedInitFailure(); break;
+    case CommPost::ID_COMM_LOG_DOWNLOADED: OnLogDownloadSuccess(); break;
+    case CommPost::ID_COMM_LOG_DOWNLOAD_FAILED: OnLogDownloadFailure(); break;
     // The menu commands that are relayed on purpose.
     case ID_SHOW_LOG_NOTES: PromptLogNotes(); break;
     case ID_DISCONNECT_FROM_TOOL: OnDisconnectFromTool(); break;
@@ -310,6 +313,8 @@ void CVelmoraDoc::OnCommResult(int id, const std::string& text)
     case CommPost::ID_COMM_LIVE_DATA_FAILED: OnLiveDataFailure(text); break;
     case CommPost::ID_COMM_DIAGNOSTICS_RESULT: OnDiagnosticsResult(text); break;
     case LivePost::ID_COMM_PID_SUPPORT_RESULT: OnPidSupportedSuccess(text); break;
+    case CommPost::ID_COMM_FILE_LIST_RESULT: OnFileListResult(text); break;
+    case CommPost::ID_COMM_FILE_LIST_FAILED: OnFileListFailure(); break;
     default:
         g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnCommResult",
                          "OnCommResult called with unknown wParam message ID!");

@@ -11,7 +11,11 @@ constexpr uint32_t WM_XMLRPC_MODE_ENTERED = 0x8023;
 constexpr uint32_t WM_COMM_RESULT = 0x8025;
 constexpr uint32_t WM_BINARY_STREAM_MODE_ENTERED = 0x8038;
 
+constexpr uintptr_t ID_COMM_FILE_LIST_RESULT = 205;
+constexpr uintptr_t ID_COMM_FILE_LIST_FAILED = 206;
 constexpr uintptr_t ID_PLAYBACK_STOP = 32783;
+constexpr uintptr_t ID_COMM_LOG_DOWNLOADED = 32811;
+constexpr uintptr_t ID_COMM_LOG_DOWNLOAD_FAILED = 32812;
 constexpr uintptr_t ID_COMM_VEHICLE_INFO_READY = 32813;
 constexpr uintptr_t ID_COMM_TOOL_INFO_READY = 32814;
 constexpr uintptr_t ID_COMM_LIVE_DATA_FAILED = 32815;

@@ -211,10 +211,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_settings.setValue(QString::fromLatin1(kWindowStateKey), saveState());
     // A recording ends, with its own save question, before the log is given up.
     m_document.StopPlayback();
-    if (m_document.SaveModified())
+    if (m_document.SaveModified()) {
+        m_document.OnCloseDocument();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

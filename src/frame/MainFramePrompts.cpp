@@ -1,6 +1,7 @@
 #include "frame/MainFramePrompts.h"
 
 #include "dialogs/CancelContinueDlg.h"
+#include "dialogs/FileDownloadSel.h"
 #include "dialogs/InfoDlg.h"
 #include "dialogs/LogNotesDialog.h"
 #include "views/pages/WebDialog.h"
@@ -70,4 +71,17 @@ void CMainFramePrompts::ShowPage(const QString& pageName)
 {
     CWebDialog dialog(pageName, m_parent);
     dialog.exec();
+}
+
+bool CMainFramePrompts::ChooseDownloadFiles(const QStringList& names, QStringList& chosen)
+{
+    CFileDownloadSel dialog(names, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    chosen.clear();
+    for (int index = 0; index < dialog.GetSelectedCount(); ++index) {
+        dialog.SelectFile(index);
+        chosen << dialog.GetSelectedName();
+    }
+    return true;
 }

@@ -17,6 +17,7 @@ public:
     bool AskYesNo(const QString& text, Icon icon) override;
     bool AskCancelContinue(int page) override;
     void ShowInformation(const QString& caption, const QString& text) override;
+    bool ChooseDownloadFiles(const QStringList& names, QStringList& chosen) override;
     void ShowPage(const QString& pageName) override;
 
 private:

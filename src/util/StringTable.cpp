@@ -46,6 +46,8 @@ const std::map<unsigned, const char*>& StringTable()
         {59, "Selecting every parameter at this top level may take several minutes.\nAre you sure you want to do "
              "this?"},
         {60, "Click \"Yes\" to re-query the supported parameter data from the vehicle.  This may take a few minutes."},
+        {62, "On your Ravlin, select Options.<BR/>Then select Troubleshooting.<BR/>Then select Log Upload.<BR/>The "
+             "transfer may take several minutes."},
         {100, "The program's window system could not be started."},
         {131, "PIDs"},
         {207, "EXTERNAL"},

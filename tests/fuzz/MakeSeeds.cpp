@@ -6,6 +6,7 @@
 #include "EngineModel.h"
 #include "LegacyLog.h"
 #include "LinkFuzzSupport.h"
+#include "ToolReplies.h"
 #include "data/LogData.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
@@ -195,6 +196,19 @@ void WriteToolReplySeeds()
     WriteSeed("tool_reply", "payload.bin", withPayload);
 }
 
+void WriteLogDownloadSeeds()
+{
+    WriteSeed("log_download", "log.xml", BytesOf(LogDocument("4", "LOG0001", CEngineModel(), 3)));
+    WriteSeed("log_download", "complaint.xml", BytesOf(LogDocument("4", "LOG0001", CEngineModel(), 3, "Log bad")));
+    WriteSeed("log_download", "status_only.xml",
+              BytesOf("<ravl_rpc seq='4'><ravl_rpc_response query='get_log_data' status='File Not Found'/>"
+                      "</ravl_rpc>"));
+    WriteSeed("log_download", "file_list.xml",
+              BytesOf("<ravl_rpc seq='5'><ravl_rpc_response query='file_list_directory' status='Success'>"
+                      "<file_list dir='data_logs' count='4'><file name='LOG0001'/><file name='../up'/>"
+                      "<file name='/abs'/><file name=''/></file_list></ravl_rpc_response></ravl_rpc>"));
+}
+
 void WriteFrameSeeds()
 {
     const LinkSecret secret = ProgramLinkSecret();
@@ -285,6 +299,7 @@ int main(int argc, char** argv)
     WriteLzfSeeds();
     WriteBinaryLogSeeds();
     WriteToolReplySeeds();
+    WriteLogDownloadSeeds();
     WriteFrameSeeds();
     WriteVehicleSeeds();
     WriteKeyFileSeeds();

@@ -154,6 +154,20 @@ std::string CEmulatedTuner::LogDocumentFor(const std::string& name) const
     return LogDocument("0", name, m_engine, m_config.logSamples);
 }
 
+std::string CEmulatedTuner::DownloadedLog(const std::string& seq, const std::string& name)
+{
+    std::string error;
+    bool empty = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        error = m_config.faults.logDataError;
+        empty = m_config.faults.emptyLogs > 0;
+        if (empty)
+            --m_config.faults.emptyLogs;
+    }
+    return LogDocument(seq, name, m_engine, empty ? 0 : m_config.logSamples, error);
+}
+
 uint32_t CEmulatedTuner::NowMs() const
 {
     return static_cast<uint32_t>(SteadyMs() - m_startMs);
@@ -393,8 +407,11 @@ void CEmulatedTuner::AnswerQuery(const RpcQuery& query, size_t index, const std:
         std::string file = query.Attribute("file");
         if (file.size() > 4 && file.compare(file.size() - 4, 4, ".LOG") == 0)
             file.erase(file.size() - 4);
+        // A program that cannot ask for the list asks without a name: it gets the newest log.
+        if (file.empty() && !m_config.logNames.empty())
+            file = m_config.logNames.back();
         if (std::find(m_config.logNames.begin(), m_config.logNames.end(), file) != m_config.logNames.end())
-            result.text = LogDocument(seq, file, m_engine, m_config.logSamples);
+            result.text = DownloadedLog(seq, file);
         else
             reply.AddResponse(name, "File Not Found");
     } else if (name == "get_diagnostics") {

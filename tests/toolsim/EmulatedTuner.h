@@ -47,6 +47,8 @@ struct ToolSimFaults
     bool hangUpMidReply = false; // the next reply breaks off in its first frame and the line closes
     int idleAfterPackets = -1; // data packets before the stream has only idle ones; -1 never
     int abandonStreamAfterPackets = -1; // data packets before the tuner gives up the stream
+    std::string logDataError; // downloaded logs hold nothing but this complaint; empty none
+    int emptyLogs = 0; // downloaded logs without samples
     std::set<int> corruptBlocks; // blocks (counted from 1) first sent with a bad checksum
     std::set<int> repeatedBlocks; // blocks sent once more after their acknowledgement
 };
@@ -61,6 +63,7 @@ struct ToolSimConfig
     ToolIdentity identity;
     uint32_t streamIntervalMs = 100; // one set of packets per interval
     int logSamples = 300; // samples per parameter of a downloaded log
+    // The logs it holds, oldest first; "get_log_data" without a name sends the newest.
     std::vector<std::string> logNames = {"LOG0001", "LOG0002"};
     int legacySamples = 40; // samples per parameter of the legacy log
     size_t legacyBlockSize = 128;
@@ -127,6 +130,7 @@ private:
     bool TakeFault(int ToolSimFaults::*count);
     int FillReply(uint8_t* buffer, size_t room, size_t offset);
     int FillPackets(uint8_t* buffer, size_t room);
+    std::string DownloadedLog(const std::string& seq, const std::string& name);
     void UploadLegacyLog();
     int WaitBlockAnswer();
     uint32_t NowMs() const;

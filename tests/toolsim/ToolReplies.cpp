@@ -225,14 +225,20 @@ void AddDiagnostics(TiXmlElement* response)
     }
 }
 
-std::string LogDocument(const std::string& seq, const std::string& logName, const CEngineModel& engine, int samples)
+std::string LogDocument(const std::string& seq, const std::string& logName, const CEngineModel& engine, int samples,
+                        const std::string& error)
 {
     CRpcReply reply(seq);
-    TiXmlElement* response = reply.AddResponse("get_log_data");
-    AddAnalogConfig(response);
-    TiXmlElement* log = AddChild(response, "log_data");
+    TiXmlElement* root = reply.AddResponse("get_log_data")->Parent()->ToElement();
+    // The log goes beside the response, as children of the reply's root.
+    AddAnalogConfig(root);
+    TiXmlElement* log = AddChild(root, "log_data");
     log->SetAttribute("version", "1.0");
     log->SetAttribute("abbrev", "1");
+    if (!error.empty()) {
+        log->SetAttribute("error", error);
+        return reply.Text();
+    }
     AddChild(log, "notes")->LinkEndChild(new TiXmlText("Recorded by the tool as " + logName));
     TiXmlElement* parameters = AddChild(log, "parameters");
     parameters->SetAttribute("busid", "LEGACY");

@@ -68,8 +68,11 @@ void AddPidSupport(TiXmlElement* response, const RpcQuery& query);
 void AddFileList(TiXmlElement* response, const std::vector<std::string>& logNames);
 void AddDiagnostics(TiXmlElement* response);
 
-// The document a "get_log_data" request downloads: the analog inputs and the log itself.
-std::string LogDocument(const std::string& seq, const std::string& logName, const CEngineModel& engine, int samples);
+// The document a "get_log_data" request downloads: the response, and beside it the analog
+// inputs and the log itself with samples per parameter; with an error, the log holds nothing
+// but that complaint.
+std::string LogDocument(const std::string& seq, const std::string& logName, const CEngineModel& engine, int samples,
+                        const std::string& error = std::string());
 
 // Bytes of a hex attribute ("0C0D" gives 0C 0D); odd or bad digits end the list.
 std::vector<uint8_t> HexBytes(const std::string& text);

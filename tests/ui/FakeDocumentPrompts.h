@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class FakeDocumentPrompts : public IDocumentPrompts
 {
@@ -36,7 +37,17 @@ public:
     bool AskYesNo(const QString& text, Icon) override
     {
         questions << text;
-        return yesNoAnswer;
+        return yesNoAnswers.isEmpty() ? yesNoAnswer : yesNoAnswers.takeFirst();
+    }
+    bool ChooseDownloadFiles(const QStringList& names, QStringList& chosen) override
+    {
+        offeredDownloads << names;
+        if (onDownloadChoice)
+            onDownloadChoice();
+        if (!downloadChoice)
+            return false;
+        chosen = *downloadChoice;
+        return true;
     }
     bool AskCancelContinue(int page) override
     {
@@ -56,6 +67,13 @@ public:
     // Runs when the save question is asked, to look at the document at that moment.
     std::function<void()> onSaveQuestion;
     bool yesNoAnswer = true;
+    // The answers to the Yes/No questions in turn, before yesNoAnswer.
+    QList<bool> yesNoAnswers;
+    // The logs picked from the tool's list; none cancels the choice.
+    std::optional<QStringList> downloadChoice;
+    QList<QStringList> offeredDownloads;
+    // Runs when the logs are offered, to change the tool's behaviour for the download.
+    std::function<void()> onDownloadChoice;
     // The answers to the wizard's pages in turn: true for Continue; Cancel when they run out.
     QList<bool> wizardAnswers;
     QList<int> wizardPages;

@@ -1,7 +1,8 @@
 // The program's link to the emulated tuner over a pseudo-terminal, through the document and the
 // main window as the user drives them: connecting, the tool's and the vehicle's identity, the
 // vehicle's supported parameters, real-time data mode, parameters picked in the tree, recording,
-// re-querying, disconnecting, the serial-speed wizard and a line that closes while recording.
+// re-querying, disconnecting, the serial-speed wizard, a line that closes while recording, and
+// downloading the logs the tuner recorded.
 #include "CommThreadTestSupport.h"
 #include "FakeDocumentPrompts.h"
 #include "TestSupport.h"
@@ -11,9 +12,12 @@
 #include "app/VelmoraDoc.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
+#include "data/ParamDescriptor.h"
+#include "data/PidRecordKey.h"
 #include "dialogs/CancelContinueDlg.h"
 #include "frame/MainFrame.h"
 #include "frame/UiThreadBridge.h"
+#include "util/SecureFile.h"
 #include "views/chart/ParamChartView.h"
 #include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamsView.h"
@@ -27,8 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -451,4 +461,343 @@ TEST_F(LiveLinkTest, ClosingTheWindowWhileRecordingStopsTheRecordingFirst)
     EXPECT_TRUE(stoppedAtQuestion);
     EXPECT_TRUE(m_tuner.StreamHalted() || PumpUntil([this] { return m_tuner.StreamHalted(); }));
     m_prompts.onSaveQuestion = nullptr;
+}
+
+namespace {
+
+ToolSimConfig TunerWithLogs(std::vector<std::string> names)
+{
+    ToolSimConfig config = QuickTunerConfig();
+    config.logNames = std::move(names);
+    return config;
+}
+
+// The text of a log document the program saved.
+std::string SavedLogText(const std::string& path)
+{
+    CSecureFile file;
+    if (!file.LoadData(path))
+        return std::string();
+    return std::string(file.GetData(), static_cast<size_t>(file.GetSize()));
+}
+
+class LogDownloadTest : public LiveLinkTest
+{
+protected:
+    explicit LogDownloadTest(ToolSimConfig config = QuickTunerConfig()) : LiveLinkTest(std::move(config)) {}
+
+    // Download, and wait until no request to the tool is outstanding any more.
+    bool DownloadUntilDone(const std::function<bool()>& done)
+    {
+        EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
+        m_document.OnCommand(ID_DOWNLOAD_LOG_DATA);
+        return PumpUntil([this, &done] { return !m_document.IsPidQueryInProgress() && done(); });
+    }
+    // Every channel of the log is bound to the records the manager holds now, and converts.
+    void ExpectChannelsBoundToTheirRecords()
+    {
+        CLogData& log = m_document.GetLogData();
+        ASSERT_GT(log.GetChannelCount(), 0);
+        for (int32_t index = 0; index < log.GetChannelCount(); ++index) {
+            const CParamDescriptor* channel = log.GetChannel(index);
+            const uint32_t address = channel->GetAddress()->GetAddress32();
+            EXPECT_EQ(channel->GetPidRecord(), g_PidRecordMgr.FindRecord(CPidRecordKey(address, "PCM"))) << address;
+            EXPECT_FALSE(channel->GetValueText(0).empty()) << address;
+        }
+    }
+    std::vector<std::string> RequestedLogs() const
+    {
+        std::vector<std::string> files;
+        for (const std::string& text : m_tuner.RequestTexts()) {
+            const RpcRequest request = ParseRpcRequest(text);
+            for (const RpcQuery& query : request.queries) {
+                if (query.name == "get_log_data")
+                    files.push_back(query.Attribute("file"));
+            }
+        }
+        return files;
+    }
+};
+
+} // namespace
+
+TEST_F(LogDownloadTest, OneLogDownloadedPlaysAtOnceAndSaveProposesTheToolsName)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    m_prompts.yesNoAnswers = {true};
+    m_prompts.downloadChoice = QStringList{"LOG0002"};
+    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+
+    EXPECT_EQ(m_prompts.offeredDownloads, QList<QStringList>{QStringList({"LOG0001", "LOG0002"})});
+    EXPECT_EQ(m_prompts.questions, QStringList{"Download a Log File for Playback?"});
+    EXPECT_EQ(RequestedLogs(), std::vector<std::string>{"LOG0002.LOG"});
+    EXPECT_EQ(Page(), "PLAY_BACK.HTM");
+    EXPECT_EQ(Field("STATUS"), "Log Data Downloaded");
+    EXPECT_EQ(Field("ERROR"), "&nbsp;");
+    EXPECT_EQ(m_document.GetLogData().GetNotes(), "Recorded by the tool as LOG0002");
+    EXPECT_TRUE(m_document.HasLogData());
+    EXPECT_TRUE(m_document.IsModified());
+    EXPECT_FALSE(std::filesystem::exists(CVelmoraDoc::DownloadFilePath())) << "loaded, the transfer file goes";
+    EXPECT_FALSE(m_document.IsWaitDialogShown());
+    EXPECT_GT(TreeParamCount(), 0);
+    ExpectChannelsBoundToTheirRecords();
+    for (int command : {ID_DOWNLOAD_LOG_DATA, ID_DISCONNECT_FROM_TOOL, ID_REQUERY_VEHICLE_INFO, ID_FILE_SAVE})
+        EXPECT_TRUE(Enabled(command)) << command;
+
+    ScopedTempDir saved;
+    m_prompts.fileAnswer = QString::fromStdString(saved.Path() + "/kept.log");
+    ASSERT_TRUE(m_document.OnFileSave());
+    EXPECT_EQ(m_prompts.suggestions.last(), QStringLiteral("LOG0002.LOG"));
+    EXPECT_NE(SavedLogText(saved.Path() + "/kept.log").find("Recorded by the tool as LOG0002"), std::string::npos);
+}
+
+// What the download shows when the list or the log does not come as it should; the link stays
+// usable every time.
+TEST_F(LogDownloadTest, FailedOrUnreadableDownloadsAreReportedAndEndTheRequest)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    struct Case
+    {
+        const char* what;
+        std::function<void(ToolSimFaults&)> listFault; // ordered before the list is asked for
+        std::function<void(ToolSimFaults&)> logFault; // ordered once the list came
+        std::string message; // the message box
+        std::string error; // the page's ERROR
+    };
+    const std::string none;
+    const Case cases[] = {
+        {"the list query fails", [](ToolSimFaults& f) { f.failingQueries = {"file_list_directory"}; }, nullptr,
+         "There was a failure querying the list of log files on the Tool.", none},
+        {"the transfer fails", nullptr,
+         [](ToolSimFaults& f) {
+             f.silentQueries = {{"get_log_data", 3}};
+         },
+         none, "Unable to download log data.<BR/>Does the tool have a recorded log?"},
+        {"the download is not XML", nullptr, [](ToolSimFaults& f) { f.nonXmlReplies = 1; }, none,
+         "Downloaded file has incorrect format."},
+        {"the tool complains in the log", nullptr, [](ToolSimFaults& f) { f.logDataError = "Log <memory> bad"; }, none,
+         "Log &lt;memory&gt; bad"},
+        {"the tool sends an empty log", nullptr, [](ToolSimFaults& f) { f.emptyLogs = 1; }, none,
+         "LOG0001.LOG --> downloaded Data Log was empty."},
+        {"the tool reports a problem", nullptr,
+         [](ToolSimFaults& f) {
+             f.failingQueries = {"get_log_data"};
+             f.failureStatus = "Busy";
+         },
+         none, "The problem reported was: &#39;Busy&#39;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolSimFaults listFaults;
+        if (c.listFault)
+            c.listFault(listFaults);
+        m_tuner.SetFaults(listFaults);
+        m_prompts.messages.clear();
+        m_prompts.yesNoAnswers = {true};
+        m_prompts.downloadChoice = QStringList{"LOG0001"};
+        m_prompts.onDownloadChoice = [this, &c] {
+            ToolSimFaults logFaults;
+            if (c.logFault)
+                c.logFault(logFaults);
+            m_tuner.SetFaults(logFaults);
+        };
+        GetInfoPageState().SetInfoPageField("ERROR", "");
+        const bool expectBox = !c.message.empty();
+        ASSERT_TRUE(DownloadUntilDone([this, &c, expectBox] {
+            return expectBox ? !m_prompts.messages.isEmpty() : Field("ERROR") == c.error;
+        })) << Field("ERROR");
+        if (expectBox) {
+            EXPECT_EQ(m_prompts.messages, QStringList{QString::fromStdString(c.message)});
+        }
+        EXPECT_FALSE(m_document.IsDownloadInProgress());
+        EXPECT_FALSE(m_document.IsWaitDialogShown());
+        EXPECT_FALSE(m_document.HasLogData());
+        for (int command : {ID_DOWNLOAD_LOG_DATA, ID_DISCONNECT_FROM_TOOL, ID_REQUERY_VEHICLE_INFO})
+            EXPECT_TRUE(PumpUntil([this, command] { return Enabled(command); })) << command;
+    }
+    m_prompts.onDownloadChoice = nullptr;
+    m_tuner.SetFaults(ToolSimFaults());
+}
+
+TEST_F(LogDownloadTest, CancellingAnyQuestionEndsTheDownload)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    struct Case
+    {
+        const char* what;
+        QList<bool> answers;
+        std::optional<QStringList> choice;
+        QString file;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"no to both questions", {false, false}, QStringList{"LOG0001"}, "x.log", {}},
+        {"the choice cancelled", {true}, std::nullopt, "x.log", {}},
+        {"two logs to play", {true}, QStringList{"LOG0001", "LOG0002"}, "x.log", {"Only One File can be Selected!"}},
+        {"the save dialog cancelled", {false, true}, QStringList{"LOG0001"}, QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompts.messages.clear();
+        m_prompts.yesNoAnswers = c.answers;
+        m_prompts.downloadChoice = c.choice;
+        m_prompts.fileAnswer = c.file;
+        ASSERT_TRUE(DownloadUntilDone([] { return Field("ERROR") == "Log download cancelled by user."; }));
+        EXPECT_EQ(m_prompts.messages, c.messages);
+        EXPECT_FALSE(m_document.IsDownloadInProgress());
+        EXPECT_TRUE(RequestedLogs().empty());
+        EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
+        GetInfoPageState().SetInfoPageField("ERROR", "");
+    }
+}
+
+namespace {
+
+// Logs whose names would leave the folder they are saved in, among three sound ones.
+class SeveralLogsTest : public LogDownloadTest
+{
+protected:
+    SeveralLogsTest()
+        : LogDownloadTest(TunerWithLogs({"../escaped", "LOG0001", "/tmp/absolute", "LOG0002", "sub/LOG9", "..", "",
+                                         std::string(300, 'L'), "LOG0003"}))
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(SeveralLogsTest, SavesEachChosenLogInListOrderIntoTheChosenFolderWithoutReplacingUnasked)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ScopedTempDir target;
+    const std::string folder = target.Path() + "/chosen";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder + "/LOG0002.LOG") << "the user's own file";
+    m_prompts.yesNoAnswers = {false, true, false}; // not for playback; several; keep LOG0002.LOG
+    m_prompts.downloadChoice = QStringList{"LOG0001", "LOG0002", "LOG0003"};
+    m_prompts.fileAnswer = QString::fromStdString(folder + "/first.log");
+    ASSERT_TRUE(DownloadUntilDone([] { return Field("STATUS") == "Downloaded and Saved LOG0003.LOG"; }))
+        << Field("STATUS") << " " << Field("ERROR");
+
+    EXPECT_EQ(m_prompts.offeredDownloads, QList<QStringList>{QStringList({"LOG0001", "LOG0002", "LOG0003"})})
+        << "names that would leave the folder are not offered";
+    EXPECT_EQ(m_prompts.suggestions.last(), QStringLiteral("LOG0001.LOG"));
+    EXPECT_EQ(RequestedLogs(), (std::vector<std::string>{"LOG0001.LOG", "LOG0002.LOG", "LOG0003.LOG"}));
+    ASSERT_EQ(m_prompts.questions.size(), 3);
+    EXPECT_TRUE(m_prompts.questions[2].contains(QStringLiteral("LOG0002.LOG already exists")));
+    EXPECT_NE(SavedLogText(folder + "/LOG0001.LOG").find("Recorded by the tool as LOG0001"), std::string::npos);
+    EXPECT_NE(SavedLogText(folder + "/LOG0003.LOG").find("Recorded by the tool as LOG0003"), std::string::npos);
+    std::ifstream kept(folder + "/LOG0002.LOG");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/first.log"));
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(target.Path()))
+        written.push_back(entry.path().lexically_relative(target.Path()).string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"chosen", "chosen/LOG0001.LOG", "chosen/LOG0002.LOG", "chosen/LOG0003.LOG"}));
+    EXPECT_EQ(Field("ERROR"), "");
+    EXPECT_FALSE(m_document.IsDownloadInProgress());
+    EXPECT_FALSE(m_document.IsModified());
+    EXPECT_EQ(m_document.GetPathName().toStdString(), folder + "/LOG0003.LOG");
+    ExpectChannelsBoundToTheirRecords();
+    EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
+}
+
+TEST_F(SeveralLogsTest, AFailedSaveIsReportedAndEndsTheDownload)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ScopedTempDir target;
+    // The chosen folder goes before the first log arrives: nothing can be saved there.
+    const std::string folder = target.Path() + "/gone";
+    std::filesystem::create_directory(folder);
+    m_prompts.yesNoAnswers = {false, true};
+    m_prompts.downloadChoice = QStringList{"LOG0001", "LOG0002"};
+    m_prompts.fileAnswer = QString::fromStdString(folder + "/LOG0001.LOG");
+    m_prompts.onDownloadChoice = [&folder] { std::filesystem::remove_all(folder); };
+    ASSERT_TRUE(DownloadUntilDone([] { return Field("STATUS") == "Download stopped"; })) << Field("STATUS");
+    m_prompts.onDownloadChoice = nullptr;
+
+    EXPECT_EQ(Field("ERROR"), "The downloaded log could not be saved as " + folder + "/LOG0001.LOG.");
+    EXPECT_EQ(RequestedLogs(), std::vector<std::string>{"LOG0001.LOG"}) << "the list ends at the failure";
+    EXPECT_FALSE(m_document.IsDownloadInProgress());
+    EXPECT_TRUE(m_document.IsModified()) << "the downloaded log can still be saved elsewhere";
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
+}
+
+namespace {
+
+class NoLogsTest : public LogDownloadTest
+{
+protected:
+    NoLogsTest() : LogDownloadTest(TunerWithLogs({})) {}
+};
+
+class LegacyDownloadTest : public LogDownloadTest
+{
+protected:
+    LegacyDownloadTest() : LogDownloadTest(QuickTunerConfig(ToolSimConfig::Kind::LegacyTool)) {}
+};
+
+} // namespace
+
+TEST_F(NoLogsTest, AToolWithoutLogsSaysSoAndLeavesNothingOutstanding)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(DownloadUntilDone([this] { return !m_prompts.messages.isEmpty(); }));
+    EXPECT_EQ(m_prompts.messages, QStringList{"No files were found on the tool for download."});
+    EXPECT_EQ(Field("ERROR"), "No files were found on the tool for download.");
+    EXPECT_TRUE(m_prompts.offeredDownloads.isEmpty());
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    EXPECT_EQ(m_document.GetRepliesExpected(), 0);
+    for (int command : {ID_DOWNLOAD_LOG_DATA, ID_DISCONNECT_FROM_TOOL, ID_REAL_TIME_DATA_MODE})
+        EXPECT_TRUE(Enabled(command)) << command;
+}
+
+TEST_F(LegacyDownloadTest, ALegacyToolIsAskedToUploadAndItsLogArrivesByBlockTransfer)
+{
+    m_document.OnCommand(ID_RECONNECT_TO_TOOL);
+    ASSERT_TRUE(PumpUntil([this] { return Enabled(ID_DOWNLOAD_LOG_DATA); }));
+    m_document.OnCommand(ID_DOWNLOAD_LOG_DATA);
+    EXPECT_EQ(Field("ERROR"), "On your Ravlin, select Options.<BR/>Then select Troubleshooting.<BR/>Then select Log "
+                              "Upload.<BR/>The transfer may take several minutes.");
+    EXPECT_EQ(Page(), "GET_INFO.HTM");
+    ASSERT_TRUE(PumpUntil([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+    EXPECT_FALSE(m_tuner.BlocksSent().empty());
+    EXPECT_TRUE(m_tuner.QueriesSeen().empty()) << "a legacy tool is asked nothing";
+    EXPECT_TRUE(m_prompts.offeredDownloads.isEmpty());
+    EXPECT_EQ(Page(), "PLAY_BACK.HTM");
+    EXPECT_TRUE(m_document.HasLogData());
+    EXPECT_TRUE(m_document.IsModified());
+    EXPECT_EQ(m_document.GetToolInfo().XPathString("//ravl_version/@part"), "u0000");
+    // The legacy vehicle's identity says it has no live data.
+    EXPECT_EQ(Field("STATUS"), "(Live Data Unavailable)");
+    EXPECT_FALSE(std::filesystem::exists(CVelmoraDoc::DownloadFilePath()));
+    EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
+}
+
+// A log opened from a file while the tuner is connected is saved with the analog inputs the
+// tuner has now.
+TEST_F(LiveLinkTest, SavingWhileConnectedTakesTheToolsAnalogInputs)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    CXmlDom reply(m_tuner.LogDocumentFor("LOG0001"));
+    const TiXmlNode* data = reply.XPathNode("//log_data");
+    ASSERT_NE(data, nullptr);
+    CXmlDom bare;
+    auto* root = new TiXmlElement("log_document");
+    root->LinkEndChild(data->Clone());
+    bare.LinkEndChild(root);
+    ScopedTempDir folder;
+    std::ofstream(folder.Path() + "/bare.xml") << bare.GetXml();
+    m_document.OpenDocumentFile(QString::fromStdString(folder.Path() + "/bare.xml"));
+    ASSERT_TRUE(m_document.HasLogData());
+    ASSERT_TRUE(m_document.GetLogData().GetAnalogInputs().empty());
+
+    m_prompts.fileAnswer = QString::fromStdString(folder.Path() + "/saved.log");
+    ASSERT_TRUE(m_document.OnFileSaveAs());
+    const std::string saved = SavedLogText(folder.Path() + "/saved.log");
+    EXPECT_NE(saved.find("Wideband AFR"), std::string::npos);
+    EXPECT_NE(saved.find("Exhaust Gas Temp"), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include "app/VelmoraDoc.h"
+#include "EngineModel.h"
 #include "FakeDocumentPrompts.h"
+#include "LegacyLog.h"
 #include "app/FrameCommands.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
@@ -164,6 +166,8 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
         {"does-not-exist.log", nullptr, invalid},
         {"no-log-data.xml", "<log_document/>", empty},
         {"no-samples.log", nullptr, empty},
+        {"bad-log-data.xml", "<log_document><log_data version=\"1.0\"/></log_document>",
+         "Log file contained invalid data."},
     };
     // A file the user may not read (root reads every file).
     if (geteuid() != 0) {
@@ -188,7 +192,11 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
         QCoreApplication::processEvents();
         EXPECT_EQ(m_prompts.messages.join(QStringLiteral("|")).toStdString(), "Log File Error\n" + c.expected)
             << c.name;
+        EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "CRITICAL_FAILURE.HTM") << c.name;
+        EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE1"], "Log File Error") << c.name;
+        EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE2"], c.expected) << c.name;
     }
+    GetInfoPageState().Reset();
     EXPECT_EQ(ReadFileBytes(Path("drive.log")), saved);
 }
 
@@ -228,7 +236,27 @@ TEST_F(VelmoraDocTest, AfterAFailedOpenSavingAsksForANameFirst)
     EXPECT_TRUE(m_prompts.fileTitles.isEmpty());
 }
 
-TEST_F(VelmoraDocTest, ALogWithoutItsDashboardOpensAndPlays)
+// A legacy tuner's log names neither tool nor vehicle: the built-in ones stand in, and it plays
+// without a dashboard.
+TEST_F(VelmoraDocTest, ALegacyLogOpensWithTheBuiltInIdentityForPlayback)
+{
+    const std::vector<uint8_t> bytes = BuildLegacyLog(CEngineModel(), 20, 100);
+    std::ofstream(Path("legacy.log"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("legacy.log"))));
+    EXPECT_TRUE(m_document->HasLogData());
+    EXPECT_EQ(m_document->GetDataSource(), CVelmoraDoc::SourceLogFile);
+    EXPECT_EQ(m_document->GetToolInfo().XPathString("//ravl_version/@part"), "u0000");
+    EXPECT_EQ(m_document->GetVehicleInfo().XPathString("//get_vehicle_id/@transport_bus"), "Binary");
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "PLAY_BACK.HTM");
+    EXPECT_EQ(GetInfoPageState().GetFields()["STATUS"], "Log File Opened");
+    EXPECT_EQ(m_view.GetTabStrip()->count(), 1) << "the Info tab alone";
+    EXPECT_FALSE(m_document->IsModified());
+    GetInfoPageState().Reset();
+}
+
+// The file is not a whole log document, and the user is told so, but its log plays.
+TEST_F(VelmoraDocTest, ALogWithoutItsDashboardPlaysButShowsTheFailurePage)
 {
     // Saved without a dashboard container, the log document has no "log_layout".
     m_document->SetParamsView(nullptr);
@@ -245,7 +273,10 @@ TEST_F(VelmoraDocTest, ALogWithoutItsDashboardOpensAndPlays)
     m_prompts.messages.clear();
     ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("bare.xml"))));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Log File Error\nLog file was an invalid format.")});
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "CRITICAL_FAILURE.HTM");
+    EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE1"], "Log File Error");
+    EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE2"], "Log file was an invalid format.");
     EXPECT_EQ(DescribeLog(m_document->GetLogData()), before);
     EXPECT_TRUE(m_document->IsOpenLog(QString::fromStdString(Path("bare.xml"))));
     EXPECT_EQ(m_document->GetWindowTitle(), QStringLiteral("bare.xml - Velmora"));
@@ -257,6 +288,7 @@ TEST_F(VelmoraDocTest, ALogWithoutItsDashboardOpensAndPlays)
     m_document->OnPlay();
     EXPECT_TRUE(m_document->IsPlaying());
     m_document->OnStop();
+    GetInfoPageState().Reset();
 }
 
 TEST_F(VelmoraDocTest, LayoutChangesMarkTheDocumentAsTheOptionSays)
@@ -383,14 +415,20 @@ TEST_F(VelmoraDocTest, StoredSamplesAreReadWithTheSizeOfTheirDefinition)
     ASSERT_TRUE(m_document->OnFileSaveAs());
 
     // Opening reads the database's definitions afresh: nothing of the first log is used below.
-    CVelmoraDoc reopened(m_settings, m_prompts);
-    reopened.SetParamsView(&m_view);
-    ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path("old.log"))));
-    const CParamDescriptor* channel = reopened.GetLogData().FindParam(*param);
-    ASSERT_NE(channel, nullptr);
-    for (int32_t i = 0; i < channel->GetCount(); ++i)
-        EXPECT_EQ(channel->GetSample(i).GetRawCount(), 1) << i;
-    reopened.SetParamsView(nullptr);
+    // An LD2 vehicle's samples keep the size the tool streamed.
+    const int kLd2EcuType = 4;
+    for (const bool ld2 : {false, true}) {
+        CVelmoraDoc reopened(m_settings, m_prompts);
+        reopened.SetParamsView(&m_view);
+        if (ld2)
+            reopened.GetLiveData().SetVehicleType(0, 0, kLd2EcuType);
+        ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path("old.log"))));
+        const CParamDescriptor* channel = reopened.GetLogData().FindParam(*param);
+        ASSERT_NE(channel, nullptr);
+        for (int32_t i = 0; i < channel->GetCount(); ++i)
+            EXPECT_EQ(channel->GetSample(i).GetRawCount(), ld2 ? 2 : 1) << i;
+        reopened.SetParamsView(nullptr);
+    }
 }
 
 TEST_F(VelmoraDocTest, TheE40OptionConvertsTheOpenLogAnewWithoutUnbindingIt)

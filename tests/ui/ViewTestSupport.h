@@ -47,6 +47,7 @@ public:
     }
     bool AskCancelContinue(int) override { return false; }
     void ShowInformation(const QString&, const QString&) override {}
+    bool ChooseDownloadFiles(const QStringList&, QStringList&) override { return false; }
     void ShowPage(const QString&) override {}
 
     QStringList messages;
