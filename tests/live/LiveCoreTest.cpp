@@ -51,7 +51,7 @@ struct LayoutCase
     const char* name;
     int ecuType;
     int bus;
-    std::vector<ParamSpec> params;
+    std::vector<TestParam> params;
     bool allPlaced;
     std::vector<size_t> bankSizes; // the non-empty banks from the first on
     int capacity;
@@ -59,9 +59,9 @@ struct LayoutCase
     size_t externals;
 };
 
-std::vector<ParamSpec> Pids(int count, uint8_t size)
+std::vector<TestParam> Pids(int count, uint8_t size)
 {
-    std::vector<ParamSpec> params;
+    std::vector<TestParam> params;
     for (int n = 1; n <= count; ++n)
         params.push_back(Pid(static_cast<uint32_t>(n), size));
     return params;
@@ -95,7 +95,7 @@ TEST_P(LiveLayout, FillsTheFirstBankWithRoom)
     const LayoutCase& c = GetParam();
     RecordingLiveData live(c.ecuType, c.bus);
     bool placed = true;
-    for (const ParamSpec& param : c.params)
+    for (const TestParam& param : c.params)
         placed = live.Add(param);
     EXPECT_EQ(placed, c.allPlaced);
     std::vector<size_t> sizes = BankSizes(live);
@@ -303,11 +303,11 @@ protected:
         rpm.SetAltAcronym("Engine RPM");
     }
 
-    void Add(CLiveDataBase& live, const ParamSpec& spec, CPidRecord* record)
+    void Add(CLiveDataBase& live, const TestParam& param, CPidRecord* record)
     {
-        std::unique_ptr<CParamAddressBase> address = MakeAddress(spec);
+        std::unique_ptr<CParamAddressBase> address = MakeAddress(param);
         address->SetPidRecord(record);
-        ASSERT_TRUE(live.AddParam(address.get(), spec.size));
+        ASSERT_TRUE(live.AddParam(address.get(), param.size));
     }
 
     static std::string Reply(const std::string& secondStatus, const std::string& busResponse)

@@ -14,7 +14,7 @@ struct PacketCase
     const char* name;
     int ecuType;
     int bus;
-    std::vector<ParamSpec> params;
+    std::vector<TestParam> params;
     std::vector<LiveDataPacket> packets; // 100 ms apart unless a packet says otherwise
     std::vector<DecodedValue> values;
     uint64_t shortPackets;
@@ -138,7 +138,7 @@ TEST_P(PacketDecoding, PutsValuesIntoTheirParameters)
 {
     const PacketCase& c = GetParam();
     RecordingLiveData live(c.ecuType, c.bus);
-    for (const ParamSpec& param : c.params)
+    for (const TestParam& param : c.params)
         ASSERT_TRUE(live.Add(param));
     CLogData log;
     for (const LiveDataPacket& packet : c.packets)

@@ -12,7 +12,7 @@ struct StartCase
     const char* name;
     int ecuType;
     int bus;
-    std::vector<ParamSpec> params;
+    std::vector<TestParam> params;
     // Every request but the last is a plain request; the last starts the stream.
     std::vector<std::string> requests;
 };
@@ -133,7 +133,7 @@ TEST_P(StartStreaming, SendsTheFamilysRequests)
 {
     const StartCase& c = GetParam();
     RecordingLiveData live(c.ecuType, c.bus);
-    for (const ParamSpec& param : c.params)
+    for (const TestParam& param : c.params)
         ASSERT_TRUE(live.Add(param));
     EXPECT_TRUE(live.StartStreaming());
     EXPECT_EQ(live.SentRequests(), c.requests);

@@ -53,17 +53,17 @@ protected:
     // to its record.
     void AddParams()
     {
-        for (const ParamSpec& spec : {Pid(0x0C, 2), Pid(0x0D, 1), Pid(0x05, 1), Analog(0)}) {
-            std::unique_ptr<CParamAddressBase> address = MakeAddress(spec);
-            address->SetPidRecord(Record(spec.address));
-            ASSERT_TRUE(live.AddParam(address.get(), spec.size));
+        for (const TestParam& param : {Pid(0x0C, 2), Pid(0x0D, 1), Pid(0x05, 1), Analog(0)}) {
+            std::unique_ptr<CParamAddressBase> address = MakeAddress(param);
+            address->SetPidRecord(Record(param.address));
+            ASSERT_TRUE(live.AddParam(address.get(), param.size));
         }
     }
 
-    CParamDescriptor* Channel(const ParamSpec& spec) const { return log.FindParam(*MakeAddress(spec)); }
-    int Samples(const ParamSpec& spec) const
+    CParamDescriptor* Channel(const TestParam& param) const { return log.FindParam(*MakeAddress(param)); }
+    int Samples(const TestParam& param) const
     {
-        const CParamDescriptor* channel = Channel(spec);
+        const CParamDescriptor* channel = Channel(param);
         return channel ? channel->GetCount() : 0;
     }
 

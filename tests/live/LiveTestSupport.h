@@ -20,35 +20,35 @@
 #include <vector>
 
 // A parameter by its address class, 32-bit address and byte size.
-struct ParamSpec
+struct TestParam
 {
     uint32_t type;
     uint32_t address;
     uint8_t size;
 };
 
-inline ParamSpec Pid(uint32_t address, uint8_t size)
+inline TestParam Pid(uint32_t address, uint8_t size)
 {
     return {kPidAddressType, address, size};
 }
-inline ParamSpec Dmr(uint32_t address, uint8_t size)
+inline TestParam Dmr(uint32_t address, uint8_t size)
 {
     return {kDmrAddressType, address, size};
 }
-inline ParamSpec ExtendedDmr(uint32_t address, uint8_t size)
+inline TestParam ExtendedDmr(uint32_t address, uint8_t size)
 {
     return {kExtendedDmrAddressType, address, size};
 }
 // Analog input n of the tuner (2-byte readings).
-inline ParamSpec Analog(int input)
+inline TestParam Analog(int input)
 {
     return {kAnalogAddressType, (0x0FFFFFFEu - static_cast<uint32_t>(input)) | 0x40000000u, 2};
 }
 
-inline std::unique_ptr<CParamAddressBase> MakeAddress(const ParamSpec& spec)
+inline std::unique_ptr<CParamAddressBase> MakeAddress(const TestParam& param)
 {
-    std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().Create(spec.type);
-    address->SetAddress32(spec.address);
+    std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().Create(param.type);
+    address->SetAddress32(param.address);
     return address;
 }
 
@@ -108,11 +108,11 @@ public:
         LiveSend kind;
     };
 
-    RecordingLiveData(int ecuType, int useBus, std::initializer_list<ParamSpec> params = {})
+    RecordingLiveData(int ecuType, int useBus, std::initializer_list<TestParam> params = {})
     {
         SetVehicleType(1, 5, ecuType);
         SetBus(useBus);
-        for (const ParamSpec& param : params)
+        for (const TestParam& param : params)
             Add(param);
     }
 
@@ -126,7 +126,7 @@ public:
         }
     }
 
-    bool Add(const ParamSpec& param) { return AddParam(MakeAddress(param).get(), param.size); }
+    bool Add(const TestParam& param) { return AddParam(MakeAddress(param).get(), param.size); }
 
     int SendCommand(std::unique_ptr<CToolCommand> command, LiveSend kind) override
     {
