@@ -179,13 +179,15 @@ BENCHMARK(DcxAddressedValues)->ArgName("records")->Arg(1)->Arg(0)->Unit(benchmar
 static void PopOnly(benchmark::State& state)
 {
     LiveRig rig(Stream::GmCanBanks, false);
-    LiveDataPacket packet;
+    std::deque<LiveDataPacket> taken;
     for (auto _ : state) {
         state.PauseTiming();
         rig.FillList();
         state.ResumeTiming();
-        while (rig.thread->PopPacket(packet))
-            benchmark::DoNotOptimize(packet);
+        while (rig.thread->TakePackets(taken)) {
+            for (; !taken.empty(); taken.pop_front())
+                benchmark::DoNotOptimize(taken.front());
+        }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFullList));
 }

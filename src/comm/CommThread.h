@@ -81,8 +81,6 @@ public:
     // The stream that live-data commands carry as their reply sink; it lives as long as the
     // thread object and no command deletes it.
     CPacketInStream* GetPacketStream() { return &m_packetStream; }
-    // The oldest live-data packet; false when there is none.
-    bool PopPacket(LiveDataPacket& packet);
     // Every waiting packet, oldest first (see PacketList::TakeAll).
     bool TakePackets(std::deque<LiveDataPacket>& packets);
 
@@ -131,6 +129,7 @@ private:
     // ms have passed (UINT32_MAX: no time-out).
     void WaitForWork(uint32_t ms);
     void WakeForWork();
+    void Enqueue(std::unique_ptr<CToolCommand> command, bool atHead, const char* method);
     void SetStreaming(bool streaming);
     void HaltRunningStream();
     void AbortCurrentCommand();

@@ -37,34 +37,29 @@ bool CarriesPacketStream(const CToolCommand& command)
 
 void CCommThread::AddCommand(std::unique_ptr<CToolCommand> command)
 {
-    Guarded(
-        "CCommThread::AddCommand",
-        [&] {
-            ClearError();
-            {
-                std::lock_guard<std::recursive_mutex> lock(m_lock);
-                if (m_exitRequested)
-                    command.reset();
-                else
-                    m_queue.push_back(std::move(command));
-            }
-            WakeForWork();
-        },
-        [] {});
+    Enqueue(std::move(command), false, "CCommThread::AddCommand");
 }
 
 void CCommThread::AddCommandAtHead(std::unique_ptr<CToolCommand> command)
 {
+    Enqueue(std::move(command), true, "CCommThread::AddCommandAtHead");
+}
+
+// Once the exit has been asked for, a command is deleted instead of queued.
+void CCommThread::Enqueue(std::unique_ptr<CToolCommand> command, bool atHead, const char* method)
+{
     Guarded(
-        "CCommThread::AddCommandAtHead",
+        method,
         [&] {
             ClearError();
             {
                 std::lock_guard<std::recursive_mutex> lock(m_lock);
                 if (m_exitRequested)
                     command.reset();
-                else
+                else if (atHead)
                     m_queue.push_front(std::move(command));
+                else
+                    m_queue.push_back(std::move(command));
             }
             WakeForWork();
         },
@@ -181,11 +176,6 @@ void CCommThread::HaltPacketMode()
     std::lock_guard<std::mutex> lock(m_wakeLock);
     if (m_streaming)
         m_packetStream.Halt();
-}
-
-bool CCommThread::PopPacket(LiveDataPacket& packet)
-{
-    return m_packets.Pop(packet);
 }
 
 bool CCommThread::TakePackets(std::deque<LiveDataPacket>& packets)

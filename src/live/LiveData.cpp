@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <thread>
 
 namespace {
@@ -127,12 +128,13 @@ bool CLiveData::ProcessPendingPackets(CLogData& log, bool liveOnly)
     if (!m_thread)
         return false;
     bool taken = false;
-    while (m_thread->TakePackets(m_takenPackets)) {
+    std::deque<LiveDataPacket> packets;
+    while (m_thread->TakePackets(packets)) {
         taken = true;
         // Each packet's memory goes back as soon as it is decoded: the samples it becomes
         // take it over instead of new pages.
-        for (; !m_takenPackets.empty(); m_takenPackets.pop_front())
-            ProcessLiveDataStreamPacket(m_takenPackets.front(), liveOnly, log);
+        for (; !packets.empty(); packets.pop_front())
+            ProcessLiveDataStreamPacket(packets.front(), liveOnly, log);
     }
     return taken;
 }

@@ -7,7 +7,6 @@
 #include "live/LiveDataBase.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 class CCommThread;
@@ -55,6 +54,4 @@ private:
     // and the layout it was taken for.
     std::vector<CParamDescriptor*> m_channels;
     uint64_t m_channelsGeneration = 0;
-    // The packets of the drain under way.
-    std::deque<LiveDataPacket> m_takenPackets;
 };

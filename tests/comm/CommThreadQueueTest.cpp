@@ -110,9 +110,9 @@ size_t StreamAndHalt(ThreadRig& rig, CEmulatedTuner& tuner)
     EXPECT_TRUE(rig.poster.WaitForResult(ID_PLAYBACK_STOP, stops + 1));
     EXPECT_TRUE(tuner.StreamHalted());
     size_t packets = 0;
-    LiveDataPacket packet;
-    while (rig.thread->PopPacket(packet))
-        ++packets;
+    std::deque<LiveDataPacket> taken;
+    while (rig.thread->TakePackets(taken))
+        packets += taken.size();
     return packets;
 }
 
