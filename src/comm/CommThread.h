@@ -161,6 +161,7 @@ private:
     // The queue (CommThreadQueue.cpp).
     bool ExecuteNextCommand();
     int ExecuteCommand(CToolCommand& command);
+    void ShowFailureOnPage(const CToolCommand& command, int code);
     void HandleResult(CToolCommand& command, int code);
     void PacketNotify();
     void PacketIdle();

@@ -111,6 +111,9 @@ bool CCommThread::ExecuteNextCommand()
                 if (CarriesPacketStream(command) && m_xmlRpcMode && !m_streaming)
                     SetStreaming(true);
                 const int code = ExecuteCommand(command);
+                // The page shows the failure before the requester hears of it: the requester's
+                // handler may put its own, more telling texts on the page, and they must stay.
+                ShowFailureOnPage(command, code);
                 PostNotification(command);
                 HandleResult(command, code);
                 SetStreaming(false);
@@ -142,26 +145,36 @@ int CCommThread::ExecuteCommand(CToolCommand& command)
     return command.GetResultCode() == kToolSuccess ? kToolReceiveFailed : command.GetResultCode();
 }
 
-void CCommThread::HandleResult(CToolCommand& command, int code)
+void CCommThread::ShowFailureOnPage(const CToolCommand& command, int code)
 {
     // The result text may carry the tool's words: the page shows them as text.
-    const std::string text = command.GetResultText();
+    switch (ClassOf(code)) {
+    case ResultClass::Success: break;
+    case ResultClass::SoftError:
+        SetInfoField("STATUS", kSoftErrorText);
+        SetInfoField("ERROR", EscapeHtml(command.GetResultText()));
+        break;
+    case ResultClass::HardError:
+        SetInfoField("STATUS", LoadResString(kToolFailureText));
+        SetInfoField("ERROR", EscapeHtml(command.GetResultText()));
+        break;
+    }
+}
+
+void CCommThread::HandleResult(CToolCommand& command, int code)
+{
     switch (ClassOf(code)) {
     case ResultClass::Success:
         if (m_streaming)
             PostMessage(CommPost::WM_COMM_RESULT, CommPost::ID_PLAYBACK_STOP);
         break;
     case ResultClass::SoftError:
-        g_EventLog.Error(VLOG_PLACE, "CCommThread::ExecuteNextCommand", "Soft Error: " + text);
-        SetInfoField("STATUS", kSoftErrorText);
-        SetInfoField("ERROR", EscapeHtml(text));
+        g_EventLog.Error(VLOG_PLACE, "CCommThread::ExecuteNextCommand", "Soft Error: " + command.GetResultText());
         ClearCommands();
         SleepUnlessExiting(m_settings.timings.softErrorPauseMs);
         break;
     case ResultClass::HardError:
-        SetInfoField("STATUS", LoadResString(kToolFailureText));
-        SetInfoField("ERROR", EscapeHtml(text));
-        g_EventLog.Error(VLOG_PLACE, "CCommThread::ExecuteNextCommand", text);
+        g_EventLog.Error(VLOG_PLACE, "CCommThread::ExecuteNextCommand", command.GetResultText());
         ClearCommands();
         break;
     }

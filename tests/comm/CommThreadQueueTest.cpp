@@ -351,8 +351,15 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
+        // The requester's handler may write its own texts over the thread's: the thread's come
+        // first, before the failure is posted.
+        std::atomic<bool> pageShownBeforePost{false};
         ThreadRig rig;
         CEmulatedTuner& tuner = rig.AddTuner();
+        rig.poster.onPost = [&](uint32_t, uintptr_t id) {
+            if (id == kFirstFailed)
+                pageShownBeforePost = rig.page.ShowedStartOf("ERROR", test.error);
+        };
         CommThreadSettings settings = QuickThreadSettings();
         settings.timings.idleStatusCheckMs = 20;
         rig.StartThread(settings);
@@ -374,6 +381,7 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
         EXPECT_EQ(CountOf(tuner.QueriesSeen(), "file_list_directory"), 0u);
         EXPECT_TRUE(rig.page.Showed("STATUS", test.status));
         EXPECT_TRUE(rig.page.ShowedStartOf("ERROR", test.error));
+        EXPECT_TRUE(pageShownBeforePost);
         tuner.SetFaults(ToolSimFaults());
         if (test.toolGone) {
             // The next health check finds nobody: the search begins again.

@@ -141,10 +141,14 @@ class RecordingPoster : public IMainWindowPoster
 public:
     bool Post(uint32_t message, uintptr_t wParam, std::unique_ptr<std::string> text) override
     {
+        if (onPost)
+            onPost(message, wParam);
         std::lock_guard<std::mutex> guard(m_lock);
         m_posted.push_back({message, wParam, text != nullptr, text ? *text : std::string()});
         return true;
     }
+    // Runs on the posting thread as a message is posted; set before the thread starts.
+    std::function<void(uint32_t message, uintptr_t wParam)> onPost;
     std::vector<PostedMessage> Posted() const
     {
         std::lock_guard<std::mutex> guard(m_lock);
