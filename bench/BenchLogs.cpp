@@ -35,9 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
-#ifdef VELMORA_BENCH_EXPAT
 #include <expat.h>
-#endif
 
 #include <algorithm>
 #include <charconv>
@@ -834,7 +832,6 @@ std::string ReadWhole(const std::string& path)
 
 } // namespace
 
-#ifdef VELMORA_BENCH_EXPAT
 static void ParserExpat(benchmark::State& state)
 {
     const std::string text = ReadWhole(Sized(1).xmlPath);
@@ -852,7 +849,6 @@ static void ParserExpat(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
 }
 BENCHMARK(ParserExpat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-#endif
 
 namespace {
 

@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qtbase5-dev libqwt-qt5-dev libqt5svg5-dev libqt5opengl5-dev
-  libtinyxml-dev libxml2-dev libsqlite3-dev liblzf-dev libudev-dev
+  libtinyxml-dev libxml2-dev libexpat1-dev libsqlite3-dev liblzf-dev libudev-dev
   libcurl4-openssl-dev libssl-dev
   fonts-dejavu-core libxml2-utils locales sqlite3 desktop-file-utils
   clang libclang-rt-14-dev

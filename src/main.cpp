@@ -8,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    CVelmoraApp::PrepareScreenScaling();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -15,6 +15,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSettings>
 
 namespace {
@@ -23,6 +24,15 @@ namespace {
 const char* const kRunningInstanceName = "Velmora.3.3";
 
 } // namespace
+
+void CVelmoraApp::PrepareScreenScaling()
+{
+    // Without scaling Qt grows only the fonts, which then no longer fit the fixed sizes of the
+    // bars and panes. A factor of 1.5 stays 1.5 rather than being rounded to 2.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
 
 CVelmoraApp::CVelmoraApp()
     : m_eventTarget("runtime.txt")

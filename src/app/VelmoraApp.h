@@ -27,6 +27,10 @@ public:
     CVelmoraApp();
     ~CVelmoraApp() override;
 
+    // Makes the desktop's screen scale (Xft.dpi, QT_SCALE_FACTOR) apply to the whole window:
+    // icons and fixed sizes grow with the fonts. Call before the Qt application object exists.
+    static void PrepareScreenScaling();
+
     // Attaches the event log, opens the parameter database and shows the main window with the
     // log named on the command line, if any; false when start-up failed.
     bool InitInstance(const QString& commandLineFile = QString());
