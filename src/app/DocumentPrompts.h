@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 class IDocumentPrompts
 {
 public:
@@ -16,8 +18,9 @@ public:
     // The chosen path, or empty when the user cancelled. filter is a Qt file-dialog filter.
     virtual QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
                                    const QString& filter, bool open) = 0;
-    // The edited notes; false when the user cancelled.
-    virtual bool EditLogNotes(QString& notes) = 0;
+    // The notes as the log keeps them (bytes, as its file held them), edited; false when the
+    // user cancelled.
+    virtual bool EditLogNotes(std::string& notes) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const QString& text, Icon icon) = 0;
     // One page of the serial-speed wizard (CCancelContinueDlg::Page); true for Continue.

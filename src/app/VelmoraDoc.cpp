@@ -602,10 +602,10 @@ bool CVelmoraDoc::OnFileSaveAs()
 
 bool CVelmoraDoc::PromptLogNotes()
 {
-    QString notes = QString::fromStdString(m_logData.GetNotes());
+    std::string notes = m_logData.GetNotes();
     if (!m_prompts.EditLogNotes(notes))
         return false;
-    m_logData.SetNotes(notes.toStdString());
+    m_logData.SetNotes(notes);
     SetLayoutModified(true, false);
     return true;
 }

@@ -38,7 +38,7 @@ QString CMainFramePrompts::PromptFileName(const QString& title, const QString& f
                 : QFileDialog::getSaveFileName(m_parent, title, start, filter);
 }
 
-bool CMainFramePrompts::EditLogNotes(QString& notes)
+bool CMainFramePrompts::EditLogNotes(std::string& notes)
 {
     CLogNotesDialog dialog(notes, m_parent);
     if (dialog.exec() != QDialog::Accepted)

@@ -25,7 +25,7 @@ public:
         suggestions << suggested;
         return fileAnswer;
     }
-    bool EditLogNotes(QString& notes) override
+    bool EditLogNotes(std::string& notes) override
     {
         ++notesAsked;
         if (!notesAccepted)
@@ -79,7 +79,7 @@ public:
     QList<int> wizardPages;
     QString fileAnswer;
     bool notesAccepted = true;
-    QString notesAnswer = QStringLiteral("Test drive");
+    std::string notesAnswer = "Test drive";
     QStringList messages, saveQuestions, fileTitles, suggestions, questions;
     QStringList informationCaptions, informationTexts, pages;
     int notesAsked = 0;

@@ -39,7 +39,7 @@ public:
     {
         return QString();
     }
-    bool EditLogNotes(QString&) override { return false; }
+    bool EditLogNotes(std::string&) override { return false; }
     bool AskYesNo(const QString& text, Icon) override
     {
         questions << text;
