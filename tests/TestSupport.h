@@ -1,9 +1,10 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders, environment overrides, event-log
-// capture, file reading, repeated text and folder listing.
+// capture, file reading, repeated text, folder listing and a full disk.
 #include "util/EventLog.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScopedTempDir
@@ -134,3 +137,33 @@ inline std::vector<std::string> FileNamesIn(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// The file-size limit of the process for the life of the guard: writing beyond it fails as a
+// full disk does, also for a user who may write everywhere.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+    // Whether the limit holds.
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+    bool m_set = false;
+};

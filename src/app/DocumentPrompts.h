@@ -1,8 +1,27 @@
 #pragma once
 // What the document asks of the user: message boxes, the save question, file names and the log
 // notes. The main window answers with real dialogs; tests answer with fakes.
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <string>
+
+// One entry of a file dialog's list of types: the text the user reads and the name patterns
+// whose files it shows.
+struct FileType
+{
+    QString description;
+    QStringList patterns;
+};
+
+// Saved logs, containers under either name and plain XML text; a name typed without a suffix
+// gets kLogSuffix.
+inline QList<FileType> LogFileTypes()
+{
+    return {{QStringLiteral("Velmora Files(*.log;*.xml)"), {QStringLiteral("*.log"), QStringLiteral("*.xml")}}};
+}
+inline const char kLogSuffix[] = "log";
 
 class IDocumentPrompts
 {
@@ -13,11 +32,13 @@ public:
     virtual void Message(const QString& text, Icon icon) = 0;
     // "Save changes to <title>?"
     virtual Answer AskSaveChanges(const QString& title) = 0;
-    // The chosen path, or empty when the user cancelled. filter is a Qt file-dialog filter.
+    // The chosen path, or empty when the user cancelled. A name typed without a suffix gets
+    // defaultSuffix (when not empty) before the dialog asks whether to replace a file.
     virtual QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
-                                   const QString& filter, bool open) = 0;
-    // The edited notes; false when the user cancelled.
-    virtual bool EditLogNotes(QString& notes) = 0;
+                                   const QList<FileType>& types, const QString& defaultSuffix, bool open) = 0;
+    // The notes as the log keeps them (bytes, as its file held them), edited; false when the
+    // user cancelled.
+    virtual bool EditLogNotes(std::string& notes) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const QString& text, Icon icon) = 0;
     // One page of the serial-speed wizard (CCancelContinueDlg::Page); true for Continue.

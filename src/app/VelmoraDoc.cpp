@@ -566,8 +566,8 @@ bool CVelmoraDoc::DoSave(const QString& path)
         const QString suggested = m_pathName.isEmpty() ? GetTitle() + QStringLiteral(".log") : m_pathName;
         const QString folder = QString::fromStdString(
             g_AppFolders.GetLastFolder().empty() ? g_AppFolders.GetDataPath("", "logs") : g_AppFolders.GetLastFolder());
-        name = m_prompts.PromptFileName(QStringLiteral("Save As"), folder, suggested,
-                                        QStringLiteral("Velmora Files(*.log *.xml)"), false);
+        name = m_prompts.PromptFileName(QStringLiteral("Save As"), folder, suggested, LogFileTypes(),
+                                        QLatin1String(kLogSuffix), false);
         if (name.isEmpty())
             return false;
         g_AppFolders.SetLastFolder(name.toStdString());
@@ -602,10 +602,10 @@ bool CVelmoraDoc::OnFileSaveAs()
 
 bool CVelmoraDoc::PromptLogNotes()
 {
-    QString notes = QString::fromStdString(m_logData.GetNotes());
+    std::string notes = m_logData.GetNotes();
     if (!m_prompts.EditLogNotes(notes))
         return false;
-    m_logData.SetNotes(notes.toStdString());
+    m_logData.SetNotes(notes);
     SetLayoutModified(true, false);
     return true;
 }
@@ -622,8 +622,10 @@ bool CVelmoraDoc::OnFileExportToCSV()
         suggested = (dotLog > 0 ? m_pathName.left(dotLog) : m_pathName) + QStringLiteral(".csv");
     }
     const QString folder = QString::fromStdString(g_AppFolders.GetDataPath("", ""));
-    const QString path = m_prompts.PromptFileName(QStringLiteral("Export to CSV"), folder, suggested,
-                                                  QStringLiteral("CSV Files (*.csv);;All Files (*)"), false);
+    const QList<FileType> types = {{QStringLiteral("CSV Files (*.csv)"), {QStringLiteral("*.csv")}},
+                                   {QStringLiteral("All Files (*)"), {QStringLiteral("*")}}};
+    const QString path = m_prompts.PromptFileName(QStringLiteral("Export to CSV"), folder, suggested, types,
+                                                  QStringLiteral("csv"), false);
     if (path.isEmpty())
         return false;
     return m_logData.ExportToCSV(path.toStdString());

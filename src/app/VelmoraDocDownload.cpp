@@ -163,7 +163,7 @@ bool CVelmoraDoc::ChooseLogsToSave(const QStringList& names)
         g_AppFolders.GetLastFolder().empty() ? g_AppFolders.GetDataPath("", "logs") : g_AppFolders.GetLastFolder());
     const QString target =
         m_prompts.PromptFileName(QStringLiteral("Save As"), folder, chosen.first() + QLatin1String(kLogExtension),
-                                 QStringLiteral("Velmora Files(*.log *.xml)"), false);
+                                 LogFileTypes(), QLatin1String(kLogSuffix), false);
     if (target.isEmpty())
         return false;
     g_AppFolders.SetLastFolder(target.toStdString());

@@ -1,7 +1,14 @@
 #pragma once
 // "Log Notes": edits the notes kept with a log. It opens with the caret behind the notes and
-// nothing selected, so what the user types adds to them; Return starts a new line.
+// nothing selected, so what the user types adds to them; Return starts a new line, Tab moves on
+// to the buttons and Escape cancels, so the dialog is finished from the keyboard. Notes the user
+// does not change come back as the bytes they were (LogNotesText.h); a character their encoding
+// cannot hold is refused when OK is pressed.
+#include "dialogs/LogNotesText.h"
+
 #include <QDialog>
+
+#include <string>
 
 class QPlainTextEdit;
 
@@ -10,12 +17,24 @@ class CLogNotesDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit CLogNotesDialog(const QString& notes, QWidget* parent = nullptr);
+    // notes: the log's notes as it keeps them.
+    explicit CLogNotesDialog(const std::string& notes, QWidget* parent = nullptr);
 
-    // The notes as edited.
-    QString GetNotes() const;
+    // The notes as edited, as the log keeps them.
+    std::string GetNotes() const;
     QPlainTextEdit* GetEdit() const { return m_edit; }
 
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QString EditedText() const;
+    void RefuseCharacterAt(int position);
+
+    CLogNotesText m_notes;
     QPlainTextEdit* m_edit;
+    // The text as the edit first showed it.
+    QString m_shown;
 };

@@ -4,6 +4,7 @@
 #include "app/VelmoraDoc.h"
 #include "frame/LampIcon.h"
 #include "frame/LayoutComboBox.h"
+#include "frame/MainFramePrompts.h"
 #include "frame/PlaybackSliderCtrl.h"
 #include "frame/StatusBarPaneEx.h"
 #include "frame/StatusBarText.h"
@@ -18,7 +19,6 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -165,8 +165,10 @@ void CMainFrame::OnFileOpen()
     const std::string& last = g_AppFolders.GetLastFolder();
     const std::string folder = last.empty() ? g_AppFolders.GetDataPath("", "logs") : last;
     g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::DoPromptFileName", "Opening log folder " + folder);
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString::fromStdString(folder),
-                                                      QStringLiteral("Velmora Files(*.log *.xml)"));
+    const std::unique_ptr<QFileDialog> dialog =
+        CMainFramePrompts::MakeFileDialog(this, QStringLiteral("Open"), QString::fromStdString(folder), QString(),
+                                          LogFileTypes(), QFileDialog::AcceptOpen);
+    const QString path = dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
     if (!path.isEmpty()) {
         g_AppFolders.SetLastFolder(path.toStdString());
         OpenLog(path);

@@ -31,14 +31,41 @@ IDocumentPrompts::Answer CMainFramePrompts::AskSaveChanges(const QString& title)
 }
 
 QString CMainFramePrompts::PromptFileName(const QString& title, const QString& folder, const QString& suggested,
-                                          const QString& filter, bool open)
+                                          const QList<FileType>& types, const QString& defaultSuffix, bool open)
 {
-    const QString start = suggested.isEmpty() ? folder : QDir(folder).filePath(suggested);
-    return open ? QFileDialog::getOpenFileName(m_parent, title, start, filter)
-                : QFileDialog::getSaveFileName(m_parent, title, start, filter);
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(
+        m_parent, title, folder, suggested, types, open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(defaultSuffix);
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog->selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-bool CMainFramePrompts::EditLogNotes(QString& notes)
+std::unique_ptr<QFileDialog> CMainFramePrompts::MakeFileDialog(QWidget* parent, const QString& title,
+                                                               const QString& folder, const QString& suggested,
+                                                               const QList<FileType>& types,
+                                                               QFileDialog::AcceptMode mode)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, title, folder);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // A description names its patterns as the user knows them; Qt matches the patterns after it.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    QStringList filters;
+    for (const FileType& type : types)
+        filters << type.description + QStringLiteral(" (") + type.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    dialog->setNameFilters(filters);
+    // Only now a save dialog: choosing its first type would otherwise give the suggested name
+    // that type's suffix ("drive.xml" would be offered as "drive.log").
+    dialog->setAcceptMode(mode);
+    if (!suggested.isEmpty())
+        dialog->selectFile(QDir(folder).filePath(suggested));
+    return dialog;
+}
+
+bool CMainFramePrompts::EditLogNotes(std::string& notes)
 {
     CLogNotesDialog dialog(notes, m_parent);
     if (dialog.exec() != QDialog::Accepted)

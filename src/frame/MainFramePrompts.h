@@ -2,6 +2,10 @@
 // The document's questions answered with the program's dialogs.
 #include "app/DocumentPrompts.h"
 
+#include <QFileDialog>
+
+#include <memory>
+
 class QWidget;
 
 class CMainFramePrompts : public IDocumentPrompts
@@ -11,14 +15,22 @@ public:
 
     void Message(const QString& text, Icon icon) override;
     Answer AskSaveChanges(const QString& title) override;
-    QString PromptFileName(const QString& title, const QString& folder, const QString& suggested, const QString& filter,
-                           bool open) override;
-    bool EditLogNotes(QString& notes) override;
+    QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
+                           const QList<FileType>& types, const QString& defaultSuffix, bool open) override;
+    bool EditLogNotes(std::string& notes) override;
     bool AskYesNo(const QString& text, Icon icon) override;
     bool AskCancelContinue(int page) override;
     void ShowInformation(const QString& caption, const QString& text) override;
     bool ChooseDownloadFiles(const QStringList& names, QStringList& chosen) override;
     void ShowPage(const QString& pageName) override;
+
+    // The program's file dialog, in folder with suggested (a name or a path) selected. The list
+    // of types shows their descriptions only. A save dialog is Qt's own: it adds the default
+    // suffix to a typed name before it asks whether to replace a file, so the question names
+    // the file that is written (a platform's dialog may ask about the name as typed).
+    static std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                                                       const QString& suggested, const QList<FileType>& types,
+                                                       QFileDialog::AcceptMode mode);
 
 private:
     QWidget* m_parent = nullptr;

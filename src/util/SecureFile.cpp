@@ -95,8 +95,9 @@ bool CheckHeader(const ContainerHeader& header, int64_t bytesAfterHeader, const 
     if (header.enciphered % blockSize != 0 || (header.flag == kStored && header.original > header.payload) ||
         (header.flag == kCompressed && header.original > header.payload * kLzfMaxExpansion))
         return LogLoadError("Damaged secure file header in " + path);
-    if (header.enciphered != bytesAfterHeader)
-        return LogLoadError("Secure file length does not match its header: " + path);
+    // What follows the payload is not the container's: it is left unread.
+    if (header.enciphered > bytesAfterHeader)
+        return LogLoadError("Secure file is shorter than its header says: " + path);
     return true;
 }
 
@@ -416,9 +417,6 @@ bool CSecureFile::ReadContainer(const std::string& path, const SliceSink& sink)
         return false;
     const std::string damaged = "Uncompressed size not the same as the original size for " + path;
     const bool compressed = header.flag == kCompressed;
-    // Stored data is C bytes long; a shorter N means a damaged header.
-    if (!compressed && header.payload != header.original)
-        return LogLoadError(damaged);
     // Compressed, nothing comes of an empty payload or an empty text.
     if (compressed && (header.original == 0 || header.payload == 0))
         return header.original == 0 || LogLoadError(damaged);
@@ -427,7 +425,8 @@ bool CSecureFile::ReadContainer(const std::string& path, const SliceSink& sink)
     CLzfDecoder decoder(static_cast<uint64_t>(total),
                         [&sink, total](const char* data, size_t size) { return sink(data, size, total); });
     const size_t enciphered = static_cast<size_t>(header.enciphered);
-    const size_t payload = static_cast<size_t>(header.payload);
+    // Stored, the data is the payload's first N bytes; the rest of it carries no meaning.
+    const size_t payload = static_cast<size_t>(compressed ? header.payload : header.original);
     std::unique_ptr<uint8_t[]> slice(new uint8_t[kEncipherSlice]);
     for (size_t done = 0; done < payload;) {
         const size_t wanted = std::min(kEncipherSlice, enciphered - done);

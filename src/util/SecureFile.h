@@ -6,7 +6,8 @@
 // Layout (integers 32-bit little-endian): the signature "SecureFile:V1.00:" as a
 // length-prefixed string; a flag byte (1 = LZF-compressed); E, the enciphered length (C
 // rounded up to a multiple of 8); C, the payload length; N, the length before compression;
-// then E bytes: the payload and zero padding, enciphered block by block (ECB).
+// then E bytes: the payload and zero padding, enciphered block by block (ECB). A reader takes
+// those E bytes and leaves whatever follows them; stored data is the payload's first N bytes.
 //
 // A name that ends in ".xml" (but not ".veh.xml") is read as plain text, unless the file begins
 // with the container signature: logs are saved as containers under such names too.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -392,30 +391,6 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
-// The file-size limit of the process for the life of the guard: writing beyond it fails as a
-// full disk does, also for a user who may write everywhere.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
 } // namespace
 
 // Each channel shows its value at its own sample times, repeats it in between and leaves the
@@ -503,6 +478,7 @@ TEST(LogDataCsv, WriteFailuresAreReported)
         CapturedLog events;
         {
             ScopedFileSizeLimit limit(c.limit);
+            EXPECT_TRUE(limit.IsSet()) << c.what;
             EXPECT_FALSE(csv.log.ExportToCSV(c.path)) << c.what;
         }
         ASSERT_EQ(prompter.messages.size(), 1u) << c.what;

@@ -119,7 +119,15 @@ void WriteLogSeeds()
 
     const Bytes saved = Container(BytesOf(text));
     WriteSeed("container", "compressed.log", saved);
-    WriteSeed("container", "stored.log", Container(BytesOf("<x/>")));
+    const Bytes stored = Container(BytesOf("<x/>"));
+    WriteSeed("container", "stored.log", stored);
+    Bytes trailing = saved;
+    trailing.insert(trailing.end(), {'t', 'a', 'i', 'l'});
+    WriteSeed("container", "bytes_after_payload.log", trailing);
+    // Stored, the data may be shorter than the payload: N (at offset 30) is 3 of its 4 bytes.
+    Bytes shorterData = stored;
+    shorterData.at(30) = 3;
+    WriteSeed("container", "stored_data_shorter.log", shorterData);
     WriteSeed("container", "cut_short.log", Bytes(saved.begin(), saved.end() - 8));
     WriteSeed("container", "plain.xml", BytesOf("<log_document><log_data version=\"1.0\"/></log_document>"));
 }

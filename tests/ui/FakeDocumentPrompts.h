@@ -18,16 +18,20 @@ public:
             onSaveQuestion();
         return saveAnswer;
     }
-    QString PromptFileName(const QString& title, const QString&, const QString& suggested, const QString&,
-                           bool) override
+    QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
+                           const QList<FileType>& types, const QString& defaultSuffix, bool open) override
     {
         fileTitles << title;
         suggestions << suggested;
+        if (dialogs)
+            return dialogs->PromptFileName(title, folder, suggested, types, defaultSuffix, open);
         return fileAnswer;
     }
-    bool EditLogNotes(QString& notes) override
+    bool EditLogNotes(std::string& notes) override
     {
         ++notesAsked;
+        if (dialogs)
+            return dialogs->EditLogNotes(notes);
         if (!notesAccepted)
             return false;
         notes = notesAnswer;
@@ -79,7 +83,9 @@ public:
     QList<int> wizardPages;
     QString fileAnswer;
     bool notesAccepted = true;
-    QString notesAnswer = QStringLiteral("Test drive");
+    std::string notesAnswer = "Test drive";
+    // When set, the program's own dialogs answer for the file names and the notes.
+    IDocumentPrompts* dialogs = nullptr;
     QStringList messages, saveQuestions, fileTitles, suggestions, questions;
     QStringList informationCaptions, informationTexts, pages;
     int notesAsked = 0;

@@ -8,6 +8,8 @@
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
 #include "data/PidRecordMgr.h"
+#include "dialogs/LogNotesDialog.h"
+#include "frame/MainFramePrompts.h"
 #include "util/SecureFile.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
@@ -18,10 +20,20 @@
 #include "views/tree/ParamTreeView.h"
 #include "xml/XmlDom.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -73,6 +85,80 @@ protected:
     std::unique_ptr<CVelmoraDoc> m_document;
 };
 
+// Works the program's own dialogs as a user would while it lives: the file dialog gets the
+// typed name (none keeps the name offered) and its Save button, a question whether to replace
+// a file gets the answer (after No the file dialog is cancelled), the notes dialog gets OK. Each
+// step is queued, so the dialog that opens in its course is worked in turn.
+class DialogUser
+{
+public:
+    explicit DialogUser(const QString& typed, QMessageBox::StandardButton replace = QMessageBox::Yes)
+        : m_typed(typed)
+        , m_replace(replace)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Act(); });
+        m_timer.start(5);
+    }
+
+    QStringList questions;
+    QStringList notesShown;
+
+private:
+    void Act()
+    {
+        QWidget* const modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            m_cancelFiles = m_replace == QMessageBox::No;
+            QMetaObject::invokeMethod(box->button(m_replace), &QAbstractButton::click, Qt::QueuedConnection);
+            m_timer.stop();
+            QTimer::singleShot(50, [this] { m_timer.start(5); });
+        } else if (auto* notes = qobject_cast<CLogNotesDialog*>(modal)) {
+            if (notes == m_notes)
+                return;
+            m_notes = notes;
+            notesShown << notes->GetEdit()->toPlainText();
+            QMetaObject::invokeMethod(notes, &QDialog::accept, Qt::QueuedConnection);
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            if (files == m_files && m_cancelFiles)
+                QMetaObject::invokeMethod(files, &QDialog::reject, Qt::QueuedConnection);
+            if (files == m_files)
+                return;
+            m_files = files;
+            if (!m_typed.isNull()) {
+                // Typed into the name field with the focus, which lets go of the file selected.
+                auto* const name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QApplication::setActiveWindow(files);
+                name->setFocus();
+                name->setText(m_typed);
+            }
+            QMetaObject::invokeMethod(files, &QDialog::accept, Qt::QueuedConnection);
+        }
+    }
+
+    QString m_typed;
+    QMessageBox::StandardButton m_replace;
+    bool m_cancelFiles = false;
+    QPointer<QFileDialog> m_files;
+    QPointer<CLogNotesDialog> m_notes;
+    QTimer m_timer;
+};
+
+// The names of the files the dialog lists, once it has read its folder.
+QStringList ListedFiles(QFileDialog& dialog)
+{
+    auto* const model = dialog.findChild<QFileSystemModel*>();
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog.show();
+    EXPECT_TRUE(loaded.wait(60000)) << "the folder is read";
+    auto* const list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+        names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 TEST_F(VelmoraDocTest, SaveAsWritesALogThatOpensWithTheSameData)
@@ -122,12 +208,114 @@ TEST_F(VelmoraDocTest, AFailedSaveAsKeepsEveryFileAndThePath)
     EXPECT_EQ(ReadFileBytes(Path("first.log")), saved);
     EXPECT_FALSE(std::filesystem::exists(Path("missing-folder/second.log")));
 
+    // A file chosen to be replaced stays whole when writing its successor fails on the way, as
+    // on a full disk, and no part of the new one is left beside it.
+    std::ofstream(Path("chosen.log")) << "the previous log";
+    m_prompts.fileAnswer = QString::fromStdString(Path("chosen.log"));
+    {
+        const ScopedFileSizeLimit fullDisk(200);
+        ASSERT_TRUE(fullDisk.IsSet());
+        EXPECT_FALSE(m_document->OnFileSaveAs());
+    }
+    EXPECT_EQ(m_prompts.messages.size(), 2) << "the user is told";
+    EXPECT_EQ(ReadFileBytes(Path("chosen.log")), "the previous log");
+    EXPECT_EQ(m_document->GetPathName(), QString::fromStdString(Path("first.log")));
+    EXPECT_TRUE(m_document->IsModified());
+    std::vector<std::string> logs;
+    for (const std::string& name : FileNamesIn(m_folder.Path()))
+        if (name.find(".log") != std::string::npos)
+            logs.push_back(name);
+    EXPECT_EQ(logs, (std::vector<std::string>{"chosen.log", "first.log"}));
+
     // Cancelling the notes leaves the file untouched and the log modified.
     m_document->GetOptions().showNotesOnClose = true;
     m_prompts.notesAccepted = false;
     EXPECT_FALSE(m_document->OnFileSave());
     EXPECT_TRUE(m_document->IsModified());
     EXPECT_EQ(ReadFileBytes(Path("first.log")), saved);
+}
+
+// A name typed without a suffix gets the log's (or the export's) in the dialog itself, so the
+// question whether to replace a file asks about the file that is written; a suffix typed in any
+// case stays, and the Open dialog lists what was saved. Notes read as ISO-8859-1 go through the
+// notes dialog at the save unchanged.
+TEST_F(VelmoraDocTest, TypedNamesAreSavedWithTheirSuffix)
+{
+    CMainFramePrompts dialogs;
+    m_prompts.dialogs = &dialogs;
+    m_document->GetOptions().showNotesOnClose = true;
+    RecordDrive();
+    const std::string notes = "caf\xe9 \xfc"
+                              "ber 100\xb0";
+    m_document->GetLogData().SetNotes(notes);
+    const std::string folder = Path("logs");
+    std::filesystem::create_directory(folder);
+    for (const char* name : {"Old.log", "Kept.log"})
+        std::ofstream(folder + "/" + name) << "previous";
+
+    enum Command { SaveAs, Export };
+    const struct
+    {
+        const char* typed; // none keeps the name offered
+        Command command;
+        QMessageBox::StandardButton replace;
+        const char* saved; // none: nothing is written
+        const char* question; // the file the dialog asks to replace
+    } cases[] = {
+        {"MyDrive", SaveAs, QMessageBox::Yes, "MyDrive.log", nullptr},
+        {"x.LOG", SaveAs, QMessageBox::Yes, "x.LOG", nullptr},
+        {"Drive.xml", SaveAs, QMessageBox::Yes, "Drive.xml", nullptr},
+        {nullptr, SaveAs, QMessageBox::Yes, "Drive.xml", "Drive.xml"},
+        {"Old", SaveAs, QMessageBox::Yes, "Old.log", "Old.log"},
+        {"Kept", SaveAs, QMessageBox::No, nullptr, "Kept.log"},
+        {"Table", Export, QMessageBox::Yes, "Table.csv", nullptr},
+        {"t.CSV", Export, QMessageBox::Yes, "t.CSV", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString typed = c.typed ? QString::fromStdString(folder + "/" + c.typed) : QString();
+        const std::string what = c.typed ? c.typed : "(offered)";
+        DialogUser user(typed, c.replace);
+        m_document->SetLayoutModified(true, false);
+        const bool saved = c.command == SaveAs ? m_document->OnFileSaveAs() : m_document->OnFileExportToCSV();
+        EXPECT_EQ(saved, c.saved != nullptr) << what;
+        const QStringList questions = c.question ? QStringList{QStringLiteral("%1 already exists.\nDo you want to "
+                                                                              "replace it?")
+                                                                   .arg(QLatin1String(c.question))}
+                                                 : QStringList();
+        EXPECT_EQ(user.questions.join('|').toStdString(), questions.join('|').toStdString()) << what;
+        if (c.saved) {
+            EXPECT_EQ(ReadFileBytes(folder + "/" + c.saved).substr(0, c.command == SaveAs ? 4 : 5),
+                      c.command == SaveAs ? std::string("\x11\0\0\0", 4) : std::string("Time,"))
+                << what;
+            EXPECT_FALSE(c.typed && std::string(c.typed) != c.saved && std::filesystem::exists(folder + "/" + c.typed))
+                << what << ": only the name with the suffix is written";
+        }
+        const QString notesShown = c.command == SaveAs && c.saved ? QStringLiteral(u"café über 100°") : QString();
+        EXPECT_EQ(user.notesShown.join('|').toStdString(), notesShown.toStdString()) << what;
+    }
+    EXPECT_EQ(ReadFileBytes(folder + "/Kept.log"), "previous");
+
+    // The Open dialog lists the logs saved, and the log's notes are the bytes they were, also
+    // after the notes dialog at the open.
+    const std::unique_ptr<QFileDialog> open =
+        CMainFramePrompts::MakeFileDialog(nullptr, QStringLiteral("Open"), QString::fromStdString(folder), QString(),
+                                          LogFileTypes(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(ListedFiles(*open).join(' ').toStdString(), "Drive.xml Kept.log MyDrive.log Old.log x.LOG");
+    open->reject();
+    FakeDocumentPrompts prompts;
+    prompts.dialogs = &dialogs;
+    QSettings settings(QString::fromStdString(Path("other.conf")), QSettings::IniFormat);
+    CParamsView view;
+    CVelmoraDoc reopened(settings, prompts);
+    reopened.SetParamsView(&view);
+    reopened.GetOptions().showNotesOnOpen = true;
+    DialogUser user{QString()};
+    ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(folder + "/MyDrive.log")));
+    for (int turn = 0; turn < 6000 && prompts.notesAsked == 0; ++turn)
+        QTest::qWait(10);
+    EXPECT_EQ(user.notesShown.join('|').toStdString(), "café über 100°");
+    EXPECT_EQ(reopened.GetLogData().GetNotes(), notes);
+    reopened.SetParamsView(nullptr);
 }
 
 TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTold)

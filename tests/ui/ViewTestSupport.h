@@ -35,11 +35,12 @@ class RecordingPrompts : public IDocumentPrompts
 public:
     void Message(const QString& text, Icon) override { messages << text; }
     Answer AskSaveChanges(const QString&) override { return No; }
-    QString PromptFileName(const QString&, const QString&, const QString&, const QString&, bool) override
+    QString PromptFileName(const QString&, const QString&, const QString&, const QList<FileType>&, const QString&,
+                           bool) override
     {
         return QString();
     }
-    bool EditLogNotes(QString&) override { return false; }
+    bool EditLogNotes(std::string&) override { return false; }
     bool AskYesNo(const QString& text, Icon) override
     {
         questions << text;

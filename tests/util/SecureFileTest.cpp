@@ -357,6 +357,51 @@ TEST_F(SecureFileTest, TextSavedAndReadInSlicesIsTheFileOfTheWholeText)
     EXPECT_NE(lines[0].find("CSecureFile::SaveData, bad param"), std::string::npos) << lines[0];
 }
 
+// Bytes after the E payload bytes are not read, and stored data is the payload's first N bytes,
+// so such containers (written by other programs) load their data.
+TEST_F(SecureFileTest, ContainersHoldingMoreThanTheirDataLoadTheData)
+{
+    const std::string data = RandomBytes(100, 1);
+    ASSERT_TRUE(Save(data, m_path));
+    const std::string stored = ReadFileBytes(m_path);
+    ASSERT_EQ(stored[21], 0);
+    const std::string xml = RepetitiveXml(5000);
+    ASSERT_TRUE(Save(xml, m_path));
+    const std::string compressed = ReadFileBytes(m_path);
+    ASSERT_EQ(compressed[21], 1);
+    auto withN = [](std::string bytes, int32_t original) {
+        PutIntAt(bytes, 30, original);
+        return bytes;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"stored, a block after the payload", stored + "12345678", data},
+        {"stored, a few bytes after the payload", stored + "xyz", data},
+        {"compressed, bytes after the payload", compressed + RandomBytes(21, 3), xml},
+        {"stored N one below C", withN(stored, 99), data.substr(0, 99)},
+        {"stored N a block below C", withN(stored, 90), data.substr(0, 90)},
+        {"stored N of 0", withN(stored, 0), ""},
+        {"stored N below C, bytes after the payload", withN(stored, 50) + "tail", data.substr(0, 50)},
+    };
+    const std::string path = m_folder.Path() + "/other.vlg";
+    for (const auto& c : cases) {
+        WriteFile(path, c.bytes);
+        CapturedLog log;
+        CSecureFile file;
+        ASSERT_TRUE(file.LoadData(path)) << c.what;
+        EXPECT_TRUE(std::string(file.GetData(), static_cast<size_t>(file.GetSize())) == c.expected) << c.what;
+        EXPECT_EQ(file.GetData()[file.GetSize()], '\0') << c.what;
+        int slices = 0;
+        EXPECT_TRUE(ReadText(path, slices) == c.expected) << c.what;
+        EXPECT_TRUE(log.Lines().empty()) << c.what;
+    }
+}
+
 TEST_F(SecureFileTest, BadRequestsFailWithOneLogLine)
 {
     CapturedLog log;
@@ -408,16 +453,16 @@ TEST_F(SecureFileTest, DamagedContainersFailWithAClearReason)
         {"huge signature length", with(stored, 0, 0x7FFFFFFF), "Not a secure file header: "},
         {"negative signature length", with(stored, 0, -5), "Not a secure file header: "},
         {"truncated header", stored.substr(0, 27), "Damaged secure file header"},
-        {"truncated payload", stored.substr(0, stored.size() - 8), "Secure file length does not match its header"},
-        {"trailing bytes", stored + "12345678", "Secure file length does not match its header"},
+        {"truncated payload", stored.substr(0, stored.size() - 8), "Secure file is shorter than its header says"},
+        {"payload cut inside a block", stored.substr(0, stored.size() - 3),
+         "Secure file is shorter than its header says"},
         {"flag neither 0 nor 1", badFlag, "Damaged secure file header"},
         {"E not a multiple of 8", with(stored, 22, 110), "Damaged secure file header"},
         {"negative E", with(stored, 22, -8), "Damaged secure file header"},
-        {"huge E", with(stored, 22, 0x7FFFFFF8), "Secure file length does not match its header"},
+        {"huge E", with(stored, 22, 0x7FFFFFF8), "Secure file is shorter than its header says"},
         {"C above E", with(stored, 26, 200), "Assertion Failed!"},
         {"negative C", with(stored, 26, -1), "Damaged secure file header"},
         {"stored N above C", with(stored, 30, 101), "Damaged secure file header"},
-        {"stored N below C", with(stored, 30, 99), "Uncompressed size not the same as the original size for "},
         {"negative N", with(stored, 30, -1), "Damaged secure file header"},
         {"compressed N beyond any LZF output", with(compressed, 30, 0x7FFFFFFF), "Damaged secure file header"},
         {"compressed N with nothing stored", Container(1, 0, 0, 5, ""), "Damaged secure file header"},
@@ -480,7 +525,7 @@ TEST_F(SecureFileTest, AFailedLoadLeavesTheObjectEmpty)
     CSecureFile file;
     ASSERT_TRUE(file.LoadData(m_path));
     std::string bytes = ReadFileBytes(m_path);
-    PutIntAt(bytes, 30, 12);
+    PutIntAt(bytes, 30, 14);
     const std::string damaged = m_folder.Path() + "/damaged.vlg";
     WriteFile(damaged, bytes);
     CapturedLog log;
