@@ -22,6 +22,7 @@ public:
     {
         return m_format == other.m_format && std::memcmp(m_raw, other.m_raw, sizeof m_raw) == 0;
     }
+    // Every other count than the four bytes of a float makes the bytes a raw number.
     void SetRawCount(uint8_t count);
 
 private:
@@ -32,3 +33,4 @@ private:
     uint8_t m_raw[CParamValue::kMaxRawBytes];
     uint8_t m_format; // raw byte count, and whether the raw bytes hold a float
 };
+
