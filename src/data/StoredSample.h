@@ -3,9 +3,11 @@
 // 12 bytes. Values and texts are converted from it whenever they are asked for, so a change of
 // display units changes every value without touching what was recorded.
 #include "data/ParamValue.h"
+#include "util/PooledAllocator.h"
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 
 class CStoredSample
 {
@@ -34,3 +36,5 @@ private:
     uint8_t m_format; // raw byte count, and whether the raw bytes hold a float
 };
 
+// The samples of a channel in the order they were taken, in blocks of the program's pool.
+using CStoredSamples = std::deque<CStoredSample, CPooledAllocator<CStoredSample>>;
