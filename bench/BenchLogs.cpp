@@ -828,6 +828,14 @@ void OpenArguments(benchmark::internal::Benchmark* bench)
     bench->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
+// The opens that are held against xmllint, three times each: their figures are the median (and
+// the mean and spread) of the three, ratios included.
+void OpenAgainstXmllintArguments(benchmark::internal::Benchmark* bench)
+{
+    OpenArguments(bench);
+    bench->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
 // The container's share of opening one: its text read, deciphered and decompressed a slice at a
@@ -859,7 +867,7 @@ static void OpenStream(benchmark::State& state)
 {
     OpenSized(state, OpenThroughStream);
 }
-BENCHMARK(OpenStream)->Apply(OpenArguments);
+BENCHMARK(OpenStream)->Apply(OpenAgainstXmllintArguments);
 
 // The document's whole open as the program runs it, in a main window shown offscreen as a user
 // has it when choosing File, Open: the open command (CMainFrame::OpenLog: the stream, the
@@ -899,7 +907,7 @@ static void OpenDocument(benchmark::State& state)
     }
     SetSizedCounters(state, sized, static_cast<double>(sized.xmlBytes));
 }
-BENCHMARK(OpenDocument)->Apply(OpenArguments);
+BENCHMARK(OpenDocument)->Apply(OpenAgainstXmllintArguments);
 
 // The two streaming parsers on the plain XML of the full log, each doing the least a reader
 // does: every value's time and data attribute found and its time read.
