@@ -9,14 +9,19 @@
 // that: the text alone, compressed, enciphered), the CSV export, opening through the parsed tree
 // (as opening did before) and through the stream (and the container's share of that), what stays
 // resident with the open log, and xmllint streaming through the same text; and the streaming parsers alone on the
-// whole text. "bench_logs --write-logs DIR" writes the documents of the three sizes, and
-// "bench_logs --open-log FILE" opens one as the program does, for timing whole processes.
+// whole text. Beside the reader, the document's whole open at the three sizes: what the program
+// does between the open command and the window showing the log (OpenDocument), each with
+// xmllint streaming through the same text right after it, as the ratio to it. "bench_logs
+// --write-logs DIR" writes the documents of the three sizes (with a dashboard of a chart and a
+// gauge tab, as the program saves logs), and "bench_logs --open-log FILE" opens one as the
+// reader does, for timing whole processes.
 // The CSV export runs on the log's first 36 s, 6 min and whole hour, each right after awk
 // rewrote the same CSV, its yardstick.
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).
 #include "TestSupport.h"
+#include "app/VelmoraDoc.h"
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
 #include "data/LogData.h"
@@ -25,12 +30,19 @@
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
+#include "frame/MainFrame.h"
+#include "ui/FakeDocumentPrompts.h"
 #include "util/Blowfish.h"
 #include "util/LzfEncoder.h"
 #include "util/MaskVfs.h"
 #include "util/SecureFile.h"
 #include "util/StorageKeys.h"
 #include "xml/XmlDom.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -40,6 +52,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -442,6 +455,22 @@ BENCHMARK(ExportLogCsv)->ArgName("seconds")->Arg(3600)->Unit(benchmark::kMillise
 
 namespace {
 
+std::string LayoutParam(int pid)
+{
+    return "<param pid_address=\"" + std::to_string(pid) + "\" setname=\"SAE\" />";
+}
+
+// The dashboard a saved log has: a chart of engine speed, road speed, throttle and load, and a
+// gauge tab; the document opens it with the log.
+const std::string kLayoutText =
+    "<log_layout version=\"1.0\"><tab_view selected=\"1\" caption=\"Chart 1\" "
+    "param_view_class=\"CParamChartView\"><param_tab_view splitter_height=\"160\"><param_view>" +
+    LayoutParam(12) + LayoutParam(13) + LayoutParam(17) + LayoutParam(4) +
+    "</param_view></param_tab_view></tab_view><tab_view selected=\"0\" caption=\"Gauge 2\" "
+    "param_view_class=\"CParamGaugeView\"><param_tab_view splitter_height=\"160\"><param_view>" +
+    LayoutParam(12) + LayoutParam(5) + LayoutParam(11) + LayoutParam(14) +
+    "</param_view></param_tab_view></tab_view></log_layout>";
+
 // The bench log cut to its first 1/divisor, with the same channels bound to the same records,
 // and its document as plain XML and in the container. Every figure of the streaming reader and
 // writer is taken at three sizes, to show that it grows in step with the log.
@@ -465,7 +494,8 @@ struct SizedLog
         xmlPath = Log().Path((name + ".xml").c_str());
         containerPath = Log().Path((name + ".log").c_str());
         std::string text;
-        CLogDocumentWriter::Write(text, nullptr, nullptr, log, nullptr, nullptr);
+        const CXmlDom layout(kLayoutText);
+        CLogDocumentWriter::Write(text, nullptr, nullptr, log, layout.RootElement(), nullptr);
         xmlBytes = text.size();
         std::ofstream(xmlPath, std::ios::binary) << text;
         CSecureFile container;
@@ -737,6 +767,26 @@ bool OpenThroughStream(const std::string& path, CLogData& log)
     return reader.ReadFile(path, nullptr) && reader.HasLogData() && reader.ReadLogData(log, nullptr);
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The open's time against xmllint streaming through the same text right after it, outside the
+// step's own time: a ratio of two runs side by side holds when the machine's speed drifts.
+void ReportRatioToXmllint(benchmark::State& state, const SizedLog& sized, double seconds)
+{
+    ChildMeasurement measured;
+    if (!MeasureInSmallProcess({g_programPath, kMeasureCommand, "xmllint", "--stream", "--noout", sized.xmlPath},
+                               measured) ||
+        measured.seconds <= 0) {
+        state.SkipWithError("xmllint failed");
+        return;
+    }
+    state.counters["xmllint_ms"] = measured.seconds * 1000.0;
+    state.counters["x_xmllint"] = seconds / measured.seconds;
+}
+
 // Opening at three sizes from the container (1) or plain XML (0): peak memory while opening, and
 // what stays resident with the open log, per sample.
 void OpenSized(benchmark::State& state, bool (*open)(const std::string&, CLogData&))
@@ -745,11 +795,17 @@ void OpenSized(benchmark::State& state, bool (*open)(const std::string&, CLogDat
     const std::string& path = state.range(1) ? sized.containerPath : sized.xmlPath;
     const long start = StartPeakMemory();
     long resident = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         CLogData log;
         if (!open(path, log))
             state.SkipWithError("open failed");
+        seconds = SecondsSince(begin);
         resident = StatusKilobytes("VmRSS");
+        state.PauseTiming();
+        ReportRatioToXmllint(state, sized, seconds);
+        state.ResumeTiming();
     }
     ReportPeakMemory(state, start);
     SetSizedCounters(state, sized, static_cast<double>(sized.xmlBytes));
@@ -768,6 +824,14 @@ void OpenArguments(benchmark::internal::Benchmark* bench)
             bench->Args({divisor, container});
     }
     bench->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
+// The opens that are held against xmllint, three times each: their figures are the median (and
+// the mean and spread) of the three, ratios included.
+void OpenAgainstXmllintArguments(benchmark::internal::Benchmark* bench)
+{
+    OpenArguments(bench);
+    bench->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
 } // namespace
@@ -801,7 +865,47 @@ static void OpenStream(benchmark::State& state)
 {
     OpenSized(state, OpenThroughStream);
 }
-BENCHMARK(OpenStream)->Apply(OpenArguments);
+BENCHMARK(OpenStream)->Apply(OpenAgainstXmllintArguments);
+
+// The document's whole open as the program runs it, in a main window shown offscreen as a user
+// has it when choosing File, Open: the open command (CMainFrame::OpenLog: the stream, the
+// parameter records, the tree, the dashboard's tabs, the slider and the pages, up to the title),
+// then the events it left until the window shows the log. Peak memory is the process's while
+// opening; the window and the document exist before.
+static void OpenDocument(benchmark::State& state)
+{
+    SizedLog& sized = Sized(static_cast<int>(state.range(0)));
+    const QString path = QString::fromStdString(state.range(1) ? sized.containerPath : sized.xmlPath);
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat);
+    FakeDocumentPrompts prompts;
+    long start = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<CVelmoraDoc>(settings, prompts);
+        document->GetOptions().showNotesOnOpen = false;
+        auto frame = std::make_unique<CMainFrame>(*document, settings);
+        frame->resize(1280, 800);
+        frame->show();
+        QCoreApplication::processEvents();
+        start = StartPeakMemory();
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
+        const bool opened = frame->OpenLog(path);
+        QCoreApplication::processEvents();
+        const double seconds = SecondsSince(begin);
+        if (!opened || !prompts.messages.isEmpty())
+            state.SkipWithError("open failed");
+        state.PauseTiming();
+        ReportPeakMemory(state, start);
+        ReportRatioToXmllint(state, sized, seconds);
+        frame.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+    SetSizedCounters(state, sized, static_cast<double>(sized.xmlBytes));
+}
+BENCHMARK(OpenDocument)->Apply(OpenAgainstXmllintArguments);
 
 // The two streaming parsers on the plain XML of the full log, each doing the least a reader
 // does: every value's time and data attribute found and its time read.
@@ -1058,6 +1162,14 @@ int main(int argc, char** argv)
     g_programPath = std::filesystem::read_symlink("/proc/self/exe").string();
     if (argc == 3 && std::string(argv[1]) == kWriteLogsCommand)
         return WriteLogs(argv[2]);
+    // The document's windows are drawn offscreen, and the program's settings and documents
+    // folder are a temporary home's.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

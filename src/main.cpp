@@ -9,6 +9,10 @@
 int main(int argc, char* argv[])
 {
     CVelmoraApp::PrepareScreenScaling();
+    // Every window is drawn by the widgets themselves: without this, the first window of the
+    // program loads the system's OpenGL driver, which nothing here draws with, and that takes
+    // longer than opening a large log.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvex"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -8,7 +8,6 @@
 #include "data/StoredSample.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +29,7 @@ struct CStagedChannel
     // Whether the first "values" child has a value; without one the channel gets no samples.
     bool hasValues = false;
     // Times as the file has them, before the log's shift for times before its start.
-    std::deque<CStoredSample> samples;
+    CStoredSamples samples;
     bool hasReals = false;
     // The reason the first unreadable value gives; the values after it are not kept.
     std::string error;

@@ -52,23 +52,66 @@ std::string AttributeOr(const TiXmlElement& element, const char* name, const cha
     return value.empty() ? std::string(fallback) : value;
 }
 
+const uint64_t kHighBits = 0x8080808080808080ull;
+const uint64_t kSpaceBytes = 0x2020202020202020ull;
+// What stands in for a raw control character: a character XML allows in text and attribute
+// values, but not in markup, where the control character is no more allowed than it.
+const char kControlStandIn = '\x7F';
+
 bool IsHigh(char c)
 {
     return (static_cast<unsigned char>(c) & 0x80) != 0;
 }
 
+// The control characters XML refuses even as text, which other writers of logs leave raw in
+// notes and texts and TinyXML reads as they are. A NUL byte ends TinyXML's text instead.
+bool IsRawControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte != 0 && byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Whether any byte of the word is below 0x20, with a false alarm for none.
+bool MayHoldControl(uint64_t word)
+{
+    return ((word - kSpaceBytes) & ~word & kHighBits) != 0;
+}
+
 // Whether any byte is above 127, eight bytes at a time.
 bool HasHighByte(const char* text, size_t size)
 {
-    const uint64_t highBits = 0x8080808080808080ull;
     size_t pos = 0;
     for (; pos + sizeof(uint64_t) <= size; pos += sizeof(uint64_t)) {
         uint64_t word = 0;
         std::memcpy(&word, text + pos, sizeof word);
-        if (word & highBits)
+        if (word & kHighBits)
             return true;
     }
     return std::any_of(text + pos, text + size, IsHigh);
+}
+
+// What the bytes hold that the parser must be told of, eight bytes at a time.
+struct ByteKinds
+{
+    bool high = false;
+    bool rawControl = false;
+};
+
+ByteKinds ClassifyBytes(const char* text, size_t size)
+{
+    ByteKinds kinds;
+    uint64_t highs = 0;
+    size_t pos = 0;
+    for (; pos + sizeof(uint64_t) <= size; pos += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + pos, sizeof word);
+        highs |= word;
+        if (!kinds.rawControl && MayHoldControl(word))
+            kinds.rawControl = std::any_of(text + pos, text + pos + sizeof word, IsRawControl);
+    }
+    kinds.high = (highs & kHighBits) != 0 || std::any_of(text + pos, text + size, IsHigh);
+    kinds.rawControl = kinds.rawControl || std::any_of(text + pos, text + size, IsRawControl);
+    return kinds;
 }
 
 // The encoding a declaration at the start of the text names; empty without one.
@@ -311,11 +354,10 @@ bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* pro
         if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
             return false;
     }
-    m_sawHighByte = m_sawHighByte || HasHighByte(data, size);
     m_window.Append(data, size);
     for (size_t done = 0; done < size && !m_rootDone;) {
         const size_t length = std::min(kFeedBytes, size - done);
-        xmlParseChunk(m_parser->context, data + done, static_cast<int>(length), 0);
+        xmlParseChunk(m_parser->context, ParserBytes(data + done, length), static_cast<int>(length), 0);
         done += length;
         if (!CheckParser())
             return false;
@@ -363,6 +405,20 @@ bool CLogDocumentReader::Finish(IProgress* progress)
     m_valueReader.reset();
     m_channel = nullptr;
     return true;
+}
+
+// The bytes as the parser takes them. A raw control character becomes a character XML allows
+// as text, byte for byte, so every offset stays: elements read from their own text get the
+// file's bytes, and in markup the parser refuses the stand-in as it would the character.
+const char* CLogDocumentReader::ParserBytes(const char* data, size_t size)
+{
+    const ByteKinds kinds = ClassifyBytes(data, size);
+    m_sawHighByte = m_sawHighByte || kinds.high;
+    if (!kinds.rawControl)
+        return data;
+    m_parserBytes.assign(data, size);
+    std::replace_if(m_parserBytes.begin(), m_parserBytes.end(), IsRawControl, kControlStandIn);
+    return m_parserBytes.data();
 }
 
 // Whether the parser goes on: false, with the reason, once it has stopped at an error.

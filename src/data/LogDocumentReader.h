@@ -8,9 +8,11 @@
 // the staged "log_data" into a log then gives the channels, samples and reasons that
 // CLogData::ReadFromXml gives for the parsed document.
 //
-// Bytes are taken as they are, whatever encoding the text names, as TinyXML takes them. Text
-// nested deeper than kMaxXmlNesting is refused like everywhere else; what follows the root
-// element is not read.
+// Bytes are taken as they are, whatever encoding the text names, as TinyXML takes them; so are
+// control characters that XML does not allow, raw or as character references, in text and
+// attribute values (a log's notes and texts hold them). Any other error of the text ends the
+// read. Text nested deeper than kMaxXmlNesting is refused like everywhere else; what follows
+// the root element is not read.
 #include "data/TextWindow.h"
 
 #include <cstddef>
@@ -89,6 +91,7 @@ private:
     void NoteParserError(const _xmlError* error);
     bool Begin(bool latin1);
     bool FeedSlice(const char* data, size_t size, IProgress* progress);
+    const char* ParserBytes(const char* data, size_t size);
     bool Finish(IProgress* progress);
     bool CheckParser();
     bool TryParse(bool latin1, const TextSource& source, IProgress* progress);
@@ -107,6 +110,8 @@ private:
     bool m_latin1 = false;
     bool m_sawHighByte = false;
     bool m_encodingError = false;
+    // A part of the text with its raw control characters stood in for, while the parser reads it.
+    std::string m_parserBytes;
     CTextWindow m_window;
     // The first bytes, until it is known whether they are a UTF-8 byte-order mark.
     std::string m_start;

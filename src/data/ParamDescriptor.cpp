@@ -147,7 +147,7 @@ void CParamDescriptor::AppendSample(const CParamValue& sample)
         m_samples.emplace_back(sample);
 }
 
-void CParamDescriptor::AppendSamples(std::deque<CStoredSample>&& samples)
+void CParamDescriptor::AppendSamples(CStoredSamples&& samples)
 {
     if (m_samples.empty() && samples.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         m_samples = std::move(samples);

@@ -9,7 +9,6 @@
 #include "data/StoredSample.h"
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +45,7 @@ public:
     void AppendSample(const CParamValue& sample);
     // Appends samples a reader gathered before it knew the channel, as AppendSample would one
     // by one; a channel without samples takes them over without a copy.
-    void AppendSamples(std::deque<CStoredSample>&& samples);
+    void AppendSamples(CStoredSamples&& samples);
     // A live value while nothing is recorded: shown through the current value, not stored.
     void AddLiveSample(const CParamValue& sample);
 
@@ -161,7 +160,7 @@ private:
     COLORREF m_minThresholdColor = 0;
     COLORREF m_maxThresholdColor = 0;
     COLORREF m_offColor = 0;
-    std::deque<CStoredSample> m_samples;
+    CStoredSamples m_samples;
     bool m_minThresholdValid = false;
     bool m_maxThresholdValid = false;
     float m_minThreshold = 0.0f;

@@ -48,7 +48,7 @@ void CParamValue::SetRawValue(uint64_t number, uint8_t count)
 
 void CParamValue::SetRawFloat(float number)
 {
-    SetRawValue(FloatBits(number), 4);
+    SetRawValue(FloatBits(number), kFloatBytes);
     m_rawIsFloat = true;
     SetFloat(number);
 }
@@ -56,6 +56,7 @@ void CParamValue::SetRawFloat(float number)
 void CParamValue::SetRawCount(uint8_t count)
 {
     m_rawCount = std::min(count, kMaxRawBytes);
+    m_rawIsFloat = m_rawIsFloat && m_rawCount == kFloatBytes;
 }
 
 uint64_t CParamValue::GetRawValue() const

@@ -24,6 +24,7 @@ public:
         TypeBoolText = 8, // truth value shown by its text
     };
     static constexpr uint8_t kMaxRawBytes = 5;
+    static constexpr uint8_t kFloatBytes = 4;
 
     uint32_t GetTime() const { return m_timeMs; }
     void SetTime(uint32_t timeMs) { m_timeMs = timeMs; }
@@ -34,7 +35,8 @@ public:
     void SetRawValue(uint64_t number, uint8_t count);
     // The four-byte pattern of a single-precision number, also taken as its converted value.
     void SetRawFloat(float number);
-    // Changes how many raw bytes count (at most five); bytes beyond keep their contents.
+    // Changes how many raw bytes count (at most five); bytes beyond keep their contents. Raw
+    // bytes of a float cut or widened are a raw number from then on.
     void SetRawCount(uint8_t count);
     uint8_t GetRawCount() const { return m_rawCount; }
     const uint8_t* GetRawBytes() const { return m_raw; }

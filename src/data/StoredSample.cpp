@@ -15,7 +15,10 @@ CStoredSample::CStoredSample(const CParamValue& sample) : m_timeMs(sample.GetTim
 
 void CStoredSample::SetRawCount(uint8_t count)
 {
-    m_format = static_cast<uint8_t>((m_format & ~kCountBits) | std::min(count, CParamValue::kMaxRawBytes));
+    const uint8_t kept = std::min(count, CParamValue::kMaxRawBytes);
+    // Cut or widened, the bytes are no float any more: what remains of them is the raw number.
+    const uint8_t form = kept == CParamValue::kFloatBytes ? (m_format & kRawFloatBit) : 0;
+    m_format = static_cast<uint8_t>(form | kept);
 }
 
 CParamValue CStoredSample::ToValue() const

@@ -3,9 +3,11 @@
 // 12 bytes. Values and texts are converted from it whenever they are asked for, so a change of
 // display units changes every value without touching what was recorded.
 #include "data/ParamValue.h"
+#include "util/PooledAllocator.h"
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 
 class CStoredSample
 {
@@ -22,6 +24,7 @@ public:
     {
         return m_format == other.m_format && std::memcmp(m_raw, other.m_raw, sizeof m_raw) == 0;
     }
+    // Every other count than the four bytes of a float makes the bytes a raw number.
     void SetRawCount(uint8_t count);
 
 private:
@@ -32,3 +35,6 @@ private:
     uint8_t m_raw[CParamValue::kMaxRawBytes];
     uint8_t m_format; // raw byte count, and whether the raw bytes hold a float
 };
+
+// The samples of a channel in the order they were taken, in blocks of the program's pool.
+using CStoredSamples = std::deque<CStoredSample, CPooledAllocator<CStoredSample>>;

@@ -30,10 +30,16 @@ inline std::string DescribeReading(bool parsed, bool hasLogData, bool read, cons
          << log.GetVehicleIdentifier().GetPartNumber() << " vin " << log.GetVehicleIdentifier().GetVin().GetText()
          << " channels " << log.GetChannelCount() << " inputs " << log.GetAnalogInputs().size() << "\n"
          << DescribeLog(log);
+    // What the views show of each channel: its type, and the values and texts of its samples.
+    const int32_t kShownSamples = 8;
     for (int32_t i = 0; i < log.GetChannelCount(); ++i) {
         const CParamDescriptor* channel = log.GetChannel(i);
         text << "channel " << i << " " << channel->GetName(false) << " count " << channel->GetCount() << " range "
-             << FormatShortest(channel->GetMin()) << ".." << FormatShortest(channel->GetMax()) << "\n";
+             << FormatShortest(channel->GetMin()) << ".." << FormatShortest(channel->GetMax()) << " type "
+             << channel->GetValueType() << " values";
+        for (int32_t s = 0; s < std::min(channel->GetCount(), kShownSamples); ++s)
+            text << " " << FormatShortest(static_cast<float>(channel->GetValue(s))) << "/" << channel->GetValueText(s);
+        text << "\n";
     }
     return text.str();
 }

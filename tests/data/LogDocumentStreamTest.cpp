@@ -258,6 +258,63 @@ TEST_F(LogDocumentStreamTest, TheStreamReadsEveryDocumentAsTheParsedDocumentIs)
     EXPECT_NE(ReadWithDom(saved).find("parsed 1 log data 1 read 1"), std::string::npos) << ReadWithDom(saved);
 }
 
+// Other writers leave control characters raw in a log's texts, where XML allows them not even
+// as references; the parsed document took them as they are, and so does the stream. In markup
+// they stay an error that ends the read.
+TEST_F(LogDocumentStreamTest, RawControlCharactersInTextsAreReadAsTheParsedDocumentReadsThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::string document;
+        bool read;
+    };
+    const std::string channel =
+        "<parameters>" +
+        Channel("pid_address='12' name='a\x0B"
+                "b'",
+                "<value time='0' data='1'/>", "<on color='7' text='x\x02y\x1F'/><off text='\x01'/>") +
+        "</parameters>";
+    const std::vector<Case> cases = {
+        {"in the notes",
+         Document(LogData(std::string("<notes>form\x0C") + "feed \x01 and \x1F</notes>" + kIdent + channel)), true},
+        {"in the notes beside bytes above 127",
+         Document(LogData(std::string("<notes>\xE9t\xE9\x01</notes>") + kIdent + channel)), true},
+        {"in the notes past the first megabyte the parser takes",
+         Document(LogData(std::string("<notes>") + std::string(3 << 19, 'n') + "\x07</notes>" + kIdent + channel)),
+         true},
+        {"in a value's data, which is then no number",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'", "<value time='0' data='1'/><value time='1' data='2\x01'/>") +
+                          "</parameters>")),
+         true},
+        {"in a tag", Document(LogData(std::string("<notes\x01>n</notes>") + kIdent + channel)), false},
+        {"between attributes", Document(LogData(kIdent + std::string("<parameters \x01 busid='A'/>"))), false},
+        {"a NUL byte in the notes", Document(LogData(std::string("<notes>a") + '\0' + "b</notes>" + kIdent + channel)),
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string stream = ReadWithStream(c.document);
+        EXPECT_EQ(stream.rfind(c.read ? "parsed 1 log data 1" : "parsed 0", 0), 0u) << c.what << "\n" << stream;
+        if (c.read) {
+            EXPECT_EQ(stream, ReadWithDom(c.document)) << c.what;
+            EXPECT_EQ(ReadWithStream(c.document, 65536), stream) << c.what << ", slices of 64 KiB";
+            if (c.document.size() < 100000) {
+                EXPECT_EQ(ReadWithStream(c.document, 7), stream) << c.what << ", slices of 7 bytes";
+            }
+        }
+    }
+    CLogData log;
+    CLogDocumentReader reader;
+    ASSERT_TRUE(reader.Parse(cases[0].document.data(), cases[0].document.size(), nullptr));
+    ASSERT_TRUE(reader.ReadLogData(log, nullptr));
+    // As the tree reader reads text, the form feed is white space, which becomes a blank.
+    EXPECT_EQ(log.GetNotes(), "form feed \x01 and \x1F");
+    ASSERT_EQ(log.GetChannelCount(), 1);
+    EXPECT_EQ(log.GetChannel(0)->GetOnText(), "x\x02y\x1F");
+    EXPECT_EQ(log.GetChannel(0)->GetOffText(), "\x01");
+}
+
 TEST_F(LogDocumentStreamTest, TheStreamRefusesTextNestedTooDeeplyWithItsReason)
 {
     std::string deep;

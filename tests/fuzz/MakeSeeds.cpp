@@ -116,6 +116,12 @@ void WriteLogSeeds()
               BytesOf("<log_document><log_data version=\"1.0\"><notes/></log_data></log_document>"));
     WriteSeed("log_document", "other_version.xml",
               BytesOf("<log_document><log_data version=\"2.0\"><parameters/></log_data></log_document>"));
+    // Other writers leave control characters raw in texts.
+    WriteSeed("log_document", "raw_control_characters.xml",
+              BytesOf("<log_document><log_data version=\"1.0\"><notes>a\x01"
+                      "b\x1F</notes><parameters><param pid_address=\"12\" name=\"n\x0B\"><on text=\"\x02\"/>"
+                      "<values size=\"2\"><value time=\"0\" data=\"1\"/></values></param></parameters></log_data>"
+                      "</log_document>"));
 
     const Bytes saved = Container(BytesOf(text));
     WriteSeed("container", "compressed.log", saved);

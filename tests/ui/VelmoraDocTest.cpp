@@ -619,6 +619,75 @@ TEST_F(VelmoraDocTest, StoredSamplesAreReadWithTheSizeOfTheirDefinition)
     }
 }
 
+// A real number stored for a parameter of fewer bytes keeps as many of its float's bytes as the
+// parameter has; saved, those bytes are the raw number, not a real of what they were cut from.
+TEST_F(VelmoraDocTest, ARealCutToItsParametersSizeIsSavedAsTheBytesThatRemain)
+{
+    struct Case
+    {
+        uint32_t address;
+        uint16_t size;
+        const char* savedData;
+        double value;
+    };
+    // 12.5 is the float 0x41480000.
+    const std::vector<Case> cases = {
+        {5, 1, "41", (0x41 - 40) * 1.8 + 32}, // coolant: degrees Celsius from -40, shown in Fahrenheit
+        {12, 2, "4148", 0x4148 / 4.0}, // engine speed: quarter turns
+        {1, 4, "12.5", static_cast<float>(0x41480000)}, // a count: the float's bytes are its raw number
+    };
+    const auto addressOf = [](const Case& c) {
+        auto address = GetParamAddressFactory().Create(2);
+        address->SetAddress64(c.address);
+        address->SetModule("PCM");
+        return address;
+    };
+    std::string params;
+    for (const Case& c : cases) {
+        ASSERT_EQ(Record(c.address)->GetSize(), c.size);
+        params += "<param pid_address='" + std::to_string(c.address) +
+                  "'><values size='4'><value time='0' data='12.5'/><value time='50' data='12.5'/></values></param>";
+    }
+    const std::string path = Path("reals.xml");
+    std::ofstream(path) << "<log_document><log_data version='1.0'><vehicle_ident manufacturer='GM' part='4100'/>"
+                           "<parameters>"
+                        << params << "</parameters></log_data><log_layout version='1.0'/></log_document>";
+    ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(path)));
+    std::vector<std::string> openedTexts;
+    for (const Case& c : cases) {
+        const CParamDescriptor* opened = m_document->GetLogData().FindParam(*addressOf(c));
+        ASSERT_NE(opened, nullptr) << c.address;
+        EXPECT_FLOAT_EQ(static_cast<float>(opened->GetValue(1)), static_cast<float>(c.value)) << c.address;
+        openedTexts.push_back(opened->GetValueText(1));
+    }
+    m_prompts.fileAnswer = QString::fromStdString(Path("saved.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    CSecureFile saved;
+    ASSERT_TRUE(saved.LoadData(Path("saved.log")));
+    const CXmlDom savedText(std::string(saved.GetData(), static_cast<size_t>(saved.GetSize())));
+
+    FakeDocumentPrompts prompts;
+    QSettings settings(QString::fromStdString(Path("other.conf")), QSettings::IniFormat);
+    CParamsView view;
+    CVelmoraDoc reopened(settings, prompts);
+    reopened.SetParamsView(&view);
+    ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path("saved.log"))));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string pid = std::to_string(c.address);
+        const TiXmlNode* param = savedText.XPathNode("//param[@pid_address='" + pid + "']");
+        const TiXmlElement* values = param ? param->FirstChildElement("values") : nullptr;
+        const TiXmlElement* value = values ? values->FirstChildElement("value") : nullptr;
+        ASSERT_NE(value, nullptr) << pid;
+        EXPECT_STREQ(value->Attribute("data"), c.savedData) << pid;
+        const CParamDescriptor* channel = reopened.GetLogData().FindParam(*addressOf(c));
+        ASSERT_NE(channel, nullptr) << pid;
+        EXPECT_FLOAT_EQ(static_cast<float>(channel->GetValue(1)), static_cast<float>(c.value)) << pid;
+        EXPECT_EQ(channel->GetValueText(1), openedTexts[i]) << pid << ": saving changed what the log shows";
+    }
+    reopened.SetParamsView(nullptr);
+}
+
 TEST_F(VelmoraDocTest, TheE40OptionConvertsTheOpenLogAnewWithoutUnbindingIt)
 {
     g_PidRecordMgr.LoadExternalSet("ACCESSORY", false);

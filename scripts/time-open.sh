@@ -1,0 +1,64 @@
+#!/bin/bash
+# Times opening a log as a user sees it: from the start of the program with the log on its command
+# line until its window is titled with the log, on a virtual X server, against xmllint streaming
+# through the log's XML text. Runs both RUNS times in turn and prints each time and the medians.
+# Usage: scripts/time-open.sh LOG XML [RUNS] [PROGRAM]
+#   LOG     the log the program opens (a container or plain XML)
+#   XML     the same log's text as plain XML, for xmllint (the same file for a plain XML log)
+#   PROGRAM default build-release/src/velmora (README, "Performance with big logs")
+set -euo pipefail
+cd "$(dirname "$0")/.."
+log=$(realpath "$1")
+xml=$(realpath "$2")
+runs=${3:-5}
+program=$(realpath "${4:-build-release/src/velmora}")
+
+missing=()
+for package in xvfb x11-utils xdotool libxml2-utils bc; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+# The notes would come up over the log once it is open; the settings are a home of their own.
+mkdir -p "$home/.config/Quorvex"
+printf '[Settings]\nShow%%20Log%%20Notes%%20On%%20Open=0\n' > "$home/.config/Quorvex/Velmora.conf"
+export HOME=$home LOG=$log XML=$xml RUNS=$runs PROGRAM=$program
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  now() { date +%s.%N; }
+  title="$(basename "$LOG") - Velmora"
+  # Windows are watched as the server maps them, so that waiting costs the program nothing.
+  coproc WATCH { exec stdbuf -oL xev -root -event substructure; }
+  sleep 0.5
+  opens=(); parses=()
+  for run in $(seq "$RUNS"); do
+    start=$(now)
+    "$PROGRAM" "$LOG" >/dev/null 2>&1 &
+    program=$!
+    while read -r line <&"${WATCH[0]}"; do
+      case "$line" in
+        "event "*", window "*", override"*)
+          window=${line#*, window }
+          window=${window%%,*}
+          [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$title" ] && break ;;
+      esac
+    done
+    opens+=("$(echo "$(now) - $start" | bc)")
+    kill -KILL "$program"
+    wait "$program" 2>/dev/null || true
+    start=$(now)
+    xmllint --stream --noout "$XML"
+    parses+=("$(echo "$(now) - $start" | bc)")
+    echo "run $run: open ${opens[-1]} s, xmllint ${parses[-1]} s"
+  done
+  kill "$WATCH_PID"
+  median() { printf "%s\n" "$@" | sort -n | awk "{ v[NR] = \$1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }"; }
+  open=$(median "${opens[@]}")
+  parse=$(median "${parses[@]}")
+  echo "median: open $open s, xmllint --stream $parse s, ratio $(echo "scale=2; $open / $parse" | bc)"
+'
