@@ -201,8 +201,8 @@ public:
     bool IsKeyOn() const;
     void OnReconnectToTool();
     void OnDisconnectFromTool();
-    // The link state the status bar shows changed (1 disconnected, 2 transfer in progress,
-    // 3 connected): while capturing the user is told at once.
+    // The link state the status bar shows changed (2 transfer in progress, 3 connected, any
+    // other disconnected): while capturing the user is told at once.
     void OnConnectionStateChanged(int state);
     int GetLinkState() const override;
     // The page that fits the link as it is.
@@ -223,6 +223,8 @@ public:
     void OnVehicleInfoReady();
     void OnPacketNotify();
     void OnLiveDataFailure(const std::string& reply);
+    // The recording's stream broke off or went idle.
+    void OnLiveStreamEnded();
     // The tool, vehicle and diagnostics dialogs, and the supported vehicles' page.
     void OnViewShowToolInfo();
     void OnViewShowCurrentVehicle();

@@ -34,6 +34,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -75,8 +77,12 @@ bool PumpUntil(const std::function<bool()>& condition)
 class TunerLink : public ICommLink
 {
 public:
-    TunerLink(const CEmulatedTuner& tuner, IMainWindowPoster& poster) : m_tuner(tuner), m_poster(poster) {}
+    TunerLink(const CEmulatedTuner& tuner, IMainWindowPoster& poster) : m_poster(poster) { ListTuner(tuner); }
     ~TunerLink() { StopCommThread(); }
+
+    // The machine's one serial port: a tuner that comes back comes on a pseudo-terminal of its
+    // own.
+    void ListTuner(const CEmulatedTuner& tuner) { m_ports.Set({SerialPortInfo{tuner.GetPortPath(), false}}); }
 
     CCommThread* GetCommThread() const override { return m_thread.get(); }
     bool StartCommThread(bool highSpeedSerial) override
@@ -85,10 +91,7 @@ public:
             return true;
         ++starts;
         highSpeed = highSpeedSerial;
-        m_ports.Set({SerialPortInfo{m_tuner.GetPortPath(), false}});
-        CommThreadSettings settings = QuickThreadSettings();
-        if (programHealthCheck)
-            settings.timings.idleStatusCheckMs = CommThreadTimings().idleStatusCheckMs;
+        const CommThreadSettings settings = programTimings ? CommThreadSettings() : QuickThreadSettings();
         m_thread = CCommThread::CreateThread(TestSecret(), settings, &m_poster, &GetInfoPageState(),
                                              std::make_unique<PortListSource>(m_ports));
         return m_thread != nullptr;
@@ -102,12 +105,12 @@ public:
 
     int starts = 0;
     bool highSpeed = false;
-    // The tests' thread asks an idle tool whether it is there only after a minute, so that no
-    // health check takes a fault a test orders; a test of a lost line uses the program's own.
-    bool programHealthCheck = false;
+    // The tests' thread waits briefly for what fails and asks an idle tool whether it is there
+    // only after a minute, so that no health check takes a fault a test orders; the tests of a
+    // lost tuner use every wait of the program's own.
+    bool programTimings = false;
 
 private:
-    const CEmulatedTuner& m_tuner;
     IMainWindowPoster& m_poster;
     PortList m_ports;
     std::shared_ptr<CCommThread> m_thread;
@@ -397,21 +400,83 @@ TEST_F(LiveLinkTest, TheSpeedWizardDisconnectsAndReconnectsOnlyWhenContinuedTwic
     }
 }
 
-TEST_F(LiveLinkTest, ALineThatClosesWhileRecordingShowsTheConnectionError)
+namespace {
+
+// The text of a log document the program saved.
+std::string SavedLogText(const std::string& path)
 {
-    m_link.programHealthCheck = true;
+    CSecureFile file;
+    if (!file.LoadData(path))
+        return std::string();
+    return std::string(file.GetData(), static_cast<size_t>(file.GetSize()));
+}
+
+// The samples of one parameter in a log the program saved.
+int SavedSampleCount(const std::string& text, uint32_t address)
+{
+    const size_t param = text.find("pid_address=\"" + std::to_string(address) + "\"");
+    const size_t count = text.find("count=\"", param);
+    return param == std::string::npos || count == std::string::npos ? -1 : std::atoi(text.c_str() + count + 7);
+}
+
+// Every wait of the link is the program's own: a tuner that goes away is noticed at once only
+// when the program notices it, not because the tests' waits are short.
+class LostTunerTest : public LiveLinkTest
+{
+protected:
+    LostTunerTest() { m_link.programTimings = true; }
+};
+
+} // namespace
+
+// The tuner's program ends while recording (its end of the line hangs up): within moments, not
+// after the framing's patience, the recording ends with the connection error and its samples are
+// saved; the thread searches, finds the tuner when it is back, and records again. Quitting with
+// the line hung up does not wait for the tuner either.
+TEST_F(LostTunerTest, ATunerThatGoesAwayWhileRecordingEndsTheRecordingAndIsFoundAgain)
+{
     ASSERT_TRUE(ConnectUntilReady());
     ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    const std::string saved = m_folder.Path() + "/lost.log";
+    m_prompts.fileAnswer = QString::fromStdString(saved);
     m_document.OnCommand(ID_PLAYBACK_RECORD);
     ASSERT_TRUE(m_document.IsRecording());
-    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2; }));
+    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 5; }));
     ASSERT_TRUE(PumpUntil([this] { return m_frame.GetConnectionState() == 3; }));
 
     m_tuner.HangUp();
-    EXPECT_TRUE(PumpUntil([] { return Page() == "CONN_ERROR.HTM"; })) << Page();
+    ASSERT_TRUE(PumpUntil([this] { return m_document.IsStopped(); })) << Page();
+    EXPECT_EQ(Page(), "CONN_ERROR.HTM");
+    EXPECT_EQ(m_prompts.fileTitles, QStringList({"Save As"}));
+    const int kept = RecordedSamples(12);
+    EXPECT_GE(kept, 5);
+    EXPECT_EQ(SavedSampleCount(SavedLogText(saved), 12), kept);
+    EXPECT_FALSE(m_document.IsModified());
+    EXPECT_TRUE(PumpUntil([this] { return m_frame.GetConnectionText() == QStringLiteral("Disconnected"); }));
+
+    CEmulatedTuner back(QuickTunerConfig());
+    ASSERT_TRUE(back.Start());
+    m_link.ListTuner(back);
+    ASSERT_TRUE(PumpUntil([this, &back] {
+        return CountOf(back.QueriesSeen(), "get_vehicle_id") > 0 && Enabled(ID_REAL_TIME_DATA_MODE);
+    }));
+    EXPECT_EQ(Field("STATUS"), "Ready to collect Live Data.");
+    // The dashboard kept from the first recording holds the two parameters.
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(m_document.IsRecording());
+    EXPECT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 5; }));
+
+    // The way the program quits: the window closes (the recording ends first), then the link.
     m_prompts.fileAnswer.clear();
-    m_document.OnCommand(ID_PLAYBACK_STOP);
+    back.HangUp();
+    const auto quitStart = std::chrono::steady_clock::now();
+    m_frame.close();
+    m_link.StopCommThread();
+    const auto quitTime = std::chrono::steady_clock::now() - quitStart;
     EXPECT_TRUE(m_document.IsStopped());
+    // Loosely: a farewell to the gone tuner used to hold the quit for 7.5 s.
+    EXPECT_LT(quitTime, std::chrono::seconds(3));
 }
 
 // The queue drops the batches behind a failed one without a word: the request still ends, and
@@ -470,15 +535,6 @@ ToolSimConfig TunerWithLogs(std::vector<std::string> names)
     ToolSimConfig config = QuickTunerConfig();
     config.logNames = std::move(names);
     return config;
-}
-
-// The text of a log document the program saved.
-std::string SavedLogText(const std::string& path)
-{
-    CSecureFile file;
-    if (!file.LoadData(path))
-        return std::string();
-    return std::string(file.GetData(), static_cast<size_t>(file.GetSize()));
 }
 
 class LogDownloadTest : public LiveLinkTest
