@@ -197,6 +197,28 @@ protected:
         wanted->SetPidRecord(g_PidRecordMgr.FindRecord(CPidRecordKey(address, "PCM")));
         return Tree()->FindParamItem(*wanted);
     }
+    // Every item of the tree by its path of labels, in the tree's order.
+    std::vector<std::string> TreePaths() const
+    {
+        std::vector<std::string> paths;
+        std::function<void(QTreeWidgetItem*, const std::string&)> visit = [&](QTreeWidgetItem* item,
+                                                                              const std::string& parent) {
+            const std::string path = parent + "/" + item->text(0).toStdString();
+            paths.push_back(path);
+            for (int i = 0; i < item->childCount(); ++i)
+                visit(item->child(i), path);
+        };
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+            visit(Tree()->topLevelItem(i), std::string());
+        return paths;
+    }
+    static bool HasGroup(const std::vector<std::string>& paths, const std::string& group)
+    {
+        return std::any_of(paths.begin(), paths.end(), [&group](const std::string& path) {
+            return path.size() > group.size() && path.compare(path.size() - group.size(), group.size(), group) == 0 &&
+                   path[path.size() - group.size() - 1] == '/';
+        });
+    }
     int TreeParamCount() const
     {
         int count = 0;
@@ -362,6 +384,26 @@ TEST_F(LiveLinkTest, ReQueryAsksTheVehicleAgainAndDisconnectReleasesTheTuner)
     EXPECT_EQ(m_tuner.GetMode(), CEmulatedTuner::Mode::Raw) << "the tuner left remote control";
     EXPECT_TRUE(Enabled(ID_RECONNECT_TO_TOOL));
     EXPECT_TRUE(PumpUntil([this] { return m_frame.GetConnectionText() == QStringLiteral("Disconnected"); }));
+}
+
+// The next run of the program finds the vehicle's support in the file the first one wrote, and
+// asks nothing: it offers the same parameters, the tuner's analog inputs among them.
+TEST_F(LiveLinkTest, ASecondConnectionOffersWhatTheFirstOffered)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    const std::vector<std::string> first = TreePaths();
+    EXPECT_TRUE(HasGroup(first, "Analog Inputs")) << testing::PrintToString(first);
+    m_document.OnCommand(ID_DISCONNECT_FROM_TOOL);
+    // What the program holds when it starts again.
+    g_PidRecordMgr.Clear();
+    g_PidRecordMgr.SetVehicle(CVehicleIdentifier());
+    const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
+
+    ASSERT_TRUE(ConnectUntilReady());
+    EXPECT_EQ(CountOf(m_tuner.QueriesSeen(), "get_pid_supported"), asked);
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    EXPECT_EQ(TreePaths(), first);
 }
 
 TEST_F(LiveLinkTest, TheSpeedWizardDisconnectsAndReconnectsOnlyWhenContinuedTwice)
