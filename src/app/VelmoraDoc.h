@@ -264,6 +264,10 @@ public:
     void OnRetryVehicleInfo();
     // The log and the tree hold the vehicle's supported parameters, and nothing else.
     void UpdatePIDsFromVehicleData();
+    // The supported parameters the log and the tree lack join them; what they hold stays.
+    void OfferSupportedParams();
+    // The tabs take their parameters from the log again.
+    void ReadTabsAgain();
     void ClearLogAndViews();
     void AddParamToLog(const CParamAddressBase& address);
     // The live-data engine of the connected vehicle, queuing on the running thread.
@@ -338,6 +342,7 @@ private:
     // The vehicle's steps (VelmoraDocVehicle.cpp).
     void SendBusFilter();
     void LoadVehicleRecords(const CVehicleIdentifier& vehicle, const std::string& key, bool live);
+    bool HoldsVehicleSupport() const;
     int GetPidAddressDigits() const;
     void MarkSupport(const std::string& addresses, bool supported, size_t width);
     void ShowPidQueryFailure();

@@ -649,6 +649,66 @@ TEST_F(LogDownloadTest, OneLogDownloadedPlaysAtOnceAndSaveProposesTheToolsName)
     EXPECT_NE(SavedLogText(saved.Path() + "/kept.log").find("Recorded by the tool as LOG0002"), std::string::npos);
 }
 
+// A downloaded log brings its own parameter records; the connected vehicle's support comes back
+// from its file, without a question: live-data mode then offers what it offered before, and the
+// dashboard kept through the download records.
+TEST_F(LogDownloadTest, LiveDataModeAfterADownloadOffersWhatItOfferedBeforeAndRecords)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    const std::vector<std::string> offered = TreePaths();
+    EXPECT_TRUE(HasGroup(offered, "Analog Inputs")) << testing::PrintToString(offered);
+    m_prompts.yesNoAnswers = {true};
+    m_prompts.downloadChoice = QStringList{"LOG0002"};
+    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+    const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
+
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    EXPECT_EQ(Page(), "LIVE_DATA.HTM");
+    EXPECT_EQ(TreePaths(), offered);
+    m_prompts.fileAnswer.clear();
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join("\n").toStdString();
+    ASSERT_TRUE(m_document.IsRecording());
+    EXPECT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2 && RecordedSamples(5) >= 2; }));
+    m_document.OnCommand(ID_PLAYBACK_STOP);
+    EXPECT_EQ(CountOf(m_tuner.QueriesSeen(), "get_pid_supported"), asked) << "nothing asked again";
+}
+
+// Without the vehicle's support file (removed, or unreadable), after a download replaced the
+// records, live-data mode asks the tool again: what it says is supported joins the tree as the
+// answers come, and the log and the tabs the user has stay.
+TEST_F(LogDownloadTest, SupportAnsweredInLiveDataModeJoinsTheTreeAndKeepsTheTabs)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    const std::vector<std::string> offered = TreePaths();
+    std::filesystem::remove(CPidRecordMgr::SupportFilePath(kTunerVin));
+    m_prompts.yesNoAnswers = {true};
+    m_prompts.downloadChoice = QStringList{"LOG0002"};
+    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+    const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
+
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    ASSERT_TRUE(m_document.IsPidQueryInProgress());
+    ASSERT_TRUE(PumpUntil([this] { return !m_document.IsPidQueryInProgress(); }));
+    EXPECT_GT(CountOf(m_tuner.QueriesSeen(), "get_pid_supported"), asked);
+    EXPECT_EQ(m_document.GetDataSource(), CVelmoraDoc::SourceLive);
+    EXPECT_EQ(TreePaths(), offered);
+    for (uint32_t address : {12u, 5u}) {
+        const CParamTreeItem* item = FindTreeItem(address);
+        ASSERT_NE(item, nullptr) << address;
+        EXPECT_TRUE(m_frame.GetParamsView()->IsParamInAnyTab(*item->GetAddress())) << address;
+    }
+    m_prompts.fileAnswer.clear();
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(m_document.IsRecording());
+    EXPECT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2 && RecordedSamples(5) >= 2; }));
+    m_document.OnCommand(ID_PLAYBACK_STOP);
+}
+
 // What the download shows when the list or the log does not come as it should; the link stays
 // usable every time.
 TEST_F(LogDownloadTest, FailedOrUnreadableDownloadsAreReportedAndEndTheRequest)
@@ -795,6 +855,7 @@ TEST_F(SeveralLogsTest, SavesEachChosenLogInListOrderIntoTheChosenFolderWithoutR
     EXPECT_EQ(written,
               (std::vector<std::string>{"chosen", "chosen/LOG0001.LOG", "chosen/LOG0002.LOG", "chosen/LOG0003.LOG"}));
     EXPECT_EQ(Field("ERROR"), "");
+    EXPECT_EQ(Page(), "CONNECTED.HTM") << "the connected vehicle's page, its support still known";
     EXPECT_FALSE(m_document.IsDownloadInProgress());
     EXPECT_FALSE(m_document.IsModified());
     EXPECT_EQ(m_document.GetPathName().toStdString(), folder + "/LOG0003.LOG");
