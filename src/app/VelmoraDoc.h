@@ -223,7 +223,7 @@ public:
     void OnVehicleInfoReady();
     void OnPacketNotify();
     void OnLiveDataFailure(const std::string& reply);
-    // The recording's stream broke off or went idle.
+    // The recording's stream ended, whichever way.
     void OnLiveStreamEnded();
     // The tool, vehicle and diagnostics dialogs, and the supported vehicles' page.
     void OnViewShowToolInfo();

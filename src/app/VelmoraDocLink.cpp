@@ -289,29 +289,27 @@ void CVelmoraDoc::OnLiveDataFailure(const std::string& reply)
     CloseWaitDialog();
 }
 
-// A stream relays its failure without a text when it broke off (the line was lost, or stayed
-// silent past the framing's patience) and when it went idle: either way it has ended or is
-// ending, and the recording ends with it, its samples kept. When the link went down with it the
-// page says so first.
+// The stream ended, as the tool ended it or because it broke off (the line was lost, or stayed
+// silent past the framing's patience): the recording ends with it, its samples kept. When the
+// link went down with it the page says so first.
 void CVelmoraDoc::OnLiveStreamEnded()
 {
-    if (!IsCapturing())
-        return;
-    if (GetLinkState() != kLinkGood) {
+    if (IsCapturing() && GetLinkState() != kLinkGood) {
         CInfoPageState& page = Page();
         page.RequestInfoTabActivation();
         page.ShowInfoPage("CONN_ERROR.HTM", kLinkLostPriority);
     }
-    StopRecording();
+    OnStop();
 }
 
 void CVelmoraDoc::OnCommRelay(int id)
 {
     switch (id) {
-    case CommPost::ID_PLAYBACK_STOP: OnStop(); break;
+    case CommPost::ID_PLAYBACK_STOP: OnLiveStreamEnded(); break;
     case CommPost::ID_COMM_VEHICLE_INFO_READY: OnVehicleInfoReady(); break;
     case CommPost::ID_COMM_TOOL_INFO_READY: OnToolInfoReady(); break;
-    case CommPost::ID_COMM_LIVE_DATA_FAILED: OnLiveStreamEnded(); break;
+    // A stream gone idle changes nothing in the document: its end follows.
+    case CommPost::ID_COMM_LIVE_DATA_FAILED: break;
     case CommPost::ID_COMM_PACKETS_READY: OnPacketNotify(); break;
     case CommPost::ID_COMM_DIAGNOSTICS_FAILED: OnDiagnosticsFailure(); break;
     case LivePost::ID_COMM_PID_SUPPORT_FAILED: OnPidSupportedFailure(); break;
