@@ -361,6 +361,8 @@ private:
     void AdvancePlayback(uint32_t now);
     void SetStatusText(const QString& text) { m_playback.SetStatusText(text); }
     void TakeLivePackets(bool liveOnly);
+    // "Running Time: …" on the status bar, with " PAUSED" while the recording is paused.
+    void ShowRunningTime(bool paused);
     void RunAtSpeed(int speed);
     void StepCursor(bool forward, int steps);
     bool CanRunAtSpeed(int speed) const;

@@ -960,3 +960,62 @@ TEST_F(LiveLinkTest, SavingWhileConnectedTakesTheToolsAnalogInputs)
     EXPECT_NE(saved.find("Wideband AFR"), std::string::npos);
     EXPECT_NE(saved.find("Exhaust Gas Temp"), std::string::npos);
 }
+
+// The status bar tells the state of the moment: a paused recording says so and a stopped one does
+// not; a new live-data mode or download starts without the running time of the recording before.
+TEST_F(LogDownloadTest, TheStatusBarShowsTheStateOfTheMoment)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    m_prompts.fileAnswer.clear();
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    m_prompts.yesNoAnswers = {true};
+    m_prompts.downloadChoice = QStringList{"LOG0002"};
+    const auto status = [this] { return m_frame.GetStatusBarText().toStdString(); };
+    const auto pausedStream = [this, &status] {
+        const std::string before = status();
+        m_document.OnCommand(ID_PLAYBACK_CONNECT);
+        ASSERT_TRUE(PumpUntil([&] { return status() != before && m_frame.GetStatusBarText().endsWith(" PAUSED"); }))
+            << status();
+    };
+    const auto stop = [this] {
+        m_document.OnCommand(ID_PLAYBACK_STOP);
+        ASSERT_TRUE(PumpUntil([this] { return !m_link.GetCommThread()->IsStreaming(); }));
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::string start; // what the status bar's text begins with
+        std::string end; // ... and ends with
+    };
+    const Step steps[] = {
+        {"a paused recording", pausedStream, "Running Time: ", " PAUSED"},
+        {"stopped", stop, "Running Time: ", ""},
+        {"live-data mode again", [this] { m_document.OnCommand(ID_REAL_TIME_DATA_MODE); }, "",
+         "% of live data parameter capacity used."},
+        {"paused again", pausedStream, "Running Time: ", " PAUSED"},
+        {"stopped again", stop, "Running Time: ", ""},
+        {"a download asked for", [this] { m_document.OnCommand(ID_DOWNLOAD_LOG_DATA); }, "", ""},
+        {"the download played",
+         [this] {
+             ASSERT_TRUE(PumpUntil([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+         },
+         "Playback Position: 0:00:00.000", ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const std::string text = status();
+        EXPECT_EQ(text.compare(0, step.start.size(), step.start), 0) << text;
+        EXPECT_TRUE(text.size() >= step.end.size() &&
+                    text.compare(text.size() - step.end.size(), step.end.size(), step.end) == 0)
+            << text;
+        if (step.start.empty() && step.end.empty()) {
+            EXPECT_EQ(text, "");
+        }
+        if (step.end.empty()) {
+            EXPECT_EQ(text.find("PAUSED"), std::string::npos) << text;
+        }
+    }
+}
