@@ -500,9 +500,9 @@ TEST_F(LostTunerTest, ATunerThatGoesAwayWhileRecordingEndsTheRecordingAndIsFound
     ASSERT_TRUE(back.Start());
     m_link.ListTuner(back);
     ASSERT_TRUE(PumpUntil([this, &back] {
-        return CountOf(back.QueriesSeen(), "get_vehicle_id") > 0 && Enabled(ID_REAL_TIME_DATA_MODE);
-    }));
-    EXPECT_EQ(Field("STATUS"), "Ready to collect Live Data.");
+        return CountOf(back.QueriesSeen(), "get_vehicle_id") > 0 && Field("STATUS") == "Ready to collect Live Data." &&
+               Enabled(ID_REAL_TIME_DATA_MODE);
+    })) << Field("STATUS");
     // The dashboard kept from the first recording holds the two parameters.
     m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
     m_document.OnCommand(ID_PLAYBACK_RECORD);
