@@ -41,6 +41,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -986,36 +987,25 @@ TEST_F(LogDownloadTest, TheStatusBarShowsTheStateOfTheMoment)
     {
         const char* what;
         std::function<void()> act;
-        std::string start; // what the status bar's text begins with
-        std::string end; // ... and ends with
+        const char* shows; // the status bar's whole text
     };
     const Step steps[] = {
-        {"a paused recording", pausedStream, "Running Time: ", " PAUSED"},
-        {"stopped", stop, "Running Time: ", ""},
-        {"live-data mode again", [this] { m_document.OnCommand(ID_REAL_TIME_DATA_MODE); }, "",
-         "% of live data parameter capacity used."},
-        {"paused again", pausedStream, "Running Time: ", " PAUSED"},
-        {"stopped again", stop, "Running Time: ", ""},
-        {"a download asked for", [this] { m_document.OnCommand(ID_DOWNLOAD_LOG_DATA); }, "", ""},
+        {"a paused recording", pausedStream, "Running Time: [0-9:.]+ PAUSED"},
+        {"stopped", stop, "Running Time: [0-9:.]+"},
+        {"live-data mode again", [this] { m_document.OnCommand(ID_REAL_TIME_DATA_MODE); },
+         "[0-9]+% of live data parameter capacity used\\."},
+        {"paused again", pausedStream, "Running Time: [0-9:.]+ PAUSED"},
+        {"stopped again", stop, "Running Time: [0-9:.]+"},
+        {"a download asked for", [this] { m_document.OnCommand(ID_DOWNLOAD_LOG_DATA); }, ""},
         {"the download played",
          [this] {
              ASSERT_TRUE(PumpUntil([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
          },
-         "Playback Position: 0:00:00.000", ""},
+         "Playback Position: 0:00:00\\.000"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        const std::string text = status();
-        EXPECT_EQ(text.compare(0, step.start.size(), step.start), 0) << text;
-        EXPECT_TRUE(text.size() >= step.end.size() &&
-                    text.compare(text.size() - step.end.size(), step.end.size(), step.end) == 0)
-            << text;
-        if (step.start.empty() && step.end.empty()) {
-            EXPECT_EQ(text, "");
-        }
-        if (step.end.empty()) {
-            EXPECT_EQ(text.find("PAUSED"), std::string::npos) << text;
-        }
+        EXPECT_TRUE(std::regex_match(status(), std::regex(step.shows))) << status();
     }
 }
