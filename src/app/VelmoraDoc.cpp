@@ -275,6 +275,8 @@ bool CVelmoraDoc::OnNewDocument()
     m_holdsFile = false;
     SetPathName(QString());
     SetLayoutModified(false, false);
+    // The line of the log before (a running time, a position) says nothing of the new one.
+    SetStatusText(QString());
     ShowInfoTab();
     g_HighSpeedSerial = m_options.highSpeedSerial;
     // The tool and vehicle a running link already knows belong to the new document too.

@@ -201,8 +201,8 @@ public:
     bool IsKeyOn() const;
     void OnReconnectToTool();
     void OnDisconnectFromTool();
-    // The link state the status bar shows changed (1 disconnected, 2 transfer in progress,
-    // 3 connected): while capturing the user is told at once.
+    // The link state the status bar shows changed (2 transfer in progress, 3 connected, any
+    // other disconnected): while capturing the user is told at once.
     void OnConnectionStateChanged(int state);
     int GetLinkState() const override;
     // The page that fits the link as it is.
@@ -223,6 +223,8 @@ public:
     void OnVehicleInfoReady();
     void OnPacketNotify();
     void OnLiveDataFailure(const std::string& reply);
+    // The recording's stream ended, whichever way.
+    void OnLiveStreamEnded();
     // The tool, vehicle and diagnostics dialogs, and the supported vehicles' page.
     void OnViewShowToolInfo();
     void OnViewShowCurrentVehicle();
@@ -262,6 +264,10 @@ public:
     void OnRetryVehicleInfo();
     // The log and the tree hold the vehicle's supported parameters, and nothing else.
     void UpdatePIDsFromVehicleData();
+    // The supported parameters the log and the tree lack join them; what they hold stays.
+    void OfferSupportedParams();
+    // The tabs take their parameters from the log again.
+    void ReadTabsAgain();
     void ClearLogAndViews();
     void AddParamToLog(const CParamAddressBase& address);
     // The live-data engine of the connected vehicle, queuing on the running thread.
@@ -336,6 +342,7 @@ private:
     // The vehicle's steps (VelmoraDocVehicle.cpp).
     void SendBusFilter();
     void LoadVehicleRecords(const CVehicleIdentifier& vehicle, const std::string& key, bool live);
+    bool HoldsVehicleSupport() const;
     int GetPidAddressDigits() const;
     void MarkSupport(const std::string& addresses, bool supported, size_t width);
     void ShowPidQueryFailure();
@@ -354,6 +361,8 @@ private:
     void AdvancePlayback(uint32_t now);
     void SetStatusText(const QString& text) { m_playback.SetStatusText(text); }
     void TakeLivePackets(bool liveOnly);
+    // "Running Time: …" on the status bar, with " PAUSED" while the recording is paused.
+    void ShowRunningTime(bool paused);
     void RunAtSpeed(int speed);
     void StepCursor(bool forward, int steps);
     bool CanRunAtSpeed(int speed) const;

@@ -54,6 +54,13 @@ CInfoPageState& Page()
     return GetInfoPageState();
 }
 
+// The status bar shows every other state as disconnected: no driver during a search, a closed
+// or lost line.
+bool IsLinkUp(int state)
+{
+    return state == kLinkTrouble || state == kLinkGood;
+}
+
 } // namespace
 
 CCommThread* CVelmoraDoc::GetCommThread() const
@@ -189,8 +196,7 @@ void CVelmoraDoc::OnConnectionStateChanged(int state)
 {
     if (IsCapturing()) {
         CInfoPageState& page = Page();
-        const bool lost =
-            state == kLinkClosed && (m_lastConnectionState == kLinkGood || m_lastConnectionState == kLinkTrouble);
+        const bool lost = !IsLinkUp(state) && IsLinkUp(m_lastConnectionState);
         if (lost) {
             page.RequestInfoTabActivation();
             page.ShowInfoPage("CONN_ERROR.HTM", kLinkLostPriority);
@@ -283,13 +289,26 @@ void CVelmoraDoc::OnLiveDataFailure(const std::string& reply)
     CloseWaitDialog();
 }
 
+// The stream ended, as the tool ended it or because it broke off (the line was lost, or stayed
+// silent past the framing's patience): the recording ends with it, its samples kept. When the
+// link went down with it the page says so first.
+void CVelmoraDoc::OnLiveStreamEnded()
+{
+    if (IsCapturing() && GetLinkState() != kLinkGood) {
+        CInfoPageState& page = Page();
+        page.RequestInfoTabActivation();
+        page.ShowInfoPage("CONN_ERROR.HTM", kLinkLostPriority);
+    }
+    OnStop();
+}
+
 void CVelmoraDoc::OnCommRelay(int id)
 {
     switch (id) {
-    case CommPost::ID_PLAYBACK_STOP: OnStop(); break;
+    case CommPost::ID_PLAYBACK_STOP: OnLiveStreamEnded(); break;
     case CommPost::ID_COMM_VEHICLE_INFO_READY: OnVehicleInfoReady(); break;
     case CommPost::ID_COMM_TOOL_INFO_READY: OnToolInfoReady(); break;
-    // A stream gone idle changes nothing in the document.
+    // A stream gone idle changes nothing in the document: its end follows.
     case CommPost::ID_COMM_LIVE_DATA_FAILED: break;
     case CommPost::ID_COMM_PACKETS_READY: OnPacketNotify(); break;
     case CommPost::ID_COMM_DIAGNOSTICS_FAILED: OnDiagnosticsFailure(); break;

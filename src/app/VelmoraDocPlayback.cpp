@@ -130,10 +130,7 @@ void CVelmoraDoc::TakeLivePackets(bool liveOnly)
 {
     if (!m_liveRecording || !m_liveRecording->ProcessPendingPackets(m_logData, liveOnly))
         return;
-    QString text = QStringLiteral("Running Time: ") + TimeText(m_liveRecording->GetRunningTime());
-    if (liveOnly)
-        text += QStringLiteral(" PAUSED");
-    SetStatusText(text);
+    ShowRunningTime(liveOnly);
     // Recorded samples are the user's data: from the first one on, clearing, opening or
     // closing asks to save them.
     if (!liveOnly && HasLogData() && !m_modified)
@@ -347,6 +344,8 @@ void CVelmoraDoc::OnStartRealTimeMode()
             m_dataSource = SourceLive;
             liveSourceSet = true;
         }
+        // The status bar tells how much of the stream the kept dashboard's parameters fill.
+        OnParamSelectionChanged();
         if (!dataModified || liveSourceSet) {
             CInfoPageState& page = GetInfoPageState();
             page.ResetInfoPagePriority();
@@ -459,12 +458,25 @@ void CVelmoraDoc::AddLiveParam(const CParamAddressBase* address)
         m_logData.FindOrAddParam(*address);
 }
 
+void CVelmoraDoc::ShowRunningTime(bool paused)
+{
+    if (!m_liveRecording)
+        return;
+    QString text = QStringLiteral("Running Time: ") + TimeText(m_liveRecording->GetRunningTime());
+    if (paused)
+        text += QStringLiteral(" PAUSED");
+    SetStatusText(text);
+}
+
 void CVelmoraDoc::StopRecording()
 {
     CloseWaitDialog();
     const bool liveOnly = IsRecordPaused();
     if (m_liveRecording)
         m_liveRecording->StopStreaming(m_logData, liveOnly);
+    // The recording's time stays on show, no longer paused.
+    if (liveOnly)
+        ShowRunningTime(false);
     // After the stream's last packets, so that the slider covers every recorded sample.
     UpdatePlaybackRange();
     m_playback.SetState(CPlaybackModel::Stopped);

@@ -7,6 +7,7 @@
 #include "comm/CommThread.h"
 #include "data/DiagDB.h"
 #include "data/ParamAddressFactory.h"
+#include "data/ParamDescriptor.h"
 #include "data/PidRecord.h"
 #include "data/PidRecordMgr.h"
 #include "data/TextCompare.h"
@@ -173,7 +174,7 @@ void CVelmoraDoc::SpecifyVehicle(const CVin& vinPart, std::string calId, CVehicl
             }
         }
         const std::string key = logVehicle.GetVinOrCalId();
-        if (vehicle.IsValid() && (!vehicle.IsSameType(logVehicle) || (live && !g_PidRecordMgr.AnyPidSupported()))) {
+        if (vehicle.IsValid() && (!vehicle.IsSameType(logVehicle) || (live && !HoldsVehicleSupport()))) {
             LoadVehicleRecords(vehicle, key, live);
             if (live)
                 m_vehicleId = vehicle;
@@ -192,6 +193,15 @@ void CVelmoraDoc::SpecifyVehicle(const CVin& vinPart, std::string calId, CVehicl
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::SpecifyVehicle");
     }
+}
+
+// Whether the records carry the connected vehicle's support. Reading a log loads the records
+// anew and marks those of its own parameters supported, which says nothing of the vehicle: until
+// every one of them has been tested (by the vehicle's support file or the tool's answers) the
+// support is not the vehicle's. While the tool is being asked, its answers so far are.
+bool CVelmoraDoc::HoldsVehicleSupport() const
+{
+    return g_PidRecordMgr.AnyPidSupported() && (IsPidQueryInProgress() || g_PidRecordMgr.AllPidsTested(true));
 }
 
 void CVelmoraDoc::LoadVehicleRecords(const CVehicleIdentifier& vehicle, const std::string& key, bool live)
@@ -287,6 +297,10 @@ void CVelmoraDoc::OnPidSupportedSuccess(const std::string& reply)
         const size_t width = GetPidAddressDigits();
         MarkSupport(supported, true, width);
         MarkSupport(notSupported, false, width);
+        // Live-data mode offers what the vehicle supports as soon as it is known; the log and
+        // the tabs the user has are kept.
+        if (m_dataSource == SourceLive && !IsCapturing())
+            OfferSupportedParams();
         if (!g_PidRecordMgr.AllPidsTested(true))
             return;
         const std::string key = m_logData.GetVehicleIdentifier().GetVinOrCalId();
@@ -351,16 +365,7 @@ void CVelmoraDoc::UpdatePIDsFromVehicleData()
             return;
         m_paramTree->setUpdatesEnabled(false);
         ClearLogAndViews();
-        if (CPidRecordMap* records = g_PidRecordMgr.GetPidRecordMap()) {
-            for (const auto& entry : *records) {
-                CPidRecord* record = entry.second.get();
-                if (!record->IsSupported())
-                    continue;
-                const std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromPidRecord(record);
-                if (m_options.showInfrequentPids || record->GetPriority() >= 1)
-                    AddParamToLog(*address);
-            }
-        }
+        OfferSupportedParams();
         if (QTreeWidgetItem* first = m_paramTree->topLevelItem(0))
             first->setExpanded(true);
         m_paramTree->setUpdatesEnabled(true);
@@ -369,6 +374,42 @@ void CVelmoraDoc::UpdatePIDsFromVehicleData()
             m_paramTree->setUpdatesEnabled(true);
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::UpdatePIDsFromVehicleData");
     }
+}
+
+// Every supported parameter goes into the log and the tree, unless it is there already; what is
+// there stays, with the tabs. A tab's parameter restored before its support was known has a
+// channel without a definition: the channel takes it now, and the tabs read their parameters
+// again, so that they show and stream it.
+void CVelmoraDoc::OfferSupportedParams()
+{
+    CPidRecordMap* records = g_PidRecordMgr.GetPidRecordMap();
+    if (!records || !m_paramTree)
+        return;
+    bool channelBound = false;
+    for (const auto& entry : *records) {
+        CPidRecord* record = entry.second.get();
+        if (!record->IsSupported() || !(m_options.showInfrequentPids || record->GetPriority() >= 1))
+            continue;
+        const std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromPidRecord(record);
+        if (CParamDescriptor* channel = m_logData.FindParam(*address); channel && !channel->GetPidRecord()) {
+            channel->BindPidRecord(record);
+            channelBound = true;
+        }
+        AddParamToLog(*address);
+    }
+    if (channelBound)
+        ReadTabsAgain();
+}
+
+void CVelmoraDoc::ReadTabsAgain()
+{
+    if (!m_paramsView)
+        return;
+    const std::unique_ptr<TiXmlElement> layout(m_paramsView->WriteAsXml());
+    if (!layout || !layout->FirstChildElement())
+        return;
+    m_paramsView->RemoveParamTabs();
+    m_paramsView->ReadFromXml(layout.get());
 }
 
 void CVelmoraDoc::ClearLogAndViews()
@@ -382,6 +423,7 @@ void CVelmoraDoc::ClearLogAndViews()
 void CVelmoraDoc::AddParamToLog(const CParamAddressBase& address)
 {
     const CPidRecord* record = address.GetPidRecord();
-    if (m_logData.FindOrAddParam(address) && record && !record->IsHiddenFromTree() && m_paramTree)
+    if (m_logData.FindOrAddParam(address) && record && !record->IsHiddenFromTree() && m_paramTree &&
+        !m_paramTree->FindParamItem(address))
         m_paramTree->AddParam(address, false);
 }

@@ -90,6 +90,9 @@ int CBufferedSerialDriver::Queue(const uint8_t* bytes, size_t n)
     const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(m_timings.queueGiveUpMs);
     size_t queued = 0;
     for (;;) {
+        // Without the I/O thread (closed, or the line lost) nothing would ever leave.
+        if (!m_line->ioRunning)
+            return -1;
         queued += static_cast<size_t>(
             ring.PutBytesSignal(bytes + queued, static_cast<int>(std::min<size_t>(n - queued, kSerialRingSize))));
         m_line->port.Wake();

@@ -1,7 +1,9 @@
 #pragma once
 // The byte driver of a serial port: a receive ring and a transmit ring of 32768 bytes in front
 // of the port, with an I/O thread (CSerialThread) that moves the bytes. The communications
-// thread reads and writes the rings and never blocks in a system call.
+// thread reads and writes the rings and never blocks in a system call. A driver whose line hung
+// up or failed reads as closed: its reads fail once the bytes that came are taken, and its
+// writes fail at once.
 #include "comm/Driver.h"
 #include "comm/SerialThread.h"
 

@@ -81,6 +81,12 @@ CCommThread::~CCommThread()
     SetCurrentCommand(nullptr);
 }
 
+int CCommThread::GetDriverState() const
+{
+    const int state = m_link.GetDriverState();
+    return state == CDriver::LinkGood && !m_link.IsOpen() ? CDriver::LinkIdle : state;
+}
+
 void CCommThread::SetCurrentCommand(std::unique_ptr<CToolCommand> command)
 {
     std::lock_guard<std::mutex> lock(m_currentLock);

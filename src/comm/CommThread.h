@@ -103,8 +103,9 @@ public:
     bool IsNoVehicle() const { return m_noVehicle; }
     bool IsFileListSupported() const { return m_fileListSupported; }
     bool IsExiting() const { return m_exitRequested; }
-    // The link state of the current driver (CDriver::LinkState); 0 without a driver.
-    int GetDriverState() const { return m_link.GetDriverState(); }
+    // The link state of the current driver (CDriver::LinkState); 0 without a driver. A link
+    // whose line was lost reads as idle, whatever good news the UI set before it heard.
+    int GetDriverState() const;
     void SetDriverState(int state) { m_link.SetDriverState(state); }
 
 protected:

@@ -163,11 +163,12 @@ void CCommThread::ShowFailureOnPage(const CToolCommand& command, int code)
 
 void CCommThread::HandleResult(CToolCommand& command, int code)
 {
+    // A stream's end is reported however it ended: a recording would otherwise wait for good
+    // for a stream that broke off.
+    if (m_streaming)
+        PostMessage(CommPost::WM_COMM_RESULT, CommPost::ID_PLAYBACK_STOP);
     switch (ClassOf(code)) {
-    case ResultClass::Success:
-        if (m_streaming)
-            PostMessage(CommPost::WM_COMM_RESULT, CommPost::ID_PLAYBACK_STOP);
-        break;
+    case ResultClass::Success: break;
     case ResultClass::SoftError:
         g_EventLog.Error(VLOG_PLACE, "CCommThread::ExecuteNextCommand", "Soft Error: " + command.GetResultText());
         ClearCommands();

@@ -105,6 +105,7 @@ bool CSerialComm::Open(const std::string& devicePath, Access access)
     DrainWake();
     m_cancelled = false;
     m_abortWrite = false;
+    m_lineLost = false;
     m_fd = fd;
 
     int purge = 0;
@@ -128,6 +129,13 @@ void CSerialComm::YieldToOwner() const
 {
     while (m_ownerWaiting > 0 && !m_cancelled)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void CSerialComm::LoseLine(int error)
+{
+    if (error != 0)
+        m_lastError = error;
+    m_lineLost = true;
 }
 
 void CSerialComm::CloseDevice()
@@ -201,7 +209,7 @@ size_t CSerialComm::Read(uint8_t* buffer, size_t n)
     YieldToOwner();
     std::lock_guard<std::mutex> lock(m_ioLock);
     const int fd = m_fd;
-    if (fd < 0 || m_cancelled || n == 0)
+    if (fd < 0 || m_cancelled || m_lineLost || n == 0)
         return 0;
     if (m_readBatchMs && m_lineBusy) {
         size_t got = 0;
@@ -227,19 +235,17 @@ bool CSerialComm::ReadBusyLine(int fd, uint8_t* buffer, size_t n, size_t& got)
     const WaitResult waited = WaitFor(-1, 0, static_cast<int>(std::min(m_busyBatchMs.load(), m_readTimeoutMs.load())));
     if (waited == WaitResult::Woken)
         DrainWake();
-    bool hungUp = false;
-    got = m_cancelled ? 0 : ReadAvailable(fd, buffer, n, &hungUp);
+    got = m_cancelled ? 0 : ReadAvailable(fd, buffer, n);
     m_lineBusy = got > 0;
-    return got > 0 || waited == WaitResult::Woken || m_cancelled;
+    return got > 0 || waited == WaitResult::Woken || m_cancelled || m_lineLost;
 }
 
-// Waits until the line brings bytes, the deadline passes, or a Wake or Cancel comes; returns
-// what the first look found.
+// Waits until the line brings bytes, the deadline passes, a Wake or Cancel comes, or the line
+// is lost; returns what the first look found.
 size_t CSerialComm::WaitForFirstBytes(int fd, uint8_t* buffer, size_t n, Clock::time_point deadline)
 {
-    bool hungUp = false;
-    size_t got = ReadAvailable(fd, buffer, n, &hungUp);
-    while (got == 0 && !hungUp) {
+    size_t got = ReadAvailable(fd, buffer, n);
+    while (got == 0 && !m_lineLost) {
         const WaitResult waited = WaitFor(fd, POLLIN, RemainingMs(deadline));
         if (m_cancelled || waited == WaitResult::TimedOut)
             return 0;
@@ -248,15 +254,9 @@ size_t CSerialComm::WaitForFirstBytes(int fd, uint8_t* buffer, size_t n, Clock::
             return 0;
         }
         if (waited == WaitResult::Failed)
-            hungUp = true;
-        else if ((got = ReadAvailable(fd, buffer, n, &hungUp)) == 0)
-            hungUp = true; // readable, yet nothing to read: the end of the line
-    }
-    if (hungUp && got == 0) {
-        // A line without a peer reads like a silent one, instead of waking the I/O thread
-        // over and over.
-        if (WaitFor(-1, 0, RemainingMs(deadline)) == WaitResult::Woken)
-            DrainWake();
+            LoseLine(0); // hung up, or the device reports an error
+        else if ((got = ReadAvailable(fd, buffer, n)) == 0)
+            LoseLine(0); // readable, yet nothing to read: a terminal that was hung up
     }
     return got;
 }
@@ -264,14 +264,13 @@ size_t CSerialComm::WaitForFirstBytes(int fd, uint8_t* buffer, size_t n, Clock::
 // Takes more bytes as they come, until n or the deadline, or a Wake.
 size_t CSerialComm::CollectUntil(int fd, uint8_t* buffer, size_t n, Clock::time_point deadline)
 {
-    bool hungUp = false;
     size_t got = 0;
-    while (got < n && !hungUp && !m_cancelled) {
+    while (got < n && !m_lineLost && !m_cancelled) {
         const int remaining = RemainingMs(deadline);
         if (remaining <= 0)
             break;
         const WaitResult waited = WaitFor(-1, 0, std::min(remaining, kCollectSliceMs));
-        got += ReadAvailable(fd, buffer + got, n - got, &hungUp);
+        got += ReadAvailable(fd, buffer + got, n - got);
         if (waited == WaitResult::Woken) {
             DrainWake();
             break;
@@ -280,7 +279,7 @@ size_t CSerialComm::CollectUntil(int fd, uint8_t* buffer, size_t n, Clock::time_
     return got;
 }
 
-size_t CSerialComm::ReadAvailable(int fd, uint8_t* buffer, size_t n, bool* hungUp)
+size_t CSerialComm::ReadAvailable(int fd, uint8_t* buffer, size_t n)
 {
     for (;;) {
         const ssize_t got = ::read(fd, buffer, n);
@@ -291,9 +290,8 @@ size_t CSerialComm::ReadAvailable(int fd, uint8_t* buffer, size_t n, bool* hungU
         // A terminal in raw mode answers 0 when nothing is there.
         if (got == 0 || errno == EAGAIN || errno == EWOULDBLOCK)
             return 0;
-        // The device is gone or has no peer.
-        m_lastError = errno;
-        *hungUp = true;
+        // The device is gone (EIO, ENXIO, ENODEV) or has no peer any more.
+        LoseLine(errno);
         return 0;
     }
 }
@@ -303,7 +301,7 @@ bool CSerialComm::Write(const uint8_t* bytes, size_t n)
     YieldToOwner();
     std::lock_guard<std::mutex> lock(m_ioLock);
     const int fd = m_fd;
-    if (fd < 0 || m_cancelled)
+    if (fd < 0 || m_cancelled || m_lineLost)
         return false;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_writeTimeoutMs.load());
     size_t written = 0;
@@ -317,8 +315,12 @@ bool CSerialComm::Write(const uint8_t* bytes, size_t n)
         }
         if (count < 0 && errno == EINTR)
             continue;
-        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-            m_lastError = count < 0 ? errno : EIO;
+        if (count == 0) {
+            m_lastError = EIO;
+            return false;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            LoseLine(errno);
             return false;
         }
         const int remaining = RemainingMs(deadline);
@@ -326,10 +328,12 @@ bool CSerialComm::Write(const uint8_t* bytes, size_t n)
             return false;
         // The line is held back (flow control, a full queue): wait until it takes bytes again.
         const WaitResult waited = WaitFor(fd, POLLOUT, remaining);
-        if (waited == WaitResult::Woken)
+        if (waited == WaitResult::Woken) {
             DrainWake();
-        else if (waited == WaitResult::Failed)
+        } else if (waited == WaitResult::Failed) {
+            LoseLine(0);
             return false;
+        }
     }
     return true;
 }

@@ -7,6 +7,11 @@
 // frame delimiter is 0x13 (XOFF) and the legacy handshake begins with 0x11 (XON), so the line
 // discipline must pass both through. Hardware flow control stays as the port has it.
 //
+// A line that hangs up or fails (the device was unplugged, the program at the far end of a
+// pseudo-terminal ended) is lost: from then on reads and writes fail at once until the port is
+// opened again, so that nobody waits out a time-out for a peer that has gone. A line that is
+// merely silent keeps every time-out.
+//
 // Threads: the serial I/O thread reads and writes; the owner opens, sets up and closes. Cancel
 // and Wake may come from any thread, and Close may run while the I/O thread is inside a read
 // or a write: it ends that call first and never closes the port under it.
@@ -66,10 +71,13 @@ public:
     }
 
     // Collects up to n bytes until n arrived or the read time-out (or the batch time after
-    // the first byte) has passed, or a Wake or Cancel came. Returns the count, possibly 0.
+    // the first byte) has passed, or a Wake or Cancel came, or the line was lost. Returns the
+    // count, possibly 0.
     size_t Read(uint8_t* buffer, size_t n);
     // True only when all n bytes were written within the write time-out.
     bool Write(const uint8_t* bytes, size_t n);
+    // The line hung up or failed since the port was opened (any thread).
+    bool IsLineLost() const { return m_lineLost; }
     // Drops what the system holds for the directions named; a transmit abort also ends a write
     // in progress (its bytes are lost).
     bool Purge(int flags);
@@ -90,11 +98,13 @@ private:
     WaitResult WaitFor(int fd, short events, int timeoutMs);
     void DrainWake();
     bool ApplyTimeouts(uint32_t readMs, uint32_t writeMs);
-    size_t ReadAvailable(int fd, uint8_t* buffer, size_t n, bool* hungUp);
+    size_t ReadAvailable(int fd, uint8_t* buffer, size_t n);
     bool ReadBusyLine(int fd, uint8_t* buffer, size_t n, size_t& got);
     size_t WaitForFirstBytes(int fd, uint8_t* buffer, size_t n, Clock::time_point deadline);
     size_t CollectUntil(int fd, uint8_t* buffer, size_t n, Clock::time_point deadline);
     void CloseDevice();
+    // Remembers that the line has gone, with the system's error when there is one.
+    void LoseLine(int error);
     // The I/O thread steps aside while the owner waits for the device.
     void YieldToOwner() const;
     class OwnerTurn;
@@ -104,6 +114,7 @@ private:
     int m_wakeFd = -1;
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_abortWrite{false};
+    std::atomic<bool> m_lineLost{false};
     std::atomic<uint32_t> m_readTimeoutMs{0};
     std::atomic<uint32_t> m_writeTimeoutMs{0};
     std::atomic<uint32_t> m_readBatchMs{0};

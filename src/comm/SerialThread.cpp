@@ -51,6 +51,10 @@ void CSerialThread::Run()
             line.receiveOverruns += arrived - static_cast<size_t>(kept);
             line.NotifyReceived();
         }
+        // A line that hung up or failed carries nothing more: the driver reads as closed, and
+        // whoever waits for a byte hears so at once.
+        if (line.port.IsLineLost())
+            break;
     }
     line.transmit.Clear();
     line.ioRunning = false;

@@ -3,7 +3,8 @@
 // and from the port to the receive ring, so that the communications thread never waits in a
 // system call. Sending goes first: bytes put into the transmit ring wake the port read. A read
 // that has received a byte returns within a few milliseconds with what came meanwhile, so
-// that bytes arrive in batches; an idle line costs no wake-ups.
+// that bytes arrive in batches; an idle line costs no wake-ups. The thread ends when the line
+// is lost (CSerialComm::IsLineLost).
 //
 // The rings, the port and the transmit-empty event live in a SerialLine shared by the driver
 // and the thread, so that a thread that has to be left behind never outlives what it uses.
@@ -28,7 +29,7 @@ struct SerialLine
     // Set by the thread whenever it finds nothing to send and nothing in flight.
     CNoMfcEvent transmitEmpty{CNoMfcEvent::ManualReset};
     std::atomic<bool> writing{false};
-    // From the driver's open until the I/O thread has left its loop.
+    // From the driver's open until the I/O thread has left its loop: closed, or the line lost.
     std::atomic<bool> ioRunning{false};
     // Bytes that arrived while the receive ring was full, and were lost.
     std::atomic<uint64_t> receiveOverruns{0};

@@ -107,10 +107,10 @@ void CSlipComm::CloseLocked()
 {
     if (!m_driver)
         return;
-    if (m_driver->IsOpen()) {
+    if (m_driver->IsOpen())
         m_driver->Flush();
-        m_driver->Close();
-    }
+    // Also a driver whose line was lost, which reads as closed but still holds its port.
+    m_driver->Close();
     if (m_contextReady) {
         rslip_free(&m_context);
         m_contextReady = false;
@@ -360,10 +360,11 @@ void CSlipComm::Refuse(std::string reason)
     m_refused = true;
 }
 
+// A byte that a working line did not carry is trouble; a line that was lost is closed.
 void CSlipComm::MarkByteFailure()
 {
     if (m_driver && !IsAbortRequested())
-        m_driver->SetState(CDriver::LinkError);
+        m_driver->SetState(m_driver->IsOpen() ? CDriver::LinkError : CDriver::LinkIdle);
 }
 
 int CSlipComm::TransmitHook(rslip_context* context, uint8_t byte)

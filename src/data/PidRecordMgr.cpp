@@ -157,6 +157,16 @@ void CPidRecordMgr::ClearAllSupported()
         entry.second->ClearSupported();
 }
 
+// The tuner's analog inputs are supported because the tuner has them, whatever the vehicle: a
+// support file never names them, and reading one leaves them as they are.
+void CPidRecordMgr::ClearVehicleSupport()
+{
+    for (auto& entry : m_records) {
+        if (entry.second->GetReadType() != "ANALOG")
+            entry.second->ClearSupported();
+    }
+}
+
 bool CPidRecordMgr::AllPidsTested(bool pcmOnly) const
 {
     for (const auto& entry : m_records) {
@@ -225,7 +235,7 @@ bool CPidRecordMgr::LoadPidSupportedInfo(const std::string& vehicleKey)
     if (document.Error() || !root || GetAttributeString(root, "version") != kVehicleFileVersion)
         return false;
 
-    ClearAllSupported();
+    ClearVehicleSupport();
     const TiXmlNode* parameters = document.XPathNode("//vehicle/parameters");
     if (!parameters)
         return false;

@@ -53,7 +53,8 @@ public:
     void ReloadConverters(const CAnalogInputVector& analogInputs);
     bool VerifyAnalogInputs(const CAnalogInputVector& inputs);
 
-    // The vehicle support file of a vehicle key (its VIN or calibration id).
+    // The vehicle support file of a vehicle key (its VIN or calibration id). Reading one sets
+    // the support of the vehicle's records; the tuner's analog inputs keep theirs.
     bool LoadPidSupportedInfo(const std::string& vehicleKey);
     bool SavePidSupportedInfo(const std::string& vehicleKey) const;
     void DeletePidSupportedInfo(const std::string& vehicleKey) const;
@@ -64,6 +65,7 @@ public:
 private:
     // Records made by the database convert through this manager.
     void AdoptRecords();
+    void ClearVehicleSupport();
     std::string BuildSupportDocument() const;
 
     CDiagDB& m_database;

@@ -2,6 +2,7 @@
 
 CUiThreadBridge::CUiThreadBridge(std::function<void(const QString&)> showFileError)
     : m_showFileError(std::move(showFileError))
+    , m_wake([this] { RunTasks(); })
 {
 }
 
@@ -32,7 +33,7 @@ void CUiThreadBridge::Queue(std::function<void()> task)
         std::lock_guard<std::mutex> guard(m_lock);
         m_tasks.push_back(std::move(task));
     }
-    QMetaObject::invokeMethod(this, "RunTasks", Qt::QueuedConnection);
+    m_wake.Wake();
 }
 
 void CUiThreadBridge::RunTasks()

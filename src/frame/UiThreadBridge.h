@@ -4,6 +4,7 @@
 // handed to the main window; the caller never waits for the user. Tasks still queued when the
 // bridge goes are dropped.
 #include "util/UiInterfaces.h"
+#include "views/ThreadWake.h"
 
 #include <QObject>
 #include <QString>
@@ -39,7 +40,7 @@ private:
     // The tasks cross under the bridge's own lock, and the UI thread is only woken to take them,
     // so every hand-over is one a thread checker can follow.
     void Queue(std::function<void()> task);
-    Q_INVOKABLE void RunTasks();
+    void RunTasks();
     void Deliver(uint32_t message, uintptr_t wParam, const std::string* text);
 
     std::function<void(const QString&)> m_showFileError;
@@ -48,4 +49,5 @@ private:
     std::atomic<bool> m_hasHandler{false};
     std::mutex m_lock;
     std::deque<std::function<void()>> m_tasks;
+    CThreadWake m_wake;
 };

@@ -180,6 +180,20 @@ TEST(CommThreadQueue, FailuresCancelTheCommandsBehindThem)
          {kStreamDone, ID_PLAYBACK_STOP},
          "",
          ""},
+        {"a live-data stream that breaks off",
+         ToolSimConfig::Kind::XmlTool,
+         [](ThreadRig& rig, CEmulatedTuner& tuner) {
+             ToolSimFaults faults;
+             faults.abandonStreamAfterPackets = 4;
+             tuner.SetFaults(faults);
+             rig.thread->AddCommand(DefinePackets());
+             rig.thread->AddCommand(StreamRequest(*rig.thread));
+             ASSERT_TRUE(rig.poster.WaitForResult(ID_PLAYBACK_STOP));
+             EXPECT_TRUE(WaitUntil([&rig] { return !rig.thread->IsStreaming(); }));
+         },
+         {ID_COMM_LIVE_DATA_FAILED, ID_PLAYBACK_STOP},
+         LoadResString(47),
+         "General error ocurred during binary streaming mode."},
         {"a packet-stream command in the XML mode",
          ToolSimConfig::Kind::XmlTool,
          [](ThreadRig& rig, CEmulatedTuner&) {

@@ -5,22 +5,94 @@
 
 #include <atomic>
 #include <future>
+#include <map>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
 using CommPost::ID_COMM_TOOL_INFO_READY;
 
+// What the program did with its ports, as the system records it: an open or a write of a device
+// is queued the moment it happens, so the counts are exact whenever they are taken, however late
+// a tuner reads what was written.
+class PortActivity
+{
+public:
+    struct Counts
+    {
+        int opened = 0;
+        int written = 0;
+        bool operator==(const Counts& other) const { return opened == other.opened && written == other.written; }
+    };
+
+    PortActivity() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~PortActivity()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PortActivity(const PortActivity&) = delete;
+    PortActivity& operator=(const PortActivity&) = delete;
+
+    bool Watch(const std::string& path)
+    {
+        const int watch = ::inotify_add_watch(m_fd, path.c_str(), IN_OPEN | IN_MODIFY);
+        if (watch < 0)
+            return false;
+        m_paths[watch] = path;
+        return true;
+    }
+    // Everything done with the port so far.
+    Counts Of(const std::string& path)
+    {
+        TakeEvents();
+        return m_counts[path];
+    }
+
+private:
+    void TakeEvents()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                Counts& counts = m_counts[m_paths[event->wd]];
+                counts.opened += (event->mask & IN_OPEN) ? 1 : 0;
+                counts.written += (event->mask & IN_MODIFY) ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    int m_fd;
+    std::map<int, std::string> m_paths;
+    std::map<std::string, Counts> m_counts;
+};
+
+void PrintTo(const PortActivity::Counts& counts, std::ostream* out)
+{
+    *out << "opened " << counts.opened << ", written " << counts.written;
+}
+
 // A pass over the USB unit alone, then one over every port, and so on: at the start of pass k
-// the unit's port has been tried k times, the other port k / 2 times.
+// the unit's port has been opened and sent the baud check k times, the other port k / 2 times.
 TEST_F(CommThreadTest, PassesAlternateBetweenTheUsbUnitAndAllPorts)
 {
-    CEmulatedTuner& serial = AddTuner(MuteTunerConfig());
-    CEmulatedTuner& unit = AddTuner(MuteTunerConfig(), true);
+    const std::string serial = AddTuner(MuteTunerConfig()).GetPortPath();
+    const std::string unit = AddTuner(MuteTunerConfig(), true).GetPortPath();
+    PortActivity activity;
+    ASSERT_TRUE(activity.Watch(serial));
+    ASSERT_TRUE(activity.Watch(unit));
     std::mutex lock;
-    std::vector<std::pair<int, int>> tried; // (unit, serial) at the start of each pass
+    std::vector<std::pair<PortActivity::Counts, PortActivity::Counts>> tried; // (unit, serial) at each pass
     ports.OnEveryPass([&] {
         std::lock_guard<std::mutex> guard(lock);
-        tried.emplace_back(unit.BaudChecks(), serial.BaudChecks());
+        tried.emplace_back(activity.Of(unit), activity.Of(serial));
     });
     CommThreadSettings settings = QuickThreadSettings();
     settings.timings.baudCheckTimeoutMs = 10;
@@ -28,8 +100,11 @@ TEST_F(CommThreadTest, PassesAlternateBetweenTheUsbUnitAndAllPorts)
     ASSERT_TRUE(WaitUntil([this] { return ports.Passes() >= 7; }));
     StopThread();
     std::lock_guard<std::mutex> guard(lock);
-    for (int pass = 0; pass < 7; ++pass)
-        EXPECT_EQ(tried[static_cast<size_t>(pass)], std::make_pair(pass, pass / 2)) << "pass " << pass;
+    for (int pass = 0; pass < 7; ++pass) {
+        const PortActivity::Counts unitTried{pass, pass};
+        const PortActivity::Counts serialTried{pass / 2, pass / 2};
+        EXPECT_EQ(tried[static_cast<size_t>(pass)], std::make_pair(unitTried, serialTried)) << "pass " << pass;
+    }
     // The unit is the second port: every pass that tries it says that the ports are scanned.
     EXPECT_GE(page.Texts("ERROR").size(), 6u);
     EXPECT_TRUE(page.Showed("ERROR", "Scanning Serial Ports"));

@@ -130,6 +130,35 @@ TEST_F(SerialDriverTest, InterruptCheckEndsAWaitAtOnce)
     EXPECT_EQ(reader.get(), -1);
 }
 
+// The far end of the line closes (the tuner's program ended, the device was unplugged): a read
+// that waits ends at once whatever its patience, every later read and write fails at once, and
+// the driver reads as closed. A line that is only silent keeps its reader waiting.
+TEST(SerialDriver, AHungUpLineEndsEveryWaitButASilentOneDoesNot)
+{
+    for (const bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "hung up" : "silent");
+        CToolLine line;
+        CBufferedSerialDriver driver(line.GetPortPath(), true, QuickDriverTimings());
+        ASSERT_EQ(driver.Open(), 0);
+        auto reader = std::async(std::launch::async, [&driver] {
+            uint8_t byte = 0;
+            return driver.ReadByte(byte, 600000);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (hangUp)
+            line.Close();
+        // A read that has to end must end long before its ten minutes; one that must go on
+        // cannot have ended, however loaded the machine.
+        const auto wait = hangUp ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(100);
+        EXPECT_EQ(reader.wait_for(wait) == std::future_status::ready, hangUp);
+        EXPECT_EQ(driver.IsOpen(), !hangUp);
+        EXPECT_EQ(driver.WriteByte(0x5A) == 0, !hangUp);
+        driver.Close();
+        ASSERT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(reader.get(), -1);
+    }
+}
+
 TEST(SerialDriver, OpeningAMissingPortFailsWithLinkIdle)
 {
     CBufferedSerialDriver driver("/dev/velmora-no-such-port", false, QuickDriverTimings());

@@ -1,5 +1,6 @@
 #include "data/PidRecordMgr.h"
 #include "TestDatabase.h"
+#include "data/AnalogInputVector.h"
 #include "data/DiagDB.h"
 #include "data/ProgramDatabase.h"
 #include "util/AppFolders.h"
@@ -120,14 +121,28 @@ TEST_F(PidRecordMgrTest, SupportFilesAreReadAsTheyWereWritten)
          "</vehicle>",
          false, 1},
     };
+    // The tuner's analog inputs are supported by the tuner: no support file names them or
+    // changes them.
+    CAnalogInputVector inputs;
+    CAnalogInput wideband;
+    wideband.id = 1;
+    wideband.address = CAnalogInput::AddressOf(wideband.id);
+    wideband.name = "Wideband AFR";
+    wideband.units = "AFR";
+    wideband.high = 20.0f;
+    wideband.low = 10.0f;
+    inputs.push_back(wideband);
+    m_manager.AddAnalogInputRecords(inputs);
     for (const Case& c : cases) {
         m_manager.ClearAllSupported();
         Record(12)->SetSupported(true);
+        Record(wideband.address, "Analog")->SetSupported(true);
         WriteSupportFile("KEY", c.xml);
         EXPECT_EQ(m_manager.LoadPidSupportedInfo("KEY"), c.result) << c.what;
         const CPidRecord* rpm = Record(12);
         const int state = !rpm->IsSupportKnown() ? 0 : (rpm->IsSupported() ? 1 : 2);
         EXPECT_EQ(state, c.rpmState) << c.what;
+        EXPECT_TRUE(Record(wideband.address, "Analog")->IsSupported()) << c.what;
     }
     EXPECT_FALSE(m_manager.LoadPidSupportedInfo("NO_SUCH_VEHICLE"));
 }

@@ -34,11 +34,14 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -75,8 +78,12 @@ bool PumpUntil(const std::function<bool()>& condition)
 class TunerLink : public ICommLink
 {
 public:
-    TunerLink(const CEmulatedTuner& tuner, IMainWindowPoster& poster) : m_tuner(tuner), m_poster(poster) {}
+    TunerLink(const CEmulatedTuner& tuner, IMainWindowPoster& poster) : m_poster(poster) { ListTuner(tuner); }
     ~TunerLink() { StopCommThread(); }
+
+    // The machine's one serial port: a tuner that comes back comes on a pseudo-terminal of its
+    // own.
+    void ListTuner(const CEmulatedTuner& tuner) { m_ports.Set({SerialPortInfo{tuner.GetPortPath(), false}}); }
 
     CCommThread* GetCommThread() const override { return m_thread.get(); }
     bool StartCommThread(bool highSpeedSerial) override
@@ -85,10 +92,7 @@ public:
             return true;
         ++starts;
         highSpeed = highSpeedSerial;
-        m_ports.Set({SerialPortInfo{m_tuner.GetPortPath(), false}});
-        CommThreadSettings settings = QuickThreadSettings();
-        if (programHealthCheck)
-            settings.timings.idleStatusCheckMs = CommThreadTimings().idleStatusCheckMs;
+        const CommThreadSettings settings = programTimings ? CommThreadSettings() : QuickThreadSettings();
         m_thread = CCommThread::CreateThread(TestSecret(), settings, &m_poster, &GetInfoPageState(),
                                              std::make_unique<PortListSource>(m_ports));
         return m_thread != nullptr;
@@ -102,12 +106,12 @@ public:
 
     int starts = 0;
     bool highSpeed = false;
-    // The tests' thread asks an idle tool whether it is there only after a minute, so that no
-    // health check takes a fault a test orders; a test of a lost line uses the program's own.
-    bool programHealthCheck = false;
+    // The tests' thread waits briefly for what fails and asks an idle tool whether it is there
+    // only after a minute, so that no health check takes a fault a test orders; the tests of a
+    // lost tuner use every wait of the program's own.
+    bool programTimings = false;
 
 private:
-    const CEmulatedTuner& m_tuner;
     IMainWindowPoster& m_poster;
     PortList m_ports;
     std::shared_ptr<CCommThread> m_thread;
@@ -193,6 +197,28 @@ protected:
         wanted->SetAddress32(address);
         wanted->SetPidRecord(g_PidRecordMgr.FindRecord(CPidRecordKey(address, "PCM")));
         return Tree()->FindParamItem(*wanted);
+    }
+    // Every item of the tree by its path of labels, in the tree's order.
+    std::vector<std::string> TreePaths() const
+    {
+        std::vector<std::string> paths;
+        std::function<void(QTreeWidgetItem*, const std::string&)> visit = [&](QTreeWidgetItem* item,
+                                                                              const std::string& parent) {
+            const std::string path = parent + "/" + item->text(0).toStdString();
+            paths.push_back(path);
+            for (int i = 0; i < item->childCount(); ++i)
+                visit(item->child(i), path);
+        };
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+            visit(Tree()->topLevelItem(i), std::string());
+        return paths;
+    }
+    static bool HasGroup(const std::vector<std::string>& paths, const std::string& group)
+    {
+        return std::any_of(paths.begin(), paths.end(), [&group](const std::string& path) {
+            return path.size() > group.size() && path.compare(path.size() - group.size(), group.size(), group) == 0 &&
+                   path[path.size() - group.size() - 1] == '/';
+        });
     }
     int TreeParamCount() const
     {
@@ -361,6 +387,26 @@ TEST_F(LiveLinkTest, ReQueryAsksTheVehicleAgainAndDisconnectReleasesTheTuner)
     EXPECT_TRUE(PumpUntil([this] { return m_frame.GetConnectionText() == QStringLiteral("Disconnected"); }));
 }
 
+// The next run of the program finds the vehicle's support in the file the first one wrote, and
+// asks nothing: it offers the same parameters, the tuner's analog inputs among them.
+TEST_F(LiveLinkTest, ASecondConnectionOffersWhatTheFirstOffered)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    const std::vector<std::string> first = TreePaths();
+    EXPECT_TRUE(HasGroup(first, "Analog Inputs")) << testing::PrintToString(first);
+    m_document.OnCommand(ID_DISCONNECT_FROM_TOOL);
+    // What the program holds when it starts again.
+    g_PidRecordMgr.Clear();
+    g_PidRecordMgr.SetVehicle(CVehicleIdentifier());
+    const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
+
+    ASSERT_TRUE(ConnectUntilReady());
+    EXPECT_EQ(CountOf(m_tuner.QueriesSeen(), "get_pid_supported"), asked);
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    EXPECT_EQ(TreePaths(), first);
+}
+
 TEST_F(LiveLinkTest, TheSpeedWizardDisconnectsAndReconnectsOnlyWhenContinuedTwice)
 {
     struct Case
@@ -397,21 +443,83 @@ TEST_F(LiveLinkTest, TheSpeedWizardDisconnectsAndReconnectsOnlyWhenContinuedTwic
     }
 }
 
-TEST_F(LiveLinkTest, ALineThatClosesWhileRecordingShowsTheConnectionError)
+namespace {
+
+// The text of a log document the program saved.
+std::string SavedLogText(const std::string& path)
 {
-    m_link.programHealthCheck = true;
+    CSecureFile file;
+    if (!file.LoadData(path))
+        return std::string();
+    return std::string(file.GetData(), static_cast<size_t>(file.GetSize()));
+}
+
+// The samples of one parameter in a log the program saved.
+int SavedSampleCount(const std::string& text, uint32_t address)
+{
+    const size_t param = text.find("pid_address=\"" + std::to_string(address) + "\"");
+    const size_t count = text.find("count=\"", param);
+    return param == std::string::npos || count == std::string::npos ? -1 : std::atoi(text.c_str() + count + 7);
+}
+
+// Every wait of the link is the program's own: a tuner that goes away is noticed at once only
+// when the program notices it, not because the tests' waits are short.
+class LostTunerTest : public LiveLinkTest
+{
+protected:
+    LostTunerTest() { m_link.programTimings = true; }
+};
+
+} // namespace
+
+// The tuner's program ends while recording (its end of the line hangs up): within moments, not
+// after the framing's patience, the recording ends with the connection error and its samples are
+// saved; the thread searches, finds the tuner when it is back, and records again. Quitting with
+// the line hung up does not wait for the tuner either.
+TEST_F(LostTunerTest, ATunerThatGoesAwayWhileRecordingEndsTheRecordingAndIsFoundAgain)
+{
     ASSERT_TRUE(ConnectUntilReady());
     ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    const std::string saved = m_folder.Path() + "/lost.log";
+    m_prompts.fileAnswer = QString::fromStdString(saved);
     m_document.OnCommand(ID_PLAYBACK_RECORD);
     ASSERT_TRUE(m_document.IsRecording());
-    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2; }));
+    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 5; }));
     ASSERT_TRUE(PumpUntil([this] { return m_frame.GetConnectionState() == 3; }));
 
     m_tuner.HangUp();
-    EXPECT_TRUE(PumpUntil([] { return Page() == "CONN_ERROR.HTM"; })) << Page();
+    ASSERT_TRUE(PumpUntil([this] { return m_document.IsStopped(); })) << Page();
+    EXPECT_EQ(Page(), "CONN_ERROR.HTM");
+    EXPECT_EQ(m_prompts.fileTitles, QStringList({"Save As"}));
+    const int kept = RecordedSamples(12);
+    EXPECT_GE(kept, 5);
+    EXPECT_EQ(SavedSampleCount(SavedLogText(saved), 12), kept);
+    EXPECT_FALSE(m_document.IsModified());
+    EXPECT_TRUE(PumpUntil([this] { return m_frame.GetConnectionText() == QStringLiteral("Disconnected"); }));
+
+    CEmulatedTuner back(QuickTunerConfig());
+    ASSERT_TRUE(back.Start());
+    m_link.ListTuner(back);
+    ASSERT_TRUE(PumpUntil([this, &back] {
+        return CountOf(back.QueriesSeen(), "get_vehicle_id") > 0 && Field("STATUS") == "Ready to collect Live Data." &&
+               Enabled(ID_REAL_TIME_DATA_MODE);
+    })) << Field("STATUS");
+    // The dashboard kept from the first recording holds the two parameters.
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(m_document.IsRecording());
+    EXPECT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 5; }));
+
+    // The way the program quits: the window closes (the recording ends first), then the link.
     m_prompts.fileAnswer.clear();
-    m_document.OnCommand(ID_PLAYBACK_STOP);
+    back.HangUp();
+    const auto quitStart = std::chrono::steady_clock::now();
+    m_frame.close();
+    m_link.StopCommThread();
+    const auto quitTime = std::chrono::steady_clock::now() - quitStart;
     EXPECT_TRUE(m_document.IsStopped());
+    // Loosely: a farewell to the gone tuner used to hold the quit for 7.5 s.
+    EXPECT_LT(quitTime, std::chrono::seconds(3));
 }
 
 // The queue drops the batches behind a failed one without a word: the request still ends, and
@@ -470,15 +578,6 @@ ToolSimConfig TunerWithLogs(std::vector<std::string> names)
     ToolSimConfig config = QuickTunerConfig();
     config.logNames = std::move(names);
     return config;
-}
-
-// The text of a log document the program saved.
-std::string SavedLogText(const std::string& path)
-{
-    CSecureFile file;
-    if (!file.LoadData(path))
-        return std::string();
-    return std::string(file.GetData(), static_cast<size_t>(file.GetSize()));
 }
 
 class LogDownloadTest : public LiveLinkTest
@@ -549,6 +648,66 @@ TEST_F(LogDownloadTest, OneLogDownloadedPlaysAtOnceAndSaveProposesTheToolsName)
     ASSERT_TRUE(m_document.OnFileSave());
     EXPECT_EQ(m_prompts.suggestions.last(), QStringLiteral("LOG0002.LOG"));
     EXPECT_NE(SavedLogText(saved.Path() + "/kept.log").find("Recorded by the tool as LOG0002"), std::string::npos);
+}
+
+// A downloaded log brings its own parameter records; the connected vehicle's support comes back
+// from its file, without a question: live-data mode then offers what it offered before, and the
+// dashboard kept through the download records.
+TEST_F(LogDownloadTest, LiveDataModeAfterADownloadOffersWhatItOfferedBeforeAndRecords)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    const std::vector<std::string> offered = TreePaths();
+    EXPECT_TRUE(HasGroup(offered, "Analog Inputs")) << testing::PrintToString(offered);
+    m_prompts.yesNoAnswers = {true};
+    m_prompts.downloadChoice = QStringList{"LOG0002"};
+    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+    const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
+
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    EXPECT_EQ(Page(), "LIVE_DATA.HTM");
+    EXPECT_EQ(TreePaths(), offered);
+    m_prompts.fileAnswer.clear();
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join("\n").toStdString();
+    ASSERT_TRUE(m_document.IsRecording());
+    EXPECT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2 && RecordedSamples(5) >= 2; }));
+    m_document.OnCommand(ID_PLAYBACK_STOP);
+    EXPECT_EQ(CountOf(m_tuner.QueriesSeen(), "get_pid_supported"), asked) << "nothing asked again";
+}
+
+// Without the vehicle's support file (removed, or unreadable), after a download replaced the
+// records, live-data mode asks the tool again: what it says is supported joins the tree as the
+// answers come, and the log and the tabs the user has stay.
+TEST_F(LogDownloadTest, SupportAnsweredInLiveDataModeJoinsTheTreeAndKeepsTheTabs)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    const std::vector<std::string> offered = TreePaths();
+    std::filesystem::remove(CPidRecordMgr::SupportFilePath(kTunerVin));
+    m_prompts.yesNoAnswers = {true};
+    m_prompts.downloadChoice = QStringList{"LOG0002"};
+    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+    const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
+
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    ASSERT_TRUE(m_document.IsPidQueryInProgress());
+    ASSERT_TRUE(PumpUntil([this] { return !m_document.IsPidQueryInProgress(); }));
+    EXPECT_GT(CountOf(m_tuner.QueriesSeen(), "get_pid_supported"), asked);
+    EXPECT_EQ(m_document.GetDataSource(), CVelmoraDoc::SourceLive);
+    EXPECT_EQ(TreePaths(), offered);
+    for (uint32_t address : {12u, 5u}) {
+        const CParamTreeItem* item = FindTreeItem(address);
+        ASSERT_NE(item, nullptr) << address;
+        EXPECT_TRUE(m_frame.GetParamsView()->IsParamInAnyTab(*item->GetAddress())) << address;
+    }
+    m_prompts.fileAnswer.clear();
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(m_document.IsRecording());
+    EXPECT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 2 && RecordedSamples(5) >= 2; }));
+    m_document.OnCommand(ID_PLAYBACK_STOP);
 }
 
 // What the download shows when the list or the log does not come as it should; the link stays
@@ -697,6 +856,7 @@ TEST_F(SeveralLogsTest, SavesEachChosenLogInListOrderIntoTheChosenFolderWithoutR
     EXPECT_EQ(written,
               (std::vector<std::string>{"chosen", "chosen/LOG0001.LOG", "chosen/LOG0002.LOG", "chosen/LOG0003.LOG"}));
     EXPECT_EQ(Field("ERROR"), "");
+    EXPECT_EQ(Page(), "CONNECTED.HTM") << "the connected vehicle's page, its support still known";
     EXPECT_FALSE(m_document.IsDownloadInProgress());
     EXPECT_FALSE(m_document.IsModified());
     EXPECT_EQ(m_document.GetPathName().toStdString(), folder + "/LOG0003.LOG");
@@ -800,4 +960,52 @@ TEST_F(LiveLinkTest, SavingWhileConnectedTakesTheToolsAnalogInputs)
     const std::string saved = SavedLogText(folder.Path() + "/saved.log");
     EXPECT_NE(saved.find("Wideband AFR"), std::string::npos);
     EXPECT_NE(saved.find("Exhaust Gas Temp"), std::string::npos);
+}
+
+// The status bar tells the state of the moment: a paused recording says so and a stopped one does
+// not; a new live-data mode or download starts without the running time of the recording before.
+TEST_F(LogDownloadTest, TheStatusBarShowsTheStateOfTheMoment)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    m_prompts.fileAnswer.clear();
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    m_prompts.yesNoAnswers = {true};
+    m_prompts.downloadChoice = QStringList{"LOG0002"};
+    const auto status = [this] { return m_frame.GetStatusBarText().toStdString(); };
+    const auto pausedStream = [this, &status] {
+        const std::string before = status();
+        m_document.OnCommand(ID_PLAYBACK_CONNECT);
+        ASSERT_TRUE(PumpUntil([&] { return status() != before && m_frame.GetStatusBarText().endsWith(" PAUSED"); }))
+            << status();
+    };
+    const auto stop = [this] {
+        m_document.OnCommand(ID_PLAYBACK_STOP);
+        ASSERT_TRUE(PumpUntil([this] { return !m_link.GetCommThread()->IsStreaming(); }));
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* shows; // the status bar's whole text
+    };
+    const Step steps[] = {
+        {"a paused recording", pausedStream, "Running Time: [0-9:.]+ PAUSED"},
+        {"stopped", stop, "Running Time: [0-9:.]+"},
+        {"live-data mode again", [this] { m_document.OnCommand(ID_REAL_TIME_DATA_MODE); },
+         "[0-9]+% of live data parameter capacity used\\."},
+        {"paused again", pausedStream, "Running Time: [0-9:.]+ PAUSED"},
+        {"stopped again", stop, "Running Time: [0-9:.]+"},
+        {"a download asked for", [this] { m_document.OnCommand(ID_DOWNLOAD_LOG_DATA); }, ""},
+        {"the download played",
+         [this] {
+             ASSERT_TRUE(PumpUntil([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+         },
+         "Playback Position: 0:00:00\\.000"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(std::regex_match(status(), std::regex(step.shows))) << status();
+    }
 }

@@ -14,8 +14,7 @@ CWebView::CWebView(CInfoPageState& state, QWidget* parent) : QTextBrowser(parent
 {
     setOpenLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    m_state.AttachView(
-        this, [this] { QMetaObject::invokeMethod(this, &CWebView::ApplyInfoPageFields, Qt::QueuedConnection); });
+    m_state.AttachView(this, [this] { m_wake.Wake(); });
     // The folder path is the user's: it shows as text, whatever characters it has.
     m_state.SetInfoPageField("DATA_PATH", "Data files are located in " + EscapeHtml(g_AppFolders.GetDataPath("", "")),
                              false);

@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include "views/ThreadWake.h"
 #include "views/pages/InfoPage.h"
 
 class CInfoPageState;
@@ -35,4 +36,6 @@ private:
     CInfoPage m_page;
     QString m_pageName;
     QTimer m_applyTimer;
+    // The page state's changes may come from any thread; the wake brings them to the UI thread.
+    CThreadWake m_wake{[this] { ApplyInfoPageFields(); }};
 };
