@@ -75,8 +75,11 @@ CDialGauge::Geometry CDialGauge::ComputeGeometry() const
     geometry.face = std::max(0.0, std::min(area.width(), area.height()) / 2.0);
     geometry.rim = std::max(1.0, geometry.face / 40.0);
     const QFontMetricsF metrics(LabelFont(m_face));
-    // Labels lie outside the ticks, within the rim: the scale starts that far inside.
-    const double labels = metrics.height() + metrics.horizontalAdvance(QStringLiteral("0000.0")) / 2.0;
+    // Labels lie outside the ticks, within the rim: the scale starts as far inside as the widest
+    // label reaches across the side of the dial.
+    double labels = metrics.height();
+    for (double value : GaugeScaleDiv(m_face).ticks(QwtScaleDiv::MajorTick))
+        labels = std::max(labels, metrics.horizontalAdvance(m_face.FormatLabel(value)));
     const double ticks = std::max(3.0, geometry.face / 12.0);
     geometry.scale = std::max(geometry.face / 3.0, geometry.face - geometry.rim - 2.0 - ticks - labels);
     geometry.band = std::max(2.0, geometry.face / 12.0);

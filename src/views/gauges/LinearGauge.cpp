@@ -37,7 +37,7 @@ double TrackShare(CLinearGauge::Family family, int style)
     case HorizontalSlide: return 0.18;
     case VerticalBar:
     case HorizontalBar: return 0.35;
-    case Thermometer: return 0.14;
+    case Thermometer: return 0.10;
     default: return 0.10;
     }
 }
@@ -114,7 +114,7 @@ CLinearGauge::Geometry CLinearGauge::ComputeGeometry() const
                                          : (geometry.scaleBefore ? QwtScaleDraw::LeftScale : QwtScaleDraw::RightScale));
     const double extent = m_scaleDraw->extent(LabelFont(m_face));
     geometry.markerRoom = thickness * 0.8 + 2.0;
-    const double bulb = m_family == ThermometerFamily && m_face.style == Thermometer ? thickness * 2.2 : 0.0;
+    const double bulb = m_family == ThermometerFamily && m_face.style == Thermometer ? thickness * 1.8 : 0.0;
 
     if (horizontal) {
         const double overhang = std::max(labels.horizontalAdvance(m_face.FormatLabel(m_face.GetAxisMin())),
@@ -186,6 +186,23 @@ void CLinearGauge::DrawLineAcross(QPainter& painter, const Geometry& geometry, d
         painter.drawLine(QPointF(track.left() - 2.0, at.y()), QPointF(track.right() + 2.0, at.y()));
 }
 
+void CLinearGauge::DrawGridLine(QPainter& painter, const Geometry& geometry, double value, COLORREF color,
+                                double share) const
+{
+    const QRectF& track = geometry.track;
+    const QPointF at = PointAt(geometry, value);
+    painter.setPen(QPen(CGaugeFace::ToColor(color), 1.0));
+    if (IsHorizontal()) {
+        const double reach = track.height() * share;
+        const double from = geometry.scaleBefore ? track.top() : track.bottom() - reach;
+        painter.drawLine(QPointF(at.x(), from), QPointF(at.x(), from + reach));
+    } else {
+        const double reach = track.width() * share;
+        const double from = geometry.scaleBefore ? track.left() : track.right() - reach;
+        painter.drawLine(QPointF(from, at.y()), QPointF(from + reach, at.y()));
+    }
+}
+
 void CLinearGauge::DrawTriangle(QPainter& painter, const Geometry& geometry, double value, COLORREF color,
                                 double size) const
 {
@@ -226,12 +243,13 @@ void CLinearGauge::DrawFace(QPainter& painter, const Geometry& geometry) const
     painter.drawRect(geometry.track);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    // Grid lines across the track at the ticks.
+    // Grid lines into the track from the scale's side: the major ones across, the minor ones a
+    // quarter of the way.
     const QwtScaleDiv division = GaugeScaleDiv(m_face);
     for (double value : division.ticks(QwtScaleDiv::MinorTick))
-        DrawLineAcross(painter, geometry, value, m_face.minorGridColor, 1.0);
+        DrawGridLine(painter, geometry, value, m_face.minorGridColor, 0.25);
     for (double value : division.ticks(QwtScaleDiv::MajorTick))
-        DrawLineAcross(painter, geometry, value, m_face.majorGridColor, 1.0);
+        DrawGridLine(painter, geometry, value, m_face.majorGridColor, 1.0);
 
     // Threshold zones of the threshold fill.
     for (GaugePointerNumber number : {MinThresholdMarker, MaxThresholdMarker}) {

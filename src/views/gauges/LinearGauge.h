@@ -52,6 +52,8 @@ private:
     // The point on the track's centre line at the value.
     QPointF PointAt(const Geometry& geometry, double value) const;
     void DrawTriangle(QPainter& painter, const Geometry& geometry, double value, COLORREF color, double size) const;
+    // A grid line from the scale's side across the share of the track.
+    void DrawGridLine(QPainter& painter, const Geometry& geometry, double value, COLORREF color, double share) const;
     void DrawLineAcross(QPainter& painter, const Geometry& geometry, double value, COLORREF color, double width) const;
     void PlaceScale(const Geometry& geometry) const;
     COLORREF TrackColor() const;

@@ -357,6 +357,7 @@ void CParamGaugeView::ClearParams()
     DestroyAllGauges();
     m_grid.Reset();
     m_gaugeCounter = 0;
+    m_pendingGaugesPerRow = 0;
     UpdateFrameMode();
     LayoutGauges();
     SetLayoutModified(false);
@@ -636,6 +637,16 @@ void CParamGaugeView::mousePressEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
     }
     event->accept();
+}
+
+void CParamGaugeView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_pendingGaugesPerRow > 0) {
+        SetGaugesPerRow(m_pendingGaugesPerRow);
+        m_pendingGaugesPerRow = 0;
+        LayoutGauges();
+    }
 }
 
 void CParamGaugeView::paintEvent(QPaintEvent* event)

@@ -112,6 +112,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     CParamListView* GetTabListView() const;
@@ -149,4 +150,6 @@ private:
     int m_dropTarget = -1;
     CCursorWnd* m_frame;
     QSize m_total;
+    // A layout's count of gauges per row, waiting for the width the panel has once shown.
+    int m_pendingGaugesPerRow = 0;
 };

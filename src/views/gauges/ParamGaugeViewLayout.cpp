@@ -8,6 +8,7 @@
 #include "views/tabs/ParamTabView.h"
 #include "xml/XmlAttributes.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include <tinyxml.h>
@@ -19,7 +20,7 @@ TiXmlElement* CParamGaugeView::WriteAsXml()
     element->SetAttribute("zoom_level", m_grid.GetZoomLevel());
     element->SetAttribute("gauge_size_x", m_grid.GetGaugeUnits().width());
     element->SetAttribute("gauge_size_y", m_grid.GetGaugeUnits().height());
-    element->SetAttribute("gauges_per_row", GetGaugesPerRow());
+    element->SetAttribute("gauges_per_row", m_pendingGaugesPerRow > 0 ? m_pendingGaugesPerRow : GetGaugesPerRow());
     for (CBaseGaugeView* gauge : m_gauges) {
         auto* gaugeElement = new TiXmlElement("gauge");
         gaugeElement->SetAttribute("class", gauge->metaObject()->className());
@@ -70,8 +71,15 @@ bool CParamGaugeView::ReadFromXml(const TiXmlElement* element)
                 gauge->setGeometry(rect.translated(-GetScrollPosition()));
             }
         }
-        if (perRow > 0 && !m_grid.IsDesignMode())
+        if (perRow > 0 && !m_grid.IsDesignMode()) {
+            // A panel not shown yet has no width of its own: the count waits for it. A shown
+            // one of a tab just made gets its width with the layouts still to be done.
+            if (isVisible())
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            else
+                m_pendingGaugesPerRow = perRow;
             SetGaugesPerRow(perRow);
+        }
         UpdateFrameMode();
         LayoutGauges();
         if (CParamTabView* tabView = GetParamTabView()) {
