@@ -5,7 +5,6 @@
 #include "data/PidRecord.h"
 #include "util/EventLog.h"
 #include "util/TextHelpers.h"
-#include "views/SmartTextDraw.h"
 #include "views/gauges/GaugeSettings.h"
 
 #include <QCoreApplication>
@@ -89,10 +88,29 @@ void CButtonView::SetValueText(const QString& text)
 {
     if (text == m_valueText)
         return;
+    const QString range = QString::fromStdString(FormatSignificant(GetInfo().GetMin()) + "\\" +
+                                                 FormatSignificant(GetInfo().GetMax()) + "  ");
+    CPidRecord* record = GetRecord();
+    // A new value of a single line in a row of the same height repaints that row alone.
+    const bool sameRows = range == m_rangeText && !(record && record->IsStateKind()) && m_valueLines.size() == 1 &&
+                          m_layout.contentHeight > 0 &&
+                          DigitalLineHeight(m_layout.lineHeight, m_valueText.size()) ==
+                              DigitalLineHeight(m_layout.lineHeight, text.size());
     m_valueText = text;
-    m_rangeText = QString::fromStdString(FormatSignificant(GetInfo().GetMin()) + "\\" +
-                                         FormatSignificant(GetInfo().GetMax()) + "  ");
-    update();
+    m_rangeText = range;
+    if (sameRows)
+        update(ValueRowsRect());
+    else
+        update();
+}
+
+QRect CButtonView::ValueRowsRect() const
+{
+    const int m = m_layout.margin;
+    int height = 0;
+    for (const QString& line : m_valueLines)
+        height += m + DigitalLineHeight(m_layout.lineHeight, line.size());
+    return QRect(0, m + m_layout.nameHeight + m, width(), height).translated(0, -m_scrollBar->value());
 }
 
 void CButtonView::UpdateLabels()
@@ -179,7 +197,7 @@ QColor CButtonView::ValueLineColor(int line) const
         static_cast<uint8_t>(name.red()), static_cast<uint8_t>(name.green()), static_cast<uint8_t>(name.blue()))));
 }
 
-void CButtonView::paintEvent(QPaintEvent*)
+void CButtonView::paintEvent(QPaintEvent* event)
 {
     CPidRecord* record = GetRecord();
     SplitValueLines(record);
@@ -187,36 +205,40 @@ void CButtonView::paintEvent(QPaintEvent*)
     if (RecalcScrollSizes(size(), record))
         QMetaObject::invokeMethod(this, &CButtonView::UpdateScrollBar, Qt::QueuedConnection);
     QPainter painter(this);
-    QRect area = rect();
-    if (area.height() < m_layout.contentHeight)
-        area.setHeight(m_layout.contentHeight);
-    painter.translate(0, -m_scrollBar->value());
-    painter.fillRect(area, CGaugeFace::ToColor(m_backgroundColor));
+    const int scrolled = m_scrollBar->value();
+    painter.translate(0, -scrolled);
+    // Rows are drawn where the repaint asks for them, in content coordinates.
+    const QRect asked = event->rect().translated(0, scrolled);
+    painter.fillRect(asked, CGaugeFace::ToColor(m_backgroundColor));
     if (m_valueText.isEmpty())
         return;
     UpdateLabels();
     const int m = m_layout.margin;
-    const int left = area.left() + m;
+    const int left = m;
     QRect row(left, m, m_layout.rowWidth, m_layout.nameHeight);
-    painter.setPen(NameColor());
-    QRect box = row;
-    SmartTextDraw(painter, box, m_nameText, QStringLiteral("Verdana"), kLeastTextHeight, Qt::AlignHCenter);
+    const auto drawRow = [&painter, &asked](CSmartTextBox& textBox, const QRect& rowRect, const QString& text,
+                                            const QString& face, const QColor& color, int flags) {
+        if (!rowRect.intersects(asked))
+            return;
+        painter.setPen(color);
+        QRect box = rowRect;
+        textBox.Draw(painter, box, text, face, kLeastTextHeight, flags);
+    };
+    drawRow(m_nameBox, row, m_nameText, QStringLiteral("Verdana"), NameColor(), Qt::AlignHCenter);
     const int alignment = m_valueLines.size() <= 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+    m_lineBoxes.resize(static_cast<size_t>(m_valueLines.size()));
     for (int line = 0; line < m_valueLines.size(); ++line) {
         const QString& text = m_valueLines[line];
         row = QRect(left, row.top() + row.height() + m, m_layout.rowWidth,
                     DigitalLineHeight(m_layout.lineHeight, text.size()));
-        painter.setPen(ValueLineColor(line));
-        box = row;
-        SmartTextDraw(painter, box, text, QStringLiteral("Arial"), kLeastTextHeight, alignment);
+        drawRow(m_lineBoxes[static_cast<size_t>(line)], row, text, QStringLiteral("Arial"), ValueLineColor(line),
+                alignment);
     }
     const QString last = m_rangeText + m_unitsText;
     if (last.isEmpty())
         return;
     row = QRect(left, row.top() + row.height() + m, m_layout.rowWidth, m_layout.unitsHeight);
-    painter.setPen(NameColor());
-    box = row;
-    SmartTextDraw(painter, box, last, QStringLiteral("Verdana"), kLeastTextHeight, Qt::AlignHCenter);
+    drawRow(m_rangeBox, row, last, QStringLiteral("Verdana"), NameColor(), Qt::AlignHCenter);
 }
 
 void CButtonView::OnResetParamCursor()

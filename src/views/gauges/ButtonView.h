@@ -3,10 +3,13 @@
 // state parameter's states, each once, one per line), and the range seen so far with the units,
 // each text as large as its row allows, in the theme's colours. Rows that do not fit the view
 // scroll.
+#include "views/SmartTextBox.h"
 #include "views/gauges/BaseGaugeView.h"
 #include "views/gauges/GaugeLayout.h"
 
 #include <QStringList>
+
+#include <vector>
 
 class CPidRecord;
 class QScrollBar;
@@ -53,6 +56,8 @@ private:
     bool RecalcScrollSizes(QSize size, CPidRecord* record);
     void UpdateScrollBar();
     void OnResetParamCursor();
+    // The rows of the value lines, in client coordinates, as the last layout placed them.
+    QRect ValueRowsRect() const;
 
     QSize m_lastLayoutSize;
     QString m_valueText;
@@ -63,4 +68,7 @@ private:
     QString m_unitsText;
     QString m_nameText;
     QScrollBar* m_scrollBar;
+    CSmartTextBox m_nameBox;
+    std::vector<CSmartTextBox> m_lineBoxes;
+    CSmartTextBox m_rangeBox;
 };

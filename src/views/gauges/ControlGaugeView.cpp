@@ -3,7 +3,6 @@
 #include "data/ParamDescriptor.h"
 #include "util/EventLog.h"
 #include "util/TextHelpers.h"
-#include "views/SmartTextDraw.h"
 #include "views/gauges/DialGauge.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/gauges/GaugeStyles.h"
@@ -136,7 +135,7 @@ void CControlGaugeView::paintEvent(QPaintEvent* event)
     painter.fillRect(m_valueRect, CGaugeFace::ToColor(GetThemeBackground()));
     painter.setPen(CGaugeFace::ToColor(GetThemeForeground()));
     QRect box = m_valueRect;
-    SmartTextDraw(painter, box, GetValueText(), QStringLiteral("Verdana"), kLeastTextHeight, Qt::AlignHCenter);
+    m_valueBox.Draw(painter, box, GetValueText(), QStringLiteral("Verdana"), kLeastTextHeight, Qt::AlignHCenter);
 }
 
 void CControlGaugeView::HandleViewMessage(const ViewMessage& message)

@@ -3,6 +3,7 @@
 // gauge) above a band that shows the value with its units, the control's face kept by the
 // gauge, and the value following live data, pauses and the playback position. The two differ
 // in their styles, layouts, colours and in which range live values widen.
+#include "views/SmartTextBox.h"
 #include "views/gauges/BaseGaugeView.h"
 #include "views/gauges/GaugeLayout.h"
 
@@ -62,4 +63,5 @@ private:
     QRect m_valueRect;
     CGaugeFace m_face;
     QWidget* m_control = nullptr;
+    CSmartTextBox m_valueBox;
 };
