@@ -147,6 +147,12 @@ Dashboard& TheDashboard()
 
 } // namespace
 
+// Fontconfig keeps a few blocks of its own until the process ends: they are no leak of a reader.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Dashboard& dashboard = TheDashboard();
