@@ -292,7 +292,7 @@ CBaseGaugeView* CParamGaugeView::CreateGauge(const CParamAddressBase* address, c
     // The gauge takes its own copies now: the caller's address may go before the gauge is
     // shown.
     if (address)
-        gauge->SetParam(const_cast<CParamAddressBase*>(address));
+        gauge->AssignParam(address);
     if (style)
         gauge->SetStyle(style->style, style->fill);
     gauge->show();
