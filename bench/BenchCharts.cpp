@@ -4,6 +4,8 @@
 // and with a 5 min and a 40 min window paging through the log;
 // the cost of one playback tick that moves the data cursor (the document's seek, the chart's and
 // the list's readings, and the repaint of the cursor and legend over the stored plot picture);
+// the cost of one playback tick on a gauge tab of 30 gauges of every kind, all in view (the
+// seek, each gauge's value, its reading in the list, and the repaint of what moved);
 // and the memory of a chart of 10 lines × 10,000,000 samples open and drawn, log included, in
 // bytes per sample (run it alone with --benchmark_filter=BigChart for the process's own peak).
 //
@@ -17,6 +19,11 @@
 #include "views/chart/ChartTimeAxis.h"
 #include "views/chart/ChartWnd.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/BaseGaugeView.h"
+#include "views/gauges/ButtonView.h"
+#include "views/gauges/KnobView.h"
+#include "views/gauges/ParamGaugeView.h"
+#include "views/gauges/ThermometerView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 
@@ -211,6 +218,109 @@ void BM_PlaybackTickMovesTheCursor(benchmark::State& state)
     state.SetLabel("cursor moves within the window");
 }
 BENCHMARK(BM_PlaybackTickMovesTheCursor)->Unit(benchmark::kMicrosecond);
+
+// A gauge tab of 30 gauges, ten of each kind in their styles, over ten channels of a
+// 100,000-sample log, shown offscreen with every gauge in view at the zoom of six a row.
+class GaugeFixture
+{
+public:
+    static const int kGauges = 30;
+    static const int kGaugeChannels = 10;
+    static const int kGaugeSamples = 100000;
+
+    GaugeFixture()
+        : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
+        , m_document(m_settings, m_prompts)
+    {
+        m_view.resize(1300, 2000);
+        m_view.show();
+        m_document.SetParamsView(&m_view);
+        m_tab = m_view.AddViewTab(&CParamGaugeView::staticMetaObject, QStringLiteral("Gauge %d"));
+        m_panel = qobject_cast<CParamGaugeView*>(m_tab->GetParamView());
+        std::vector<CPidAddress> addresses;
+        for (int line = 0; line < kGaugeChannels; ++line) {
+            const auto pid = static_cast<uint32_t>(200 + line);
+            m_source.AddScaling(line + 1, 1.0f, 100.0f, 0.0f, "units");
+            m_source.AddLink(line + 1, line + 1, 0);
+            m_records.push_back(MakeRecord(m_source, line + 1, pid));
+            m_records.back().SetSize(2);
+            CPidAddress address;
+            address.SetAddress64(pid);
+            address.SetPidRecord(&m_records.back());
+            CParamDescriptor* channel = m_document.GetLogData().FindOrAddParam(address);
+            for (int index = 0; index < kGaugeSamples; ++index) {
+                const double wave = 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3);
+                CParamValue sample;
+                sample.SetRawValue(static_cast<uint16_t>(wave), 2);
+                sample.SetTime(static_cast<uint32_t>(index) * kSampleMs);
+                channel->AppendSample(sample);
+            }
+            channel->ComputeRange();
+            if (line % 3 == 0) {
+                channel->SetMinThreshold(channel->GetDisplayMin() + 50.0f);
+                channel->SetMaxThreshold(channel->GetDisplayMax() - 50.0f);
+            }
+            addresses.push_back(address);
+        }
+        const struct
+        {
+            const QMetaObject* kind;
+            int styles[10];
+        } kinds[] = {
+            {&CKnobView::staticMetaObject, {1, 2, 3, 4, 5, 1, 1, 1, 2, 4}},
+            {&CThermometerView::staticMetaObject, {0, 1, 2, 3, 6, 7, 9, 9, 2, 6}},
+            {&CButtonView::staticMetaObject, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        };
+        for (int gauge = 0; gauge < kGauges; ++gauge) {
+            const auto& kind = kinds[gauge % 3];
+            m_tab->AddGauge(&addresses[static_cast<size_t>(gauge % kGaugeChannels)], kind.kind);
+            m_panel->GetGauge(gauge)->SetStyle(kind.styles[gauge / 3], gauge % 3 == 1 ? 2 : 1);
+        }
+        m_panel->SetGaugesPerRow(6);
+        m_panel->LayoutGauges();
+        QCoreApplication::processEvents();
+    }
+    ~GaugeFixture() { m_document.SetParamsView(nullptr); }
+
+    CVelmoraDoc& Document() { return m_document; }
+    // The gauges in view: the bench is fair only when every gauge repaints.
+    int VisibleGauges() const
+    {
+        int visible = 0;
+        for (int gauge = 0; gauge < m_panel->GetGaugeCount(); ++gauge)
+            visible += m_panel->viewport()->rect().contains(m_panel->GetGaugeRect(gauge)) ? 1 : 0;
+        return visible;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QSettings m_settings;
+    FakeDocumentPrompts m_prompts;
+    CVelmoraDoc m_document;
+    CParamsView m_view;
+    FakeConverterSource m_source;
+    std::deque<CPidRecord> m_records;
+    CParamTabView* m_tab = nullptr;
+    CParamGaugeView* m_panel = nullptr;
+};
+
+// One playback tick of a gauge tab: the document seeks, every gauge takes its value and reports
+// it to the list, and the pending repaints run (needles, fills and texts over cached faces).
+void BM_PlaybackTickMovesThirtyGauges(benchmark::State& state)
+{
+    GaugeFixture fixture;
+    int32_t position = 400000;
+    fixture.Document().SetPlaybackPosition(position, true);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        position += 50;
+        fixture.Document().SetPlaybackPosition(position, true);
+        QCoreApplication::processEvents();
+    }
+    state.counters["gauges_in_view"] = fixture.VisibleGauges();
+    state.SetLabel("30 gauges of every kind, 50 ms apart");
+}
+BENCHMARK(BM_PlaybackTickMovesThirtyGauges)->Unit(benchmark::kMicrosecond);
 
 // The chart of 10 × 10,000,000 samples is made, shown and drawn whole once (the time is that
 // drawing's); its memory counts the log's samples and everything the chart keeps beside them.

@@ -30,8 +30,10 @@ declare -A max_len=(
   [live_packets]=4096
   [vehicle_file]=8192
   [key_file]=1024
+  [gauge_layout]=8192
 )
-targets=(container lzf_stream log_document binary_log frames tool_reply log_download live_packets vehicle_file key_file)
+targets=(container lzf_stream log_document binary_log frames tool_reply log_download live_packets vehicle_file key_file
+  gauge_layout)
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null

@@ -105,7 +105,7 @@ public:
     bool IsDataModified() const { return m_dataModified; }
 
     // Playback: the views follow the position (milliseconds of log time).
-    int GetPlaybackPosition() const { return m_playback.GetPosition(); }
+    int GetPlaybackPosition() const override { return m_playback.GetPosition(); }
     int GetPlaybackSpeed() const { return m_playback.GetSpeed(); }
     // Seeks the log; with notify every tab is told; the slider's thumb follows.
     void SetPlaybackPosition(int positionMs, bool notify) override;

@@ -23,3 +23,13 @@ COLORREF ThirdColor(COLORREF color)
 {
     return MakeColorRef(RedOf(color) / 3, GreenOf(color) / 3, BlueOf(color) / 3);
 }
+
+COLORREF ContrastColor(COLORREF color)
+{
+    const int sum = RedOf(color) + GreenOf(color) + BlueOf(color);
+    const bool dark = sum < 382;
+    auto move = [dark](uint8_t channel) {
+        return static_cast<uint8_t>(dark ? std::min(channel + 64, 255) : std::max(channel - 64, 0));
+    };
+    return MakeColorRef(move(RedOf(color)), move(GreenOf(color)), move(BlueOf(color)));
+}

@@ -29,3 +29,7 @@ COLORREF LightenColor(COLORREF color);
 COLORREF ComplementColor(COLORREF color);
 // Each channel divided by 3: the chart's minor grid colour.
 COLORREF ThirdColor(COLORREF color);
+// A companion that stands out against the colour: a dark colour (channel sum below 382) lighter
+// by 64 in each channel, a light one darker by 64, within 0 to 255. Gauges and their panel
+// take it of the theme's background.
+COLORREF ContrastColor(COLORREF color);

@@ -117,14 +117,25 @@ std::string ParamElement(uint32_t pid)
     return "<param pid_address=\"" + std::to_string(pid) + "\" name=\"\" acronym=\"\" setname=\"SAE\" />";
 }
 
-// Two dashboards: a chart of the drive and a gauge panel of the engine.
+// A gauge of the panel: its kind, style and fill mode.
+std::string GaugeElement(const char* gaugeClass, int style, int fill, uint32_t pid)
+{
+    return std::string("<gauge class=\"") + gaugeClass + "\" left=\"0\" right=\"0\" top=\"0\" bottom=\"0\">" +
+           "<gauge_view style=\"" + std::to_string(style) + "\" fill=\"" + std::to_string(fill) + "\">" +
+           ParamElement(pid) + "</gauge_view></gauge>";
+}
+
+// Two dashboards: a chart of the drive and a gauge panel of the engine, four gauges a row.
 TiXmlElement* SampleLayout()
 {
-    std::string chart, gauges;
+    std::string chart;
     for (uint32_t pid : {0x0Cu, 0x0Du, 0x11u, 0x04u})
         chart += ParamElement(pid);
-    for (uint32_t pid : {0x0Cu, 0x05u, 0x0Bu, 0x0Eu})
-        gauges += ParamElement(pid);
+    const std::string gauges = GaugeElement("CKnobView", 1, 1, 0x0C) + GaugeElement("CKnobView", 1, 0, 0x0D) +
+                               GaugeElement("CThermometerView", 9, 1, 0x05) +
+                               GaugeElement("CThermometerView", 2, 0, 0x0F) + GaugeElement("CButtonView", 0, 1, 0x0E) +
+                               GaugeElement("CThermometerView", 7, 1, 0x0B) + GaugeElement("CKnobView", 4, 1, 0x04) +
+                               GaugeElement("CThermometerView", 6, 1, 0x11);
     const std::string text =
         "<log_layout version=\"1.0\">"
         "<tab_view selected=\"1\" caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
@@ -133,7 +144,8 @@ TiXmlElement* SampleLayout()
         chart +
         "</param_view></param_tab_view></tab_view>"
         "<tab_view selected=\"0\" caption=\"Gauge 2\" param_view_class=\"CParamGaugeView\">"
-        "<param_tab_view splitter_height=\"160\"><param_view>" +
+        "<param_tab_view splitter_height=\"160\"><param_view design_mode=\"0\" zoom_level=\"9\" gauge_size_x=\"26\" "
+        "gauge_size_y=\"17\" gauges_per_row=\"4\">" +
         gauges +
         "</param_view></param_tab_view></tab_view>"
         "</log_layout>";

@@ -78,6 +78,12 @@ CParamToolsView* CParamViewBase::GetParamToolsView() const
     return view;
 }
 
+CParamTreeView* CParamViewBase::GetParamTreeView() const
+{
+    const CParamsView* container = FindContainer();
+    return container ? container->GetParamTreeView() : nullptr;
+}
+
 CParamDescriptor* CParamViewBase::GetParamDescriptor(const CParamAddressBase& address) const
 {
     IViewHost* host = GetDataDocument();

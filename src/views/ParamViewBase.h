@@ -15,6 +15,7 @@ class CParamDescriptor;
 class CParamListView;
 class CParamTabView;
 class CParamToolsView;
+class CParamTreeView;
 class CParamsView;
 class QKeyEvent;
 class QWidget;
@@ -58,6 +59,8 @@ public:
     // The container's first list view or tools view, in the order the tabs were made.
     CParamListView* GetParamListView() const;
     CParamToolsView* GetParamToolsView() const;
+    // The parameter tree beside the container, or none.
+    CParamTreeView* GetParamTreeView() const;
     CParamDescriptor* GetParamDescriptor(const CParamAddressBase& address) const;
     CParamDescriptor* GetParamDescriptor(const CParamAddressKey& key) const;
     // Reports a dashboard change to the document: layoutOnly for arrangement and appearance,

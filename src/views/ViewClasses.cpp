@@ -1,7 +1,10 @@
 #include "views/ViewClasses.h"
 
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/ButtonView.h"
+#include "views/gauges/KnobView.h"
 #include "views/gauges/ParamGaugeView.h"
+#include "views/gauges/ThermometerView.h"
 
 #include <QMetaObject>
 #include <QWidget>
@@ -14,6 +17,18 @@ const QMetaObject* FindParamViewClass(const std::string& className)
     for (const QMetaObject* viewClass : kParamViewClasses) {
         if (className == viewClass->className())
             return viewClass;
+    }
+    return nullptr;
+}
+
+const QMetaObject* FindGaugeViewClass(const std::string& className)
+{
+    // Only gauges: a layout cannot make any other class inside a gauge panel.
+    static const QMetaObject* const kGaugeClasses[] = {
+        &CKnobView::staticMetaObject, &CThermometerView::staticMetaObject, &CButtonView::staticMetaObject};
+    for (const QMetaObject* gaugeClass : kGaugeClasses) {
+        if (className == gaugeClass->className())
+            return gaugeClass;
     }
     return nullptr;
 }

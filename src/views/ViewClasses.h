@@ -13,6 +13,8 @@ QT_END_NAMESPACE
 
 // The parameter-view class (chart or gauge panel) of that class name, or none.
 const QMetaObject* FindParamViewClass(const std::string& className);
+// The gauge class (analog, thermometer or digital) of that class name, or none.
+const QMetaObject* FindGaugeViewClass(const std::string& className);
 // A new view of the class under parent, or none when the class makes no widget.
 QWidget* CreateViewObject(const QMetaObject& viewClass, QWidget* parent);
 // The view is of the class or of a class derived from it.

@@ -25,6 +25,7 @@ public:
 
     // Seeks the log; with notify every tab is told.
     virtual void SetPlaybackPosition(int positionMs, bool notify) = 0;
+    virtual int GetPlaybackPosition() const = 0;
     // The stretch playback runs over follows the parameters the tabs show.
     virtual void UpdatePlaybackRange() = 0;
     // One key handed on by a view (a character or key code of the playback key table); true

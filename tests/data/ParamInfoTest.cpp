@@ -191,3 +191,21 @@ TEST(ColorPaletteTest, ThresholdAndOffColoursDeriveFromTheChannelColour)
     EXPECT_EQ(DarkenColor(color | 0xFF000000u) >> 24, 0u);
     EXPECT_EQ(LightenColor(MakeColorRef(191, 192, 0)), MakeColorRef(254, 255, 0));
 }
+
+TEST(ColorPaletteTest, ContrastColourLightensDarkAndDarkensLightColours)
+{
+    const struct
+    {
+        COLORREF color;
+        COLORREF contrast;
+    } cases[] = {
+        {MakeColorRef(0, 0, 0), MakeColorRef(64, 64, 64)},
+        {MakeColorRef(255, 255, 255), MakeColorRef(191, 191, 191)},
+        {MakeColorRef(190, 190, 1), MakeColorRef(254, 254, 65)}, // sum 381: still dark
+        {MakeColorRef(191, 190, 1), MakeColorRef(127, 126, 0)}, // sum 382: light
+        {MakeColorRef(200, 10, 10), MakeColorRef(255, 74, 74)}, // a channel from 192 up tops out
+        {MakeColorRef(20, 20, 60) | 0xFF000000u, MakeColorRef(84, 84, 124)}, // high byte ignored
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContrastColor(c.color), c.contrast) << std::hex << c.color;
+}

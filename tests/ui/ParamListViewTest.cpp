@@ -144,6 +144,38 @@ TEST_F(ParamListViewTest, StepsGoToTheNearestSampleOfAnyRow)
     EXPECT_EQ(m_list->FindNearestSampleTime(120, false, false, &address, &value), 100) << "the first of equals";
 }
 
+TEST_F(ParamListViewTest, AStepGoesToTheNextSampleTimeOfAnyRow)
+{
+    Add(kRpm); // 100, 200, 300
+    struct Case
+    {
+        const char* what;
+        int32_t time;
+        bool forward;
+        int32_t step;
+    };
+    const Case alone[] = {
+        {"between two samples, forward to the next one", 150, true, 200},
+        {"between two samples, back to the one before", 240, false, 200},
+        {"from a sample to the next", 200, true, 300},
+        {"from a sample to the one before", 200, false, 100},
+        {"after the last sample it stays", 300, true, 300},
+        {"before the first sample it stays", 100, false, 100},
+        {"before the first sample forward to it", 20, true, 100},
+    };
+    for (const Case& c : alone)
+        EXPECT_EQ(m_list->FindNearestSampleTime(c.time, !c.forward, c.forward, nullptr, nullptr), c.step) << c.what;
+
+    Add(kCoolant); // 100, 140, 250
+    const Case both[] = {
+        {"a channel that ended before the position does not pull a forward step back", 255, true, 300},
+        {"the latest sample of any row before it", 255, false, 250},
+        {"the earliest sample of any row after it", 110, true, 140},
+    };
+    for (const Case& c : both)
+        EXPECT_EQ(m_list->FindNearestSampleTime(c.time, !c.forward, c.forward, nullptr, nullptr), c.step) << c.what;
+}
+
 TEST_F(ParamListViewTest, DeselectingTakesTheParameterOutOfTheTabOnlyWhileStopped)
 {
     Add(kRpm);

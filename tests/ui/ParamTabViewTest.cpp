@@ -1,8 +1,10 @@
 #include "views/tabs/ParamTabView.h"
 #include "ViewTestSupport.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/BaseGaugeView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/gauges/ParamGaugeView.h"
+#include "views/gauges/ThermometerView.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamSplitterWnd.h"
 #include "views/tabs/ParamToolsView.h"
@@ -30,9 +32,9 @@ protected:
         return tabView;
     }
 
-    static CPlaceholderParamView* Panel(CParamTabView* tabView)
+    static CParamGaugeView* Panel(CParamTabView* tabView)
     {
-        return dynamic_cast<CPlaceholderParamView*>(tabView->GetParamView());
+        return qobject_cast<CParamGaugeView*>(tabView->GetParamView());
     }
 
     static int32_t UseCount(const CParamTabView* tabView, const CParamAddressBase* address)
@@ -79,14 +81,14 @@ TEST_F(ParamTabViewTest, RemovingAParameterDropsEveryGaugeOfIt)
     ASSERT_TRUE(tabView->AddGauge(rpm.get()));
     ASSERT_TRUE(tabView->AddGauge(rpm.get()));
     ASSERT_TRUE(tabView->AddGauge(Address(kCoolant).get()));
-    EXPECT_EQ(Panel(tabView)->GetUseCount(), 3);
+    EXPECT_EQ(Panel(tabView)->GetGaugeCount(), 3);
     EXPECT_EQ(UseCount(tabView, rpm.get()), 2);
     EXPECT_EQ(tabView->GetParamListView()->GetRowCount(), 2);
 
     EXPECT_TRUE(tabView->RemoveParam(rpm.get()));
     EXPECT_FALSE(tabView->ContainsParam(rpm.get()));
-    ASSERT_EQ(Panel(tabView)->GetUseCount(), 1);
-    EXPECT_TRUE(Panel(tabView)->GetUseParam(0)->IsEqual(*Address(kCoolant)));
+    ASSERT_EQ(Panel(tabView)->GetGaugeCount(), 1);
+    EXPECT_TRUE(Panel(tabView)->GetGauge(0)->GetGaugeParam()->IsEqual(*Address(kCoolant)));
     ASSERT_EQ(tabView->GetParamListView()->GetRowCount(), 1);
     EXPECT_FALSE(tabView->RemoveParam(rpm.get())) << "nothing left to remove";
 
@@ -112,18 +114,20 @@ TEST_F(ParamTabViewTest, ThePanelsWriteTheirParametersAsTheChartAndGaugesWould)
     chart->AddGauge(rpm.get());
     chart->AddGauge(rpm.get());
     gauges->AddGauge(rpm.get());
+    gauges->AddGauge(rpm.get(), &CThermometerView::staticMetaObject);
     gauges->AddGauge(rpm.get(), &CParamChartView::staticMetaObject);
     EXPECT_EQ(PanelXml(chart), emptyChart.substr(0, emptyChart.size() - 3) +
                                    "><param pid_address=\"12\" name=\"Engine speed\" acronym=\"Eng\" /></param_view>")
         << "a chart plots a parameter once";
     EXPECT_EQ(PanelXml(gauges),
               "<param_view design_mode=\"0\" zoom_level=\"9\" gauge_size_x=\"24\" gauge_size_y=\"16\" "
-              "gauges_per_row=\"0\">"
-              "<gauge class=\"CKnobView\" left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"><gauge_view style=\"0\" "
+              "gauges_per_row=\"4\">"
+              "<gauge class=\"CKnobView\" left=\"1\" right=\"193\" top=\"1\" bottom=\"257\"><gauge_view style=\"1\" "
               "fill=\"1\"><param pid_address=\"12\" name=\"Engine speed\" acronym=\"Eng\" /></gauge_view></gauge>"
-              "<gauge class=\"CParamChartView\" left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"><gauge_view style=\"0\" "
-              "fill=\"1\"><param pid_address=\"12\" name=\"Engine speed\" acronym=\"Eng\" /></gauge_view></gauge>"
-              "</param_view>");
+              "<gauge class=\"CThermometerView\" left=\"194\" right=\"386\" top=\"1\" bottom=\"257\"><gauge_view "
+              "style=\"2\" fill=\"1\"><param pid_address=\"12\" name=\"Engine speed\" acronym=\"Eng\" /></gauge_view>"
+              "</gauge></param_view>")
+        << "a gauge per use, in the cells of a new panel; a chart is no gauge";
 
     chart->RemoveParam(rpm.get());
     EXPECT_EQ(PanelXml(chart), emptyChart);

@@ -211,13 +211,13 @@ TEST_F(ParamTreeViewTest, TheCheckBoxAddsToTheSelectedTabAndTakesOutAgain)
     EXPECT_TRUE(Tree().selectedItems().isEmpty()) << "the check box leaves the selection";
     auto* panel = qobject_cast<CParamGaugeView*>(gauges->GetParamView());
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetUseCount(), 1) << "a gauge of the default kind";
+    EXPECT_EQ(panel->GetGaugeCount(), 1) << "a gauge of the default kind";
     gauges->AddGauge(throttle->GetAddress());
-    ASSERT_EQ(panel->GetUseCount(), 2);
+    ASSERT_EQ(panel->GetGaugeCount(), 2);
 
     ClickCheckBox(throttle);
     EXPECT_FALSE(gauges->ContainsParam(throttle->GetAddress()));
-    EXPECT_EQ(panel->GetUseCount(), 0) << "every gauge of it goes";
+    EXPECT_EQ(panel->GetGaugeCount(), 0) << "every gauge of it goes";
     EXPECT_EQ(throttle->checkState(0), Qt::Unchecked);
 
     DoubleClick(Tree().CheckBoxRect(throttle).center());
@@ -308,8 +308,8 @@ TEST_F(ParamTreeViewTest, CommandsFollowTheSelectionAndThePlayState)
         {ID_ADD_CHART, false, true, false},         {ID_ADD_CHART, true, true, true},
         {ID_ADD_CHART, true, false, false}, // playing
         {ID_DESELECT_PID, true, true, false}, // no tab holds it
-        {ID_ADD_ANALOG_GAUGE, true, true, false}, // gauges are not drawn yet
-        {ID_ADD_THERMOMETER, true, true, false},    {ID_ADD_DIGITAL_GAUGE, true, true, false},
+        {ID_ADD_ANALOG_GAUGE, true, true, true},    {ID_ADD_ANALOG_GAUGE, true, false, false},
+        {ID_ADD_THERMOMETER, true, true, true},     {ID_ADD_DIGITAL_GAUGE, true, true, true},
         {ID_ADD_EMBEDDED_CHART, true, true, false}, {ID_PID_PROPERTIES, true, true, false},
         {ID_SELECT_CHILDREN, false, false, true},   {ID_DESELECT_CHILDREN, false, true, true},
     };
@@ -328,7 +328,7 @@ TEST_F(ParamTreeViewTest, CommandsFollowTheSelectionAndThePlayState)
     QStringList toolbar;
     for (QAction* action : m_pane.GetToolBar()->actions())
         toolbar << QString::number(action->data().toInt()) + (action->isEnabled() ? "+" : "-");
-    EXPECT_EQ(toolbar.join(' '), QStringLiteral("32777+ 32805- 32779- 32778- 32815-"));
+    EXPECT_EQ(toolbar.join(' '), QStringLiteral("32777+ 32805- 32779+ 32778+ 32815+"));
 
     QMenu menu;
     Tree().FillContextMenu(menu, Item("Throttle"));

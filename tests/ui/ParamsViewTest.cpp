@@ -5,6 +5,7 @@
 #include "views/pages/WebView.h"
 #include "views/tabs/ParamSplitterWnd.h"
 #include "views/tabs/ParamTabView.h"
+#include "views/tree/ParamTreeView.h"
 #include "xml/XmlDom.h"
 
 #include <QTabWidget>
@@ -14,8 +15,10 @@
 namespace {
 
 // A chart tab with two plots and a gauge tab (selected) with two gauges, one of a parameter
-// the log does not hold. Every attribute differs from a new view's. The chart writes its
-// parameters in address order as the log's channels name them.
+// the log does not hold (the parameter tree does). Every attribute differs from a new view's.
+// The chart writes its parameters in address order as the log's channels name them; a gauge
+// writes its parameter as the tree names it, in its cell of the grid the stored count of gauges
+// per row gives at the panel's width.
 const char* const kCanonicalLayout =
     "<log_layout version=\"1.0\">"
     "<tab_view selected=\"0\" caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
@@ -27,10 +30,11 @@ const char* const kCanonicalLayout =
     "</param_view></param_tab_view></tab_view>"
     "<tab_view selected=\"1\" caption=\"Fuel &amp; Air\" param_view_class=\"CParamGaugeView\">"
     "<param_tab_view splitter_height=\"200\">"
-    "<param_view design_mode=\"0\" zoom_level=\"12\" gauge_size_x=\"36\" gauge_size_y=\"24\" gauges_per_row=\"3\">"
-    "<gauge class=\"CKnobView\" left=\"4\" right=\"296\" top=\"4\" bottom=\"196\">"
-    "<gauge_view style=\"2\" fill=\"1\"><param pid_address=\"12\" name=\"\" acronym=\"RPM\" /></gauge_view></gauge>"
-    "<gauge class=\"CButtonView\" left=\"304\" right=\"596\" top=\"4\" bottom=\"196\">"
+    "<param_view design_mode=\"0\" zoom_level=\"11\" gauge_size_x=\"32\" gauge_size_y=\"21\" gauges_per_row=\"3\">"
+    "<gauge class=\"CKnobView\" left=\"1\" right=\"257\" top=\"1\" bottom=\"337\">"
+    "<gauge_view style=\"2\" fill=\"1\"><param pid_address=\"12\" name=\"Engine speed\" acronym=\"Eng\" />"
+    "</gauge_view></gauge>"
+    "<gauge class=\"CButtonView\" left=\"258\" right=\"514\" top=\"1\" bottom=\"337\">"
     "<gauge_view style=\"0\" fill=\"0\"><param pid_address=\"99\" name=\"Wideband\" acronym=\"WB\" /></gauge_view>"
     "</gauge></param_view></param_tab_view></tab_view>"
     "</log_layout>";
@@ -72,6 +76,12 @@ protected:
 
 TEST_F(ParamsViewTest, ACanonicalLayoutComesBackByteForByte)
 {
+    // Gauges find their parameters in the tree, which lists the log's and one more.
+    AddRecord(99, "Wideband", "V")->SetAcronym("WB");
+    CParamTreeView tree;
+    tree.SetParamsView(&m_view);
+    tree.UpdateParamsFromLogData();
+    tree.AddParam(*Address(99), false);
     AddInfoTab();
     ASSERT_TRUE(Read(kCanonicalLayout));
 

@@ -5,7 +5,6 @@
 #include "data/PidRecord.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
-#include "views/chart/BaseChartView.h"
 #include "views/tabs/ParamTabView.h"
 
 #include <QContextMenuEvent>
@@ -71,6 +70,36 @@ QString ToText(const std::string& text)
 QString NumberText(double value)
 {
     return ToText(FormatSignificant(value));
+}
+
+// The first sample later than the time, or -1; the samples are in time order.
+int32_t FirstSampleAfter(const CParamDescriptor& channel, int32_t time)
+{
+    int32_t low = 0;
+    int32_t high = channel.GetCount();
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (int64_t(channel.GetSampleTime(middle)) <= time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < channel.GetCount() ? low : -1;
+}
+
+// The last sample earlier than the time, or -1.
+int32_t LastSampleBefore(const CParamDescriptor& channel, int32_t time)
+{
+    int32_t low = 0;
+    int32_t high = channel.GetCount();
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (int64_t(channel.GetSampleTime(middle)) < time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low - 1;
 }
 
 // Names and units compare as texts, the numbers by value (a text that is no number counts as
@@ -142,12 +171,6 @@ void CParamListView::HandleViewMessage(const ViewMessage& message)
                    [this](const ViewMsg::ShowParamValues& show) { ShowParamValues(show.update); },
                    [this](const ViewMsg::TabParamsRestored&) { RebuildRowsFromTab(); },
                    [this](const ViewMsg::DescriptionsChanged&) { RereadNames(); },
-                   [this](const ViewMsg::PlaybackPosition& position) {
-                       // A chart reports its readings at its cursor; gauge panels do not yet, so
-                       // the list shows the values at the position itself beside them.
-                       if (!BesideChart())
-                           ShowValuesAtPosition(position.positionMs);
-                   },
                    [](const auto&) {},
                },
                message);
@@ -291,32 +314,6 @@ void CParamListView::ShowParamValues(const CParamRowUpdate& update)
     }
 }
 
-// Until the gauges report their readings, the list shows what they would: the value of each
-// channel's sample nearest the playback position (a chart reports the same values).
-bool CParamListView::BesideChart() const
-{
-    const CParamTabView* tab = GetParamTabView();
-    return tab && qobject_cast<CBaseChartView*>(tab->GetParamView());
-}
-
-void CParamListView::ShowValuesAtPosition(int32_t positionMs)
-{
-    if (!GetDataDocument())
-        return;
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        const CParamListRow* item = RowOf(topLevelItem(row));
-        const CParamDescriptor* channel = item->Channel();
-        const int32_t index = channel ? channel->FindSampleIndex(positionMs) : -1;
-        if (index < 0)
-            continue;
-        CParamRowUpdate update;
-        update.address = &item->Address();
-        update.columns = CParamRowUpdate::ValueOnly;
-        update.value = static_cast<float>(channel->GetValue(index));
-        ShowParamValues(update);
-    }
-}
-
 void CParamListView::RebuildRowsFromTab()
 {
     ClearParams();
@@ -373,19 +370,23 @@ int32_t CParamListView::FindNearestSampleTime(int32_t time, bool before, bool af
 {
     if (!GetDataDocument())
         return time;
-    const CParamDescriptor::Neighbour neighbour =
-        before ? CParamDescriptor::Before : (after ? CParamDescriptor::After : CParamDescriptor::Nearest);
+    // A step goes to the next sample time of any row: forward the earliest after the time,
+    // backward the latest before it; without one the time stays. Otherwise the nearest sample
+    // time wins, the first row of equals keeping it.
+    const bool stepping = before || after;
     bool found = false;
     int64_t bestDistance = 0;
     int32_t bestTime = time;
     for (int row = 0; row < topLevelItemCount(); ++row) {
         const CParamListRow* item = RowOf(topLevelItem(row));
-        const CParamAddressBase& rowAddress = item->Address();
         const CParamDescriptor* channel = item->Channel();
-        const int32_t index = channel ? channel->FindSampleIndex(time, neighbour) : -1;
+        if (!channel)
+            continue;
+        const int32_t index = !stepping ? channel->FindSampleIndex(time)
+                                        : (after ? FirstSampleAfter(*channel, time) : LastSampleBefore(*channel, time));
         if (index < 0)
             continue;
-        const int32_t sampleTime = static_cast<int32_t>(channel->GetSample(index).GetTime());
+        const auto sampleTime = static_cast<int32_t>(channel->GetSampleTime(index));
         const int64_t distance = std::llabs(int64_t(sampleTime) - time);
         if (found && distance >= bestDistance)
             continue;
@@ -393,7 +394,7 @@ int32_t CParamListView::FindNearestSampleTime(int32_t time, bool before, bool af
         bestDistance = distance;
         bestTime = sampleTime;
         if (address)
-            *address = &rowAddress;
+            *address = &item->Address();
         if (value)
             *value = static_cast<float>(channel->GetValue(index));
     }

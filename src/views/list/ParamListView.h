@@ -42,8 +42,10 @@ public:
     // What clicking a column's header does.
     void SortRows(int column, Qt::SortOrder order);
 
-    // The sample time nearest to time over the rows' channels (or the nearest one before or
-    // after it), with that sample's parameter and value; time itself when no row has one.
+    // The sample time nearest to time over the rows' channels, with that sample's parameter and
+    // value; time itself when no row has one. A step (before or after) goes to the latest sample
+    // time before time, or the earliest after it, over all rows, and stays at time when there
+    // is none.
     int32_t FindNearestSampleTime(int32_t time, bool before, bool after, const CParamAddressBase** address,
                                   float* value) const;
 
@@ -62,7 +64,5 @@ private:
     void RebuildRowsFromTab();
     void RereadNames();
     void RefreshRow(int row);
-    bool BesideChart() const;
-    void ShowValuesAtPosition(int32_t positionMs);
     bool IsExtendedDescriptions() const;
 };

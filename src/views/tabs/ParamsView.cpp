@@ -6,6 +6,7 @@
 #include "util/StringTable.h"
 #include "views/ViewClasses.h"
 #include "views/tabs/ParamTabView.h"
+#include "views/tree/ParamTreeView.h"
 #include "xml/XmlAttributes.h"
 
 #include <QInputDialog>
@@ -53,6 +54,16 @@ CParamsView::CParamsView(QWidget* parent) : QWidget(parent), CParamViewBase(this
     connect(&m_connectionTimer, &QTimer::timeout, this, &CParamsView::OnConnectionTimer);
     m_playbackTimer.start(kPlaybackTickMs);
     m_connectionTimer.start(kConnectionTickMs);
+}
+
+void CParamsView::SetParamTreeView(CParamTreeView* tree)
+{
+    m_paramTree = tree;
+}
+
+CParamTreeView* CParamsView::GetParamTreeView() const
+{
+    return m_paramTree;
 }
 
 CParamTabView* CParamsView::AddViewTab(const QMetaObject* paramViewClass, const std::optional<QString>& captionPattern)

@@ -5,6 +5,7 @@
 // parameters of all tabs. Its timers drive playback and the link-state display.
 #include "views/ParamViewBase.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class CParamTabView;
+class CParamTreeView;
 class QTabWidget;
 
 class CParamsView : public QWidget, public CParamViewBase
@@ -25,6 +27,10 @@ public:
     // The document whose log the tabs show; none detaches the container.
     void SetHost(IViewHost* host) { AttachHost(host); }
     IViewHost* GetHost() const { return GetAttachedHost(); }
+    // The parameter tree that serves this container (it tells the container itself), in which
+    // restored gauges look up their parameters.
+    void SetParamTreeView(CParamTreeView* tree);
+    CParamTreeView* GetParamTreeView() const;
 
     // A dashboard tab at the end, selected, with a chart or gauge panel of the class. Its
     // caption is the pattern ("Chart %d" when none) with its first "%d" replaced by the running
@@ -108,6 +114,7 @@ private:
     void OnConnectionTimer();
 
     QTabWidget* m_tabs;
+    QPointer<CParamTreeView> m_paramTree;
     int m_captionCounter = 0;
     QTimer m_playbackTimer;
     QTimer m_connectionTimer;

@@ -73,9 +73,12 @@ void CParamTreeView::SetParamsView(CParamsView* container)
     for (const QMetaObject::Connection& connection : m_containerConnections)
         disconnect(connection);
     m_containerConnections.clear();
+    if (m_paramsView && m_paramsView->GetParamTreeView() == this)
+        m_paramsView->SetParamTreeView(nullptr);
     m_paramsView = container;
     if (!container)
         return;
+    container->SetParamTreeView(this);
     // The check boxes show the selected tab's parameters.
     const auto repaint = [this] {
         viewport()->update();

@@ -5,6 +5,10 @@
 #include "util/StringTable.h"
 #include "views/PlaybackKeys.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/ButtonView.h"
+#include "views/gauges/KnobView.h"
+#include "views/gauges/ParamGaugeView.h"
+#include "views/gauges/ThermometerView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeItem.h"
@@ -43,14 +47,14 @@ const MenuEntry kGroupMenu[] = {
     {ID_DESELECT_CHILDREN, "&Deselect Children"},
 };
 
-bool IsGaugeCommand(int command)
+// The gauge each of the tree's gauge commands adds.
+const QMetaObject* GaugeClassOf(int command)
 {
     switch (command) {
-    case ID_ADD_ANALOG_GAUGE:
-    case ID_ADD_THERMOMETER:
-    case ID_ADD_DIGITAL_GAUGE:
-    case ID_ADD_EMBEDDED_CHART: return true;
-    default: return false;
+    case ID_ADD_ANALOG_GAUGE: return &CKnobView::staticMetaObject;
+    case ID_ADD_THERMOMETER: return &CThermometerView::staticMetaObject;
+    case ID_ADD_DIGITAL_GAUGE: return &CButtonView::staticMetaObject;
+    default: return nullptr;
     }
 }
 
@@ -140,13 +144,19 @@ bool CParamTreeView::OnCommand(int command)
         AddParamToParamView(&CParamChartView::staticMetaObject, &CParamChartView::staticMetaObject,
                             QStringLiteral("Chart"));
         return true;
+    case ID_ADD_ANALOG_GAUGE:
+    case ID_ADD_THERMOMETER:
+    case ID_ADD_DIGITAL_GAUGE:
+        AddParamToParamView(&CParamGaugeView::staticMetaObject, GaugeClassOf(command), QStringLiteral("Gauge %d"));
+        return true;
     case ID_DESELECT_PID: DeselectParam(); return true;
     case ID_SELECT_CHILDREN: SelectChildren(); return true;
     case ID_DESELECT_CHILDREN: DeselectChildren(); return true;
-    // Gauges are not drawn yet, and parameter properties have no dialog yet: the commands are
-    // shown, disabled.
+    // Embedded charts come with the dashboards, and parameter properties have no dialog yet:
+    // the commands are shown, disabled.
+    case ID_ADD_EMBEDDED_CHART:
     case ID_PID_PROPERTIES: return true;
-    default: return IsGaugeCommand(command);
+    default: return false;
     }
 }
 
@@ -155,15 +165,15 @@ bool CParamTreeView::QueryCommand(int command, CCommandState& state) const
     state = CCommandState();
     switch (command) {
     case ID_ADD_CHART: CheckParamState(&CParamChartView::staticMetaObject, state); return true;
+    case ID_ADD_ANALOG_GAUGE:
+    case ID_ADD_THERMOMETER:
+    case ID_ADD_DIGITAL_GAUGE: CheckParamState(&CParamGaugeView::staticMetaObject, state); return true;
     case ID_DESELECT_PID: CheckParamState(nullptr, state); return true;
     case ID_SELECT_CHILDREN:
     case ID_DESELECT_CHILDREN: return true;
+    case ID_ADD_EMBEDDED_CHART:
     case ID_PID_PROPERTIES: state.enabled = false; return true;
-    default:
-        if (!IsGaugeCommand(command))
-            return false;
-        state.enabled = false;
-        return true;
+    default: return false;
     }
 }
 

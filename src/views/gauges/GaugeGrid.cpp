@@ -1,0 +1,148 @@
+#include "views/gauges/GaugeGrid.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// The smallest and largest gauge the zoom levels give, in dialog units.
+int MinWidthUnits(int border)
+{
+    return 3 * CGaugeGrid::kMinZoomLevel - border;
+}
+int MaxWidthUnits(int border)
+{
+    return 3 * CGaugeGrid::kMaxZoomLevel - border;
+}
+int MinHeightUnits(int border)
+{
+    return 2 * CGaugeGrid::kMinZoomLevel - border;
+}
+int MaxHeightUnits(int border)
+{
+    return 2 * CGaugeGrid::kMaxZoomLevel - border;
+}
+
+int ClampCoordinate(int64_t value, int64_t low, int64_t high)
+{
+    return static_cast<int>(std::clamp(value, low, high));
+}
+
+} // namespace
+
+CGaugeGrid::CGaugeGrid(QSize baseUnits, int border, QSize margin)
+    : m_baseUnits(baseUnits.expandedTo(QSize(1, 1)))
+    , m_border(std::max(0, border))
+    , m_margin(margin.expandedTo(QSize(0, 0)))
+{
+}
+
+void CGaugeGrid::Reset()
+{
+    m_zoomLevel = kDefaultZoomLevel;
+    m_gaugeWidth = kNewGaugeWidth;
+    m_gaugeHeight = kNewGaugeHeight;
+    m_designMode = false;
+}
+
+void CGaugeGrid::SetZoomLevel(int level)
+{
+    m_zoomLevel = std::clamp(level, kMinZoomLevel, kMaxZoomLevel);
+    m_gaugeWidth = 3 * m_zoomLevel - m_border;
+    m_gaugeHeight = 2 * m_zoomLevel - m_border;
+}
+
+void CGaugeGrid::SetGaugeUnits(int width, int height)
+{
+    m_gaugeWidth = std::clamp(width, MinWidthUnits(m_border), MaxWidthUnits(m_border));
+    m_gaugeHeight = std::clamp(height, MinHeightUnits(m_border), MaxHeightUnits(m_border));
+}
+
+QSize CGaugeGrid::GetGaugeSize() const
+{
+    if (m_designMode)
+        return QSize(kNewGaugeWidth * m_baseUnits.width(), kNewGaugeHeight * m_baseUnits.height());
+    return QSize(m_gaugeWidth * m_baseUnits.width(), m_gaugeHeight * m_baseUnits.height());
+}
+
+CGaugeGrid::Layout CGaugeGrid::Compute(int clientWidth, int count) const
+{
+    const int available = std::max(0, clientWidth - m_margin.width());
+    const QSize step = GetCellStep();
+    Layout layout;
+    layout.cell = GetGaugeSize();
+    layout.perRow = step.width() < available ? available / step.width() : 1;
+    const int rows = (std::max(0, count) + layout.perRow - 1) / layout.perRow;
+    layout.total = QSize(layout.perRow * step.width() + m_margin.width(), rows * step.height() + m_margin.height());
+    return layout;
+}
+
+void CGaugeGrid::SetGaugesPerRow(int count, int clientWidth)
+{
+    if (count <= 0)
+        return;
+    const int cell = (clientWidth - m_border) / count - m_border;
+    SetZoomLevel(cell / m_baseUnits.width() / 3);
+}
+
+QRect CGaugeGrid::GetCellRect(int index, int perRow) const
+{
+    perRow = std::max(1, perRow);
+    const QSize step = GetCellStep();
+    const int column = index % perRow;
+    const int row = index / perRow;
+    return QRect(QPoint(column * step.width() + m_margin.width(), row * step.height() + m_margin.height()),
+                 GetGaugeSize());
+}
+
+int CGaugeGrid::GetCellAt(QPoint panelPoint, int perRow, int count) const
+{
+    const QPoint p = panelPoint - QPoint(m_margin.width(), m_margin.height());
+    if (p.x() < 0 || p.y() < 0 || perRow <= 0)
+        return -1;
+    const QSize step = GetCellStep();
+    const int column = p.x() / step.width();
+    const int row = p.y() / step.height();
+    if (column >= perRow)
+        return -1;
+    const int64_t index = int64_t(row) * perRow + column;
+    return index < count ? static_cast<int>(index) : -1;
+}
+
+QRect CGaugeGrid::FindFreeCell(const std::vector<QRect>& taken, int perRow) const
+{
+    perRow = std::max(1, perRow);
+    const int rows = kMaxPanelExtent / GetCellStep().height() + 1;
+    for (int index = 0; index < rows * perRow; ++index) {
+        const QRect cell = GetCellRect(index, perRow);
+        if (std::none_of(taken.begin(), taken.end(), [&cell](const QRect& rect) { return rect.intersects(cell); }))
+            return cell;
+    }
+    return GetCellRect(rows * perRow, perRow);
+}
+
+QPoint CGaugeGrid::ScrollToShow(const QRect& target, const QSize& client, QPoint position)
+{
+    auto axis = [](int start, int end, int size, int current) {
+        if (start < 0)
+            return std::max(0, current + start);
+        if (end > size)
+            return current + end - size;
+        return current;
+    };
+    // A Qt rectangle's right and bottom are inside it; the edges here are exclusive.
+    return QPoint(axis(target.left(), target.left() + target.width(), client.width(), position.x()),
+                  axis(target.top(), target.top() + target.height(), client.height(), position.y()));
+}
+
+QRect CGaugeGrid::CheckStoredRect(int left, int top, int right, int bottom)
+{
+    const int64_t width = std::llabs(int64_t(right) - left);
+    const int64_t height = std::llabs(int64_t(bottom) - top);
+    const int w = ClampCoordinate(width, 1, kMaxGaugeExtent);
+    const int h = ClampCoordinate(height, 1, kMaxGaugeExtent);
+    const int x = ClampCoordinate(std::min<int64_t>(left, right), 0, kMaxPanelExtent - w);
+    const int y = ClampCoordinate(std::min<int64_t>(top, bottom), 0, kMaxPanelExtent - h);
+    return QRect(x, y, w, h);
+}

@@ -1,0 +1,187 @@
+// The gauge panel's layout element and the drags of its selection frame.
+#include "views/gauges/ParamGaugeView.h"
+
+#include "util/EventLog.h"
+#include "views/ViewClasses.h"
+#include "views/gauges/BaseGaugeView.h"
+#include "views/gauges/CursorWnd.h"
+#include "views/tabs/ParamTabView.h"
+#include "xml/XmlAttributes.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+
+#include <tinyxml.h>
+
+TiXmlElement* CParamGaugeView::WriteAsXml()
+{
+    auto* element = new TiXmlElement("param_view");
+    element->SetAttribute("design_mode", m_grid.IsDesignMode() ? 1 : 0);
+    element->SetAttribute("zoom_level", m_grid.GetZoomLevel());
+    element->SetAttribute("gauge_size_x", m_grid.GetGaugeUnits().width());
+    element->SetAttribute("gauge_size_y", m_grid.GetGaugeUnits().height());
+    element->SetAttribute("gauges_per_row", m_pendingGaugesPerRow > 0 ? m_pendingGaugesPerRow : GetGaugesPerRow());
+    for (CBaseGaugeView* gauge : m_gauges) {
+        auto* gaugeElement = new TiXmlElement("gauge");
+        gaugeElement->SetAttribute("class", gauge->metaObject()->className());
+        const QRect rect = gauge->geometry().translated(GetScrollPosition());
+        gaugeElement->SetAttribute("left", rect.left());
+        gaugeElement->SetAttribute("right", rect.left() + rect.width());
+        gaugeElement->SetAttribute("top", rect.top());
+        gaugeElement->SetAttribute("bottom", rect.top() + rect.height());
+        gaugeElement->LinkEndChild(gauge->WriteAsXml());
+        element->LinkEndChild(gaugeElement);
+    }
+    return element;
+}
+
+bool CParamGaugeView::ReadFromXml(const TiXmlElement* element)
+{
+    if (!element || element->ValueStr() != "param_view")
+        return false;
+    try {
+        m_grid.SetDesignMode(GetAttributeBool(element, "design_mode"));
+        // The zoom and the gauge size are held to what the zoom levels give; a size the layout
+        // lacks is the zoom's.
+        m_grid.SetZoomLevel(GetAttributeInt(element, "zoom_level"));
+        const int width = GetAttributeInt(element, "gauge_size_x");
+        const int height = GetAttributeInt(element, "gauge_size_y");
+        const QSize zoomed = m_grid.GetGaugeUnits();
+        m_grid.SetGaugeUnits(width > 0 ? width : zoomed.width(), height > 0 ? height : zoomed.height());
+        const int perRow = GetAttributeInt(element, "gauges_per_row");
+
+        for (const TiXmlElement* child = element->FirstChildElement("gauge"); child && GetGaugeCount() < kMaxGauges;
+             child = child->NextSiblingElement()) {
+            const QMetaObject* gaugeClass = FindGaugeViewClass(GetAttributeString(child, "class"));
+            const TiXmlElement* gaugeView = child->FirstChildElement("gauge_view");
+            if (!gaugeClass || !gaugeView)
+                continue;
+            CBaseGaugeView* gauge = CreateGauge(nullptr, gaugeClass, std::nullopt);
+            if (!gauge)
+                continue;
+            if (!gauge->ReadFromXml(gaugeView)) {
+                DiscardGauge(gauge);
+                continue;
+            }
+            m_gauges.push_back(gauge);
+            if (m_grid.IsDesignMode()) {
+                const QRect rect =
+                    CGaugeGrid::CheckStoredRect(GetAttributeInt(child, "left"), GetAttributeInt(child, "top"),
+                                                GetAttributeInt(child, "right"), GetAttributeInt(child, "bottom"));
+                gauge->setGeometry(rect.translated(-GetScrollPosition()));
+            }
+        }
+        if (perRow > 0 && !m_grid.IsDesignMode()) {
+            // A panel not shown yet has no width of its own: the count waits for it. A shown
+            // one of a tab just made gets its width with the layouts still to be done.
+            if (isVisible())
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            else
+                m_pendingGaugesPerRow = perRow;
+            SetGaugesPerRow(perRow);
+        }
+        UpdateFrameMode();
+        LayoutGauges();
+        if (CParamTabView* tabView = GetParamTabView()) {
+            for (int index = 0; index < GetGaugeCount(); ++index) {
+                for (const CParamAddressBase* param : CollectGaugeParams(index))
+                    tabView->AddParamRef(param);
+            }
+        }
+        NotifyCommandStateChanged();
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CParamGaugeView::ReadFromXml");
+    }
+    return true;
+}
+
+bool CParamGaugeView::CheckGridDrag(const char* method) const
+{
+    if (m_grid.IsDesignMode() || m_selection < 0) {
+        g_EventLog.Assert(VLOG_PLACE, method);
+        return false;
+    }
+    return true;
+}
+
+void CParamGaugeView::OnCursorEnterMove()
+{
+    if (!CheckGridDrag("CParamGaugeView::OnCursorEnterMove"))
+        return;
+    m_dropTarget = -1;
+    m_frame->SetDisplayMode(CCursorFrameShape::InsertionLine);
+}
+
+void CParamGaugeView::OnCursorMoving(QPoint point)
+{
+    if (!CheckGridDrag("CParamGaugeView::OnCursorMoving"))
+        return;
+    const int cell = GetGaugeFromPoint(point);
+    if (cell < 0) {
+        m_dropTarget = -1;
+        m_frame->Conceal();
+        return;
+    }
+    if (cell == m_dropTarget)
+        return;
+    m_dropTarget = cell;
+    m_frame->move(FrameRectAround(GetGaugeRect(cell)).topLeft());
+    m_frame->show();
+    EnsureVisible(cell);
+}
+
+void CParamGaugeView::OnCursorMoved()
+{
+    if (!CheckGridDrag("CParamGaugeView::OnCursorMoved"))
+        return;
+    const int target = m_dropTarget;
+    m_dropTarget = -1;
+    m_frame->SetDisplayMode(CCursorFrameShape::SelectionBand);
+    if (target < 0) {
+        SetSelection(-1);
+        return;
+    }
+    if (target != m_selection) {
+        CBaseGaugeView* gauge = m_gauges[static_cast<size_t>(m_selection)];
+        m_gauges.erase(m_gauges.begin() + m_selection);
+        const int to = target > m_selection ? target - 1 : target;
+        m_gauges.insert(m_gauges.begin() + to, gauge);
+        m_selection = to;
+    }
+    LayoutGauges();
+}
+
+void CParamGaugeView::OnCursorSized()
+{
+    CBaseGaugeView* gauge = GetGauge(m_selection);
+    if (!m_grid.IsDesignMode() || !gauge)
+        return;
+    const QPoint outset = m_frame->GetFrameOffset();
+    gauge->setGeometry(m_frame->geometry().adjusted(outset.x(), outset.y(), -outset.x(), -outset.y()));
+}
+
+void CParamGaugeView::OnSetScrollInfo(const ViewMsg::SetScrollInfo& info)
+{
+    if (!m_grid.IsDesignMode()) {
+        g_EventLog.Assert(VLOG_PLACE, "CParamGaugeView::OnSetScrollInfo");
+        return;
+    }
+    QSize total = m_total;
+    QPoint position = GetScrollPosition();
+    if (info.horizontal) {
+        if (info.horizontal->mask & ScrollInfo::Range)
+            total.setWidth(std::min(info.horizontal->maximum, CGaugeGrid::kMaxPanelExtent));
+        if (info.horizontal->mask & ScrollInfo::Position)
+            position.setX(info.horizontal->position);
+    }
+    if (info.vertical) {
+        if (info.vertical->mask & ScrollInfo::Range)
+            total.setHeight(std::min(info.vertical->maximum, CGaugeGrid::kMaxPanelExtent));
+        if (info.vertical->mask & ScrollInfo::Position)
+            position.setY(info.vertical->position);
+    }
+    if (total != m_total)
+        SetScrollSizes(total);
+    if (position != GetScrollPosition())
+        ScrollTo(position);
+}

@@ -1,0 +1,74 @@
+#include "views/gauges/ThermometerView.h"
+
+#include "data/ParamDescriptor.h"
+#include "views/gauges/GaugeSettings.h"
+#include "views/gauges/GaugeStyles.h"
+#include "views/gauges/LinearGauge.h"
+
+namespace {
+
+const COLORREF kHighestMarkerColor = MakeColorRef(255, 175, 175);
+const COLORREF kLowestMarkerColor = MakeColorRef(175, 175, 255);
+
+} // namespace
+
+CThermometerView::CThermometerView(QWidget* parent) : CControlGaugeView(parent, VerticalPointerSlide)
+{
+    Create();
+}
+
+int CThermometerView::CheckStyle(int style) const
+{
+    return CheckThermometerStyle(style);
+}
+
+QWidget* CThermometerView::MakeControl(int, QWidget* present)
+{
+    if (qobject_cast<CLinearGauge*>(present))
+        return nullptr;
+    return new CLinearGauge(CLinearGauge::ThermometerFamily, this);
+}
+
+int CThermometerView::GetPointerStyle() const
+{
+    return GetFill() == NormalFill ? BarPointer : TrianglePointer;
+}
+
+ControlGaugeLayout CThermometerView::Layout(QSize size) const
+{
+    const CParamDescriptor* channel = GetDescriptor();
+    const bool withUnits = !channel || !channel->GetUnits().empty();
+    return LayoutThermometer(size, GetFontScale(), IsHorizontalThermometerStyle(GetStyle()), withUnits);
+}
+
+void CThermometerView::ApplyTheme()
+{
+    CGaugeFace& face = Face();
+    face.style = GetStyle();
+    ApplyPointers(face);
+    for (const auto& [number, color] :
+         {std::pair{HighestMarker, kHighestMarkerColor}, std::pair{LowestMarker, kLowestMarkerColor}}) {
+        CGaugePointer& marker = face.Pointer(number);
+        marker.style = TrianglePointer;
+        marker.fillMode = CGaugePointer::FillNone;
+        marker.pointerColor = color;
+    }
+    PushFace();
+}
+
+void CThermometerView::ApplyScale()
+{
+    CGaugeFace& face = Face();
+    const COLORREF foreground = GetThemeForeground();
+    face.firstColor = GetThemeSecondary();
+    face.secondColor = GetThemeBackground();
+    face.axisColor = foreground;
+    face.majorGridColor = foreground;
+    face.minorGridColor = GetThemeFill();
+    face.majorTickColor = foreground;
+    face.minorTickColor = GetThemeFill();
+    face.thirdColor = foreground;
+    face.labelsColor = foreground;
+    UpdatePointerColour(face);
+    PushFace();
+}
