@@ -230,10 +230,11 @@ void CVelmoraDoc::LoadVehicleRecords(const CVehicleIdentifier& vehicle, const st
     m_logData.GetVehicleIdentifier() = vehicle;
 
     m_logData.RebindPidRecords(channelKeys);
-    if (layout && m_paramsView)
-        m_paramsView->ReadFromXml(layout.get());
+    // A gauge finds its parameter in the tree, so the tree is filled before the tabs come back.
     if (treeFilled)
         m_paramTree->UpdateParamsFromLogData();
+    if (layout && m_paramsView)
+        m_paramsView->ReadFromXml(layout.get());
 
     const CPidRecordMap* records = g_PidRecordMgr.GetPidRecordMap();
     if (!records || records->empty())

@@ -12,6 +12,7 @@
 #include "frame/MainFramePrompts.h"
 #include "util/SecureFile.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/ParamGaugeView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/list/ParamListView.h"
 #include "views/pages/InfoPageState.h"
@@ -791,6 +792,15 @@ TEST_F(VelmoraDocTest, RecordsLoadedAnewLeaveNothingBoundToTheOldOnes)
     std::vector<const CParamAddressBase*> shown;
     m_view.CollectTabParams(shown);
     ASSERT_EQ(shown.size(), 2u);
+    // A gauge tab finds its gauges' parameters in the tree.
+    CParamTabView* gaugeTab = m_view.AddViewTab(&CParamGaugeView::staticMetaObject);
+    ASSERT_NE(gaugeTab, nullptr);
+    for (QTreeWidgetItem* item : items)
+        EXPECT_TRUE(tree.ToggleParam(item, false, false));
+    auto* gauges = qobject_cast<CParamGaugeView*>(gaugeTab->GetParamView());
+    ASSERT_NE(gauges, nullptr);
+    ASSERT_EQ(gauges->GetGaugeCount(), 2);
+    const int tabs = m_view.GetTabStrip()->count();
 
     // A connected vehicle whose parameters are not known to be supported is loaded anew.
     g_PidRecordMgr.ClearAllSupported();
@@ -811,7 +821,11 @@ TEST_F(VelmoraDocTest, RecordsLoadedAnewLeaveNothingBoundToTheOldOnes)
     }
     EXPECT_EQ(treeParams, 2);
     m_view.CollectTabParams(shown);
-    ASSERT_EQ(shown.size(), 2u) << "the tab shows both again";
+    ASSERT_EQ(shown.size(), 4u) << "the chart and the gauges show both again";
+    ASSERT_EQ(m_view.GetTabStrip()->count(), tabs);
+    gauges = qobject_cast<CParamGaugeView*>(m_view.GetTabItemTabView(tabs - 1)->GetParamView());
+    ASSERT_NE(gauges, nullptr);
+    EXPECT_EQ(gauges->GetGaugeCount(), 2) << "the gauge tab shows both again";
     for (const CParamAddressBase* address : shown) {
         ASSERT_NE(address, nullptr);
         EXPECT_EQ(address->GetPidRecord(), Record(address->GetAddress32()));
