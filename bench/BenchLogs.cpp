@@ -45,9 +45,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <expat.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
-#include <expat.h>
 
 #include <algorithm>
 #include <charconv>

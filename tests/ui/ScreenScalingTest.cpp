@@ -24,8 +24,7 @@ int ReportScaling(int argc, char** argv)
 {
     CVelmoraApp::PrepareScreenScaling();
     QApplication application(argc, argv);
-    std::printf("%.2f %.0f\n", application.devicePixelRatio(),
-                QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    std::printf("%.2f %.0f\n", application.devicePixelRatio(), QGuiApplication::primaryScreen()->logicalDotsPerInch());
     return 0;
 }
 
