@@ -294,6 +294,9 @@ void CVelmoraDoc::OnLiveDataFailure(const std::string& reply)
 // link went down with it the page says so first.
 void CVelmoraDoc::OnLiveStreamEnded()
 {
+    // A stream that outlived its recording's halts ends late: the recording after it goes on.
+    if (!GetLiveData().HasOwnStreamEnded())
+        return;
     if (IsCapturing() && GetLinkState() != kLinkGood) {
         CInfoPageState& page = Page();
         page.RequestInfoTabActivation();

@@ -73,6 +73,9 @@ public:
     void AddCommandAtHead(std::unique_ptr<CToolCommand> command);
     // Deletes the queued commands without executing them; the current one is not touched.
     void ClearCommands();
+    // Deletes the queued live-data streams that have not begun, so that a recording stopped
+    // before its stream began leaves none to run; any thread.
+    void CancelQueuedStreams();
     int GetCommandCount();
 
     // Asks a running live-data stream to end; any thread. Without a running stream it does
@@ -97,6 +100,11 @@ public:
     bool IsXmlRpcMode() const { return m_xmlRpcMode; }
     bool IsBinaryStreamMode() const { return m_binaryStreamMode; }
     bool IsStreaming() const { return m_streaming; }
+    // Live-data streams are numbered from 1 as they begin: how many began, and the number of
+    // the latest that ended (0 none). A requester tells its own stream's end from a late end of
+    // an earlier one by them.
+    uint32_t GetStreamsBegun() const { return m_streamsBegun; }
+    uint32_t GetLastStreamEnded() const { return m_lastStreamEnded; }
     bool IsToolInfoValid() const { return m_toolInfoValid; }
     bool IsVehicleInfoValid() const { return m_vehicleInfoValid; }
     bool IsQueryingVehicle() const { return m_queryingVehicle; }
@@ -195,6 +203,8 @@ private:
     std::atomic<bool> m_xmlRpcMode{false};
     std::atomic<bool> m_binaryStreamMode{false};
     std::atomic<bool> m_streaming{false};
+    std::atomic<uint32_t> m_streamsBegun{0};
+    std::atomic<uint32_t> m_lastStreamEnded{0};
     std::atomic<bool> m_toolInfoValid{false};
     std::atomic<bool> m_vehicleInfoValid{false};
     std::atomic<bool> m_queryingVehicle{false};

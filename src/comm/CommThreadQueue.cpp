@@ -7,6 +7,8 @@
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
 
+#include <algorithm>
+
 namespace {
 
 const unsigned kToolFailureText = 47;
@@ -79,6 +81,22 @@ void CCommThread::ClearCommands()
         [] {});
 }
 
+void CCommThread::CancelQueuedStreams()
+{
+    Guarded(
+        "CCommThread::CancelQueuedStreams",
+        [&] {
+            ClearError();
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                         [](const std::unique_ptr<CToolCommand>& command) {
+                                             return CarriesPacketStream(*command);
+                                         }),
+                          m_queue.end());
+        },
+        [] {});
+}
+
 int CCommThread::GetCommandCount()
 {
     return Guarded(
@@ -107,9 +125,13 @@ bool CCommThread::ExecuteNextCommand()
                 SetCurrentCommand(std::move(m_queue.front()));
                 m_queue.pop_front();
                 CToolCommand& command = *m_current;
-                lock.unlock();
-                if (CarriesPacketStream(command) && m_xmlRpcMode && !m_streaming)
+                // Under the lock: a stream is either still queued, where it can be cancelled,
+                // or streaming, where it can be halted.
+                if (CarriesPacketStream(command) && m_xmlRpcMode && !m_streaming) {
+                    ++m_streamsBegun;
                     SetStreaming(true);
+                }
+                lock.unlock();
                 const int code = ExecuteCommand(command);
                 // The page shows the failure before the requester hears of it: the requester's
                 // handler may put its own, more telling texts on the page, and they must stay.
@@ -165,8 +187,10 @@ void CCommThread::HandleResult(CToolCommand& command, int code)
 {
     // A stream's end is reported however it ended: a recording would otherwise wait for good
     // for a stream that broke off.
-    if (m_streaming)
+    if (m_streaming) {
+        m_lastStreamEnded = m_streamsBegun.load();
         PostMessage(CommPost::WM_COMM_RESULT, CommPost::ID_PLAYBACK_STOP);
+    }
     switch (ClassOf(code)) {
     case ResultClass::Success: break;
     case ResultClass::SoftError:

@@ -35,8 +35,13 @@ int CLiveData::SendCommand(std::unique_ptr<CToolCommand> command, LiveSend kind)
         return 0;
     command->SetRetries(2);
     if (kind == LiveSend::Stream) {
-        if (m_thread)
+        if (m_thread) {
             command->SetInStream(m_thread->GetPacketStream());
+            // A stream stopped before it began is cancelled, so none is queued ahead of this
+            // one: it is the next to begin.
+            m_streamThread = m_thread;
+            m_ownStream = m_thread->GetStreamsBegun() + 1;
+        }
         command->SetFailureNotification(CommPost::WM_COMM_RESULT, CommPost::ID_COMM_LIVE_DATA_FAILED, NotifyText::None);
     } else {
         command->SetFailureNotification(CommPost::WM_COMM_RESULT, CommPost::ID_COMM_LIVE_DATA_FAILED,
@@ -115,12 +120,22 @@ void CLiveData::SendClearStreaming(uintptr_t failureId)
 
 void CLiveData::StopStreaming(CLogData& log, bool liveOnly)
 {
+    if (m_thread)
+        m_thread->CancelQueuedStreams();
     for (int tries = 0; tries < kHaltTries && m_thread && m_thread->IsStreaming(); ++tries) {
         m_thread->HaltPacketMode();
         std::this_thread::sleep_for(std::chrono::milliseconds(m_haltPauseMs));
     }
     ProcessPendingPackets(log, liveOnly);
     SendClearStreaming(0);
+}
+
+bool CLiveData::HasOwnStreamEnded() const
+{
+    // Another thread than the one that ran it: the stream went with its link.
+    if (!m_thread || m_thread != m_streamThread)
+        return true;
+    return m_thread->GetLastStreamEnded() >= m_ownStream;
 }
 
 bool CLiveData::ProcessPendingPackets(CLogData& log, bool liveOnly)

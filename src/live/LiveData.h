@@ -34,8 +34,12 @@ public:
     bool SendBusFilter(uint32_t message, uintptr_t wParam, intptr_t lParam);
     // A non-zero id reports a failure of the clearing as WM_COMM_RESULT.
     void SendClearStreaming(uintptr_t failureId);
-    // Halts the stream, takes the packets still pending and clears the stream.
+    // Halts the stream (or cancels it while it has not begun), takes the packets still pending
+    // and clears the stream.
     void StopStreaming(CLogData& log, bool liveOnly);
+    // Whether a stream's end that the thread reported is that of the stream queued here last
+    // (or of a later one), not the late end of an earlier stream that outlived its halts.
+    bool HasOwnStreamEnded() const;
     // Decodes every packet of the thread's list; true when at least one was taken.
     bool ProcessPendingPackets(CLogData& log, bool liveOnly);
     // The number of "get_pid_supported" requests queued.
@@ -50,6 +54,9 @@ private:
 
     CCommThread* m_thread = nullptr;
     uint32_t m_haltPauseMs = 50;
+    // The thread that runs the stream queued last, and that stream's number there.
+    const CCommThread* m_streamThread = nullptr;
+    uint32_t m_ownStream = 0;
     // The channel of every entry of the parameter list, by its position, for the observed log
     // and the layout it was taken for.
     std::vector<CParamDescriptor*> m_channels;

@@ -430,9 +430,11 @@ void CEmulatedTuner::SendReply(const Reply& reply)
     m_reply = &reply;
     m_pendingPackets.clear();
     m_dataPacketsThisStream = 0;
+    m_haltSeenMs = 0;
     if (reply.streams) {
         m_stream.Restart(NowMs());
         m_streamHalted = false;
+        ++m_streamsBegun;
     }
     rslip_stream outgoing;
     outgoing.producer = &Produce;
@@ -457,9 +459,19 @@ int CEmulatedTuner::FillReply(uint8_t* buffer, size_t room, size_t offset)
     return m_reply->streams ? FillPackets(buffer, room) : 0;
 }
 
+bool CEmulatedTuner::HaltTakesEffect()
+{
+    if (!m_context.halt)
+        return false;
+    if (m_haltSeenMs == 0)
+        m_haltSeenMs = SteadyMs();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return SteadyMs() - m_haltSeenMs >= static_cast<uint64_t>(m_config.faults.lateHaltMs);
+}
+
 int CEmulatedTuner::FillPackets(uint8_t* buffer, size_t room)
 {
-    if (m_context.halt) {
+    if (HaltTakesEffect()) {
         m_streamHalted = true; // the program asked the stream to end
         return 0;
     }
@@ -476,7 +488,7 @@ int CEmulatedTuner::FillPackets(uint8_t* buffer, size_t room)
         return -1; // the tuner gives the stream up
     if (m_pendingPackets.empty()) {
         const uint64_t due = SteadyMs() + m_config.streamIntervalMs;
-        while (SteadyMs() < due && !m_stop && !m_context.halt)
+        while (SteadyMs() < due && !m_stop && !HaltTakesEffect())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const bool idle = idleAfter >= 0 && m_dataPacketsThisStream >= idleAfter;
         m_pendingPackets = m_stream.Interval(NowMs(), m_engine, idle);

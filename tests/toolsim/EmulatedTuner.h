@@ -47,6 +47,7 @@ struct ToolSimFaults
     bool hangUpMidReply = false; // the next reply breaks off in its first frame and the line closes
     int idleAfterPackets = -1; // data packets before the stream has only idle ones; -1 never
     int abandonStreamAfterPackets = -1; // data packets before the tuner gives up the stream
+    int lateHaltMs = 0; // how long a stream goes on after the program's halt
     std::string logDataError; // downloaded logs hold nothing but this complaint; empty none
     int emptyLogs = 0; // downloaded logs without samples
     std::set<int> corruptBlocks; // blocks (counted from 1) first sent with a bad checksum
@@ -104,6 +105,7 @@ public:
     int ModeRequests() const { return m_modeRequests; }
     int StreamPacketsSent() const { return m_streamPackets; }
     bool StreamHalted() const { return m_streamHalted; }
+    int StreamsBegun() const { return m_streamsBegun; }
     // Frames with the halt bit that came while a request arrived or while a reply without a
     // stream went out: the program's halt belongs to a stream's end only.
     int HaltedFramesOutsideStreams() const { return m_haltedOutsideStreams; }
@@ -130,6 +132,8 @@ private:
     bool TakeFault(int ToolSimFaults::*count);
     int FillReply(uint8_t* buffer, size_t room, size_t offset);
     int FillPackets(uint8_t* buffer, size_t room);
+    // The program asked the running stream to end, and the tuner's delay for that has passed.
+    bool HaltTakesEffect();
     std::string DownloadedLog(const std::string& seq, const std::string& name);
     void UploadLegacyLog();
     int WaitBlockAnswer();
@@ -159,6 +163,7 @@ private:
     const Reply* m_reply = nullptr;
     std::vector<uint8_t> m_pendingPackets;
     int m_dataPacketsThisStream = 0;
+    uint64_t m_haltSeenMs = 0; // when the running stream's halt first came; 0 not yet
 
     mutable std::mutex m_lock; // guards the faults and the observations
     std::vector<std::string> m_queries;
@@ -168,6 +173,7 @@ private:
     std::atomic<int> m_modeRequests{0};
     std::atomic<int> m_streamPackets{0};
     std::atomic<bool> m_streamHalted{false};
+    std::atomic<int> m_streamsBegun{0};
     std::atomic<int> m_haltedOutsideStreams{0};
     std::atomic<int64_t> m_lastRequestStartNs{0};
     std::atomic<bool> m_holding{false};

@@ -571,6 +571,72 @@ TEST_F(LiveLinkTest, ClosingTheWindowWhileRecordingStopsTheRecordingFirst)
     m_prompts.onSaveQuestion = nullptr;
 }
 
+// Stop right after Connect or Record, before the tuner began the stream: the stream they asked
+// for never runs behind the stopped document, the queue runs dry, and the next recording records.
+TEST_F(LiveLinkTest, AStopBeforeTheStreamBeganLeavesNoStreamRunning)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    CCommThread* thread = m_link.GetCommThread();
+    for (int start : {ID_PLAYBACK_CONNECT, ID_PLAYBACK_RECORD}) {
+        m_document.OnCommand(start);
+        ASSERT_FALSE(m_document.IsStopped()) << start;
+        m_document.OnCommand(ID_PLAYBACK_STOP);
+        ASSERT_TRUE(m_document.IsStopped()) << start;
+        EXPECT_TRUE(PumpUntil([thread] { return thread->GetCommandCount() == 0 && !thread->IsStreaming(); }))
+            << start << ": a stream runs that nobody records";
+    }
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(m_document.IsRecording());
+    EXPECT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 3; }));
+    m_document.OnCommand(ID_PLAYBACK_STOP);
+    EXPECT_TRUE(PumpUntil([thread] { return !thread->IsStreaming(); }));
+}
+
+namespace {
+
+// A tuner that streams on for a while after the program asked it to stop, longer than the
+// program's halts wait.
+ToolSimConfig TunerThatHaltsLate()
+{
+    ToolSimConfig config = QuickTunerConfig();
+    config.faults.lateHaltMs = 1500;
+    return config;
+}
+
+class LateHaltTest : public LiveLinkTest
+{
+protected:
+    LateHaltTest() : LiveLinkTest(TunerThatHaltsLate()) {}
+};
+
+} // namespace
+
+// The end of a stream that outlived its recording does not end the recording started after it.
+TEST_F(LateHaltTest, AStreamThatEndsLateDoesNotEndTheNextRecording)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(StartLiveDataWithTwoParameters());
+    CCommThread* thread = m_link.GetCommThread();
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 3; }));
+    m_document.OnCommand(ID_PLAYBACK_STOP);
+    ASSERT_TRUE(m_document.IsStopped());
+    ASSERT_TRUE(thread->IsStreaming()) << "the tuner has not ended the first stream yet";
+
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    m_document.OnCommand(ID_PLAYBACK_RECORD);
+    ASSERT_TRUE(m_document.IsRecording());
+    // The first stream's last packets may still join the recording; its end must not end it.
+    ASSERT_TRUE(PumpUntil([this] { return m_tuner.StreamsBegun() == 2; }));
+    const int samples = RecordedSamples(12);
+    EXPECT_TRUE(PumpUntil([this, samples] { return RecordedSamples(12) >= samples + 3; }));
+    EXPECT_TRUE(m_document.IsRecording()) << "ended by the first stream's end";
+    m_document.OnCommand(ID_PLAYBACK_STOP);
+    EXPECT_TRUE(PumpUntil([thread] { return !thread->IsStreaming(); }));
+}
+
 namespace {
 
 ToolSimConfig TunerWithLogs(std::vector<std::string> names)
