@@ -532,8 +532,16 @@ TEST_F(GaugeViewTest, AHiddenPanelTakesTheStoredRowWhenItIsShown)
                                      GaugeElement("CKnobView", 1, 1, kRpm) + "</param_view>");
     m_panel = panel;
     EXPECT_NE(Written().find("gauges_per_row=\"3\""), std::string::npos) << "kept while it has no width";
+    // A window shown for the first time gives its panes their widths after showing them.
+    m_view.resize(300, 400);
     m_view.show();
-    EXPECT_EQ(panel->GetGaugesPerRow(), 3);
+    m_view.resize(1200, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->GetGaugesPerRow(), 3) << "from the width the panel was laid out at";
+    const int zoom = panel->GetZoomLevel();
+    m_view.resize(600, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->GetZoomLevel(), zoom) << "later widths keep the gauges' size";
 }
 
 TEST_F(GaugeViewTest, HostileLayoutsAreClampedOrSkipped)

@@ -643,10 +643,18 @@ void CParamGaugeView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
     if (m_pendingGaugesPerRow > 0) {
-        SetGaugesPerRow(m_pendingGaugesPerRow);
-        m_pendingGaugesPerRow = 0;
-        LayoutGauges();
+        ApplyPendingGaugesPerRow();
+        // A window shown for the first time lays its panes out after this: the count follows
+        // the widths they are given then, until the events of the showing have run.
+        QMetaObject::invokeMethod(
+            this, [this] { m_pendingGaugesPerRow = 0; }, Qt::QueuedConnection);
     }
+}
+
+void CParamGaugeView::ApplyPendingGaugesPerRow()
+{
+    SetGaugesPerRow(m_pendingGaugesPerRow);
+    LayoutGauges();
 }
 
 void CParamGaugeView::paintEvent(QPaintEvent* event)
@@ -658,6 +666,10 @@ void CParamGaugeView::paintEvent(QPaintEvent* event)
 void CParamGaugeView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_pendingGaugesPerRow > 0 && isVisible()) {
+        ApplyPendingGaugesPerRow();
+        return;
+    }
     if (!m_grid.IsDesignMode()) {
         const QSize step = m_grid.GetCellStep();
         const int implied = std::max(1, (m_total.width() - m_grid.GetMargin().width()) / step.width());

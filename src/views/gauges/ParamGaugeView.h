@@ -152,4 +152,5 @@ private:
     QSize m_total;
     // A layout's count of gauges per row, waiting for the width the panel has once shown.
     int m_pendingGaugesPerRow = 0;
+    void ApplyPendingGaugesPerRow();
 };
