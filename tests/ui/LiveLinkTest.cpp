@@ -658,6 +658,13 @@ protected:
         m_document.OnCommand(ID_DOWNLOAD_LOG_DATA);
         return PumpUntil([this, &done] { return !m_document.IsPidQueryInProgress() && done(); });
     }
+    // Yes to a log for playback, the tuner's LOG0002, until it plays.
+    bool DownloadOneLogForPlayback()
+    {
+        m_prompts.yesNoAnswers = {true};
+        m_prompts.downloadChoice = QStringList{"LOG0002"};
+        return DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; });
+    }
     // Every channel of the log is bound to the records the manager holds now, and converts.
     void ExpectChannelsBoundToTheirRecords()
     {
@@ -689,9 +696,7 @@ protected:
 TEST_F(LogDownloadTest, OneLogDownloadedPlaysAtOnceAndSaveProposesTheToolsName)
 {
     ASSERT_TRUE(ConnectUntilReady());
-    m_prompts.yesNoAnswers = {true};
-    m_prompts.downloadChoice = QStringList{"LOG0002"};
-    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+    ASSERT_TRUE(DownloadOneLogForPlayback());
 
     EXPECT_EQ(m_prompts.offeredDownloads, QList<QStringList>{QStringList({"LOG0001", "LOG0002"})});
     EXPECT_EQ(m_prompts.questions, QStringList{"Download a Log File for Playback?"});
@@ -725,9 +730,7 @@ TEST_F(LogDownloadTest, LiveDataModeAfterADownloadOffersWhatItOfferedBeforeAndRe
     ASSERT_TRUE(StartLiveDataWithTwoParameters());
     const std::vector<std::string> offered = TreePaths();
     EXPECT_TRUE(HasGroup(offered, "Analog Inputs")) << testing::PrintToString(offered);
-    m_prompts.yesNoAnswers = {true};
-    m_prompts.downloadChoice = QStringList{"LOG0002"};
-    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+    ASSERT_TRUE(DownloadOneLogForPlayback());
     const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
 
     m_prompts.saveAnswer = IDocumentPrompts::No;
@@ -752,9 +755,7 @@ TEST_F(LogDownloadTest, SupportAnsweredInLiveDataModeJoinsTheTreeAndKeepsTheTabs
     ASSERT_TRUE(StartLiveDataWithTwoParameters());
     const std::vector<std::string> offered = TreePaths();
     std::filesystem::remove(CPidRecordMgr::SupportFilePath(kTunerVin));
-    m_prompts.yesNoAnswers = {true};
-    m_prompts.downloadChoice = QStringList{"LOG0002"};
-    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+    ASSERT_TRUE(DownloadOneLogForPlayback());
     const size_t asked = CountOf(m_tuner.QueriesSeen(), "get_pid_supported");
 
     m_prompts.saveAnswer = IDocumentPrompts::No;

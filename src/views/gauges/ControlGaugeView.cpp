@@ -32,6 +32,18 @@ void CControlGaugeView::Create()
     Relayout();
 }
 
+void CControlGaugeView::StyleRangeMarkers(CGaugeFace& face, GaugePointerStyle style)
+{
+    const COLORREF highest = MakeColorRef(255, 175, 175);
+    const COLORREF lowest = MakeColorRef(175, 175, 255);
+    for (const auto& [number, color] : {std::pair{HighestMarker, highest}, std::pair{LowestMarker, lowest}}) {
+        CGaugePointer& marker = face.Pointer(number);
+        marker.style = style;
+        marker.fillMode = CGaugePointer::FillNone;
+        marker.pointerColor = color;
+    }
+}
+
 void CControlGaugeView::PushFace()
 {
     if (auto* dial = qobject_cast<CDialGauge*>(m_control))

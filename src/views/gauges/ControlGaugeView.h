@@ -43,6 +43,8 @@ protected:
     // The needle or pointer at the value; the same value again changes nothing.
     void SetControlValue(float value);
     CGaugeFace& Face() { return m_face; }
+    // The markers of the highest and lowest value shown, in their fixed colours.
+    static void StyleRangeMarkers(CGaugeFace& face, GaugePointerStyle style);
     // The control draws the face as it now is.
     void PushFace();
     void Relayout();

@@ -1,6 +1,5 @@
 #include "views/gauges/DialGauge.h"
 
-#include "views/gauges/DialScaleDraw.h"
 #include "views/gauges/GaugeScaleDraw.h"
 
 #include <QFontMetricsF>
@@ -22,21 +21,6 @@ QPointF Polar(const QPointF& center, double radius, double degrees)
 QRectF Circle(const QPointF& center, double radius)
 {
     return QRectF(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius);
-}
-
-QFont LabelFont(const CGaugeFace& face)
-{
-    QFont font;
-    font.setPixelSize(std::max(6, static_cast<int>(face.fontSize * 0.8)));
-    return font;
-}
-
-QFont CaptionFont(const CGaugeFace& face)
-{
-    QFont font;
-    font.setPixelSize(std::max(6, static_cast<int>(face.fontSize)));
-    font.setBold(true);
-    return font;
 }
 
 } // namespace
@@ -74,7 +58,7 @@ CDialGauge::Geometry CDialGauge::ComputeGeometry() const
     geometry.center = area.center();
     geometry.face = std::max(0.0, std::min(area.width(), area.height()) / 2.0);
     geometry.rim = std::max(1.0, geometry.face / 40.0);
-    const QFontMetricsF metrics(LabelFont(m_face));
+    const QFontMetricsF metrics(m_face.LabelFont());
     // Labels lie outside the ticks, within the rim: the scale starts as far inside as the widest
     // label reaches across the side of the dial.
     double labels = metrics.height();
@@ -150,13 +134,13 @@ void CDialGauge::drawContents(QPainter* painter) const
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, CGaugeFace::ToColor(m_face.labelsColor));
     palette.setColor(QPalette::WindowText, CGaugeFace::ToColor(m_face.majorTickColor));
-    painter->setFont(LabelFont(m_face));
+    painter->setFont(m_face.LabelFont());
     painter->setPen(QPen(CGaugeFace::ToColor(m_face.majorTickColor), 1.0));
     scaleDraw()->draw(painter, palette);
 
     // The caption below the hub.
     if (!m_face.caption.isEmpty()) {
-        const QFont font = CaptionFont(m_face);
+        const QFont font = m_face.CaptionFont();
         painter->setFont(font);
         painter->setPen(CGaugeFace::ToColor(m_face.labelsColor));
         const double width = geometry.scale * 1.5;

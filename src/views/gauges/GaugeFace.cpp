@@ -63,3 +63,18 @@ bool CGaugeFace::SameStaticFace(const CGaugeFace& other) const
            Pointer(MaxThresholdMarker) == other.Pointer(MaxThresholdMarker) &&
            Pointer(MinThresholdMarker) == other.Pointer(MinThresholdMarker);
 }
+
+QFont CGaugeFace::LabelFont() const
+{
+    QFont font;
+    font.setPixelSize(std::max(6, static_cast<int>(fontSize * 0.8)));
+    return font;
+}
+
+QFont CGaugeFace::CaptionFont() const
+{
+    QFont font;
+    font.setPixelSize(std::max(6, static_cast<int>(fontSize)));
+    font.setBold(true);
+    return font;
+}

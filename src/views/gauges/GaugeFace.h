@@ -7,6 +7,7 @@
 #include "data/ColorRef.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <array>
@@ -87,6 +88,8 @@ public:
     COLORREF minorTickColor = MakeColorRef(255, 255, 255);
     // The caption's size in pixels; the labels are drawn a little smaller.
     double fontSize = 10.0;
+    QFont LabelFont() const;
+    QFont CaptionFont() const;
 
     // Everything of the face but the value pointer and the range markers: when it stays the
     // same, the cached face stays too.

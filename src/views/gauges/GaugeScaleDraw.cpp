@@ -2,10 +2,6 @@
 
 #include "views/gauges/GaugeFace.h"
 
-#include <qwt_text.h>
-
-#include <QPainter>
-
 QwtScaleDiv GaugeScaleDiv(const CGaugeFace& face)
 {
     const double minimum = face.GetAxisMin();
@@ -25,23 +21,4 @@ QwtScaleDiv GaugeScaleDiv(const CGaugeFace& face)
     division.setTicks(QwtScaleDiv::MajorTick, majorTicks);
     division.setTicks(QwtScaleDiv::MinorTick, minorTicks);
     return division;
-}
-
-CGaugeScaleDraw::CGaugeScaleDraw(const CGaugeFace& face) : m_face(face)
-{
-    enableComponent(QwtAbstractScaleDraw::Backbone, false);
-}
-
-QwtText CGaugeScaleDraw::label(double value) const
-{
-    return QwtText(m_face.FormatLabel(value));
-}
-
-void CGaugeScaleDraw::drawTick(QPainter* painter, double value, double length) const
-{
-    const bool major = length >= tickLength(QwtScaleDiv::MajorTick);
-    QPen pen = painter->pen();
-    pen.setColor(CGaugeFace::ToColor(major ? m_face.majorTickColor : m_face.minorTickColor));
-    painter->setPen(pen);
-    QwtScaleDraw::drawTick(painter, value, length);
 }

@@ -6,13 +6,6 @@
 #include "views/gauges/GaugeStyles.h"
 #include "views/gauges/LinearGauge.h"
 
-namespace {
-
-const COLORREF kHighestMarkerColor = MakeColorRef(255, 175, 175);
-const COLORREF kLowestMarkerColor = MakeColorRef(175, 175, 255);
-
-} // namespace
-
 CKnobView::CKnobView(QWidget* parent) : CControlGaugeView(parent, RoundDial)
 {
     Create();
@@ -83,12 +76,6 @@ void CKnobView::ApplyScale()
     face.minorGridColor = GetThemeSecondary();
     face.majorTickColor = foreground;
     face.minorTickColor = ContrastColor(foreground);
-    for (const auto& [number, color] :
-         {std::pair{HighestMarker, kHighestMarkerColor}, std::pair{LowestMarker, kLowestMarkerColor}}) {
-        CGaugePointer& marker = face.Pointer(number);
-        marker.style = NeedlePointer;
-        marker.fillMode = CGaugePointer::FillNone;
-        marker.pointerColor = color;
-    }
+    StyleRangeMarkers(face, NeedlePointer);
     PushFace();
 }

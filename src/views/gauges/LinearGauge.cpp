@@ -12,21 +12,6 @@
 
 namespace {
 
-QFont LabelFont(const CGaugeFace& face)
-{
-    QFont font;
-    font.setPixelSize(std::max(6, static_cast<int>(face.fontSize * 0.8)));
-    return font;
-}
-
-QFont CaptionFont(const CGaugeFace& face)
-{
-    QFont font;
-    font.setPixelSize(std::max(6, static_cast<int>(face.fontSize)));
-    font.setBold(true);
-    return font;
-}
-
 // The track's thickness across the scale, as a share of the room there.
 double TrackShare(CLinearGauge::Family family, int style)
 {
@@ -97,11 +82,11 @@ CLinearGauge::Geometry CLinearGauge::ComputeGeometry() const
 
     QRectF body = QRectF(rect()).adjusted(3, 3, -3, -3);
     if (!m_face.caption.isEmpty()) {
-        const double height = QFontMetricsF(CaptionFont(m_face)).height() + 2.0;
+        const double height = QFontMetricsF(m_face.CaptionFont()).height() + 2.0;
         geometry.caption = QRectF(body.left(), body.top(), body.width(), height);
         body.setTop(body.top() + height);
     }
-    const QFontMetricsF labels(LabelFont(m_face));
+    const QFontMetricsF labels(m_face.LabelFont());
     const double across = horizontal ? body.height() : body.width();
     const double thickness = std::clamp(across * TrackShare(m_family, m_face.style), 4.0, 40.0);
     const double ticks = std::max(3.0, thickness * 0.6);
@@ -112,7 +97,7 @@ CLinearGauge::Geometry CLinearGauge::ComputeGeometry() const
     m_scaleDraw->setScaleDiv(GaugeScaleDiv(m_face));
     m_scaleDraw->setAlignment(horizontal ? (geometry.scaleBefore ? QwtScaleDraw::TopScale : QwtScaleDraw::BottomScale)
                                          : (geometry.scaleBefore ? QwtScaleDraw::LeftScale : QwtScaleDraw::RightScale));
-    const double extent = m_scaleDraw->extent(LabelFont(m_face));
+    const double extent = m_scaleDraw->extent(m_face.LabelFont());
     geometry.markerRoom = thickness * 0.8 + 2.0;
     const double bulb = m_family == ThermometerFamily && m_face.style == Thermometer ? thickness * 1.8 : 0.0;
 
@@ -228,7 +213,7 @@ void CLinearGauge::DrawFace(QPainter& painter, const Geometry& geometry) const
 {
     painter.fillRect(rect(), CGaugeFace::ToColor(m_face.areaColor));
     if (!geometry.caption.isEmpty()) {
-        const QFont font = CaptionFont(m_face);
+        const QFont font = m_face.CaptionFont();
         painter.setFont(font);
         painter.setPen(CGaugeFace::ToColor(m_face.labelsColor));
         painter.drawText(geometry.caption, Qt::AlignCenter,
@@ -266,7 +251,7 @@ void CLinearGauge::DrawFace(QPainter& painter, const Geometry& geometry) const
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, CGaugeFace::ToColor(m_face.labelsColor));
     palette.setColor(QPalette::WindowText, CGaugeFace::ToColor(m_face.majorTickColor));
-    painter.setFont(LabelFont(m_face));
+    painter.setFont(m_face.LabelFont());
     painter.setPen(QPen(CGaugeFace::ToColor(m_face.majorTickColor), 1.0));
     m_scaleDraw->draw(&painter, palette);
 }

@@ -4,13 +4,12 @@
 // and ticks is drawn once into a cached face; the fill, the pointer and the markers of the
 // highest and lowest value are drawn over it at every repaint.
 #include "views/gauges/GaugeFace.h"
+#include "views/gauges/GaugeScaleDraw.h"
 
 #include <QPixmap>
 #include <QWidget>
 
 #include <memory>
-
-class CGaugeScaleDraw;
 
 class CLinearGauge : public QWidget
 {

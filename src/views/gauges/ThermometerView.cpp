@@ -5,13 +5,6 @@
 #include "views/gauges/GaugeStyles.h"
 #include "views/gauges/LinearGauge.h"
 
-namespace {
-
-const COLORREF kHighestMarkerColor = MakeColorRef(255, 175, 175);
-const COLORREF kLowestMarkerColor = MakeColorRef(175, 175, 255);
-
-} // namespace
-
 CThermometerView::CThermometerView(QWidget* parent) : CControlGaugeView(parent, VerticalPointerSlide)
 {
     Create();
@@ -46,13 +39,7 @@ void CThermometerView::ApplyTheme()
     CGaugeFace& face = Face();
     face.style = GetStyle();
     ApplyPointers(face);
-    for (const auto& [number, color] :
-         {std::pair{HighestMarker, kHighestMarkerColor}, std::pair{LowestMarker, kLowestMarkerColor}}) {
-        CGaugePointer& marker = face.Pointer(number);
-        marker.style = TrianglePointer;
-        marker.fillMode = CGaugePointer::FillNone;
-        marker.pointerColor = color;
-    }
+    StyleRangeMarkers(face, TrianglePointer);
     PushFace();
 }
 
