@@ -234,6 +234,7 @@ void CToolCommand::PauseUnlessAborted(CSlipComm& link, uint32_t ms) const
 int CToolCommand::Execute(CSlipComm& link)
 {
     CancelScope cancel(link, &m_abort);
+    int failureRetried = kToolSuccess;
     while (!m_abort) {
         int result = 0;
         if (link.IsOpen()) {
@@ -252,10 +253,15 @@ int CToolCommand::Execute(CSlipComm& link)
             g_EventLog.Warning(VLOG_PLACE, "CToolCommand::Execute",
                                "Driver failure not accompanied by command failure: " + GetResultText());
         }
-        if (!IsRetryDue() || IsStopped(link)) {
+        // A line that went away tells of itself by the failure it caused, not by the closed link
+        // that a retry finds; and once it is gone there is nothing to retry on.
+        if (m_code == kToolLinkClosed && failureRetried != kToolSuccess)
+            m_code = failureRetried;
+        if (!IsRetryDue() || IsStopped(link) || !link.IsOpen()) {
             m_retries = 0;
             break;
         }
+        failureRetried = m_code;
         --m_retries;
         g_EventLog.Error(VLOG_PLACE, "CToolCommand::Execute", "Transaction Retry: " + GetResultText());
         PauseUnlessAborted(link, m_retryPauseMs);

@@ -394,7 +394,7 @@ TEST(CommThreadQueue, BadRepliesFailTheCommandWithTheirCode)
         ASSERT_TRUE(WaitUntil([&] { return behind->load(); })) << "deleted without execution";
         EXPECT_EQ(CountOf(tuner.QueriesSeen(), "file_list_directory"), 0u);
         EXPECT_TRUE(rig.page.Showed("STATUS", test.status));
-        EXPECT_TRUE(rig.page.ShowedStartOf("ERROR", test.error));
+        EXPECT_TRUE(rig.page.ShowedStartOf("ERROR", test.error)) << testing::PrintToString(rig.page.Texts("ERROR"));
         EXPECT_TRUE(pageShownBeforePost);
         tuner.SetFaults(ToolSimFaults());
         if (test.toolGone) {

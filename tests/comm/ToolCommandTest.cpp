@@ -164,6 +164,32 @@ TEST(ToolCommand, AStopOfTheLinkEndsTheCommandWithoutRetries)
     }
 }
 
+// A line that goes away during the attempt (the tuner unplugged while the request goes out and
+// its acknowledgement is awaited): the command fails with the attempt's own failure, without
+// retries on the closed line that would only say it is closed.
+TEST(ToolCommand, ALineLostInTheAttemptEndsItWithItsOwnFailure)
+{
+    struct LostLine : CLineDriver
+    {
+        using CLineDriver::CLineDriver;
+        int ReadByte(uint8_t&, uint32_t) override
+        {
+            Close();
+            return -1;
+        }
+    };
+    CapturedLog log;
+    ByteLine toTool;
+    ByteLine toProgram;
+    CSlipComm link(TestSecret(), std::make_unique<LostLine>(toProgram, toTool));
+    ASSERT_EQ(link.Open(), 0);
+    CToolCommand command(std::string("<ravl_rpc seq='1'/>"), 1);
+    command.SetRetries(2);
+    command.SetRetryPauseMs(1);
+    EXPECT_EQ(command.Execute(link), kToolTransmitFailed);
+    EXPECT_EQ(log.CountContaining("Transaction Retry"), 0u);
+}
+
 TEST(ToolCommand, OwnedStreamsAreDeletedWithTheCommand)
 {
     struct Counted : CMemoryInStream
