@@ -163,6 +163,11 @@ int CBufferedSerialDriver::Flush()
     return 0;
 }
 
+int CBufferedSerialDriver::GetReceivedCount() const
+{
+    return m_line->received.UsedCount();
+}
+
 int CBufferedSerialDriver::ClearRx()
 {
     m_line->received.Clear();

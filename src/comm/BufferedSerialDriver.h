@@ -51,6 +51,8 @@ public:
 
     const std::string& GetDevicePath() const { return m_devicePath; }
     int GetBaud() const { return m_baud; }
+    // Bytes the I/O thread has received that nobody has read yet.
+    int GetReceivedCount() const;
     // The system error of the last failed open.
     int GetOpenError() const { return m_openError; }
 

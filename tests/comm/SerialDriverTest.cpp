@@ -57,18 +57,32 @@ TEST_F(SerialDriverTest, FlushReturnsWhenQueuedBytesHaveLeft)
     EXPECT_EQ(line.ReadUpTo(bytes.size(), 1000).size(), bytes.size());
 }
 
+// Clearing drops what already reached the ring; bytes still on their way through the pty are
+// not the driver's yet, so the test waits until the I/O thread has delivered all of them.
+bool ReceivedCountReaches(const CBufferedSerialDriver& driver, int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (driver.GetReceivedCount() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 TEST_F(SerialDriverTest, ClearRxAndPurgeDropReceivedBytes)
 {
     const uint8_t stale[] = {1, 2, 3};
     line.Write(stale, sizeof stale);
     uint8_t byte = 0;
     ASSERT_EQ(driver.ReadByte(byte, 1000), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(ReceivedCountReaches(driver, 2));
     driver.ClearRx();
+    EXPECT_EQ(driver.GetReceivedCount(), 0);
     EXPECT_EQ(driver.ReadByte(byte, 20), -1);
 
     line.Write(stale, sizeof stale);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(ReceivedCountReaches(driver, 3));
     driver.Purge();
     EXPECT_TRUE(driver.WasPurged());
     EXPECT_EQ(driver.ReadByte(byte, 20), -1);
