@@ -13,9 +13,10 @@ UpdateCheckSettings LoadUpdateCheckSettings(QSettings& store)
     settings.expectedSigner = store.value(QStringLiteral("Update Signer")).toString().toStdString();
     settings.caFile = store.value(QStringLiteral("Update CA File")).toString().trimmed().toStdString();
     bool ok = false;
-    const qulonglong limit = store.value(QStringLiteral("Update Size Limit")).toULongLong(&ok);
+    // Read as a signed number, so that a negative one is refused rather than wrapped round.
+    const qlonglong limit = store.value(QStringLiteral("Update Size Limit")).toString().trimmed().toLongLong(&ok);
     if (ok && limit > 0)
-        settings.downloadLimit = limit;
+        settings.downloadLimit = static_cast<uint64_t>(limit);
     store.endGroup();
     return settings;
 }

@@ -3,6 +3,7 @@
 #include "TestHttpServer.h"
 #include "TestSigner.h"
 #include "TestSupport.h"
+#include "app/UpdateSettings.h"
 #include "app/VelmoraApp.h"
 #include "comm/HTTPConnectThread.h"
 #include "dialogs/VLUpdate.h"
@@ -232,4 +233,44 @@ TEST_F(UpdateCheckApp, AnAcceptedUpdateDisconnectsStartsTheInstallerAndClosesThe
     const std::string log = RuntimeLog();
     EXPECT_NE(log.find("The installer's signature verifies."), std::string::npos) << log;
     EXPECT_NE(log.find("Started the installer " + m_temp.Path() + "/velmora-update-"), std::string::npos) << log;
+}
+
+TEST(UpdateSettings, AreReadFromTheSettingsGroupWithTheRunningVersion)
+{
+    struct Case
+    {
+        const char* what;
+        QVariant host;
+        QVariant limit;
+        std::string expectedHost;
+        uint64_t expectedLimit;
+    };
+    const uint64_t defaultLimit = UpdateCheckSettings().downloadLimit;
+    const Case cases[] = {
+        {"nothing stored", QVariant(), QVariant(), "", defaultLimit},
+        {"a host and a limit", QStringLiteral(" updates.example.com:8080 "), QStringLiteral("5000000"),
+         "updates.example.com:8080", 5000000},
+        {"a limit that is no number", QStringLiteral("updates.example.com"), QStringLiteral("5 MB"),
+         "updates.example.com", defaultLimit},
+        {"no limit", QStringLiteral("updates.example.com"), 0, "updates.example.com", defaultLimit},
+        {"a negative limit", QStringLiteral("updates.example.com"), -1, "updates.example.com", defaultLimit},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir folder;
+        QSettings store(QString::fromStdString(folder.Path() + "/Velmora.conf"), QSettings::IniFormat);
+        store.beginGroup(QStringLiteral("Settings"));
+        if (c.host.isValid())
+            store.setValue(QStringLiteral("Update Host"), c.host);
+        if (c.limit.isValid())
+            store.setValue(QStringLiteral("Update Size Limit"), c.limit);
+        store.setValue(QStringLiteral("Update Signer"), QStringLiteral("Quorvex Software"));
+        store.setValue(QStringLiteral("Update CA File"), QStringLiteral("/etc/velmora/update-ca.pem"));
+        store.endGroup();
+        const UpdateCheckSettings settings = LoadUpdateCheckSettings(store);
+        EXPECT_EQ(settings.host, c.expectedHost) << c.what;
+        EXPECT_EQ(settings.downloadLimit, c.expectedLimit) << c.what;
+        EXPECT_EQ(settings.expectedSigner, "Quorvex Software") << c.what;
+        EXPECT_EQ(settings.caFile, "/etc/velmora/update-ca.pem") << c.what;
+        EXPECT_EQ(settings.runningVersion, "Velmora Version 3.4.4.28") << c.what;
+    }
 }
