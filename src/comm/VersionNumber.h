@@ -8,7 +8,6 @@
 class CVersionNumber
 {
 public:
-    CVersionNumber() = default;
     explicit CVersionNumber(const std::string& text) { Parse(text); }
 
     // Up to four numbers separated by "."; of a text naming the program ("Velmora Version
