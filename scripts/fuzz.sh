@@ -31,9 +31,10 @@ declare -A max_len=(
   [vehicle_file]=8192
   [key_file]=1024
   [gauge_layout]=8192
+  [update_reply]=2048
 )
 targets=(container lzf_stream log_document binary_log frames tool_reply log_download live_packets vehicle_file key_file
-  gauge_layout)
+  gauge_layout update_reply)
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON >/dev/null

@@ -1,8 +1,10 @@
 #include "app/VelmoraApp.h"
 
+#include "app/UpdateSettings.h"
 #include "app/VelmoraDoc.h"
 #include "comm/CommMessages.h"
 #include "comm/CommThread.h"
+#include "comm/HTTPConnectThread.h"
 #include "data/DiagDB.h"
 #include "data/ProgramDatabase.h"
 #include "dialogs/AboutDlg.h"
@@ -42,6 +44,7 @@ CVelmoraApp::CVelmoraApp()
 
 CVelmoraApp::~CVelmoraApp()
 {
+    StopUpdateCheck();
     StopCommThread();
     if (g_FileErrorPrompter == &m_uiBridge)
         g_FileErrorPrompter = nullptr;
@@ -74,11 +77,9 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
         m_prompts.SetParent(m_mainFrame.get());
         g_FileErrorPrompter = &m_uiBridge;
-        m_uiBridge.SetPostHandler([this](uint32_t message, uintptr_t wParam, const std::string* text) {
-            // The mode-entry messages have no receiver in the main window.
-            if (message == CommPost::WM_COMM_RESULT && m_mainFrame)
-                m_mainFrame->OnCommResultMessage(static_cast<int>(wParam), text);
-        });
+        m_uiBridge.SetPostHandler(
+            [this](uint32_t message, uintptr_t wParam, const std::string* text) { OnPost(message, wParam, text); });
+        m_uiBridge.SetDialogParent(m_mainFrame.get());
         m_document->SetCommLink(this);
         m_liveRecording = std::make_unique<CCommLiveRecording>(*this, *m_document);
         m_document->SetLiveRecording(m_liveRecording.get());
@@ -89,6 +90,7 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         else
             m_mainFrame->OpenLog(logFile);
         m_mainFrame->ShowWindowFromSavedPosition();
+        StartUpdateCheck();
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::InitInstance");
     }
@@ -99,9 +101,11 @@ int CVelmoraApp::ExitInstance(int exitCode)
 {
     try {
         g_FileErrorPrompter = nullptr;
-        // The thread ends before the window it posts to, and posts still queued are dropped.
+        // The threads end before the window they post to, and posts still queued are dropped.
+        StopUpdateCheck();
         StopCommThread();
         m_uiBridge.SetPostHandler(nullptr);
+        m_uiBridge.SetDialogParent(nullptr);
         // The document goes with the main window and writes the settings on its way.
         m_mainFrame.reset();
         m_document.reset();
@@ -157,6 +161,40 @@ void CVelmoraApp::StopCommThread()
         return;
     m_commThread->ExitThread();
     m_commThread.reset();
+}
+
+void CVelmoraApp::OnPost(uint32_t message, uintptr_t wParam, const std::string* text)
+{
+    if (!m_mainFrame)
+        return;
+    // The mode-entry messages have no receiver in the main window.
+    if (message == CommPost::WM_COMM_RESULT)
+        m_mainFrame->OnCommResultMessage(static_cast<int>(wParam), text);
+    else if (message == CommPost::WM_CLOSE)
+        m_mainFrame->close();
+}
+
+void CVelmoraApp::StartUpdateCheck()
+{
+    if (m_updateCheck || !m_settings)
+        return;
+    const UpdateCheckSettings settings = LoadUpdateCheckSettings(*m_settings);
+    if (settings.host.empty()) {
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::StartUpdateCheck", "No update host is set; no update check.");
+        return;
+    }
+    m_updateCheck = CHTTPConnectThread::CreateThread(settings, &m_uiBridge, &m_uiBridge);
+}
+
+void CVelmoraApp::StopUpdateCheck()
+{
+    if (!m_updateCheck)
+        return;
+    // A transfer ends at once; a question waiting for the user closes as Cancel.
+    m_updateCheck->Cancel();
+    m_uiBridge.EndUpdatePrompts();
+    m_updateCheck->ExitThread();
+    m_updateCheck.reset();
 }
 
 void CVelmoraApp::OnIdle()

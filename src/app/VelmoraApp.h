@@ -1,6 +1,6 @@
 #pragma once
-// The application object: owns the event-log file and the communications thread, starts the
-// program and stops it cleanly.
+// The application object: owns the event-log file, the communications thread and the update
+// check, starts the program and stops it cleanly.
 #include "app/CommLink.h"
 #include "app/CommLiveRecording.h"
 #include "app/LinkSettings.h"
@@ -15,6 +15,7 @@
 #include <memory>
 
 class CCommThread;
+class CHTTPConnectThread;
 class CMainFrame;
 class CVelmoraDoc;
 class QSettings;
@@ -57,8 +58,16 @@ public:
     // Ends the thread, waiting for it, and lets it go; nothing without one.
     void StopCommThread() override;
 
+    // The update check started at the end of start-up; none when the settings name no update
+    // host (logged) or once the program exits.
+    CHTTPConnectThread* GetUpdateCheck() const { return m_updateCheck.get(); }
+
 private:
     void OnIdle();
+    void OnPost(uint32_t message, uintptr_t wParam, const std::string* text);
+    void StartUpdateCheck();
+    // Cancels the check, ends its questions as Cancel and waits for its thread.
+    void StopUpdateCheck();
 
     // Created with the application so "runtime.txt" is emptied even when start-up stops early.
     CFileEventTarget m_eventTarget;
@@ -73,4 +82,5 @@ private:
     std::unique_ptr<CVelmoraDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::shared_ptr<CCommThread> m_commThread;
+    std::shared_ptr<CHTTPConnectThread> m_updateCheck;
 };

@@ -1,14 +1,86 @@
 #include "frame/UiThreadBridge.h"
 
-CUiThreadBridge::CUiThreadBridge(std::function<void(const QString&)> showFileError)
-    : m_showFileError(std::move(showFileError))
+#include "dialogs/VLUpdate.h"
+
+#include <algorithm>
+
+CUiThreadBridge::CUiThreadBridge(std::function<void(const QString&)> showError)
+    : m_showError(std::move(showError))
     , m_wake([this] { RunTasks(); })
 {
 }
 
 void CUiThreadBridge::ShowFileError(const std::string& message)
 {
-    Queue([this, text = QString::fromStdString(message)] { m_showFileError(text); });
+    Queue([this, text = QString::fromStdString(message)] { m_showError(text); });
+}
+
+bool CUiThreadBridge::AskToUpdate(const std::string& text)
+{
+    auto question = std::make_shared<UpdateQuestion>();
+    {
+        std::lock_guard<std::mutex> guard(m_promptLock);
+        if (m_promptsEnded)
+            return false;
+    }
+    Queue([this, question, shown = QString::fromStdString(text)] { ShowUpdatePrompt(question, shown); });
+    std::unique_lock<std::mutex> guard(m_promptLock);
+    m_promptAnswered.wait(guard, [&] { return question->answered || m_promptsEnded; });
+    return question->ok && !m_promptsEnded;
+}
+
+void CUiThreadBridge::ReportUpdateFailure(const std::string& text)
+{
+    Queue([this, shown = QString::fromStdString(text)] { m_showError(shown); });
+}
+
+void CUiThreadBridge::ShowUpdatePrompt(const std::shared_ptr<UpdateQuestion>& question, const QString& text)
+{
+    bool ended = false;
+    {
+        std::lock_guard<std::mutex> guard(m_promptLock);
+        ended = m_promptsEnded;
+    }
+    if (ended || !m_dialogParent) {
+        Answer(question, false);
+        return;
+    }
+    auto* dialog = new CVLUpdate(m_dialogParent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->SetText(text);
+    // The dialog is modal to the main window only, so the UI thread's own loop keeps running
+    // while it is open.
+    connect(dialog, &QDialog::finished, this,
+            [this, question](int result) { Answer(question, result == QDialog::Accepted); });
+    m_openPrompts.erase(std::remove(m_openPrompts.begin(), m_openPrompts.end(), nullptr), m_openPrompts.end());
+    m_openPrompts.emplace_back(dialog);
+    dialog->open();
+}
+
+void CUiThreadBridge::Answer(const std::shared_ptr<UpdateQuestion>& question, bool ok)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_promptLock);
+        if (question->answered)
+            return;
+        question->answered = true;
+        question->ok = ok;
+    }
+    m_promptAnswered.notify_all();
+}
+
+void CUiThreadBridge::EndUpdatePrompts()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_promptLock);
+        m_promptsEnded = true;
+    }
+    m_promptAnswered.notify_all();
+    for (const QPointer<CVLUpdate>& dialog : m_openPrompts) {
+        if (dialog)
+            dialog->reject();
+    }
+    m_openPrompts.clear();
 }
 
 void CUiThreadBridge::SetPostHandler(PostHandler handler)

@@ -31,6 +31,19 @@ public:
     virtual void ShowInfoPage(const std::string& page, int priority) = 0;
 };
 
+// The update check's questions to the user, from its own thread. The user interface shows each
+// over the main window and hands the answer back.
+class IUpdatePrompter
+{
+public:
+    virtual ~IUpdatePrompter() = default;
+    // Shows the text with OK and Cancel and waits for the answer: true for OK. Never called on
+    // the user interface's own thread. The wait ends as Cancel when the program exits.
+    virtual bool AskToUpdate(const std::string& text) = 0;
+    // Tells the user why the update did not go on; does not wait.
+    virtual void ReportUpdateFailure(const std::string& text) = 0;
+};
+
 // Tells the user that a file could not be read or written.
 class IFileErrorPrompter
 {

@@ -1,0 +1,478 @@
+// The update check against a server on 127.0.0.1 that each test starts, with a certificate
+// authority and signers made for the test.
+#include "TestHttpServer.h"
+#include "TestSigner.h"
+#include "TestSupport.h"
+#include "comm/HTTPConnectThread.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+#include <sys/stat.h>
+
+namespace {
+
+const char* const kSigner = "Quorvex Software";
+const char* const kInstallerPath = "/files/Velmora_3.4.5.0.exe";
+const char* const kFirstQuestion =
+    "Velmora Version 3.4.5.0 is available on the Quorvex website. Update and Install now?";
+const char* const kSecondQuestion = "Download complete. Install Now ?";
+
+// The user interface as the check sees it: what it was asked and told, in order, and the
+// answers a test gives.
+class FakeUi : public IMainWindowPoster, public IUpdatePrompter
+{
+public:
+    explicit FakeUi(std::deque<bool> answers = {}) : m_answers(std::move(answers)) {}
+
+    bool Post(uint32_t message, uintptr_t wParam, std::unique_ptr<std::string> text) override
+    {
+        Add("post " + std::to_string(message) + " " + std::to_string(wParam) + (text ? " " + *text : ""));
+        return true;
+    }
+    bool AskToUpdate(const std::string& text) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_events.push_back("ask " + text);
+        if (m_answers.empty())
+            return false;
+        const bool ok = m_answers.front();
+        m_answers.pop_front();
+        return ok;
+    }
+    void ReportUpdateFailure(const std::string& text) override { Add("failure " + text); }
+    void Add(const std::string& event)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_events.push_back(event);
+    }
+    std::vector<std::string> Events() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_events;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<bool> m_answers;
+    std::vector<std::string> m_events;
+};
+
+std::string ModeOf(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (lstat(path.c_str(), &info) != 0)
+        return "missing";
+    char text[8];
+    snprintf(text, sizeof text, "%o", static_cast<unsigned>(info.st_mode & 07777));
+    return text;
+}
+
+class UpdateCheck : public testing::Test
+{
+protected:
+    UpdateCheck()
+    {
+        m_ca.WriteCaFile(m_caFile);
+        m_installer = "#!/bin/sh\n# the installer of Velmora 3.4.5.0\n";
+    }
+
+    UpdateCheckSettings Settings() const
+    {
+        UpdateCheckSettings settings;
+        settings.host = m_server.Host();
+        settings.expectedSigner = kSigner;
+        settings.caFile = m_caFile;
+        settings.downloadLimit = 100000;
+        settings.runningVersion = "Velmora Version 3.4.4.28";
+        return settings;
+    }
+
+    // The server offers the installer at that path, signed by the test's signer.
+    void Offer(const std::string& url)
+    {
+        m_server.Serve("/", 200, "<quorvex_rpc_reply><update name='Velmora' url='" + url + "'/></quorvex_rpc_reply>");
+    }
+    void ServeSignedInstaller()
+    {
+        m_server.Serve(kInstallerPath, 200, m_installer);
+        m_server.Serve(std::string(kInstallerPath) + ".p7s", 200, m_ca.Sign(m_installer, kSigner));
+    }
+
+    // A starter that notes what it was given and how the file it was given looked then.
+    CHTTPConnectThread::InstallerStarter RecordingStarter(FakeUi& ui, bool starts)
+    {
+        return [&ui, starts](const std::string& path, std::string& error) {
+            const std::string folder = std::filesystem::path(path).parent_path().string();
+            ui.Add("start " + ModeOf(folder) + " " + ModeOf(path) + " " + ReadFileBytes(path));
+            if (!starts)
+                error = "no such program";
+            return starts;
+        };
+    }
+
+    // Runs a check until its thread ends by itself.
+    void RunCheck(const UpdateCheckSettings& settings, FakeUi& ui, CHTTPConnectThread::InstallerStarter starter)
+    {
+        const std::shared_ptr<CHTTPConnectThread> thread =
+            CHTTPConnectThread::CreateThread(settings, &ui, &ui, std::move(starter));
+        ASSERT_NE(thread, nullptr);
+        ASSERT_TRUE(thread->Join(60000));
+        thread->Terminate();
+    }
+
+    // The private folders the checks left in the temporary folder.
+    std::vector<std::string> FoldersLeft() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_temp.Path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    ScopedTempDir m_temp;
+    ScopedTempDir m_home;
+    ScopedEnv m_tmpdir{"TMPDIR", m_temp.Path()};
+    ScopedEnv m_noProxy{"no_proxy", "127.0.0.1"};
+    std::string m_caFile = m_home.Path() + "/ca.pem";
+    TestSigner m_ca{"Velmora Test CA"};
+    TestHttpServer m_server;
+    CapturedLog m_log;
+    std::string m_installer;
+};
+
+} // namespace
+
+TEST_F(UpdateCheck, AsksWithThePostOfTheQueryAndEndsWithoutAnOffer)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    m_server.Serve("/", 200, "<quorvex_rpc_reply/>");
+    FakeUi ui({true});
+    RunCheck(Settings(), ui, RecordingStarter(ui, true));
+
+    const std::vector<TestHttpServer::Request> requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/");
+    EXPECT_EQ(requests[0].headers.at("user-agent"), "VelmoraUpdateQuery");
+    EXPECT_EQ(requests[0].body, "<quorvex_rpc><quorvex_rpc_query query='check_for_vl_update'/></quorvex_rpc>");
+    EXPECT_EQ(requests[0].headers.count("content-type"), 0u) << "the body goes without a header of its own";
+    EXPECT_TRUE(ui.Events().empty());
+    EXPECT_EQ(m_log.CountContaining("Exit HTTP Update Thread"), 1u);
+}
+
+TEST_F(UpdateCheck, OffersOnlyANewerVersionFromTheFirst1024BytesHoweverTheyArrive)
+{
+    const std::string offer = "<r><update name='Other' url='" + m_server.Url("/Other_9.0.exe") +
+                              "'/><update name='VELMORA' url='" + m_server.Url(kInstallerPath) + "'/></r>";
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        std::vector<size_t> pieces;
+        int status;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"in one piece", offer, {}, 200, true},
+        {"a byte at a time", offer, std::vector<size_t>(offer.size(), 1), 200, true},
+        {"in uneven pieces", offer, {5, 1, 60, 2}, 200, true},
+        {"cut at its zero byte", offer + std::string(1, '\0') + std::string(5000, 'z'), {100}, 200, true},
+        {"followed by more than 1024 bytes", offer + std::string(1, '\0') + std::string(3000, '<'), {}, 200, true},
+        {"beyond byte 1024", "<r><!--" + std::string(1020, '-') + "-->" + offer.substr(3), {512, 512, 1}, 200, false},
+        {"of another status", offer, {}, 500, false},
+        {"not newer",
+         "<r><update name='Velmora' url='" + m_server.Url("/f/Velmora_3.4.4.28.exe") + "'/></r>",
+         {},
+         200,
+         false},
+        {"without _ in its URL",
+         "<r><update name='Velmora' url='" + m_server.Url("/f/setup.exe") + "'/></r>",
+         {},
+         200,
+         false},
+        {"no XML", std::string(2000, '\xff'), {}, 200, false},
+    };
+    for (const Case& c : cases) {
+        TestHttpServer::Response reply;
+        reply.status = c.status;
+        reply.body = c.body;
+        reply.pieces = c.pieces;
+        m_server.Serve("/", reply);
+        FakeUi ui;
+        RunCheck(Settings(), ui, RecordingStarter(ui, true));
+        EXPECT_EQ(ui.Events(),
+                  c.asked ? std::vector<std::string>{std::string("ask ") + kFirstQuestion} : std::vector<std::string>{})
+            << c.what;
+    }
+    EXPECT_EQ(m_log.CountContaining("Error"), 0u);
+}
+
+TEST_F(UpdateCheck, ThePromptsDecideAndOkAtBothDisconnectsStartsAndCloses)
+{
+    const std::string installed = "start 700 700 " + m_installer;
+    struct Case
+    {
+        std::deque<bool> answers;
+        bool starts;
+        std::vector<std::string> events;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {{false}, true, {std::string("ask ") + kFirstQuestion}, 1},
+        {{true, false}, true, {std::string("ask ") + kFirstQuestion, std::string("ask ") + kSecondQuestion}, 3},
+        {{true, true},
+         true,
+         {std::string("ask ") + kFirstQuestion, std::string("ask ") + kSecondQuestion, "post 32805 32894", installed,
+          "post 16 0"},
+         3},
+        // The program stays open when the installer does not start.
+        {{true, true},
+         false,
+         {std::string("ask ") + kFirstQuestion, std::string("ask ") + kSecondQuestion, "post 32805 32894", installed,
+          "failure The update's installer could not be started. no such program"},
+         3},
+    };
+    Offer(m_server.Url(kInstallerPath));
+    ServeSignedInstaller();
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        FakeUi ui(c.answers);
+        RunCheck(Settings(), ui, RecordingStarter(ui, c.starts));
+        EXPECT_EQ(ui.Events(), c.events);
+        const std::vector<TestHttpServer::Request> requests = m_server.Requests();
+        ASSERT_EQ(requests.size(), seen + c.requests);
+        for (size_t n = seen + 1; n < requests.size(); ++n) {
+            EXPECT_EQ(requests[n].method, "GET");
+            EXPECT_EQ(requests[n].headers.at("user-agent"), "VelmoraDownload");
+        }
+        seen = requests.size();
+        EXPECT_EQ(FoldersLeft().size(), c.events.back() == "post 16 0" ? 1u : 0u)
+            << "only a started installer keeps its folder";
+        for (const std::string& name : FoldersLeft())
+            std::filesystem::remove_all(m_temp.Path() + "/" + name);
+    }
+}
+
+TEST_F(UpdateCheck, NoInstallerThatFailsItsChecksIsOfferedOrFetchedAmiss)
+{
+    TestSigner otherCa("Another CA");
+    const std::string signature = m_ca.Sign(m_installer, kSigner);
+    struct Case
+    {
+        const char* what;
+        std::string url;
+        // path, status, body
+        std::vector<std::tuple<std::string, int, std::string>> files;
+        TestHttpServer::Response::Kind installerKind;
+        std::vector<std::string> paths;
+        const char* logged;
+    };
+    const std::string sig = std::string(kInstallerPath) + ".p7s";
+    const std::vector<std::string> both = {"/", kInstallerPath, sig};
+    const Case cases[] = {
+        {"another status",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 404, m_installer}, {sig, 200, signature}},
+         TestHttpServer::Response::Answer,
+         {"/", kInstallerPath},
+         "Total File Download: 0 bytes"},
+        {"no bytes",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 200, ""}, {sig, 200, m_ca.Sign("", kSigner)}},
+         TestHttpServer::Response::Answer,
+         {"/", kInstallerPath},
+         "Total File Download: 0 bytes"},
+        {"no signature",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 200, m_installer}},
+         TestHttpServer::Response::Answer,
+         both,
+         "signature cannot be fetched"},
+        {"a bad signature",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 200, m_installer}, {sig, 200, "not a signature"}},
+         TestHttpServer::Response::Answer,
+         both,
+         "signature cannot be read"},
+        {"a signature of other bytes",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 200, m_installer}, {sig, 200, m_ca.Sign(m_installer + " ", kSigner)}},
+         TestHttpServer::Response::Answer,
+         both,
+         "signature does not verify"},
+        {"the wrong signer",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 200, m_installer}, {sig, 200, m_ca.Sign(m_installer, "Quorvex Software Ltd")}},
+         TestHttpServer::Response::Answer,
+         both,
+         "not by \"Quorvex Software\""},
+        {"the signer of another authority",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 200, m_installer}, {sig, 200, otherCa.Sign(m_installer, kSigner)}},
+         TestHttpServer::Response::Answer,
+         both,
+         "signature does not verify"},
+        {"over the size limit",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 200, std::string(100001, 'i')}, {sig, 200, signature}},
+         TestHttpServer::Response::Answer,
+         {"/", kInstallerPath},
+         "larger than 100000 bytes"},
+        {"a server that never stops",
+         m_server.Url(kInstallerPath),
+         {{sig, 200, signature}},
+         TestHttpServer::Response::Endless,
+         {"/", kInstallerPath},
+         "larger than 100000 bytes"},
+        {"a redirection",
+         m_server.Url("/moved/Velmora_3.4.5.0.exe"),
+         {{sig, 200, signature}},
+         TestHttpServer::Response::Answer,
+         {"/", "/moved/Velmora_3.4.5.0.exe"},
+         "Total File Download: 0 bytes"},
+        {"a blank in the URL",
+         m_server.Url("/my files/Velmora_3.4.5.0.exe"),
+         {},
+         TestHttpServer::Response::Answer,
+         {"/"},
+         "no http or https URL"},
+        {"a local file",
+         "file://" + m_home.Path() + "/Velmora_3.4.5.0.exe",
+         {},
+         TestHttpServer::Response::Answer,
+         {"/"},
+         "no http or https URL"},
+        {"another scheme",
+         "ftp://127.0.0.1/Velmora_3.4.5.0.exe",
+         {},
+         TestHttpServer::Response::Answer,
+         {"/"},
+         "no http or https URL"},
+    };
+    std::ofstream(m_home.Path() + "/Velmora_3.4.5.0.exe") << m_installer;
+    std::ofstream(m_home.Path() + "/Velmora_3.4.5.0.exe.p7s") << signature;
+    for (const Case& c : cases) {
+        TestHttpServer server;
+        UpdateCheckSettings settings = Settings();
+        settings.host = server.Host();
+        // The server's own address stands for the one the test's URLs name.
+        std::string url = c.url;
+        const size_t port = url.find(m_server.Host());
+        if (port != std::string::npos)
+            url.replace(port, m_server.Host().size(), server.Host());
+        server.Serve("/", 200, "<r><update name='Velmora' url='" + url + "'/></r>");
+        for (const auto& [path, status, body] : c.files)
+            server.Serve(path, status, body);
+        if (c.installerKind == TestHttpServer::Response::Endless) {
+            TestHttpServer::Response endless;
+            endless.kind = TestHttpServer::Response::Endless;
+            server.Serve(kInstallerPath, endless);
+        }
+        TestHttpServer::Response moved;
+        moved.status = 302;
+        moved.headers = "Location: " + server.Url(kInstallerPath) + "\r\n";
+        server.Serve("/moved/Velmora_3.4.5.0.exe", moved);
+        server.Serve(kInstallerPath + std::string("x"), 200, "");
+
+        const size_t errorsBefore = m_log.CountContaining(c.logged);
+        FakeUi ui({true, true});
+        RunCheck(settings, ui, RecordingStarter(ui, true));
+        EXPECT_EQ(ui.Events(), std::vector<std::string>{std::string("ask ") + kFirstQuestion}) << c.what;
+        EXPECT_EQ(server.Paths(), c.paths) << c.what;
+        EXPECT_EQ(m_log.CountContaining(c.logged), errorsBefore + 1) << c.what;
+        EXPECT_TRUE(FoldersLeft().empty()) << c.what;
+    }
+}
+
+TEST_F(UpdateCheck, AHostThatDoesNotResolveEndsTheCheckWithItsErrorLine)
+{
+    UpdateCheckSettings settings = Settings();
+    settings.host = "update.invalid";
+    FakeUi ui({true, true});
+    RunCheck(settings, ui, RecordingStarter(ui, true));
+    EXPECT_TRUE(ui.Events().empty());
+    EXPECT_EQ(m_log.CountContaining("Error: ./comm/HTTPConnectThread.cpp"), 1u);
+    EXPECT_EQ(m_log.CountContaining("HTTP Connection error: 6"), 1u);
+    EXPECT_EQ(m_log.CountContaining("Exit HTTP Update Thread"), 1u);
+}
+
+TEST_F(UpdateCheck, ExitEndsTheCheckWhateverItWaitsFor)
+{
+    enum Stage { Query, Download, Signature };
+    const std::pair<Stage, TestHttpServer::Response::Kind> cases[] = {
+        {Query, TestHttpServer::Response::Silent},
+        {Download, TestHttpServer::Response::Silent},
+        {Download, TestHttpServer::Response::Endless},
+        {Signature, TestHttpServer::Response::Silent},
+    };
+    for (const auto& [stage, kind] : cases) {
+        TestHttpServer server;
+        UpdateCheckSettings settings = Settings();
+        settings.host = server.Host();
+        settings.downloadLimit = uint64_t(1) << 40;
+        TestHttpServer::Response waiting;
+        waiting.kind = kind;
+        server.Serve("/", waiting);
+        if (stage != Query)
+            server.Serve("/", 200, "<r><update name='Velmora' url='" + server.Url(kInstallerPath) + "'/></r>");
+        if (stage == Download)
+            server.Serve(kInstallerPath, waiting);
+        if (stage == Signature) {
+            server.Serve(kInstallerPath, 200, m_installer);
+            server.Serve(std::string(kInstallerPath) + ".p7s", waiting);
+        }
+        FakeUi ui({true, true});
+        const std::shared_ptr<CHTTPConnectThread> thread =
+            CHTTPConnectThread::CreateThread(settings, &ui, &ui, RecordingStarter(ui, true));
+        ASSERT_NE(thread, nullptr);
+        ASSERT_TRUE(server.WaitForRequests(stage + 1u));
+        thread->ExitThread();
+        EXPECT_FALSE(thread->IsRunning()) << "stage " << stage << ", kind " << kind;
+        EXPECT_EQ(ui.Events().size(), stage == Query ? 0u : 1u) << "stage " << stage << ", kind " << kind;
+        EXPECT_TRUE(FoldersLeft().empty());
+    }
+    EXPECT_EQ(m_log.CountContaining("Exit HTTP Update Thread"), 4u);
+    EXPECT_EQ(m_log.CountContaining("Error"), 0u) << "a cancel is no failure";
+}
+
+TEST_F(UpdateCheck, AVerifiedInstallerRunsOnItsOwnFromAPrivateFolder)
+{
+    const std::string marker = m_home.Path() + "/ran";
+    m_installer = "#!/bin/sh\necho \"$0\" > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" + marker + "'\n";
+    Offer(m_server.Url(kInstallerPath));
+    ServeSignedInstaller();
+    FakeUi ui({true, true});
+    RunCheck(Settings(), ui, nullptr);
+    ASSERT_EQ(ui.Events().size(), 4u);
+    EXPECT_EQ(ui.Events().back(), "post 16 0");
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string started = ReadFileBytes(marker);
+    ASSERT_FALSE(started.empty()) << "the installer ran";
+    const std::filesystem::path path(started.substr(0, started.size() - 1));
+    EXPECT_EQ(path.parent_path().parent_path(), std::filesystem::path(m_temp.Path()));
+    EXPECT_EQ(path.filename(), "Velmora_Update");
+    EXPECT_EQ(ModeOf(path.parent_path().string()), "700");
+    EXPECT_EQ(ModeOf(path.string()), "700");
+
+    // What cannot run is reported, and the window is not asked to close.
+    m_installer = "this is no program\n";
+    ServeSignedInstaller();
+    FakeUi failing({true, true});
+    RunCheck(Settings(), failing, nullptr);
+    const std::vector<std::string> events = failing.Events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[2], "post 32805 32894");
+    EXPECT_EQ(events[3].rfind("failure The update's installer could not be started. Cannot run ", 0), 0u) << events[3];
+}
