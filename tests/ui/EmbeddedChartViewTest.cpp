@@ -13,7 +13,11 @@
 #include "views/tree/ParamTreeView.h"
 #include "xml/XmlDom.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <qwt_plot_canvas.h>
 #include <tinyxml.h>
@@ -175,6 +179,34 @@ TEST_F(EmbeddedChartViewTest, DeletingOneThatShowsTwoParametersReleasesBoth)
     EXPECT_EQ(Uses(kRpm), 1) << "the knob still shows it";
     EXPECT_EQ(Uses(kCoolant), 0);
     EXPECT_EQ(m_tab->GetParamListView()->GetRowCount(), 1) << "the coolant's row goes with its last use";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(EmbeddedChartViewTest, ItsContextMenuDeletesItAndKeepsThePropertiesDisabled)
+{
+    CEmbeddedChartView* chart = AddChart(kRpm);
+    ASSERT_NE(chart, nullptr);
+    QStringList entries;
+    // The menu is worked once it is up: its entries read, then "&Delete Chart" chosen.
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* remove = nullptr;
+        for (QAction* action : menu->actions()) {
+            entries << action->text() + (action->isEnabled() ? "" : "-");
+            if (action->text() == QStringLiteral("&Delete Chart"))
+                remove = action;
+        }
+        menu->close();
+        if (remove)
+            remove->trigger();
+    });
+    chart->ShowContextMenu(chart->mapToGlobal(QPoint(10, 10)));
+    EXPECT_EQ(entries.join('|'), QStringLiteral("Zoom-&In|Zoom-&Out|&Restore Default Zoom|&Track Zoom|Data &Cursor|"
+                                                "&Logarithmic Scale|&Normalized Scale||Chart &Properties...-|"
+                                                "&Delete Chart"));
+    EXPECT_EQ(m_panel->GetGaugeCount(), 0);
+    EXPECT_EQ(Uses(kRpm), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
