@@ -1,11 +1,20 @@
 #pragma once
-// The main window's list of saved dashboards, as the document uses it: opening a log starts it
-// on a new dashboard. The frame's dashboard box implements it.
+// The main window's list of saved dashboards, as the document uses it: "<new dashboard>" and
+// the dashboards of the dashboards folder by name. The frame's dashboard box implements it.
+#include <QString>
+
 class IDashboardList
 {
 public:
-    // Shows "<new dashboard>".
+    // "<new dashboard>" is shown.
+    virtual bool IsNewDashboard() const = 0;
+    // The shown dashboard's file name, "user_dashboard.dsh" while "<new dashboard>" is shown.
+    virtual QString GetSaveFileName() const = 0;
+    // Lists the dashboards folder afresh and shows "<new dashboard>".
+    virtual void FillList() = 0;
+    // Shows "<new dashboard>", or the dashboard of exactly that name when it is listed.
     virtual void SelectNewDashboard() = 0;
+    virtual void SelectDashboard(const QString& name) = 0;
 
 protected:
     ~IDashboardList() = default;

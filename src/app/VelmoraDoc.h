@@ -277,7 +277,16 @@ public:
     // drawing until the kept dashboard is back.
     void SaveStaticParamLayout(bool freeze);
     void LoadStaticParamLayout(bool release);
-    // The vehicle's default dashboard; none exists until dashboards are files.
+    // The dashboard files (VelmoraDocDashboard.cpp). Opening one replaces the dashboard tabs
+    // (the Info tab stays): true when the file's dashboard was restored. A file that cannot be
+    // read leaves no dashboard tab.
+    bool OpenLayoutFile(const QString& path);
+    // Saves the dashboard on screen as the shown dashboard, or under a name the user gives for
+    // "<new dashboard>"; a failed write is reported and keeps the previous file.
+    void OnLayoutSave();
+    // Deletes the shown dashboard's file (none for "<new dashboard>"); the tabs stay.
+    void OnLayoutDelete();
+    // The vehicle's default dashboard from the dashboards folder, unless a dashboard is loaded.
     bool LoadDefaultDashboard();
 
     // The document's menu and toolbar commands (FrameCommands.h): false for a command the

@@ -2,6 +2,7 @@
 // enabled or ticked. The frame asks here; the rules live with the state they read.
 #include "app/VelmoraDoc.h"
 
+#include "app/DashboardList.h"
 #include "app/DocumentPrompts.h"
 #include "app/FrameCommands.h"
 #include "data/DisplayUnits.h"
@@ -100,6 +101,8 @@ bool CVelmoraDoc::OnCommand(int command)
     case ID_ADD_CHART_TAB: OnAddChartTab(); return true;
     case ID_ADD_GAUGE_TAB: OnAddGaugeTab(); return true;
     case ID_DELETE_TAB: OnDeleteTab(); return true;
+    case ID_DASHBOARD_SAVE: OnLayoutSave(); return true;
+    case ID_DASHBOARD_DELETE: OnLayoutDelete(); return true;
     case ID_E40_EQUIVALENCE_RATIO_INVERT:
         if (CanChangeConnectionOptions())
             ToggleE40EquivalenceRatio();
@@ -171,6 +174,11 @@ CCommandState CVelmoraDoc::QueryCommand(int command) const
     case ID_ADD_CHART_TAB:
     case ID_ADD_GAUGE_TAB: state.enabled = IsStopped() && m_paramTree && m_paramTree->HasItems(); break;
     case ID_DELETE_TAB: state.enabled = IsStopped() && m_paramsView && m_paramsView->GetActiveTabView(); break;
+    case ID_DASHBOARD_SAVE:
+    case ID_DASHBOARD_COMBO: state.enabled = m_dataSource != SourceNone && !IsCapturing(); break;
+    case ID_DASHBOARD_DELETE:
+        state.enabled = !IsCapturing() && m_dashboardList && !m_dashboardList->IsNewDashboard();
+        break;
     case ID_FILE_NEW:
     case ID_NEXT_TAB:
     case ID_PREVIOUS_TAB: break;

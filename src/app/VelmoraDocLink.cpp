@@ -452,8 +452,3 @@ void CVelmoraDoc::LoadStaticParamLayout(bool release)
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::LoadStaticParamLayout");
     }
 }
-
-bool CVelmoraDoc::LoadDefaultDashboard()
-{
-    return false;
-}

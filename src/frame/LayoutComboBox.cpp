@@ -1,6 +1,7 @@
 #include "frame/LayoutComboBox.h"
 
-#include "util/AppFolders.h"
+#include "app/DashboardFolder.h"
+#include "app/VelmoraDoc.h"
 
 #include <QDir>
 
@@ -11,14 +12,15 @@ CLayoutComboBox::CLayoutComboBox(QWidget* parent) : QComboBox(parent)
 {
     setMinimumWidth(150);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Only the user's choice opens a dashboard; the document's own selections do not.
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, &CLayoutComboBox::OnSelChange);
 }
 
 void CLayoutComboBox::FillList()
 {
     clear();
     addItem(kNewDashboard);
-    // The folder is made when missing; the current folder stays the logs folder.
-    const QString folder = QString::fromStdString(g_AppFolders.GetDataPath("", "dashboards"));
+    const QString folder = QString::fromStdString(CDashboardFolder::Prepare());
     const QStringList files =
         QDir(folder).entryList(QStringList{QStringLiteral("*") + kExtension}, QDir::Files, QDir::Unsorted);
     for (const QString& file : files)
@@ -38,7 +40,19 @@ void CLayoutComboBox::SelectNewDashboard()
 
 void CLayoutComboBox::SelectDashboard(const QString& name)
 {
-    const int index = findText(name, Qt::MatchStartsWith);
+    // Exactly the name: a Save overwrites the shown dashboard without a question, so "Boost"
+    // must never show as "Boost Old".
+    const int index = findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         setCurrentIndex(index);
+}
+
+void CLayoutComboBox::OnSelChange(int index)
+{
+    const QString name = itemText(index);
+    const QString folder = QString::fromStdString(CDashboardFolder::Prepare());
+    if (name == kNewDashboard)
+        return;
+    if (CVelmoraDoc* document = CVelmoraDoc::GetCurrentDocument())
+        document->OpenLayoutFile(folder + name + kExtension);
 }

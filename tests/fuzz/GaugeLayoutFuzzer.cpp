@@ -1,12 +1,16 @@
-// The dashboard layout of a log document or dashboard file, read into the dashboard container
-// as the document reads it once the parameter tree is filled: chart and gauge tabs, the gauge
-// panel's "param_view" with its gauges (or a "param_view" alone, read by a new gauge tab), then
-// written back and taken to a playback position and through a layout of the panel.
+// The dashboard layout of a log document or dashboard file, parsed as a dashboard file is and
+// read into the dashboard container as the document reads it once the parameter tree is
+// filled: chart and gauge tabs, the gauge panel's "param_view" with its gauges (or a
+// "param_view" alone, read by a new gauge tab), then written back and taken to a playback
+// position and through a layout of the panel, with an embedded chart put among the gauges and
+// deleted again.
+#include "app/DashboardFile.h"
 #include "data/FakeConverterSource.h"
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidAddress.h"
 #include "views/ViewHost.h"
+#include "views/chart/EmbeddedChartView.h"
 #include "views/gauges/ParamGaugeView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
@@ -114,6 +118,7 @@ public:
                     panel->LayoutGauges();
                     panel->OnCommand(ID_ZOOM_IN);
                     panel->GetGaugeFromPoint(QPoint(position, position));
+                    AddAndDeleteChart(*tab, *panel, position);
                 }
             }
         }
@@ -122,6 +127,20 @@ public:
     }
 
 private:
+    // A chart of a channel among the panel's gauges, shown at the position, then deleted.
+    void AddAndDeleteChart(CParamTabView& tab, CParamGaugeView& panel, int position)
+    {
+        CLogData& log = m_host.GetLogData();
+        const CParamDescriptor* channel = log.GetChannel(position % log.GetChannelCount());
+        if (!channel || !tab.AddGauge(channel->GetAddress(), &CEmbeddedChartView::staticMetaObject))
+            return;
+        QWidget* chart = panel.GetGaugeWindow(panel.GetGaugeCount() - 1);
+        panel.SendToGauges(ViewMsg::PlaybackPosition{position});
+        const std::unique_ptr<TiXmlElement> written(panel.WriteAsXml());
+        panel.HandleViewMessage(ViewMsg::GaugeActivated{chart});
+        panel.HandleViewMessage(ViewMsg::DeleteGauge{chart});
+    }
+
     FakeConverterSource m_source;
     std::deque<CPidRecord> m_records;
     FuzzHost m_host;
@@ -157,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Dashboard& dashboard = TheDashboard();
     CXmlDom dom;
-    if (!dom.SetXml(std::string(reinterpret_cast<const char*>(data), size)) || !dom.RootElement())
+    std::string error;
+    if (!CDashboardFile::Parse(std::string(reinterpret_cast<const char*>(data), size), dom, error))
         return 0;
     dashboard.Read(*dom.RootElement(), static_cast<int>(size % 500));
     return 0;

@@ -158,8 +158,8 @@ TEST_F(GaugeViewTest, EveryKindThemeAndFillPaintsOffscreen)
                 for (int fill : {NoFill, NormalFill, ThresholdFill}) {
                     SCOPED_TRACE(std::string(kind.kind->className()) + " theme " + std::to_string(theme) + " style " +
                                  std::to_string(style) + " fill " + std::to_string(fill));
-                    std::unique_ptr<CBaseGaugeView> gauge(
-                        m_panel->CreateGauge(Address(kRpm).get(), kind.kind, CParamGaugeView::StylePair{style, fill}));
+                    std::unique_ptr<CBaseGaugeView> gauge(qobject_cast<CBaseGaugeView*>(
+                        m_panel->CreateGauge(Address(kRpm).get(), kind.kind, CParamGaugeView::StylePair{style, fill})));
                     ASSERT_NE(gauge, nullptr);
                     gauge->resize(200, 260);
                     gauge->HandleViewMessage(ViewMsg::PlaybackPosition{100});

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/CommLink.h"
 #include "app/CommLiveRecording.h"
+#include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "app/VelmoraDoc.h"
 #include "data/LogTestSupport.h"
@@ -15,11 +16,14 @@
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordKey.h"
 #include "dialogs/CancelContinueDlg.h"
+#include "frame/LayoutComboBox.h"
 #include "frame/MainFrame.h"
 #include "frame/UiThreadBridge.h"
 #include "util/SecureFile.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/ParamGaugeView.h"
 #include "views/pages/InfoPageState.h"
+#include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeItem.h"
 #include "views/tree/ParamTreePane.h"
@@ -356,6 +360,45 @@ TEST_F(LiveLinkTest, RecordsTheParametersTickedInTheTreeAndAsksToSaveThem)
     EXPECT_EQ(Page(), "LIVE_DATA.HTM");
     EXPECT_EQ(TreeParamCount(), offered) << "every supported parameter again";
     EXPECT_EQ(view->GetTabStrip()->count(), 2) << "the dashboard was kept beside the Info tab";
+}
+
+// Live-data mode for the tuner's GM vehicle opens the vehicle's default dashboard from the
+// dashboards folder while no dashboard is loaded, and the box shows its name; once a dashboard
+// is loaded, live-data mode keeps the tabs on screen.
+TEST_F(LiveLinkTest, LiveDataModeOpensTheVehiclesDefaultDashboardUnlessOneIsLoaded)
+{
+    ScopedTempDir documents;
+    const ScopedEnv documentsEnv("XDG_DOCUMENTS_DIR", documents.Path());
+    std::ofstream(CDashboardFolder::Prepare() + "Default_GM.dsh")
+        << "<log_layout version=\"1.0\"><tab_view selected=\"1\" caption=\"GM Engine\" "
+           "param_view_class=\"CParamGaugeView\"><param_tab_view><param_view gauges_per_row=\"2\"><gauge "
+           "class=\"CKnobView\"><gauge_view style=\"1\" fill=\"1\"><param pid_address=\"12\" name=\"\" "
+           "acronym=\"\" setname=\"SAE\"/></gauge_view></gauge></param_view></param_tab_view></tab_view></log_layout>";
+    CLayoutComboBox* box = m_frame.GetLayoutComboBoxCtrl();
+    box->FillList();
+    m_document.GetOptions().loadDefaultDashboard = true;
+    CParamsView* view = m_frame.GetParamsView();
+    auto captions = [view] {
+        QStringList texts;
+        for (int index = 0; index < view->GetTabStrip()->count(); ++index)
+            texts << view->GetTabStrip()->tabText(index);
+        return texts;
+    };
+    view->AddViewTab(&CParamChartView::staticMetaObject, QStringLiteral("Before"));
+
+    ASSERT_TRUE(ConnectUntilReady());
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    EXPECT_EQ(captions(), (QStringList{"Info", "GM Engine"}));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Default_GM"));
+    auto* panel = qobject_cast<CParamGaugeView*>(view->GetTabItemTabView(1)->GetParamView());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetGaugeCount(), 1) << "the vehicle's engine speed";
+
+    m_document.OnAddChartTab();
+    const QStringList loaded = captions();
+    ASSERT_EQ(loaded.size(), 3);
+    m_document.OnCommand(ID_REAL_TIME_DATA_MODE);
+    EXPECT_EQ(captions(), loaded) << "a dashboard is loaded: its tabs stay";
 }
 
 TEST_F(LiveLinkTest, ReQueryAsksTheVehicleAgainAndDisconnectReleasesTheTuner)

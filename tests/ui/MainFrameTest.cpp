@@ -198,19 +198,25 @@ TEST_F(MainFrameTest, TheDashboardListShowsTheSavedDashboards)
     EXPECT_EQ(box.GetSaveFileName(), QStringLiteral("user_dashboard.dsh"));
 
     const std::string folder = g_AppFolders.GetDataPath("", "dashboards");
-    for (const char* name : {"Track Day.dsh", "x.y.dsh", "notes.txt"})
+    for (const char* name : {"Track Day.dsh", "x.y.dsh", "notes.txt", "Boost Old.dsh", "Boost.dsh"})
         std::ofstream(folder + name) << "<dashboard/>";
     box.FillList();
     QStringList entries;
     for (int i = 0; i < box.count(); ++i)
         entries << box.itemText(i);
     entries.sort();
-    EXPECT_EQ(entries,
-              (QStringList{QStringLiteral("<new dashboard>"), QStringLiteral("Track Day"), QStringLiteral("x.y")}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("<new dashboard>"), QStringLiteral("Boost"),
+                                    QStringLiteral("Boost Old"), QStringLiteral("Track Day"), QStringLiteral("x.y")}));
     EXPECT_TRUE(box.IsNewDashboard()) << "a fresh list selects the new dashboard";
 
+    // A Save overwrites the shown dashboard without asking: only the exact name may be shown.
+    box.removeItem(box.findText(QStringLiteral("Boost")));
+    box.addItem(QStringLiteral("Boost"));
+    box.SelectDashboard(QStringLiteral("Boost"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("Boost")) << "not \"Boost Old\" listed before it";
     box.SelectDashboard(QStringLiteral("track"));
-    EXPECT_EQ(box.currentText(), QStringLiteral("Track Day")) << "the first entry that begins with the name, any case";
+    EXPECT_EQ(box.currentText(), QStringLiteral("Boost")) << "no entry is named so: the selection stays";
+    box.SelectDashboard(QStringLiteral("Track Day"));
     EXPECT_EQ(box.GetSaveFileName(), QStringLiteral("Track Day.dsh"));
     box.SelectNewDashboard();
     EXPECT_TRUE(box.IsNewDashboard());

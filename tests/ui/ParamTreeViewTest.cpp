@@ -305,13 +305,14 @@ TEST_F(ParamTreeViewTest, CommandsFollowTheSelectionAndThePlayState)
         bool enabled;
     };
     const Case cases[] = {
-        {ID_ADD_CHART, false, true, false},         {ID_ADD_CHART, true, true, true},
+        {ID_ADD_CHART, false, true, false},        {ID_ADD_CHART, true, true, true},
         {ID_ADD_CHART, true, false, false}, // playing
         {ID_DESELECT_PID, true, true, false}, // no tab holds it
-        {ID_ADD_ANALOG_GAUGE, true, true, true},    {ID_ADD_ANALOG_GAUGE, true, false, false},
-        {ID_ADD_THERMOMETER, true, true, true},     {ID_ADD_DIGITAL_GAUGE, true, true, true},
-        {ID_ADD_EMBEDDED_CHART, true, true, false}, {ID_PID_PROPERTIES, true, true, false},
-        {ID_SELECT_CHILDREN, false, false, true},   {ID_DESELECT_CHILDREN, false, true, true},
+        {ID_ADD_ANALOG_GAUGE, true, true, true},   {ID_ADD_ANALOG_GAUGE, true, false, false},
+        {ID_ADD_THERMOMETER, true, true, true},    {ID_ADD_DIGITAL_GAUGE, true, true, true},
+        {ID_ADD_EMBEDDED_CHART, true, true, true}, {ID_ADD_EMBEDDED_CHART, true, false, false},
+        {ID_PID_PROPERTIES, true, true, false},    {ID_SELECT_CHILDREN, false, false, true},
+        {ID_DESELECT_CHILDREN, false, true, true},
     };
     for (const Case& c : cases) {
         if (c.withSelection)
@@ -328,7 +329,7 @@ TEST_F(ParamTreeViewTest, CommandsFollowTheSelectionAndThePlayState)
     QStringList toolbar;
     for (QAction* action : m_pane.GetToolBar()->actions())
         toolbar << QString::number(action->data().toInt()) + (action->isEnabled() ? "+" : "-");
-    EXPECT_EQ(toolbar.join(' '), QStringLiteral("32777+ 32805- 32779+ 32778+ 32815+"));
+    EXPECT_EQ(toolbar.join(' '), QStringLiteral("32777+ 32805+ 32779+ 32778+ 32815+"));
 
     QMenu menu;
     Tree().FillContextMenu(menu, Item("Throttle"));

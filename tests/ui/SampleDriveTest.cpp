@@ -11,11 +11,15 @@
 #include "frame/StatusBarText.h"
 #include "views/chart/BaseChartView.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/ParamGaugeView.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 
 #include <QSettings>
+
+#include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +100,42 @@ TEST_F(SampleDriveTest, PlaysOnTheChartWithTheListAndTheStatusBarFollowing)
     EXPECT_EQ(m_document.GetPlaybackPosition(), 300000);
     EXPECT_EQ(chart->GetCursorTime(), 300000);
     EXPECT_EQ(GetStatusBarText(), QStringLiteral("Playback Position: 0:05:00.000"));
+}
+
+// Every family's default dashboard is shipped beside the program and opens over the sample
+// drive with its chart tab and its gauges of the drive's parameters.
+TEST_F(SampleDriveTest, EveryDefaultDashboardIsShippedAndOpensOverTheDrive)
+{
+    ASSERT_TRUE(m_frame.OpenLog(QString::fromStdString(kProgramDir + "samples/Sample_Drive.log")));
+    std::set<std::string> names;
+    for (int ecuType = 0; ecuType <= 21; ++ecuType) {
+        // A DCX car before and after 2006, and an SRT-4 (its VIN's second letter B, eighth S).
+        for (const auto& [vin, year] :
+             {std::pair<const char*, double>{"", 2005}, {"", 2008}, {"1B3ES56S05D000001", 2005}}) {
+            CVehicleIdentifier vehicle;
+            vehicle.SetEcuType(ecuType);
+            vehicle.GetVin() = CVin(vin);
+            vehicle.SetModelYear(year);
+            const std::string name = vehicle.GetDefaultDashBoardFileName();
+            if (!name.empty())
+                names.insert(name);
+        }
+    }
+    EXPECT_EQ(names.size(), 7u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(kProgramDir + "dashboards/" + name)));
+        CParamsView* view = m_frame.GetParamsView();
+        CParamTabView* chart = view->GetActiveTabView(&CParamChartView::staticMetaObject);
+        CParamTabView* gauges = view->GetActiveTabView(&CParamGaugeView::staticMetaObject);
+        ASSERT_NE(gauges, nullptr);
+        EXPECT_GE(qobject_cast<CParamGaugeView*>(gauges->GetParamView())->GetGaugeCount(), 5);
+        for (int index = 0; index < view->GetTabCount() && !chart; ++index) {
+            CParamTabView* tab = view->GetTabItemTabView(index);
+            if (tab && tab->IsParamViewClass(CParamChartView::staticMetaObject))
+                chart = tab;
+        }
+        ASSERT_NE(chart, nullptr);
+        EXPECT_GE(chart->GetParamListView()->GetRowCount(), 3);
+    }
 }

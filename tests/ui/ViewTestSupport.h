@@ -35,10 +35,12 @@ class RecordingPrompts : public IDocumentPrompts
 public:
     void Message(const QString& text, Icon) override { messages << text; }
     Answer AskSaveChanges(const QString&) override { return No; }
-    QString PromptFileName(const QString&, const QString&, const QString&, const QList<FileType>&, const QString&,
-                           bool) override
+    QString PromptFileName(const QString&, const QString& folder, const QString& suggested, const QList<FileType>&,
+                           const QString&, bool) override
     {
-        return QString();
+        fileFolders << folder;
+        suggestions << suggested;
+        return fileAnswer;
     }
     bool EditLogNotes(std::string&) override { return false; }
     bool AskYesNo(const QString& text, Icon) override
@@ -54,6 +56,11 @@ public:
     QStringList messages;
     QStringList questions;
     bool yesNoAnswer = true;
+    // The file dialogs: the folder each started in and the name it offered; every one answers
+    // fileAnswer (none: cancelled).
+    QStringList fileFolders;
+    QStringList suggestions;
+    QString fileAnswer;
 };
 
 const char* const kSelectionLocked = "Can't change PID selection during real-time playback";

@@ -251,6 +251,8 @@ void CBaseChartView::ShowContextMenu(const QPoint& globalPosition)
     }
     menu.addSeparator();
     menu.addAction(QStringLiteral("Chart &Properties..."))->setEnabled(false);
+
+    AddOwnMenuEntries(menu);
     menu.exec(globalPosition);
 }
 

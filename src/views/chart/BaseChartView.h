@@ -27,6 +27,7 @@ class CChartLegendItem;
 class CChartSeriesData;
 class CChartTimeScaleDraw;
 class CChartWnd;
+class QMenu;
 class QScrollBar;
 class QwtPlotCurve;
 class QwtPlotGrid;
@@ -100,6 +101,8 @@ public:
     // The line drawn thick, or none.
     const QwtPlotCurve* GetHighlightedPlot() const;
     const CParamInfoMap& GetParamMap() const { return m_params; }
+    // Every parameter the chart shows, once each (WM_GET_CHART_PARAMS).
+    void CollectParams(std::map<const CParamAddressBase*, uint8_t>& params) const;
 
     // The clock of the cursor steps' rate limit (a tick count in milliseconds).
     void SetTickSource(std::function<uint32_t()> tickCount) { m_tickCount = std::move(tickCount); }
@@ -110,6 +113,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
+    // The entries a kind of chart adds at the end of its context menu.
+    virtual void AddOwnMenuEntries(QMenu& /*menu*/) {}
 
 private:
     // The log's channels come and go with the log.
@@ -135,7 +140,6 @@ private:
     void SelectPlot(const CParamAddressBase* address);
     void UnselectPlot();
     void OnParamPropsChanged(const CParamAddressBase& address);
-    void CollectParams(std::map<const CParamAddressBase*, uint8_t>& params) const;
     void ApplyChartProperties();
     void UpdateLegendVisibility();
     void UpdateColumns();

@@ -6,6 +6,7 @@
 #include "util/TickCount.h"
 #include "views/PlaybackKeys.h"
 #include "views/ViewClasses.h"
+#include "views/chart/EmbeddedChartView.h"
 #include "views/gauges/BaseGaugeView.h"
 #include "views/gauges/CursorWnd.h"
 #include "views/gauges/GaugeSettings.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -91,9 +93,25 @@ const QMetaObject* CParamGaugeView::DefaultGaugeClass(const CParamAddressBase& a
     return FindGaugeViewClass(DefaultGaugeClassName(address));
 }
 
-CBaseGaugeView* CParamGaugeView::GetGauge(int index) const
+QWidget* CParamGaugeView::GetGaugeWindow(int index) const
 {
     return index >= 0 && index < GetGaugeCount() ? m_gauges[static_cast<size_t>(index)] : nullptr;
+}
+
+CBaseGaugeView* CParamGaugeView::GetGauge(int index) const
+{
+    return qobject_cast<CBaseGaugeView*>(GetGaugeWindow(index));
+}
+
+CParamViewBase* CParamGaugeView::ViewOf(QWidget* gauge)
+{
+    return dynamic_cast<CParamViewBase*>(gauge);
+}
+
+const CParamAddressBase* CParamGaugeView::ParamOf(const QWidget* gauge)
+{
+    const auto* view = qobject_cast<const CBaseGaugeView*>(gauge);
+    return view ? view->GetGaugeParam() : nullptr;
 }
 
 QPoint CParamGaugeView::GetScrollPosition() const
@@ -166,7 +184,7 @@ QRect CParamGaugeView::FrameRectAround(const QRect& gaugeRect) const
 QRect CParamGaugeView::GetGaugeRect(int index) const
 {
     if (m_grid.IsDesignMode()) {
-        const CBaseGaugeView* gauge = GetGauge(index);
+        const QWidget* gauge = GetGaugeWindow(index);
         if (!gauge) {
             g_EventLog.Assert(VLOG_PLACE, "CParamGaugeView::GetGaugeRect");
             return QRect();
@@ -181,7 +199,7 @@ void CParamGaugeView::LayoutGauges()
     const QSize margin = m_grid.GetMargin();
     if (m_grid.IsDesignMode()) {
         QRect total;
-        for (const CBaseGaugeView* gauge : m_gauges)
+        for (const QWidget* gauge : m_gauges)
             total |= gauge->geometry()
                          .translated(GetScrollPosition())
                          .adjusted(-margin.width(), -margin.height(), margin.width(), margin.height());
@@ -211,15 +229,14 @@ void CParamGaugeView::SetSelection(int index)
 {
     if (index == m_selection)
         return;
-    if (!GetGauge(index)) {
+    if (!GetGaugeWindow(index)) {
         m_selection = -1;
         m_frame->Conceal();
         NotifyCommandStateChanged();
         return;
     }
     m_selection = index;
-    CBaseGaugeView* gauge = m_gauges[static_cast<size_t>(index)];
-    gauge->raise();
+    m_gauges[static_cast<size_t>(index)]->raise();
     m_frame->setGeometry(FrameRectAround(GetGaugeRect(index)));
     m_frame->raise();
     m_frame->show();
@@ -235,7 +252,7 @@ void CParamGaugeView::SelectParam(const CParamAddressBase* address)
 int CParamGaugeView::FindGauge(const CParamAddressBase& address) const
 {
     for (int index = 0; index < GetGaugeCount(); ++index) {
-        const CParamAddressBase* param = m_gauges[static_cast<size_t>(index)]->GetGaugeParam();
+        const CParamAddressBase* param = ParamOf(m_gauges[static_cast<size_t>(index)]);
         if (param && param->IsEqual(address))
             return index;
     }
@@ -272,8 +289,8 @@ void CParamGaugeView::UpdateFrameMode()
 
 // Gauges.
 
-CBaseGaugeView* CParamGaugeView::CreateGauge(const CParamAddressBase* address, const QMetaObject* gaugeClass,
-                                             std::optional<StylePair> style)
+QWidget* CParamGaugeView::CreateGauge(const CParamAddressBase* address, const QMetaObject* gaugeClass,
+                                      std::optional<StylePair> style)
 {
     if (!GetDataDocument())
         return nullptr;
@@ -281,25 +298,29 @@ CBaseGaugeView* CParamGaugeView::CreateGauge(const CParamAddressBase* address, c
         g_EventLog.Error(VLOG_PLACE, "CParamGaugeView::CreateGauge", "Passed GaugeClass was NULL");
         return nullptr;
     }
-    auto* gauge = gaugeClass->inherits(&CBaseGaugeView::staticMetaObject)
-                      ? qobject_cast<CBaseGaugeView*>(CreateViewObject(*gaugeClass, viewport()))
-                      : nullptr;
-    if (!gauge) {
+    const bool isGauge = gaugeClass->inherits(&CBaseGaugeView::staticMetaObject);
+    const bool isChart = gaugeClass->inherits(&CEmbeddedChartView::staticMetaObject);
+    QWidget* window = isGauge || isChart ? CreateViewObject(*gaugeClass, viewport()) : nullptr;
+    if (!window) {
         g_EventLog.Error(VLOG_PLACE, "CParamGaugeView::CreateGauge", "GaugeClass CreateObject failed");
         return nullptr;
     }
-    gauge->setObjectName(QStringLiteral("gauge %1").arg(101 + m_gaugeCounter++));
+    window->setObjectName(QStringLiteral("gauge %1").arg(101 + m_gaugeCounter++));
     // The gauge takes its own copies now: the caller's address may go before the gauge is
-    // shown.
-    if (address)
-        gauge->AssignParam(address);
-    if (style)
-        gauge->SetStyle(style->style, style->fill);
-    gauge->show();
-    return gauge;
+    // shown. A chart starts afresh with the parameter alone.
+    if (auto* gauge = qobject_cast<CBaseGaugeView*>(window)) {
+        if (address)
+            gauge->AssignParam(address);
+        if (style)
+            gauge->SetStyle(style->style, style->fill);
+    } else if (address) {
+        ViewOf(window)->HandleViewMessage(ViewMsg::SetParam{address});
+    }
+    window->show();
+    return window;
 }
 
-void CParamGaugeView::DiscardGauge(CBaseGaugeView* gauge)
+void CParamGaugeView::DiscardGauge(QWidget* gauge)
 {
     gauge->hide();
     gauge->deleteLater();
@@ -307,7 +328,7 @@ void CParamGaugeView::DiscardGauge(CBaseGaugeView* gauge)
 
 void CParamGaugeView::DeleteGauge(int index)
 {
-    CBaseGaugeView* gauge = GetGauge(index);
+    QWidget* gauge = GetGaugeWindow(index);
     if (!gauge)
         return;
     m_gauges.erase(m_gauges.begin() + index);
@@ -328,7 +349,7 @@ void CParamGaugeView::DestroyAllGauges()
 {
     m_selection = -1;
     m_dropTarget = -1;
-    for (CBaseGaugeView* gauge : m_gauges)
+    for (QWidget* gauge : m_gauges)
         delete gauge;
     m_gauges.clear();
     m_frame->Conceal();
@@ -337,9 +358,14 @@ void CParamGaugeView::DestroyAllGauges()
 std::vector<const CParamAddressBase*> CParamGaugeView::CollectGaugeParams(int index) const
 {
     std::vector<const CParamAddressBase*> params;
-    if (const CBaseGaugeView* gauge = GetGauge(index)) {
-        if (const CParamAddressBase* param = gauge->GetGaugeParam())
-            params.push_back(param);
+    QWidget* window = GetGaugeWindow(index);
+    if (const CParamAddressBase* param = ParamOf(window)) {
+        params.push_back(param);
+    } else if (const auto* chart = qobject_cast<const CBaseChartView*>(window)) {
+        std::map<const CParamAddressBase*, uint8_t> shown;
+        chart->CollectParams(shown);
+        for (const auto& entry : shown)
+            params.push_back(entry.first);
     }
     return params;
 }
@@ -347,9 +373,9 @@ std::vector<const CParamAddressBase*> CParamGaugeView::CollectGaugeParams(int in
 void CParamGaugeView::SendToGauges(const ViewMessage& message)
 {
     // A gauge may ask for its own deletion: the message goes to the gauges there were.
-    const std::vector<CBaseGaugeView*> gauges = m_gauges;
-    for (CBaseGaugeView* gauge : gauges)
-        gauge->HandleViewMessage(message);
+    const std::vector<QWidget*> gauges = m_gauges;
+    for (QWidget* gauge : gauges)
+        ViewOf(gauge)->HandleViewMessage(message);
 }
 
 void CParamGaugeView::ClearParams()
@@ -366,12 +392,12 @@ void CParamGaugeView::ClearParams()
 
 void CParamGaugeView::OnAddParam(const CParamAddressBase& address, const QMetaObject* gaugeClass)
 {
-    CBaseGaugeView* gauge = CreateGauge(&address, gaugeClass ? gaugeClass : DefaultGaugeClass(address), std::nullopt);
+    QWidget* gauge = CreateGauge(&address, gaugeClass ? gaugeClass : DefaultGaugeClass(address), std::nullopt);
     if (!gauge)
         return;
     if (m_grid.IsDesignMode()) {
         std::vector<QRect> taken;
-        for (const CBaseGaugeView* other : m_gauges)
+        for (const QWidget* other : m_gauges)
             taken.push_back(other->geometry().translated(GetScrollPosition()));
         const int perRow = GetGaugesPerRow();
         gauge->setGeometry(m_grid.FindFreeCell(taken, perRow).translated(-GetScrollPosition()));
@@ -386,12 +412,12 @@ void CParamGaugeView::OnAddParam(const CParamAddressBase& address, const QMetaOb
 void CParamGaugeView::OnRemoveParam(const CParamAddressBase& address)
 {
     for (int index = GetGaugeCount() - 1; index >= 0; --index) {
-        CBaseGaugeView* gauge = m_gauges[static_cast<size_t>(index)];
-        const CParamAddressBase* param = gauge->GetGaugeParam();
+        QWidget* gauge = m_gauges[static_cast<size_t>(index)];
+        const CParamAddressBase* param = ParamOf(gauge);
         if (param && param->IsEqual(address))
             DeleteGauge(index);
         else
-            gauge->HandleViewMessage(ViewMsg::RemoveParam{&address});
+            ViewOf(gauge)->HandleViewMessage(ViewMsg::RemoveParam{&address});
     }
     SetLayoutModified(false);
 }
@@ -402,7 +428,7 @@ void CParamGaugeView::OnGaugeActivated(QWidget* gauge)
     if (index < 0 || index == m_selection)
         return;
     if (CParamTreeView* tree = GetParamTreeView())
-        tree->SelectParam(m_gauges[static_cast<size_t>(index)]->GetGaugeParam());
+        tree->SelectParam(ParamOf(m_gauges[static_cast<size_t>(index)]));
     SetSelection(index);
 }
 
@@ -429,9 +455,12 @@ void CParamGaugeView::OnReplaceGauge(const GaugeReplaceRequest& request)
     const int index = FindGaugeByWindow(request.gauge);
     if (index < 0)
         return;
-    CBaseGaugeView* old = m_gauges[static_cast<size_t>(index)];
+    QWidget* old = m_gauges[static_cast<size_t>(index)];
     const QMetaObject* gaugeClass = request.gaugeClass ? request.gaugeClass : FindGaugeViewClass("CKnobView");
-    CBaseGaugeView* gauge = CreateGauge(old->GetGaugeParam(), gaugeClass, StylePair{request.style, request.fill});
+    // Only a gauge's own dialog asks for a replacement, and by another gauge.
+    if (!gaugeClass->inherits(&CBaseGaugeView::staticMetaObject))
+        return;
+    QWidget* gauge = CreateGauge(ParamOf(old), gaugeClass, StylePair{request.style, request.fill});
     if (!gauge)
         return;
     gauge->setGeometry(old->geometry());

@@ -1,12 +1,12 @@
 #pragma once
-// The gauge panel of a gauge tab: analog, thermometer and digital gauges in a grid of equal
-// cells, row by row, as many per row as the panel's width holds, with a zoom level that sets
-// the cells' size. One gauge at a time is selected and framed; dragging the frame or the
-// toolbar moves it to another cell. The panel creates, replaces, moves and deletes gauges,
-// hands the view messages on to them, steps the playback position over its parameters'
-// samples, and keeps its part of the dashboard layout ("param_view"). In design mode, which
-// only a restored layout switches on, gauges have places and sizes of their own and the frame
-// resizes them.
+// The gauge panel of a gauge tab: analog, thermometer and digital gauges and embedded charts
+// (all "gauges" here) in a grid of equal cells, row by row, as many per row as the panel's
+// width holds, with a zoom level that sets the cells' size. One gauge at a time is selected
+// and framed; dragging the frame or the toolbar moves it to another cell. The panel creates,
+// replaces, moves and deletes gauges, hands the view messages on to them, steps the playback
+// position over its parameters' samples, and keeps its part of the dashboard layout
+// ("param_view"), in which embedded charts are not kept. In design mode, which only a restored
+// layout switches on, gauges have places and sizes of their own and the frame resizes them.
 //
 // The panel is spread over ParamGaugeView.cpp (gauges, grid, selection, messages, commands and
 // keys) and ParamGaugeViewLayout.cpp (the layout element and the frame's drags).
@@ -59,6 +59,9 @@ public:
     bool QueryCommand(int command, CCommandState& state) const override;
 
     int GetGaugeCount() const { return static_cast<int>(m_gauges.size()); }
+    // The gauge's window, an embedded chart's too; none for an index out of range.
+    QWidget* GetGaugeWindow(int index) const;
+    // The gauge, or none for an embedded chart or an index out of range.
     CBaseGaugeView* GetGauge(int index) const;
     int GetSelection() const { return m_selection; }
     int GetDropTarget() const { return m_dropTarget; }
@@ -84,13 +87,14 @@ public:
     int FindGaugeByWindow(const QWidget* gauge) const;
     // The gauge at a client point, or -1.
     int GetGaugeFromPoint(QPoint point) const;
-    // A new gauge of the class with its own copies of the parameter and style, not yet in the
-    // panel's grid; none without a document or for a class that is no gauge.
-    CBaseGaugeView* CreateGauge(const CParamAddressBase* address, const QMetaObject* gaugeClass,
-                                std::optional<StylePair> style);
+    // A new gauge (or embedded chart) of the class with its own copies of the parameter and
+    // style, not yet in the panel's grid; none without a document or for a class that is
+    // neither.
+    QWidget* CreateGauge(const CParamAddressBase* address, const QMetaObject* gaugeClass,
+                         std::optional<StylePair> style);
     void DeleteGauge(int index);
     void DestroyAllGauges();
-    // The parameters a gauge shows.
+    // The parameters a gauge or embedded chart shows, once each.
     std::vector<const CParamAddressBase*> CollectGaugeParams(int index) const;
     void SendToGauges(const ViewMessage& message);
     // Steps the playback position over the tab's sample times: forward for steps above 0.
@@ -133,7 +137,10 @@ private:
     // The toolbar shows what the panel can do now.
     void NotifyCommandStateChanged();
     // Removes a gauge from the panel; it is deleted once the event it may be handling is done.
-    void DiscardGauge(CBaseGaugeView* gauge);
+    void DiscardGauge(QWidget* gauge);
+    // The view side of a gauge's window, and the one parameter of a gauge (none for a chart).
+    static CParamViewBase* ViewOf(QWidget* gauge);
+    static const CParamAddressBase* ParamOf(const QWidget* gauge);
 
     // The frame's drags (ParamGaugeViewLayout.cpp).
     bool CheckGridDrag(const char* method) const;
@@ -143,7 +150,7 @@ private:
     void OnCursorSized();
     void OnSetScrollInfo(const ViewMsg::SetScrollInfo& info);
 
-    std::vector<CBaseGaugeView*> m_gauges;
+    std::vector<QWidget*> m_gauges;
     CGaugeGrid m_grid;
     int m_gaugeCounter = 0;
     int m_selection = -1;

@@ -21,7 +21,11 @@ TiXmlElement* CParamGaugeView::WriteAsXml()
     element->SetAttribute("gauge_size_x", m_grid.GetGaugeUnits().width());
     element->SetAttribute("gauge_size_y", m_grid.GetGaugeUnits().height());
     element->SetAttribute("gauges_per_row", m_pendingGaugesPerRow > 0 ? m_pendingGaugesPerRow : GetGaugesPerRow());
-    for (CBaseGaugeView* gauge : m_gauges) {
+    // Embedded charts are not kept: only gauges.
+    for (QWidget* window : m_gauges) {
+        auto* gauge = qobject_cast<CBaseGaugeView*>(window);
+        if (!gauge)
+            continue;
         auto* gaugeElement = new TiXmlElement("gauge");
         gaugeElement->SetAttribute("class", gauge->metaObject()->className());
         const QRect rect = gauge->geometry().translated(GetScrollPosition());
@@ -56,11 +60,12 @@ bool CParamGaugeView::ReadFromXml(const TiXmlElement* element)
             const TiXmlElement* gaugeView = child->FirstChildElement("gauge_view");
             if (!gaugeClass || !gaugeView)
                 continue;
-            CBaseGaugeView* gauge = CreateGauge(nullptr, gaugeClass, std::nullopt);
-            if (!gauge)
+            QWidget* window = CreateGauge(nullptr, gaugeClass, std::nullopt);
+            if (!window)
                 continue;
-            if (!gauge->ReadFromXml(gaugeView)) {
-                DiscardGauge(gauge);
+            auto* gauge = qobject_cast<CBaseGaugeView*>(window);
+            if (!gauge || !gauge->ReadFromXml(gaugeView)) {
+                DiscardGauge(window);
                 continue;
             }
             m_gauges.push_back(gauge);
@@ -142,7 +147,7 @@ void CParamGaugeView::OnCursorMoved()
         return;
     }
     if (target != m_selection) {
-        CBaseGaugeView* gauge = m_gauges[static_cast<size_t>(m_selection)];
+        QWidget* gauge = m_gauges[static_cast<size_t>(m_selection)];
         m_gauges.erase(m_gauges.begin() + m_selection);
         const int to = target > m_selection ? target - 1 : target;
         m_gauges.insert(m_gauges.begin() + to, gauge);
@@ -153,7 +158,7 @@ void CParamGaugeView::OnCursorMoved()
 
 void CParamGaugeView::OnCursorSized()
 {
-    CBaseGaugeView* gauge = GetGauge(m_selection);
+    QWidget* gauge = GetGaugeWindow(m_selection);
     if (!m_grid.IsDesignMode() || !gauge)
         return;
     const QPoint outset = m_frame->GetFrameOffset();

@@ -4,6 +4,7 @@
 #include "util/EventLog.h"
 #include "util/StringTable.h"
 #include "views/PlaybackKeys.h"
+#include "views/chart/EmbeddedChartView.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/ButtonView.h"
 #include "views/gauges/KnobView.h"
@@ -54,6 +55,7 @@ const QMetaObject* GaugeClassOf(int command)
     case ID_ADD_ANALOG_GAUGE: return &CKnobView::staticMetaObject;
     case ID_ADD_THERMOMETER: return &CThermometerView::staticMetaObject;
     case ID_ADD_DIGITAL_GAUGE: return &CButtonView::staticMetaObject;
+    case ID_ADD_EMBEDDED_CHART: return &CEmbeddedChartView::staticMetaObject;
     default: return nullptr;
     }
 }
@@ -147,14 +149,13 @@ bool CParamTreeView::OnCommand(int command)
     case ID_ADD_ANALOG_GAUGE:
     case ID_ADD_THERMOMETER:
     case ID_ADD_DIGITAL_GAUGE:
+    case ID_ADD_EMBEDDED_CHART:
         AddParamToParamView(&CParamGaugeView::staticMetaObject, GaugeClassOf(command), QStringLiteral("Gauge %d"));
         return true;
     case ID_DESELECT_PID: DeselectParam(); return true;
     case ID_SELECT_CHILDREN: SelectChildren(); return true;
     case ID_DESELECT_CHILDREN: DeselectChildren(); return true;
-    // Embedded charts come with the dashboards, and parameter properties have no dialog yet:
-    // the commands are shown, disabled.
-    case ID_ADD_EMBEDDED_CHART:
+    // Parameter properties have no dialog yet: the command is shown, disabled.
     case ID_PID_PROPERTIES: return true;
     default: return false;
     }
@@ -167,11 +168,11 @@ bool CParamTreeView::QueryCommand(int command, CCommandState& state) const
     case ID_ADD_CHART: CheckParamState(&CParamChartView::staticMetaObject, state); return true;
     case ID_ADD_ANALOG_GAUGE:
     case ID_ADD_THERMOMETER:
-    case ID_ADD_DIGITAL_GAUGE: CheckParamState(&CParamGaugeView::staticMetaObject, state); return true;
+    case ID_ADD_DIGITAL_GAUGE:
+    case ID_ADD_EMBEDDED_CHART: CheckParamState(&CParamGaugeView::staticMetaObject, state); return true;
     case ID_DESELECT_PID: CheckParamState(nullptr, state); return true;
     case ID_SELECT_CHILDREN:
     case ID_DESELECT_CHILDREN: return true;
-    case ID_ADD_EMBEDDED_CHART:
     case ID_PID_PROPERTIES: state.enabled = false; return true;
     default: return false;
     }

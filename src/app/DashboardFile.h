@@ -1,0 +1,25 @@
+#pragma once
+// A dashboard file: the dashboard container's "log_layout" element as plain XML text. It is
+// read with a bound on its size and written under a temporary name first, so that a failed
+// save keeps the dashboard that was there whole.
+#include <cstddef>
+#include <string>
+
+class CXmlDom;
+class TiXmlElement;
+
+class CDashboardFile
+{
+public:
+    // No dashboard the program writes comes near this; a larger file is refused unread.
+    static const size_t kMaxBytes = 8u << 20;
+
+    // The file's text parsed into dom; false, with the reason in error, for a file that is
+    // missing, no plain file, larger than kMaxBytes, or no XML with a root element.
+    static bool Load(const std::string& path, CXmlDom& dom, std::string& error);
+    // The same for text already read.
+    static bool Parse(const std::string& text, CXmlDom& dom, std::string& error);
+    // Writes the layout as the file's root element; false, with the reason in error, when the
+    // file could not be written, which leaves the previous file as it was.
+    static bool Save(const std::string& path, const TiXmlElement& layout, std::string& error);
+};

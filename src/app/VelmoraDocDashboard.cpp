@@ -1,0 +1,141 @@
+// The document's dashboard files: opening one (chosen in the dashboard box, or the vehicle's
+// default when live-data mode starts), saving the dashboard on screen and deleting the shown
+// one.
+#include "app/VelmoraDoc.h"
+
+#include "app/DashboardFile.h"
+#include "app/DashboardFolder.h"
+#include "app/DashboardList.h"
+#include "app/DocumentPrompts.h"
+#include "app/WaitCursorGuard.h"
+#include "dialogs/TransferProgressDlg.h"
+#include "util/EventLog.h"
+#include "views/tabs/ParamsView.h"
+
+#include <QFileInfo>
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char kExtension[] = ".dsh";
+
+QList<FileType> DashboardFileTypes()
+{
+    return {{QStringLiteral("Dashboard Files (*.dsh)"), {QStringLiteral("*.dsh")}}};
+}
+
+} // namespace
+
+bool CVelmoraDoc::OpenLayoutFile(const QString& path)
+{
+    const std::string file = path.toStdString();
+    g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", "Loading " + file);
+    bool restored = false;
+    try {
+        const CWaitCursorGuard waitCursor;
+        const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Loading ") + path);
+        if (m_paramsView) {
+            ShowProgress(progress.get(), 20);
+            m_paramsView->setUpdatesEnabled(false);
+            m_paramsView->RemoveParamTabs();
+            ShowProgress(progress.get(), 30);
+        }
+        CXmlDom dom;
+        std::string error;
+        if (CDashboardFile::Load(file, dom, error)) {
+            ShowProgress(progress.get(), 60);
+            restored = m_paramsView && m_paramsView->ReadFromXml(dom.RootElement());
+            m_dashboardLoaded = restored;
+            // The slider spans what the new tabs show of the log.
+            if (restored && HasLogData())
+                UpdatePlaybackRange(nullptr, nullptr, false);
+            ShowProgress(progress.get(), 100);
+        } else {
+            g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", error);
+        }
+    } catch (...) {
+        restored = false;
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile");
+    }
+    if (m_paramsView)
+        m_paramsView->setUpdatesEnabled(true);
+    return restored;
+}
+
+void CVelmoraDoc::OnLayoutSave()
+{
+    if (!m_dashboardList)
+        return;
+    try {
+        const bool isNew = m_dashboardList->IsNewDashboard();
+        const QString folder = QString::fromStdString(CDashboardFolder::Prepare());
+        QString path;
+        if (isNew) {
+            path =
+                m_prompts.PromptFileName(QStringLiteral("Save Dashboard"), folder, m_dashboardList->GetSaveFileName(),
+                                         DashboardFileTypes(), QStringLiteral("dsh"), false);
+            if (path.isEmpty())
+                return;
+        } else {
+            path = folder + m_dashboardList->GetSaveFileName();
+        }
+        g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnLayoutSave", "Saving " + path.toStdString());
+        const CWaitCursorGuard waitCursor;
+        std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Saving ") + path);
+        if (m_paramsView) {
+            const std::unique_ptr<TiXmlElement> layout(m_paramsView->WriteAsXml());
+            ShowProgress(progress.get(), 50);
+            std::string error;
+            if (!CDashboardFile::Save(path.toStdString(), *layout, error)) {
+                g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnLayoutSave", error);
+                progress.reset();
+                m_prompts.Message(QStringLiteral("The dashboard could not be saved.\n") + QString::fromStdString(error),
+                                  IDocumentPrompts::Exclamation);
+                return;
+            }
+            m_dashboardLoaded = true;
+            if (isNew) {
+                m_dashboardList->FillList();
+                m_dashboardList->SelectDashboard(QFileInfo(path).completeBaseName());
+            }
+        }
+        ShowProgress(progress.get(), 100);
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnLayoutSave");
+    }
+}
+
+void CVelmoraDoc::OnLayoutDelete()
+{
+    if (!m_dashboardList)
+        return;
+    try {
+        const std::string folder = CDashboardFolder::Prepare();
+        if (!m_dashboardList->IsNewDashboard()) {
+            const std::string name = m_dashboardList->GetSaveFileName().toStdString();
+            g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnLayoutDelete", "Deleting " + name);
+            if (std::remove((folder + name).c_str()) != 0)
+                g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnLayoutDelete", name + " could not be deleted.");
+        }
+        m_dashboardList->FillList();
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnLayoutDelete");
+    }
+}
+
+bool CVelmoraDoc::LoadDefaultDashboard()
+{
+    if (m_dashboardLoaded)
+        return false;
+    const std::string name = GetVehicleIdentifier().GetDefaultDashBoardFileName();
+    const std::string folder = CDashboardFolder::Prepare();
+    if (name.empty() || !OpenLayoutFile(QString::fromStdString(folder + name)))
+        return false;
+    if (m_dashboardList)
+        m_dashboardList->SelectDashboard(QString::fromStdString(name.substr(0, name.size() - (sizeof kExtension - 1))));
+    return true;
+}

@@ -1,0 +1,285 @@
+// Dashboard files as the user works them through the Dashboard toolbar: saved as a new or as
+// the shown dashboard, chosen in the box, deleted; opened through real widgets with their
+// gauges and chart tabs; and bad files and folders that must leave the program standing.
+#include "ViewTestSupport.h"
+#include "app/DashboardFolder.h"
+#include "app/FrameCommands.h"
+#include "frame/LayoutComboBox.h"
+#include "views/chart/EmbeddedChartView.h"
+#include "views/chart/ParamChartView.h"
+#include "views/gauges/KnobView.h"
+#include "views/gauges/ParamGaugeView.h"
+#include "views/gauges/ThermometerView.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/tree/ParamTreeView.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DashboardFilesTest : public ViewTest
+{
+protected:
+    DashboardFilesTest()
+    {
+        AddEngineLog();
+        m_tree.SetParamsView(&m_view);
+        m_document.SetParamTreeView(&m_tree);
+        m_tree.UpdateParamsFromLogData();
+        m_document.SetDataSource(CVelmoraDoc::SourceLogFile);
+        m_document.SetDashboardList(&m_box);
+        m_document.ShowInfoTab();
+        m_folder = CDashboardFolder::Prepare();
+        m_box.FillList();
+    }
+    ~DashboardFilesTest() override
+    {
+        m_document.SetDashboardList(nullptr);
+        m_document.SetParamTreeView(nullptr);
+    }
+
+    // A chart tab of the engine speed, and a gauge tab of a knob, a thermometer and an
+    // embedded chart.
+    void BuildDashboard()
+    {
+        CParamTabView* chart = m_view.AddViewTab(&CParamChartView::staticMetaObject, QStringLiteral("Chart"));
+        ASSERT_TRUE(chart->AddGauge(Address(kRpm).get()));
+        CParamTabView* gauges = m_view.AddViewTab(&CParamGaugeView::staticMetaObject, QStringLiteral("Gauge %d"));
+        ASSERT_TRUE(gauges->AddGauge(Address(kRpm).get(), &CKnobView::staticMetaObject));
+        ASSERT_TRUE(gauges->AddGauge(Address(kCoolant).get(), &CThermometerView::staticMetaObject));
+        ASSERT_TRUE(gauges->AddGauge(Address(kCoolant).get(), &CEmbeddedChartView::staticMetaObject));
+    }
+
+    // The dashboard tabs' captions, in order.
+    QStringList Tabs() const
+    {
+        QStringList captions;
+        for (int index = 0; index < m_view.GetTabCount(); ++index) {
+            if (m_view.GetTabItemTabView(index))
+                captions << m_view.GetTabStrip()->tabText(index);
+        }
+        return captions;
+    }
+
+    std::string Layout()
+    {
+        const std::unique_ptr<TiXmlElement> layout(m_view.WriteAsXml());
+        return NodeToString(layout.get());
+    }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(m_folder + name) << text; }
+
+    void Choose(const QString& name)
+    {
+        const int index = m_box.findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        m_box.setCurrentIndex(index);
+        emit m_box.activated(index);
+    }
+
+    ScopedTempDir m_documents;
+    ScopedEnv m_documentsEnv{"XDG_DOCUMENTS_DIR", m_documents.Path()};
+    CParamTreeView m_tree;
+    CLayoutComboBox m_box;
+    std::string m_folder;
+};
+
+} // namespace
+
+TEST_F(DashboardFilesTest, SaveDeleteAndTheBoxWorkOnTheShownDashboardByItsExactName)
+{
+    BuildDashboard();
+    EXPECT_TRUE(m_document.QueryCommand(ID_DASHBOARD_SAVE).enabled);
+    EXPECT_FALSE(m_document.QueryCommand(ID_DASHBOARD_DELETE).enabled) << "nothing to delete for a new one";
+
+    // A new dashboard is named by the user, in the dashboards folder; the box then shows it.
+    Write("Boost Old.dsh", "the user's older dashboard");
+    m_box.FillList();
+    m_prompts.fileAnswer = QString::fromStdString(m_folder + "Boost.dsh");
+    m_document.OnCommand(ID_DASHBOARD_SAVE);
+    EXPECT_EQ(m_prompts.fileFolders, QStringList{QString::fromStdString(m_folder)});
+    EXPECT_EQ(m_prompts.suggestions, QStringList{QStringLiteral("user_dashboard.dsh")});
+    EXPECT_EQ(m_box.currentText(), QStringLiteral("Boost"));
+    const std::string saved = ReadFileBytes(m_folder + "Boost.dsh");
+    EXPECT_NE(saved.find("<log_layout version=\"1.0\">"), std::string::npos) << saved;
+    EXPECT_TRUE(m_document.QueryCommand(ID_DASHBOARD_DELETE).enabled);
+
+    // Saving the shown dashboard overwrites exactly its file, without a question.
+    m_view.AddViewTab(&CParamGaugeView::staticMetaObject, QStringLiteral("Extra"));
+    m_document.OnCommand(ID_DASHBOARD_SAVE);
+    EXPECT_EQ(m_prompts.fileFolders.size(), 1) << "no dialog";
+    EXPECT_NE(ReadFileBytes(m_folder + "Boost.dsh").find("Extra"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(m_folder + "Boost Old.dsh"), "the user's older dashboard");
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+
+    // Choosing a name opens it: its tabs replace the ones on screen, the Info tab stays.
+    m_view.AddViewTab(&CParamChartView::staticMetaObject, QStringLiteral("Unsaved"));
+    Choose(QStringLiteral("Boost"));
+    EXPECT_EQ(Tabs(), (QStringList{"Chart", "Gauge 2", "Extra"}));
+
+    // Delete on "<new dashboard>" deletes nothing; on a name, that file alone, and the tabs stay.
+    m_box.SelectNewDashboard();
+    m_document.OnCommand(ID_DASHBOARD_DELETE);
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<std::string>{"Boost Old.dsh", "Boost.dsh"}));
+    m_box.SelectDashboard(QStringLiteral("Boost"));
+    m_document.OnCommand(ID_DASHBOARD_DELETE);
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<std::string>{"Boost Old.dsh"}));
+    EXPECT_TRUE(m_box.IsNewDashboard());
+    EXPECT_EQ(Tabs(), (QStringList{"Chart", "Gauge 2", "Extra"}));
+
+    // Cancelling the name of a new one saves nothing.
+    m_prompts.fileAnswer.clear();
+    m_document.OnCommand(ID_DASHBOARD_SAVE);
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<std::string>{"Boost Old.dsh"}));
+
+    m_document.SetPlayState(CPlaybackModel::Recording);
+    EXPECT_FALSE(m_document.QueryCommand(ID_DASHBOARD_SAVE).enabled);
+    EXPECT_FALSE(m_document.QueryCommand(ID_DASHBOARD_COMBO).enabled);
+    m_document.SetPlayState(CPlaybackModel::Stopped);
+    m_document.SetDataSource(CVelmoraDoc::SourceNone);
+    EXPECT_FALSE(m_document.QueryCommand(ID_DASHBOARD_SAVE).enabled);
+}
+
+TEST_F(DashboardFilesTest, ADashboardOfGaugesAndChartTabsRoundTripsWithoutItsEmbeddedCharts)
+{
+    BuildDashboard();
+    m_prompts.fileAnswer = QString::fromStdString(m_folder + "Round.dsh");
+    m_document.OnCommand(ID_DASHBOARD_SAVE);
+    const std::string saved = ReadFileBytes(m_folder + "Round.dsh");
+    EXPECT_EQ(saved.find("CEmbeddedChartView"), std::string::npos) << saved;
+    m_view.RemoveParamTabs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_folder + "Round.dsh")));
+    EXPECT_EQ(Tabs(), (QStringList{"Chart", "Gauge 2"}));
+    // The gauge tab takes the stored count a row at its own width: what it writes then comes
+    // back unchanged.
+    const std::string opened = Layout();
+    EXPECT_NE(opened.find("gauges_per_row=\"4\""), std::string::npos) << opened;
+    m_document.OnCommand(ID_DASHBOARD_SAVE);
+    ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_folder + "Round.dsh")));
+    EXPECT_EQ(Layout(), opened);
+    ASSERT_EQ(m_view.GetTabCount(), 3) << "the Info tab, the chart tab and the gauge tab";
+    auto* panel = qobject_cast<CParamGaugeView*>(m_view.GetTabItemTabView(2)->GetParamView());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetGaugeCount(), 2) << "the embedded chart was not written";
+    EXPECT_NE(qobject_cast<CKnobView*>(panel->GetGaugeWindow(0)), nullptr);
+    EXPECT_NE(qobject_cast<CThermometerView*>(panel->GetGaugeWindow(1)), nullptr);
+    int32_t uses = 0;
+    EXPECT_TRUE(m_view.GetTabItemTabView(2)->GetParamRefCount(Address(kCoolant).get(), uses));
+    EXPECT_EQ(uses, 1);
+    m_document.SetPlaybackPosition(100, true);
+    EXPECT_EQ(panel->GetGauge(0)->GetLastValue(), 90.0f) << "the restored gauges show the log";
+}
+
+TEST_F(DashboardFilesTest, BadFilesRestoreNothingAndLeaveOnlyTheInfoTab)
+{
+    const std::string good = "<log_layout version=\"1.0\"><tab_view selected=\"1\" caption=\"Kept\" "
+                             "param_view_class=\"CParamGaugeView\"><param_tab_view/></tab_view></log_layout>";
+    fs::create_directory(m_folder + "folder.dsh");
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::string text; // none: the file is not written
+        bool restored;
+        QStringList tabs;
+    };
+    const Case cases[] = {
+        {"a good dashboard", "good.dsh", good, true, {"Kept"}},
+        {"another root", "root.dsh", "<param_view/>", false, {}},
+        {"another version", "version.dsh", "<log_layout version=\"2.0\"/>", false, {}},
+        {"malformed XML", "broken.dsh", "<log_layout version=\"1.0\"><tab_view", false, {}},
+        {"no XML at all", "empty.dsh", "", false, {}},
+        {"nested too deeply", "deep.dsh", Repeated("<a>", 200) + Repeated("</a>", 200), false, {}},
+        {"larger than any dashboard",
+         "huge.dsh",
+         "<log_layout version=\"1.0\">" + std::string(9u << 20, ' '),
+         false,
+         {}},
+        {"a folder", "folder.dsh", "", false, {}},
+        {"a missing file", "missing.dsh", "", false, {}},
+        {"unknown classes, huge and negative sizes",
+         "odd.dsh",
+         "<log_layout version=\"1.0\"><tab_view caption=\"X\" param_view_class=\"CEmbeddedChartView\"/>"
+         "<tab_view caption=\"Odd\" param_view_class=\"CParamGaugeView\"><param_tab_view><param_view "
+         "zoom_level=\"-5\" gauge_size_x=\"2147483647\" gauge_size_y=\"-1\" gauges_per_row=\"-3\"><gauge "
+         "class=\"QWidget\"><gauge_view/></gauge><gauge class=\"CEmbeddedChartView\"><gauge_view/></gauge>"
+         "</param_view></param_tab_view></tab_view></log_layout>",
+         true,
+         {"Odd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.text.empty() || c.name == "empty.dsh")
+            Write(c.name, c.text);
+        BuildDashboard();
+        EXPECT_EQ(m_document.OpenLayoutFile(QString::fromStdString(m_folder + c.name)), c.restored);
+        EXPECT_EQ(Tabs(), c.tabs);
+        EXPECT_EQ(m_view.GetTabCount(), c.tabs.size() + 1) << "the Info tab stays";
+        m_view.RemoveParamTabs();
+    }
+}
+
+TEST_F(DashboardFilesTest, AFailedWriteIsReportedAndKeepsThePreviousFile)
+{
+    BuildDashboard();
+    Write("Track.dsh", "the previous dashboard");
+    m_box.FillList();
+    m_box.SelectDashboard(QStringLiteral("Track"));
+    {
+        const ScopedFileSizeLimit fullDisk(200);
+        ASSERT_TRUE(fullDisk.IsSet());
+        m_document.OnCommand(ID_DASHBOARD_SAVE);
+    }
+    ASSERT_EQ(m_prompts.messages.size(), 1) << "the user is told";
+    EXPECT_TRUE(m_prompts.messages[0].startsWith(QStringLiteral("The dashboard could not be saved.")));
+    EXPECT_EQ(ReadFileBytes(m_folder + "Track.dsh"), "the previous dashboard");
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<std::string>{"Track.dsh"})) << "no part of the new one is left";
+
+    // A dashboards folder that vanished, or a file in its place: reported or skipped, no crash.
+    fs::remove_all(m_folder);
+    Choose(QStringLiteral("Track"));
+    EXPECT_TRUE(Tabs().isEmpty());
+    fs::remove_all(m_folder);
+    std::ofstream(m_folder.substr(0, m_folder.size() - 1)) << "a file where the folder was";
+    m_box.FillList();
+    EXPECT_EQ(m_box.count(), 1);
+    m_prompts.fileAnswer = QString::fromStdString(m_folder + "New.dsh");
+    BuildDashboard();
+    m_document.OnCommand(ID_DASHBOARD_SAVE);
+    EXPECT_EQ(m_prompts.messages.size(), 2) << "the user is told";
+    m_box.SelectDashboard(QStringLiteral("Track"));
+    m_document.OnCommand(ID_DASHBOARD_DELETE);
+    EXPECT_TRUE(fs::is_regular_file(m_folder.substr(0, m_folder.size() - 1)));
+}
+
+TEST(DashboardFolder, AMadeFolderGetsTheShippedDashboardsWithoutWritingOverTheUsers)
+{
+    ScopedTempDir documents;
+    const ScopedEnv documentsEnv("XDG_DOCUMENTS_DIR", documents.Path());
+    ScopedTempDir shipped;
+    for (const char* name : {"Default_GM.dsh", "Default_Ford.dsh", "notes.txt"})
+        std::ofstream(shipped.Path() + "/" + name) << "shipped " << name;
+    CDashboardFolder::SetShippedFolder(shipped.Path());
+
+    const std::string folder = CDashboardFolder::Prepare();
+    EXPECT_EQ(FileNamesIn(folder), (std::vector<std::string>{"Default_Ford.dsh", "Default_GM.dsh"}));
+    // The user deletes one default and changes another: both stay as the user left them.
+    fs::remove(folder + "Default_Ford.dsh");
+    std::ofstream(folder + "Default_GM.dsh") << "the user's own";
+    EXPECT_EQ(CDashboardFolder::Prepare(), folder);
+    EXPECT_EQ(FileNamesIn(folder), (std::vector<std::string>{"Default_GM.dsh"}));
+    EXPECT_EQ(ReadFileBytes(folder + "Default_GM.dsh"), "the user's own");
+    EXPECT_EQ(CDashboardFolder::CopyMissing(shipped.Path(), folder), 1);
+    EXPECT_EQ(ReadFileBytes(folder + "Default_GM.dsh"), "the user's own");
+    CDashboardFolder::SetShippedFolder("");
+}
