@@ -32,8 +32,8 @@ inline bool WriteProcFile(const char* path, const std::string& text)
     return written;
 }
 
-// An unprivileged program becomes root of a user namespace of its own, in which it stays
-// itself: its own user and group map to themselves.
+// An unprivileged program gains the right to mount in a user namespace of its own, in which it
+// keeps its own user and group.
 inline bool EnterUserNamespace()
 {
     const uid_t uid = ::geteuid();
