@@ -325,6 +325,12 @@ int CToolCommand::Receive(CSlipComm& link)
 {
     m_code = kToolReceiveFailed;
     if (!link.IsOpen()) {
+        // The request has gone out: a line lost since then is a reply that never came. Only a
+        // link that was closed on purpose, which also stops the command, tells of itself.
+        if (!IsStopped(link)) {
+            g_EventLog.Error(VLOG_PLACE, "CToolCommand::Receive", "The line was lost before the reply.");
+            return -1;
+        }
         g_EventLog.Error(VLOG_PLACE, "CToolCommand::Receive", "Receive attempted with closed communicator.");
         m_code = kToolLinkClosed;
         return -1;

@@ -190,6 +190,78 @@ TEST(ToolCommand, ALineLostInTheAttemptEndsItWithItsOwnFailure)
     EXPECT_EQ(log.CountContaining("Transaction Retry"), 0u);
 }
 
+// A line lost after the request went out (the tuner unplugged as it took the request, before
+// the program began to wait for the reply): the command fails as a reception that brought
+// nothing, not as one attempted on a closed link, and is not retried.
+TEST(ToolCommand, ALineLostAfterTheRequestWentOutFailsItsReception)
+{
+    enum class LostAt { TheLastByteOut, TheAcknowledgement };
+    // What was already on its way still arrives.
+    struct LostAfterRequest : CLineDriver
+    {
+        LostAfterRequest(ByteLine& incoming, ByteLine& outgoing, LostAt when)
+            : CLineDriver(incoming, outgoing)
+            , lostAt(when)
+        {
+        }
+        int Write(const uint8_t* bytes, size_t n) override
+        {
+            const int written = CLineDriver::Write(bytes, n);
+            if (lostAt == LostAt::TheLastByteOut)
+                Close();
+            return written;
+        }
+        int ReadByte(uint8_t& byte, uint32_t timeoutMs) override
+        {
+            if (lostAt == LostAt::TheAcknowledgement)
+                Close();
+            return CLineDriver::ReadByte(byte, timeoutMs);
+        }
+        const LostAt lostAt;
+    };
+    struct Case
+    {
+        const char* what;
+        LostAt lostAt;
+        std::function<std::unique_ptr<CToolCommand>()> make;
+    };
+    const Case cases[] = {
+        {"a byte went out", LostAt::TheLastByteOut,
+         [] {
+             auto command = std::make_unique<CToolCommand>(uint8_t(0x5A));
+             command->ExpectByte();
+             return command;
+         }},
+        {"the tuner acknowledged an XML request", LostAt::TheAcknowledgement,
+         [] { return std::make_unique<CToolCommand>(std::string("<ravl_rpc seq='1'/>"), 1); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CapturedLog log;
+        ByteLine toTool;
+        ByteLine toProgram;
+        CSlipComm link(TestSecret(), std::make_unique<LostAfterRequest>(toProgram, toTool, test.lostAt));
+        ASSERT_EQ(link.Open(), 0);
+        // The tuner's framing takes an XML request and acknowledges it; a single byte it leaves.
+        LinkEnd tool(toTool, toProgram);
+        rslip_stream toolStream;
+        MessageSink request;
+        request.Attach(&toolStream);
+        std::future<int> taken;
+        if (test.lostAt == LostAt::TheAcknowledgement)
+            taken = std::async(std::launch::async, [&] { return rslip_rx(&toolStream, &tool.context); });
+        std::unique_ptr<CToolCommand> command = test.make();
+        command->SetRetries(2);
+        command->SetRetryPauseMs(1);
+        EXPECT_EQ(command->Execute(link), kToolReceiveFailed);
+        EXPECT_EQ(command->GetResultText(), "General error ocurred during data reception.");
+        EXPECT_EQ(log.CountContaining("Transaction Retry"), 0u);
+        if (taken.valid()) {
+            EXPECT_EQ(taken.get(), 0);
+        }
+    }
+}
+
 TEST(ToolCommand, OwnedStreamsAreDeletedWithTheCommand)
 {
     struct Counted : CMemoryInStream

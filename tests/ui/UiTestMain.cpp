@@ -1,3 +1,5 @@
+#include "PrivatePseudoTerminals.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    UsePrivatePseudoTerminals();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     testing::InitGoogleTest(&argc, argv);
