@@ -13,10 +13,12 @@
 #include <string>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pty.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,16 @@ inline bool MountOwnInstance()
     return false;
 }
 
+// In its user namespace the program holds every capability, also over its own files: a file
+// it made unreadable would read anyway. It needs them only to mount, so it gives them up.
+inline bool DropCapabilities()
+{
+    __user_cap_header_struct header = {};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capset, &header, none) == 0;
+}
+
 inline bool EnterNamespaces(bool privileged)
 {
     if (privileged)
@@ -108,7 +120,8 @@ inline void UsePrivatePseudoTerminals()
 {
     using namespace private_terminals;
     const bool privileged = ::geteuid() == 0;
-    if (ChildSucceeds(privileged) && EnterNamespaces(privileged) && MountOwnInstance())
+    if (ChildSucceeds(privileged) && EnterNamespaces(privileged) && MountOwnInstance() &&
+        (privileged || DropCapabilities()))
         return;
     std::fprintf(stderr, "Note: the pseudo-terminals of the emulated tuners are shared with other programs.\n");
 }

@@ -4,16 +4,54 @@
 #include "util/EventLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
+
+// Runs a step over and over on a thread of its own, at least once, until stopped. It is also
+// stopped when a failed assertion leaves the test early: a flag that the test would have
+// cleared further down would otherwise keep the thread spinning while the test waits for it.
+class RepeatingThread
+{
+public:
+    explicit RepeatingThread(std::function<void()> step)
+        : m_thread([this, step] {
+            do {
+                step();
+                ++m_runs;
+            } while (!m_stop);
+        })
+    {
+    }
+    ~RepeatingThread() { Stop(); }
+    RepeatingThread(const RepeatingThread&) = delete;
+    RepeatingThread& operator=(const RepeatingThread&) = delete;
+
+    bool HasRun() const { return m_runs > 0; }
+    // Ends the repetition and gives the number of steps run.
+    size_t Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_runs;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<size_t> m_runs{0};
+    std::thread m_thread;
+};
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScopedTempDir

@@ -194,15 +194,9 @@ TEST_F(CommThreadTest, ALostXmlToolIsSearchedForAndFoundAgain)
     StartThread(settings);
     ASSERT_TRUE(WaitReady());
     // The UI reads the analog inputs whenever it likes, also while a reconnection writes them.
-    std::atomic<bool> reading{true};
-    auto reader = std::async(std::launch::async, [&] {
-        size_t reads = 0;
-        while (reading) {
-            const CAnalogInputVector inputs = thread->GetAnalogInputs();
-            EXPECT_TRUE(inputs.empty() || inputs.size() == 2u);
-            ++reads;
-        }
-        return reads;
+    RepeatingThread reader([this] {
+        const CAnalogInputVector inputs = thread->GetAnalogInputs();
+        EXPECT_TRUE(inputs.empty() || inputs.size() == 2u);
     });
     first.HangUp();
     ASSERT_TRUE(WaitUntil([this] { return !thread->IsConnected(); }));
@@ -216,8 +210,7 @@ TEST_F(CommThreadTest, ALostXmlToolIsSearchedForAndFoundAgain)
     ASSERT_TRUE(WaitReady());
     EXPECT_EQ(CountOf(second.QueriesSeen(), "get_tool_info"), 1u);
     EXPECT_EQ(poster.Results(ID_COMM_TOOL_INFO_READY), 2u);
-    reading = false;
-    EXPECT_GT(reader.get(), 0u);
+    EXPECT_GT(reader.Stop(), 0u);
     EXPECT_EQ(thread->GetAnalogInputs().size(), 2u);
 }
 

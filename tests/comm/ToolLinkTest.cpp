@@ -488,24 +488,13 @@ TEST_F(WaitingCommandTest, AbortEndsItAtOnce)
 // The UI thread reads the link state and may close the link while a command waits.
 TEST_F(WaitingCommandTest, CloseFromAnotherThreadEndsIt)
 {
-    std::atomic<bool> reading{true};
-    std::atomic<bool> started{false};
-    auto stateReader = std::async(std::launch::async, [this, &reading, &started] {
-        int reads = 0;
-        do {
-            link->GetDriverState();
-            started = true;
-            ++reads;
-        } while (reading);
-        return reads;
-    });
+    RepeatingThread stateReader([this] { link->GetDriverState(); });
     // Close while the other thread is reading, not before it began.
-    while (!started)
+    while (!stateReader.HasRun())
         std::this_thread::yield();
     link->Close();
     ExpectEndedAtOneStep(Ended());
-    reading = false;
-    EXPECT_GT(stateReader.get(), 0);
+    EXPECT_GT(stateReader.Stop(), 0u);
     EXPECT_EQ(link->GetDriverState(), CDriver::LinkIdle);
     EXPECT_EQ(Request("get_status")->Execute(*link), kToolLinkClosed);
 }
