@@ -136,6 +136,9 @@ private:
     void UnselectPlot();
     void OnParamPropsChanged(const CParamAddressBase& address);
     void CollectParams(std::map<const CParamAddressBase*, uint8_t>& params) const;
+    // The chart properties dialog: the chart's colours, axes and legend, and its parameters'
+    // colours, which every view that shows those parameters takes.
+    void OnChartProperties();
     void ApplyChartProperties();
     void UpdateLegendVisibility();
     void UpdateColumns();

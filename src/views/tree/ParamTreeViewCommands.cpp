@@ -1,6 +1,7 @@
 // The tree's commands, its context menu and what the mouse and keys do on it.
 #include "views/tree/ParamTreeView.h"
 
+#include "dialogs/PidPropsDlg.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
 #include "views/PlaybackKeys.h"
@@ -152,10 +153,9 @@ bool CParamTreeView::OnCommand(int command)
     case ID_DESELECT_PID: DeselectParam(); return true;
     case ID_SELECT_CHILDREN: SelectChildren(); return true;
     case ID_DESELECT_CHILDREN: DeselectChildren(); return true;
-    // Embedded charts come with the dashboards, and parameter properties have no dialog yet:
-    // the commands are shown, disabled.
-    case ID_ADD_EMBEDDED_CHART:
-    case ID_PID_PROPERTIES: return true;
+    case ID_PID_PROPERTIES: EditSelectedParamProps(); return true;
+    // Embedded charts come with the dashboards: the command is shown, disabled.
+    case ID_ADD_EMBEDDED_CHART: return true;
     default: return false;
     }
 }
@@ -171,8 +171,8 @@ bool CParamTreeView::QueryCommand(int command, CCommandState& state) const
     case ID_DESELECT_PID: CheckParamState(nullptr, state); return true;
     case ID_SELECT_CHILDREN:
     case ID_DESELECT_CHILDREN: return true;
-    case ID_ADD_EMBEDDED_CHART:
-    case ID_PID_PROPERTIES: state.enabled = false; return true;
+    case ID_PID_PROPERTIES: return true;
+    case ID_ADD_EMBEDDED_CHART: state.enabled = false; return true;
     default: return false;
     }
 }
@@ -191,6 +191,14 @@ void CParamTreeView::DeselectParam()
     CParamTabView* tab = container->GetActiveTabView();
     if (tab && tab->RemoveParam(item->GetAddress()))
         RepaintItem(item);
+}
+
+void CParamTreeView::EditSelectedParamProps()
+{
+    const CParamTreeItem* item = GetSelectedChoosableItem();
+    CParamDescriptor* channel = item ? GetParamDescriptor(*item->GetAddress()) : nullptr;
+    if (CParamsView* container = GetParamsView(); channel && container)
+        EditPidProps(*channel, container, this);
 }
 
 void CParamTreeView::SelectChildren()
