@@ -12,6 +12,7 @@
 #include "dialogs/GaugeNumPropsPage.h"
 #include "dialogs/GaugePropsDlg.h"
 #include "dialogs/OnOffGroup.h"
+#include "dialogs/PidBoolPropsDlg.h"
 #include "dialogs/PidNameCell.h"
 #include "dialogs/PidNumPropsDlg.h"
 #include "dialogs/ThresholdGroup.h"
@@ -145,6 +146,38 @@ TEST_F(PropertyDialogsTest, APickedColourGivesTheThresholdsItsDarkerAndLighterSh
     EXPECT_EQ(color.GetPopup()->GetSwatch(96), nullptr);
     color.GetPopup()->GetSwatch(95)->click();
     EXPECT_EQ(color.GetColor(), DefaultColorPalette.GetColor(95));
+}
+
+TEST_F(PropertyDialogsTest, AnOnOffParameterKeepsOnlyTheTextsOfItsTickedOverrides)
+{
+    m_rpm->SetOffColor(MakeColorRef(9, 9, 9));
+    m_rpm->SetOffOverride(true);
+    m_rpm->SetOffText("Closed");
+    const COLORREF on = m_rpm->GetColor();
+    CPidBoolPropsDlg dialog;
+    dialog.Load(*m_rpm);
+    dialog.open();
+    COnOffGroup& states = *dialog.GetStates();
+    EXPECT_FALSE(states.GetOnText()->isEnabled());
+    EXPECT_TRUE(states.GetOffText()->isEnabled());
+    EXPECT_EQ(states.GetOffText()->text(), QStringLiteral("Closed"));
+
+    states.GetOnOverride()->click();
+    EXPECT_TRUE(states.GetOnText()->isEnabled());
+    EXPECT_EQ(dialog.focusWidget(), states.GetOnText());
+    states.GetOnText()->setText(QStringLiteral("Open"));
+    states.GetOffOverride()->click();
+    EXPECT_FALSE(states.GetOffText()->isEnabled());
+    states.GetSwapButton()->click();
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    dialog.Store(*m_rpm);
+    EXPECT_TRUE(m_rpm->GetOnOverride());
+    EXPECT_EQ(m_rpm->GetOnText(), "Open");
+    EXPECT_FALSE(m_rpm->GetOffOverride());
+    EXPECT_EQ(m_rpm->GetOffText(), "") << "an override that is off keeps no text";
+    EXPECT_EQ(m_rpm->GetColor(), MakeColorRef(9, 9, 9)) << "swapped";
+    EXPECT_EQ(m_rpm->GetOffColor(), on);
 }
 
 // Each row: the parameter's value type, and the page a digital gauge of it shows.
