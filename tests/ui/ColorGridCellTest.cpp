@@ -7,6 +7,7 @@
 #include "dialogs/SelInPlaceColorPicker.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 
@@ -157,6 +158,23 @@ TEST_F(ColorCellEditTest, ArrowsEndTheEditOnlyWithCtrl)
         QTest::keyClick(editor, Qt::Key_Escape);
         EXPECT_FALSE(Editing());
     }
+}
+
+TEST_F(ColorCellEditTest, LosingTheFocusWithTheDropDownClosedEndsTheEdit)
+{
+    QLineEdit elsewhere(&m_grid);
+    elsewhere.show();
+    QApplication::setActiveWindow(&m_grid);
+    CSelInPlaceColorPicker* editor = StartEdit();
+    ASSERT_NE(editor, nullptr);
+    editor->GetPopup()->Pick(kPicked);
+    ASSERT_FALSE(editor->IsPopupOpen());
+    ASSERT_TRUE(Editing());
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    elsewhere.setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(m_cell->GetColor(), kPicked);
 }
 
 TEST_F(ColorCellEditTest, TheCellIsPaintedInItsColour)
