@@ -74,6 +74,7 @@ CChartPropsDlg::CChartPropsDlg(QWidget* parent)
 
     m_grid->setHorizontalHeaderLabels({TableString(kPidHeader), TableString(kColorHeader)});
     m_grid->verticalHeader()->hide();
+    m_grid->setMinimumWidth(360);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -27,13 +27,9 @@ void CColorCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         g_EventLog.Assert(VLOG_PLACE, "CGridCellColorPicker::Draw");
         return;
     }
-    const QRect rect = option.rect.adjusted(0, 0, 2, 2);
     button->SetColor(cell->GetColor());
     button->SetDefaultColor(cell->GetDefaultColor());
-    button->resize(rect.size());
-    painter->save();
-    button->render(painter, rect.topLeft(), QRegion(), QWidget::DrawChildren);
-    painter->restore();
+    button->DrawFace(*painter, option.rect, cell->GetColor());
 }
 
 QSize CColorCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

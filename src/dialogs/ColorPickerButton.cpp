@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QStyleOptionToolButton>
-#include <QStylePainter>
 
 CColorPickerButton::CColorPickerButton(QWidget* parent) : QToolButton(parent)
 {
@@ -49,13 +48,21 @@ void CColorPickerButton::OnPopupClosed()
 // The button's face is its colour, inside the style's frame.
 void CColorPickerButton::paintEvent(QPaintEvent* /*event*/)
 {
-    QStylePainter painter(this);
+    QPainter painter(this);
+    DrawFace(painter, rect(), m_color);
+}
+
+void CColorPickerButton::DrawFace(QPainter& painter, const QRect& rect, COLORREF color) const
+{
     QStyleOptionToolButton option;
     initStyleOption(&option);
+    option.rect = rect;
     option.features &= ~QStyleOptionToolButton::HasMenu;
-    painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    const QRect swatch = rect().adjusted(5, 5, -5, -5);
+    style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+    const QRect swatch = rect.adjusted(5, 5, -5, -5);
+    painter.save();
     painter.setPen(isEnabled() ? Qt::black : Qt::gray);
-    painter.setBrush(QColor(RedOf(m_color), GreenOf(m_color), BlueOf(m_color)));
+    painter.setBrush(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    painter.restore();
 }

@@ -22,6 +22,10 @@ public:
     // Opens the drop-down under the button (made on first use).
     void OpenPopup();
     bool IsPopupOpen() const { return m_popupOpen; }
+
+    // Draws the button's face with a colour into a rectangle of another painter, as a grid's
+    // colour cells are drawn.
+    void DrawFace(QPainter& painter, const QRect& rect, COLORREF color) const;
     CColorPickerPopup* GetPopup() const { return m_popup; }
 
 signals:

@@ -177,12 +177,27 @@ TEST_F(ColorCellEditTest, LosingTheFocusWithTheDropDownClosedEndsTheEdit)
     EXPECT_EQ(m_cell->GetColor(), kPicked);
 }
 
-TEST_F(ColorCellEditTest, TheCellIsPaintedInItsColour)
+// Each colour cell shows its own colour in its own place.
+TEST(ColorCellDelegate, EachCellIsPaintedInItsColourWhereItStands)
 {
-    m_cell->SetColor(kPicked);
-    const QImage image = m_grid.viewport()->grab().toImage();
-    const QRect cell = m_grid.visualItemRect(m_cell);
-    EXPECT_EQ(image.pixelColor(cell.center()), QColor(200, 100, 50));
+    QTableWidget grid(2, 2);
+    grid.setItemDelegateForColumn(1, new CColorCellDelegate(&grid));
+    const COLORREF colors[] = {kOpening, kPicked};
+    for (int row = 0; row < 2; ++row) {
+        grid.setItem(row, 0, new QTableWidgetItem(QStringLiteral("name")));
+        auto* cell = new CGridCellColorPicker;
+        cell->SetColor(colors[row]);
+        grid.setItem(row, 1, cell);
+        cell->SetGrid(&grid);
+    }
+    grid.resize(300, 200);
+    grid.show();
+    const QImage image = grid.viewport()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        const QColor wanted(RedOf(colors[row]), GreenOf(colors[row]), BlueOf(colors[row]));
+        EXPECT_EQ(image.pixelColor(grid.visualItemRect(grid.item(row, 1)).center()), wanted) << row;
+        EXPECT_NE(image.pixelColor(grid.visualItemRect(grid.item(row, 0)).center()), wanted) << row;
+    }
 }
 
 } // namespace
