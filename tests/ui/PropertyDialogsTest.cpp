@@ -122,6 +122,22 @@ TEST_F(PropertyDialogsTest, ThresholdsAreTakenOrRefusedWithTheFocusOnTheEditAtFa
     }
 }
 
+// A threshold shown and taken again untouched is the same float, not one rounded to the digits
+// shown.
+TEST_F(PropertyDialogsTest, AThresholdLeftAloneComesBackUnchanged)
+{
+    for (const float value : {1234567.0f, 0.1f, -3.4e38f, 16777217.0f, 1.0e-7f}) {
+        m_rpm->ClearMinThreshold();
+        m_rpm->SetMaxThreshold(value);
+        CPidNumPropsDlg dialog;
+        dialog.Load(*m_rpm);
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << value;
+        dialog.Store(*m_rpm);
+        EXPECT_EQ(m_rpm->GetMaxThreshold(), value) << dialog.GetThresholds()->GetMaxEdit()->text().toStdString();
+    }
+}
+
 TEST_F(PropertyDialogsTest, APickedColourGivesTheThresholdsItsDarkerAndLighterShades)
 {
     CPidNumPropsDlg dialog;
