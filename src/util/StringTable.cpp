@@ -8,9 +8,14 @@ const std::map<unsigned, const char*>& StringTable()
 {
     static const std::map<unsigned, const char*> table = {
         {1, "Velmora Version 3.4.4.28"},
+        {3, "Color"},
+        {4, "Thermometer;Horizontal Slide;Vertical Slide;Horizontal Pointer Slide;Vertical Pointer Slide;Horizontal "
+            "Bar;Vertical Bar;"},
         {5, "Undefined error (0x%08lX)"},
+        {6, "Vertical Left Gauge;Vertical Right Gauge;Horizontal Top Gauge;Horizontal Bottom Gauge;Round Dial Gauge;"},
         {9, "Menu Bar"},
         {10, "File and Edit"},
+        {11, "Min threshold should not exceed max threshold"},
         {12, "Can't change PID selection during real-time playback"},
         {18, "Chart %d"},
         {19, "Name"},
@@ -18,6 +23,7 @@ const std::map<unsigned, const char*>& StringTable()
         {21, "Min"},
         {22, "Max"},
         {23, "Units"},
+        {24, "PID"},
         {27, "Connected"},
         {34, "Disconnected"},
         {35, "DMRs"},

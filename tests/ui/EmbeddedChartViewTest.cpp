@@ -182,7 +182,7 @@ TEST_F(EmbeddedChartViewTest, DeletingOneThatShowsTwoParametersReleasesBoth)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(EmbeddedChartViewTest, ItsContextMenuDeletesItAndKeepsThePropertiesDisabled)
+TEST_F(EmbeddedChartViewTest, ItsContextMenuOffersThePropertiesAndDeletesIt)
 {
     CEmbeddedChartView* chart = AddChart(kRpm);
     ASSERT_NE(chart, nullptr);
@@ -203,7 +203,7 @@ TEST_F(EmbeddedChartViewTest, ItsContextMenuDeletesItAndKeepsThePropertiesDisabl
     });
     chart->ShowContextMenu(chart->mapToGlobal(QPoint(10, 10)));
     EXPECT_EQ(entries.join('|'), QStringLiteral("Zoom-&In|Zoom-&Out|&Restore Default Zoom|&Track Zoom|Data &Cursor|"
-                                                "&Logarithmic Scale|&Normalized Scale||Chart &Properties...-|"
+                                                "&Logarithmic Scale|&Normalized Scale||Chart &Properties...|"
                                                 "&Delete Chart"));
     EXPECT_EQ(m_panel->GetGaugeCount(), 0);
     EXPECT_EQ(Uses(kRpm), 0);

@@ -311,7 +311,7 @@ TEST_F(ParamTreeViewTest, CommandsFollowTheSelectionAndThePlayState)
         {ID_ADD_ANALOG_GAUGE, true, true, true},   {ID_ADD_ANALOG_GAUGE, true, false, false},
         {ID_ADD_THERMOMETER, true, true, true},    {ID_ADD_DIGITAL_GAUGE, true, true, true},
         {ID_ADD_EMBEDDED_CHART, true, true, true}, {ID_ADD_EMBEDDED_CHART, true, false, false},
-        {ID_PID_PROPERTIES, true, true, false},    {ID_SELECT_CHILDREN, false, false, true},
+        {ID_PID_PROPERTIES, false, false, true},   {ID_SELECT_CHILDREN, false, false, true},
         {ID_DESELECT_CHILDREN, false, true, true},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "data/LogData.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
+#include "dialogs/ChartPropsDlg.h"
 #include "util/EventLog.h"
 #include "util/TickCount.h"
 #include "views/chart/ChartCurve.h"
@@ -14,6 +15,7 @@
 #include "views/chart/ChartWnd.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamsView.h"
 #include "xml/XmlAttributes.h"
 
 #include <qwt_plot_canvas.h>
@@ -199,6 +201,7 @@ bool CBaseChartView::OnCommand(int command)
     case ID_NORMALIZED_SCALE:
         SetYAxisMode(m_valueAxisMode == NormalisedAxis ? LinearAxis : NormalisedAxis);
         return true;
+    case ID_CHART_PROPERTIES: OnChartProperties(); return true;
     default: return false;
     }
 }
@@ -215,14 +218,14 @@ bool CBaseChartView::QueryCommand(int command, CCommandState& state) const
     case ID_TRACK_ZOOM: state.checked = cursorMode == CChartWnd::TrackZoomMode; break;
     case ID_LOGARITHMIC_SCALE: state.checked = m_valueAxisMode == LogarithmicAxis; break;
     case ID_NORMALIZED_SCALE: state.checked = m_valueAxisMode == NormalisedAxis; break;
+    case ID_CHART_PROPERTIES: return true;
     default: return false;
     }
     state.checkable = true;
     return true;
 }
 
-// The chart's context menu. Its commands run on this chart and show its check marks; the
-// chart-properties dialog is not offered yet.
+// The chart's context menu. Its commands run on this chart and show its check marks.
 void CBaseChartView::ShowContextMenu(const QPoint& globalPosition)
 {
     struct Entry
@@ -250,7 +253,8 @@ void CBaseChartView::ShowContextMenu(const QPoint& globalPosition)
         connect(action, &QAction::triggered, this, [this, command = entry.command] { OnCommand(command); });
     }
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Chart &Properties..."))->setEnabled(false);
+    connect(menu.addAction(QStringLiteral("Chart &Properties...")), &QAction::triggered, this,
+            [this] { OnCommand(ID_CHART_PROPERTIES); });
 
     AddOwnMenuEntries(menu);
     menu.exec(globalPosition);
@@ -455,6 +459,47 @@ void CBaseChartView::CollectParams(std::map<const CParamAddressBase*, uint8_t>& 
     params.clear();
     for (const auto& entry : m_params)
         params[entry.second.GetAddress()] = 0;
+}
+
+void CBaseChartView::OnChartProperties()
+{
+    IViewHost* host = GetDataDocument();
+    CChartPropsDlg dialog(this);
+    dialog.SetBackgroundColor(m_backgroundColor, kDefaultBackgroundColor);
+    dialog.SetTextColor(m_textColor, kDefaultTextColor);
+    dialog.SetGridColor(m_gridColor, kDefaultGridColor);
+    dialog.SetShowLegend(m_showLegend);
+    dialog.SetShowTime(m_showTime);
+    dialog.SetXAxisView(m_xAxisView);
+    dialog.SetYAxisView(m_yAxisView);
+    std::map<const CParamAddressBase*, uint8_t> collected;
+    CollectParams(collected);
+    std::vector<const CParamAddressBase*> params;
+    for (const auto& entry : collected)
+        params.push_back(entry.first);
+    if (host)
+        dialog.SetSelPids(params, host->GetLogData());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_backgroundColor = dialog.GetBackgroundColor();
+    m_textColor = dialog.GetTextColor();
+    m_gridColor = dialog.GetGridColor();
+    m_showLegend = dialog.GetShowLegend();
+    m_showTime = dialog.GetShowTime();
+    m_xAxisView = dialog.GetXAxisView();
+    m_yAxisView = dialog.GetYAxisView();
+    // A parameter's colour is its channel's, so every view that shows it takes the new one.
+    CParamsView* container = host ? GetParamsView() : nullptr;
+    if (container) {
+        for (const auto& [address, color] : dialog.GetPidColors()) {
+            if (CParamDescriptor* channel = GetParamDescriptor(*address)) {
+                channel->SetColor(color);
+                container->NotifyParamChanged(*address);
+            }
+        }
+    }
+    ApplyChartProperties();
+    SetLayoutModified(false);
 }
 
 void CBaseChartView::ApplyChartProperties()

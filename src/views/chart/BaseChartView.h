@@ -140,6 +140,9 @@ private:
     void SelectPlot(const CParamAddressBase* address);
     void UnselectPlot();
     void OnParamPropsChanged(const CParamAddressBase& address);
+    // The chart properties dialog: the chart's colours, axes and legend, and its parameters'
+    // colours, which every view that shows those parameters takes.
+    void OnChartProperties();
     void ApplyChartProperties();
     void UpdateLegendVisibility();
     void UpdateColumns();

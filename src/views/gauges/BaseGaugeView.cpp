@@ -3,6 +3,7 @@
 #include "data/LogData.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
+#include "dialogs/GaugePropsDlg.h"
 #include "util/EventLog.h"
 #include "util/TextHelpers.h"
 #include "views/gauges/GaugePointerColours.h"
@@ -213,8 +214,7 @@ bool CBaseGaugeView::OnCommand(int command)
         if (CParamViewBase* panel = GetPanel())
             panel->HandleViewMessage(ViewMsg::DeleteGauge{this});
         return true;
-    // The gauge properties come with the property dialogs.
-    case ID_GAUGE_PROPERTIES: return true;
+    case ID_GAUGE_PROPERTIES: OnGaugeProperties(); return true;
     default: return false;
     }
 }
@@ -224,8 +224,32 @@ bool CBaseGaugeView::QueryCommand(int command, CCommandState& state) const
     state = CCommandState();
     switch (command) {
     case ID_DELETE_GAUGE: return true;
-    case ID_GAUGE_PROPERTIES: state.enabled = false; return true;
+    case ID_GAUGE_PROPERTIES: return true;
     default: return false;
+    }
+}
+
+// A gauge of another kind takes this one's place in its panel, which lets this one go once the
+// command has returned.
+void CBaseGaugeView::OnGaugeProperties()
+{
+    CParamDescriptor* channel = GetDescriptor();
+    CParamsView* container = GetParamsView();
+    if (!channel || !container || !GetDataDocument())
+        return;
+    CGaugePropsDlg dialog(this);
+    GaugePropsData& data = dialog.Data();
+    data.gaugeClass = metaObject();
+    data.style = GetStyle();
+    data.fill = GetFill();
+    if (!dialog.EditDescriptor(*channel, container))
+        return;
+    SetLayoutModified(false);
+    if (data.gaugeClass == metaObject()) {
+        SetStyle(data.style, data.fill);
+        UpdateValue();
+    } else if (CParamViewBase* panel = GetPanel()) {
+        panel->HandleViewMessage(ViewMsg::ReplaceGauge{{data.gaugeClass, this, data.style, data.fill}});
     }
 }
 

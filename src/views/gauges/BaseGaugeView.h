@@ -90,6 +90,8 @@ private:
     // The panel (the nearest enclosing parameter view) this gauge reports to.
     CParamViewBase* GetPanel() const;
     void ResetDefaults();
+    // "Gauge Properties": the parameter's colours and texts, and the gauge's kind, style and fill.
+    void OnGaugeProperties();
 
     float m_lastValue = 0.0f;
     CParamInfo m_info;

@@ -3,6 +3,7 @@
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecord.h"
+#include "dialogs/PidPropsDlg.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
 #include "views/tabs/ParamTabView.h"
@@ -413,6 +414,14 @@ void CParamListView::DeselectSelectedParam()
         tabView->RemoveParam(address.get());
 }
 
+void CParamListView::EditSelectedParamProps()
+{
+    const CParamAddressBase* selected = GetSelectedParam();
+    CParamDescriptor* channel = selected ? GetParamDescriptor(*selected) : nullptr;
+    if (CParamsView* container = GetParamsView(); channel && container)
+        EditPidProps(*channel, container, this);
+}
+
 void CParamListView::keyPressEvent(QKeyEvent* event)
 {
     if (!OfferToPlaybackKeys(*event))
@@ -429,8 +438,8 @@ void CParamListView::contextMenuEvent(QContextMenuEvent* event)
     connect(menu.addAction(QStringLiteral("&Deselect PID")), &QAction::triggered, this,
             &CParamListView::DeselectSelectedParam);
     menu.addSeparator();
-    // The parameter's properties dialog comes with the property dialogs.
-    menu.addAction(QStringLiteral("&PID Properties..."))->setEnabled(false);
+    connect(menu.addAction(QStringLiteral("&PID Properties...")), &QAction::triggered, this,
+            &CParamListView::EditSelectedParamProps);
     menu.exec(event->globalPos());
     event->accept();
 }

@@ -51,6 +51,8 @@ public:
 
     // "Deselect PID": takes the selected row's parameter out of the tab, only while stopped.
     void DeselectSelectedParam();
+    // The properties dialog of the selected row's parameter, when the log has its channel.
+    void EditSelectedParamProps();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -265,12 +265,16 @@ int CParamsView::CollectTabParams(std::vector<const CParamAddressBase*>& params)
     return tabs;
 }
 
+// The log keeps the parameter's display properties, so the document is changed even when no
+// tab shows the parameter.
 void CParamsView::NotifyParamChanged(const CParamAddressBase& address)
 {
     for (int index = 0; index < m_tabs->count(); ++index) {
         if (CParamTabView* tabView = GetTabItemTabView(index))
             tabView->NotifyParamChanged(&address);
     }
+    if (IViewHost* host = GetHost())
+        host->SetLayoutModified(true, true);
 }
 
 void CParamsView::SelectParamInAllTabs(const CParamAddressBase* address)

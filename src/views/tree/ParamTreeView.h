@@ -96,6 +96,8 @@ private:
     CParamTreeItem* GetSelectedChoosableItem() const;
     void CheckParamState(const QMetaObject* viewClass, CCommandState& state) const;
     void DeselectParam();
+    // The properties dialog of the selected parameter, when the log has its channel.
+    void EditSelectedParamProps();
     void SelectChildren();
     void DeselectChildren();
     void ToggleChildren(QTreeWidgetItem* item, bool keepWhenHeld, bool noAddWhenMissing);

@@ -1,6 +1,7 @@
 // The tree's commands, its context menu and what the mouse and keys do on it.
 #include "views/tree/ParamTreeView.h"
 
+#include "dialogs/PidPropsDlg.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
 #include "views/PlaybackKeys.h"
@@ -155,8 +156,7 @@ bool CParamTreeView::OnCommand(int command)
     case ID_DESELECT_PID: DeselectParam(); return true;
     case ID_SELECT_CHILDREN: SelectChildren(); return true;
     case ID_DESELECT_CHILDREN: DeselectChildren(); return true;
-    // Parameter properties have no dialog yet: the command is shown, disabled.
-    case ID_PID_PROPERTIES: return true;
+    case ID_PID_PROPERTIES: EditSelectedParamProps(); return true;
     default: return false;
     }
 }
@@ -173,7 +173,7 @@ bool CParamTreeView::QueryCommand(int command, CCommandState& state) const
     case ID_DESELECT_PID: CheckParamState(nullptr, state); return true;
     case ID_SELECT_CHILDREN:
     case ID_DESELECT_CHILDREN: return true;
-    case ID_PID_PROPERTIES: state.enabled = false; return true;
+    case ID_PID_PROPERTIES: return true;
     default: return false;
     }
 }
@@ -192,6 +192,14 @@ void CParamTreeView::DeselectParam()
     CParamTabView* tab = container->GetActiveTabView();
     if (tab && tab->RemoveParam(item->GetAddress()))
         RepaintItem(item);
+}
+
+void CParamTreeView::EditSelectedParamProps()
+{
+    const CParamTreeItem* item = GetSelectedChoosableItem();
+    CParamDescriptor* channel = item ? GetParamDescriptor(*item->GetAddress()) : nullptr;
+    if (CParamsView* container = GetParamsView(); channel && container)
+        EditPidProps(*channel, container, this);
 }
 
 void CParamTreeView::SelectChildren()

@@ -1,0 +1,121 @@
+#include "dialogs/OnOffGroup.h"
+
+#include "data/ParamDescriptor.h"
+#include "dialogs/ColorPickerButton.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QGroupBox* StateGroup(const QString& title, CColorPickerButton* color, const QString& colorLabel, QCheckBox* check,
+                      QLineEdit* text, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(new QLabel(colorLabel, group), 0, 0);
+    layout->addWidget(color, 0, 1);
+    layout->addWidget(check, 1, 0, 1, 2);
+    layout->addWidget(text, 2, 0, 1, 2);
+    return group;
+}
+
+} // namespace
+
+OnOffValues OnOffValues::Of(const CParamDescriptor& descriptor)
+{
+    OnOffValues values;
+    values.onColor = descriptor.GetColor();
+    values.onDefaultColor = descriptor.GetDefaultColor();
+    values.offColor = descriptor.GetOffColor();
+    values.offDefaultColor = descriptor.GetDefaultOffColor();
+    values.onOverride = descriptor.GetOnOverride();
+    values.offOverride = descriptor.GetOffOverride();
+    values.onText = descriptor.GetOnText();
+    values.offText = descriptor.GetOffText();
+    return values;
+}
+
+void OnOffValues::StoreIn(CParamDescriptor& descriptor) const
+{
+    descriptor.SetColor(onColor);
+    descriptor.SetOffColor(offColor);
+    descriptor.SetOnOverride(onOverride);
+    descriptor.SetOffOverride(offOverride);
+    descriptor.SetOnText(onOverride ? onText : std::string());
+    descriptor.SetOffText(offOverride ? offText : std::string());
+}
+
+COnOffGroup::COnOffGroup(QWidget* parent)
+    : QWidget(parent)
+    , m_onColor(new CColorPickerButton(this))
+    , m_onOverride(new QCheckBox(tr("Override &ON Text"), this))
+    , m_onText(new QLineEdit(this))
+    , m_offColor(new CColorPickerButton(this))
+    , m_offOverride(new QCheckBox(tr("Override O&FF Text"), this))
+    , m_offText(new QLineEdit(this))
+    , m_swap(new QPushButton(QStringLiteral("\u21c4"), this))
+{
+    m_swap->setToolTip(tr("Swap the ON and OFF colors"));
+    m_onText->setEnabled(false);
+    m_offText->setEnabled(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(StateGroup(tr("ON"), m_onColor, tr("ON Color"), m_onOverride, m_onText, this));
+    layout->addWidget(m_swap);
+    layout->addWidget(StateGroup(tr("OFF"), m_offColor, tr("OFF Color"), m_offOverride, m_offText, this));
+    connect(m_onOverride, &QCheckBox::toggled, m_onText, &QLineEdit::setEnabled);
+    connect(m_offOverride, &QCheckBox::toggled, m_offText, &QLineEdit::setEnabled);
+    connect(m_onOverride, &QCheckBox::clicked, this, [this] { OnOverrideClicked(m_onOverride, m_onText); });
+    connect(m_offOverride, &QCheckBox::clicked, this, [this] { OnOverrideClicked(m_offOverride, m_offText); });
+    connect(m_swap, &QPushButton::clicked, this, &COnOffGroup::SwapColors);
+}
+
+void COnOffGroup::Load(const OnOffValues& values)
+{
+    m_onColor->SetColor(values.onColor);
+    m_onColor->SetDefaultColor(values.onDefaultColor);
+    m_offColor->SetColor(values.offColor);
+    m_offColor->SetDefaultColor(values.offDefaultColor);
+    m_onOverride->setChecked(values.onOverride);
+    m_offOverride->setChecked(values.offOverride);
+    m_onText->setText(QString::fromStdString(values.onText));
+    m_offText->setText(QString::fromStdString(values.offText));
+}
+
+void COnOffGroup::Store(OnOffValues& values) const
+{
+    values.onColor = m_onColor->GetColor();
+    values.offColor = m_offColor->GetColor();
+    values.onOverride = m_onOverride->isChecked();
+    values.offOverride = m_offOverride->isChecked();
+    values.onText = values.onOverride ? m_onText->text().toStdString() : std::string();
+    values.offText = values.offOverride ? m_offText->text().toStdString() : std::string();
+}
+
+void COnOffGroup::SetColorsEnabled(bool enabled)
+{
+    m_onColor->setEnabled(enabled);
+    m_offColor->setEnabled(enabled);
+    m_swap->setEnabled(enabled);
+}
+
+void COnOffGroup::OnOverrideClicked(QCheckBox* check, QLineEdit* edit)
+{
+    if (check->isChecked())
+        edit->setFocus(Qt::OtherFocusReason);
+    else
+        edit->clear();
+}
+
+void COnOffGroup::SwapColors()
+{
+    const COLORREF on = m_onColor->GetColor();
+    m_onColor->SetColor(m_offColor->GetColor());
+    m_offColor->SetColor(on);
+}
