@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 const QString CLayoutComboBox::kNewDashboard = QStringLiteral("<new dashboard>");
 const QString CLayoutComboBox::kExtension = QStringLiteral(".dsh");
 
@@ -23,8 +25,13 @@ void CLayoutComboBox::FillList()
     const QString folder = QString::fromStdString(CDashboardFolder::Prepare());
     const QStringList files =
         QDir(folder).entryList(QStringList{QStringLiteral("*") + kExtension}, QDir::Files, QDir::Unsorted);
+    QStringList names;
     for (const QString& file : files)
-        addItem(file.left(file.size() - kExtension.size()));
+        names << file.left(file.size() - kExtension.size());
+    // By name, capitals or not, whatever order the file system keeps the folder in.
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    addItems(names);
     SelectNewDashboard();
 }
 

@@ -198,14 +198,14 @@ TEST_F(MainFrameTest, TheDashboardListShowsTheSavedDashboards)
     EXPECT_EQ(box.GetSaveFileName(), QStringLiteral("user_dashboard.dsh"));
 
     const std::string folder = g_AppFolders.GetDataPath("", "dashboards");
-    for (const char* name : {"Track Day.dsh", "x.y.dsh", "notes.txt", "Boost Old.dsh", "Boost.dsh"})
+    for (const char* name : {"Track Day.dsh", "x.y.dsh", "notes.txt", "Boost Old.dsh", "apex.dsh", "Boost.dsh"})
         std::ofstream(folder + name) << "<dashboard/>";
     box.FillList();
     QStringList entries;
     for (int i = 0; i < box.count(); ++i)
         entries << box.itemText(i);
-    entries.sort();
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("<new dashboard>"), QStringLiteral("Boost"),
+    // Listed by name whatever order the folder keeps them in, capitals or not.
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("<new dashboard>"), QStringLiteral("apex"), QStringLiteral("Boost"),
                                     QStringLiteral("Boost Old"), QStringLiteral("Track Day"), QStringLiteral("x.y")}));
     EXPECT_TRUE(box.IsNewDashboard()) << "a fresh list selects the new dashboard";
 
