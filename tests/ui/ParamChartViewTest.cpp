@@ -14,11 +14,9 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
 #include <qwt_scale_engine.h>
-#include <qwt_scale_widget.h>
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -494,35 +492,4 @@ TEST_F(ParamChartViewTest, LinesRedrawInTheDisplayUnitsOfTheMoment)
     ASSERT_EQ(english.size(), 2u);
     EXPECT_FLOAT_EQ(static_cast<float>(english[0]), 104.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(english[1]), 122.0f);
-}
-
-// However narrow the chart (a chart among the gauges is a gauge's width), its time labels stand
-// side by side without overlapping; a wide chart keeps the zoom level's six steps.
-TEST_F(ParamChartViewTest, TimeLabelsNeverOverlapHoweverNarrowTheChart)
-{
-    AddChannel(kRpm, Series(600, 100, Ramp));
-    Plot(kRpm);
-    const struct
-    {
-        int viewWidth;
-        bool allSteps;
-    } cases[] = {{1400, true}, {420, false}, {300, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.viewWidth);
-        m_view.resize(c.viewWidth, 600);
-        for (int pass = 0; pass < 3; ++pass)
-            QCoreApplication::processEvents();
-        QwtPlot* plot = m_chart->GetChartWnd();
-        const QwtScaleDiv& axis = plot->axisScaleDiv(QwtPlot::xBottom);
-        int shown = 0;
-        for (double tick : axis.ticks(QwtScaleDiv::MajorTick))
-            shown += tick >= axis.lowerBound() && tick <= axis.upperBound() ? 1 : 0;
-        const QString label = m_chart->GetTimeScaleDraw().label(axis.upperBound()).text();
-        const int labelWidth = QFontMetrics(plot->axisWidget(QwtPlot::xBottom)->font()).horizontalAdvance(label);
-        EXPECT_LE(shown * labelWidth, plot->canvas()->width());
-        if (c.allSteps)
-            EXPECT_GE(shown, 6);
-        else
-            EXPECT_GE(shown, 1);
-    }
 }

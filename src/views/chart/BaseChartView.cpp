@@ -27,7 +27,6 @@
 #include <QEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <tinyxml.h>
@@ -549,8 +548,6 @@ void CBaseChartView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_chart->GetOverlay().updateOverlay();
-    // The canvas has its new width only once the plot lays itself out again.
-    QTimer::singleShot(0, this, [this] { SetTimeAxisRange(GetTimeAxisMin(), GetTimeAxisMax()); });
 }
 
 TiXmlElement* CBaseChartView::WriteAsXml()

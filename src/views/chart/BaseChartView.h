@@ -76,8 +76,6 @@ public:
     void OnGraphKeyDown(QKeyEvent& event);
     // The time axis shows [lo, hi] (days), with the ticks of the zoom level.
     void SetTimeAxisRange(double lo, double hi);
-    // How many time labels fit side by side on the time axis at its width.
-    double TimeLabelsThatFit(double hi) const;
 
     // The chart's state as its toolbar, legend and layout show it.
     CChartWnd* GetChartWnd() const { return m_chart; }

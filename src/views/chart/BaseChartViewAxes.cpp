@@ -11,9 +11,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_engine.h>
-#include <qwt_scale_widget.h>
 
-#include <QFontMetrics>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -24,8 +22,6 @@ namespace {
 
 // The most major ticks the time axis draws; a wider window shows every n-th step.
 const double kMaxMajorTicks = 60.0;
-// The room between two time labels, in pixels.
-const int kTimeLabelGap = 12;
 // The value axis keeps a tenth of the data's range free above and below.
 const float kValuePadding = 0.1f;
 // The chart length counts points in hundreds, and shrinks only by more than 200.
@@ -96,25 +92,11 @@ double CBaseChartView::SetTimeTicks(double last)
     return 6 * m_tickStep;
 }
 
-// As many time labels as the axis has room for side by side: a chart among the gauges is a
-// gauge's width, where the zoom level's six labels would overlap into an unreadable line.
-double CBaseChartView::TimeLabelsThatFit(double hi) const
-{
-    const int width = m_chart->canvas()->width();
-    const QwtScaleWidget* axis = m_chart->axisWidget(QwtPlot::xBottom);
-    if (width <= 0 || !axis)
-        return kMaxMajorTicks;
-    const int labelWidth =
-        QFontMetrics(axis->font()).horizontalAdvance(m_timeScaleDraw->label(hi).text()) + kTimeLabelGap;
-    return std::clamp(std::floor(double(width) / std::max(labelWidth, 1)), 1.0, kMaxMajorTicks);
-}
-
 void CBaseChartView::SetTimeAxisRange(double lo, double hi)
 {
     double step = m_tickStep > 0.0 ? m_tickStep : ZoomSpan(m_zoomLevel) / 6;
-    const double labels = TimeLabelsThatFit(hi);
-    if ((hi - lo) / step > labels)
-        step *= std::ceil((hi - lo) / step / labels);
+    if ((hi - lo) / step > kMaxMajorTicks)
+        step *= std::ceil((hi - lo) / step / kMaxMajorTicks);
     QList<double> ticks[QwtScaleDiv::NTickTypes];
     ticks[QwtScaleDiv::MajorTick] = TicksBetween(lo, hi, step);
     ticks[QwtScaleDiv::MinorTick] = TicksBetween(lo, hi, step / 5);
