@@ -11,6 +11,7 @@
 //
 // Memory is the process's resident set (VmRSS) and its peak (VmHWM after resetting it through
 // /proc/self/clear_refs) above the resident set before the log was made.
+#include "BenchChannels.h"
 #include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/ParamDescriptor.h"
@@ -84,23 +85,11 @@ public:
         std::mt19937 random(7);
         std::normal_distribution<double> noise(0.0, 300.0);
         for (int line = 0; line < kLines; ++line) {
-            const auto pid = static_cast<uint32_t>(100 + line);
-            m_source.AddScaling(line + 1, 1.0f, 10.0f, 0.0f, "units");
-            m_source.AddLink(line + 1, line + 1, 0);
-            m_records.push_back(MakeRecord(m_source, line + 1, pid));
-            m_records.back().SetSize(2);
-            CPidAddress address;
-            address.SetAddress64(pid);
-            address.SetPidRecord(&m_records.back());
-            CParamDescriptor* channel = m_document.GetLogData().FindOrAddParam(address);
-            for (int index = 0; index < samples; ++index) {
-                const double wave = 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-4) + noise(random);
-                CParamValue sample;
-                sample.SetRawValue(static_cast<uint16_t>(std::clamp(wave, 0.0, 65535.0)), 2);
-                sample.SetTime(static_cast<uint32_t>(index) * kSampleMs);
-                channel->AppendSample(sample);
-            }
-            channel->ComputeRange();
+            const CPidAddress address =
+                AddWaveChannel(m_document.GetLogData(), m_source, m_records, line, static_cast<uint32_t>(100 + line),
+                               10.0f, samples, kSampleMs, [&](int index) {
+                                   return 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-4) + noise(random);
+                               });
             m_tab->AddGauge(&address);
         }
         m_image = QImage(m_chart->GetChartWnd()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -239,23 +228,11 @@ public:
         m_panel = qobject_cast<CParamGaugeView*>(m_tab->GetParamView());
         std::vector<CPidAddress> addresses;
         for (int line = 0; line < kGaugeChannels; ++line) {
-            const auto pid = static_cast<uint32_t>(200 + line);
-            m_source.AddScaling(line + 1, 1.0f, 100.0f, 0.0f, "units");
-            m_source.AddLink(line + 1, line + 1, 0);
-            m_records.push_back(MakeRecord(m_source, line + 1, pid));
-            m_records.back().SetSize(2);
-            CPidAddress address;
-            address.SetAddress64(pid);
-            address.SetPidRecord(&m_records.back());
-            CParamDescriptor* channel = m_document.GetLogData().FindOrAddParam(address);
-            for (int index = 0; index < kGaugeSamples; ++index) {
-                const double wave = 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3);
-                CParamValue sample;
-                sample.SetRawValue(static_cast<uint16_t>(wave), 2);
-                sample.SetTime(static_cast<uint32_t>(index) * kSampleMs);
-                channel->AppendSample(sample);
-            }
-            channel->ComputeRange();
+            const CPidAddress address =
+                AddWaveChannel(m_document.GetLogData(), m_source, m_records, line, static_cast<uint32_t>(200 + line),
+                               100.0f, kGaugeSamples, kSampleMs,
+                               [line](int index) { return 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3); });
+            CParamDescriptor* channel = m_document.GetLogData().FindParam(address);
             if (line % 3 == 0) {
                 channel->SetMinThreshold(channel->GetDisplayMin() + 50.0f);
                 channel->SetMaxThreshold(channel->GetDisplayMax() - 50.0f);

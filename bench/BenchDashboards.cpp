@@ -4,6 +4,7 @@
 // its parameter in the tree and shows the log, and the window lays them out), and saving it
 // over the shown dashboard (the layout written through a temporary file and renamed).
 // Goal: the open within 300 ms.
+#include "BenchChannels.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "app/VelmoraDoc.h"
@@ -99,23 +100,10 @@ private:
     void MakeLog()
     {
         for (int line = 0; line < kChannels; ++line) {
-            const auto pid = static_cast<uint32_t>(200 + line);
-            m_source.AddScaling(line + 1, 1.0f, 100.0f, 0.0f, "units");
-            m_source.AddLink(line + 1, line + 1, 0);
-            m_records.push_back(MakeRecord(m_source, line + 1, pid));
-            m_records.back().SetSize(2);
+            const CPidAddress address = AddWaveChannel(
+                m_document.GetLogData(), m_source, m_records, line, static_cast<uint32_t>(200 + line), 100.0f, kSamples,
+                50, [line](int index) { return 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3); });
             m_records.back().SetDescription("Channel " + std::to_string(line));
-            CPidAddress address;
-            address.SetAddress64(pid);
-            address.SetPidRecord(&m_records.back());
-            CParamDescriptor* channel = m_document.GetLogData().FindOrAddParam(address);
-            for (int index = 0; index < kSamples; ++index) {
-                CParamValue sample;
-                sample.SetRawValue(static_cast<uint16_t>(30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3)), 2);
-                sample.SetTime(static_cast<uint32_t>(index) * 50);
-                channel->AppendSample(sample);
-            }
-            channel->ComputeRange();
             m_addresses.push_back(address);
         }
     }
