@@ -79,22 +79,29 @@ void CHttpTransfer::Cancel()
         curl_multi_wakeup(m_multi);
 }
 
+bool CHttpTransfer::Begin(Exchange& exchange, const std::string& url, const std::string& agent, const Sink& sink)
+{
+    exchange.easy.reset(curl_easy_init());
+    if (!exchange.easy)
+        return false;
+    curl_easy_setopt(exchange.easy.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(exchange.easy.get(), CURLOPT_USERAGENT, agent.c_str());
+    exchange.sink = &sink;
+    return true;
+}
+
 CHttpTransfer::Result CHttpTransfer::Post(const std::string& url, const std::string& agent, const std::string& body,
                                           const Sink& sink)
 {
     Exchange exchange;
-    exchange.easy.reset(curl_easy_init());
-    if (!exchange.easy)
+    if (!Begin(exchange, url, agent, sink))
         return Result{0, CURLE_OUT_OF_MEMORY, false, false, false};
     CURL* easy = exchange.easy.get();
     // A posted body would otherwise be announced as a form.
     std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Content-Type:"));
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-    exchange.sink = &sink;
     return Perform(exchange);
 }
 
@@ -102,14 +109,9 @@ CHttpTransfer::Result CHttpTransfer::Get(const std::string& url, const std::stri
                                          const Sink& sink)
 {
     Exchange exchange;
-    exchange.easy.reset(curl_easy_init());
-    if (!exchange.easy)
+    if (!Begin(exchange, url, agent, sink))
         return Result{0, CURLE_OUT_OF_MEMORY, false, false, false};
-    CURL* easy = exchange.easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    exchange.sink = &sink;
+    curl_easy_setopt(exchange.easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     return Perform(exchange);
 }
 

@@ -53,6 +53,8 @@ public:
 
 private:
     struct Exchange;
+    // The handle of an exchange with its address, user agent and receiver; false without one.
+    static bool Begin(Exchange& exchange, const std::string& url, const std::string& agent, const Sink& sink);
     Result Perform(Exchange& exchange);
     static size_t TakeBody(char* bytes, size_t size, size_t count, void* exchange);
 
