@@ -5,8 +5,6 @@
 
 #include <QDir>
 
-#include <algorithm>
-
 const QString CLayoutComboBox::kNewDashboard = QStringLiteral("<new dashboard>");
 const QString CLayoutComboBox::kExtension = QStringLiteral(".dsh");
 
@@ -29,8 +27,7 @@ void CLayoutComboBox::FillList()
     for (const QString& file : files)
         names << file.left(file.size() - kExtension.size());
     // By name, capitals or not, whatever order the file system keeps the folder in.
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    names.sort(Qt::CaseInsensitive);
     addItems(names);
     SelectNewDashboard();
 }
