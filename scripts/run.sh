@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh --program
 if [ $# -eq 0 ]; then
   set -- build/src/samples/Sample_Drive.log
 fi
