@@ -66,7 +66,7 @@ void CButtonView::UpdateValue()
 {
     m_valueText.clear();
     if (const CParamDescriptor* channel = GetDescriptor())
-        ShowSample(channel->GetLastIndex());
+        ShowSample(channel->GetCurrentIndex());
     UpdateLabels();
 }
 
