@@ -50,9 +50,13 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
             ShowProgress(progress.get(), 60);
             restored = m_paramsView && m_paramsView->ReadFromXml(dom.RootElement());
             m_dashboardLoaded = restored;
-            // The slider spans what the new tabs show of the log.
-            if (restored && HasLogData())
+            // The slider spans what the new tabs show of the log, and the new tabs show the
+            // values at the position the slider shows (a recording shows its newest ones).
+            if (restored && HasLogData()) {
                 UpdatePlaybackRange(nullptr, nullptr, false);
+                if (!IsCapturing())
+                    SetPlaybackPosition(GetPlaybackPosition(), true);
+            }
             ShowProgress(progress.get(), 100);
         } else {
             g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", error);

@@ -33,3 +33,12 @@ COLORREF ThirdColor(COLORREF color);
 // by 64 in each channel, a light one darker by 64, within 0 to 255. Gauges and their panel
 // take it of the theme's background.
 COLORREF ContrastColor(COLORREF color);
+
+// How far two colours stand apart in brightness: their relative luminances (sRGB), each plus
+// 0.05, the lighter over the darker. 1 for colours of equal brightness, 21 for black and white.
+double ContrastRatio(COLORREF a, COLORREF b);
+// The least contrast at which large text stays readable on its background.
+constexpr double kReadableContrast = 3.0;
+// The wanted colour when text in it can be read on the background (kReadableContrast or more),
+// else black or white, whichever stands out more: a parameter's colour can be anything.
+COLORREF ReadableOn(COLORREF wanted, COLORREF background);

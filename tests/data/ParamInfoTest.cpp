@@ -209,3 +209,30 @@ TEST(ColorPaletteTest, ContrastColourLightensDarkAndDarkensLightColours)
     for (const auto& c : cases)
         EXPECT_EQ(ContrastColor(c.color), c.contrast) << std::hex << c.color;
 }
+
+TEST(ColorPaletteTest, TextKeepsItsColourWhereItCanBeReadElseTakesBlackOrWhite)
+{
+    const COLORREF black = MakeColorRef(0, 0, 0);
+    const COLORREF white = MakeColorRef(255, 255, 255);
+    EXPECT_DOUBLE_EQ(ContrastRatio(black, white), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(white, black), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(MakeColorRef(64, 64, 64), MakeColorRef(64, 64, 64)), 1.0);
+    const struct
+    {
+        COLORREF wanted;
+        COLORREF background;
+        COLORREF shown;
+    } cases[] = {
+        {white, black, white},
+        {MakeColorRef(64, 64, 64), MakeColorRef(191, 191, 191), MakeColorRef(64, 64, 64)}, // readable: kept
+        {MakeColorRef(64, 64, 64), MakeColorRef(64, 64, 64), white}, // the same colour
+        {black, MakeColorRef(64, 64, 64), white}, // too dark on dark
+        {white, MakeColorRef(255, 255, 0), black}, // too light on light
+        {MakeColorRef(64, 64, 64), MakeColorRef(255, 0, 0), black}, // dark grey on red: too close
+        {MakeColorRef(191, 191, 191), MakeColorRef(191, 191, 191), black},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableOn(c.wanted, c.background), c.shown) << std::hex << c.wanted << " on " << c.background;
+        EXPECT_GE(ContrastRatio(ReadableOn(c.wanted, c.background), c.background), kReadableContrast);
+    }
+}

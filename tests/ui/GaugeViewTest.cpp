@@ -176,6 +176,50 @@ TEST_F(GaugeViewTest, EveryKindThemeAndFillPaintsOffscreen)
     }
 }
 
+// A parameter may have any colour, its background's and the theme's text colour too: the
+// digital gauge's name, value and range stay readable on whatever it paints them on.
+TEST_F(GaugeViewTest, ADigitalGaugesTextsStandOutInEveryThemeWhateverTheParametersColour)
+{
+    auto* digital = qobject_cast<CButtonView*>(Add(kRpm, &CButtonView::staticMetaObject));
+    ASSERT_NE(digital, nullptr);
+    digital->resize(240, 200);
+    m_document.SetPlaybackPosition(100, true);
+    const COLORREF colours[] = {
+        MakeColorRef(0, 0, 0),       MakeColorRef(64, 64, 64), MakeColorRef(128, 128, 128), MakeColorRef(191, 191, 191),
+        MakeColorRef(255, 255, 255), MakeColorRef(255, 0, 0),  MakeColorRef(0, 255, 0),     MakeColorRef(0, 0, 255),
+        MakeColorRef(255, 255, 0),   MakeColorRef(0, 0, 128),
+    };
+    const auto ref = [](const QColor& color) {
+        return MakeColorRef(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
+                            static_cast<uint8_t>(color.blue()));
+    };
+    for (int theme = 0; theme < kGaugeThemeCount; ++theme) {
+        for (COLORREF colour : colours) {
+            SCOPED_TRACE("theme " + std::to_string(theme) + " colour " + std::to_string(RedOf(colour)) + "," +
+                         std::to_string(GreenOf(colour)) + "," + std::to_string(BlueOf(colour)));
+            m_rpm->SetColor(colour);
+            m_document.ApplyGaugeTheme(theme);
+            const COLORREF background = digital->GetBackgroundColor();
+            EXPECT_GE(ContrastRatio(ref(digital->NameColor()), background), kReadableContrast) << "name and range";
+            EXPECT_GE(ContrastRatio(ref(digital->ValueLineColor(0)), background), kReadableContrast) << "value";
+            EXPECT_GE(ContrastRatio(ref(digital->ValueLineColor(1)), background), kReadableContrast) << "second line";
+
+            // On screen: the value's row holds pixels that stand out from the background.
+            const QImage image = digital->grab().toImage();
+            const DigitalGaugeLayout& layout = digital->GetLayout();
+            const QRect valueRow(layout.margin, 2 * layout.margin + layout.nameHeight, layout.rowWidth,
+                                 layout.lineHeight);
+            ASSERT_FALSE(valueRow.isEmpty());
+            EXPECT_EQ(ref(image.pixelColor(1, 1)), background);
+            double strongest = 1.0;
+            for (int y = valueRow.top(); y <= valueRow.bottom(); ++y)
+                for (int x = valueRow.left(); x <= valueRow.right(); ++x)
+                    strongest = std::max(strongest, ContrastRatio(ref(image.pixelColor(x, y)), background));
+            EXPECT_GE(strongest, kReadableContrast) << "the value drawn";
+        }
+    }
+}
+
 TEST_F(GaugeViewTest, ANewValueRepaintsTheNeedleButNotTheCachedFace)
 {
     auto* dialGauge = Control(Add(kRpm, &CKnobView::staticMetaObject));

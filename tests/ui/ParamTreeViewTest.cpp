@@ -438,3 +438,53 @@ TEST_F(ParamTreeViewTest, SelectParamSelectsTheItemOfTheAddressOrNothing)
     Tree().SelectParam(nullptr);
     EXPECT_EQ(Tree().GetSelectedParam(), nullptr);
 }
+
+// The letters are playback keys: typed in the tree they work the playback and never search the
+// tree for an item that begins with them, which would select it and frame its gauges.
+TEST_F(ParamTreeViewTest, PlaybackKeysTypedInTheTreeLeaveItsSelectionAlone)
+{
+    const std::pair<uint32_t, const char*> params[] = {{40, "Throttle"},  {41, "Speed"},    {42, "Fuel"},
+                                                       {43, "Wastegate"}, {44, "Pressure"}, {45, "Ratio"},
+                                                       {46, "Dwell"},     {47, "Coil"}};
+    for (const auto& [pid, name] : params) {
+        AddRecord(pid, name, "%");
+        AddChannel(pid, {{0, 1}, {100, 2}, {200, 3}});
+    }
+    Tree().UpdateParamsFromLogData();
+    m_document.OnAddChartTab();
+    ASSERT_TRUE(m_view.GetActiveTabView()->AddGauge(Address(41).get()));
+    m_document.UpdatePlaybackRange();
+    QTreeWidgetItem* throttle = Item("Throttle");
+    Tree().setCurrentItem(throttle);
+
+    const struct
+    {
+        Qt::Key key;
+        const char* what;
+        std::function<bool()> done;
+    } cases[] = {
+        {Qt::Key_F, "fast forward, stopped: to the end", [this] { return m_document.GetPlaybackPosition() == 200; }},
+        {Qt::Key_W, "rewind, stopped: to the start", [this] { return m_document.GetPlaybackPosition() == 0; }},
+        {Qt::Key_P, "play", [this] { return m_document.IsPlaying(); }},
+        {Qt::Key_P, "pause", [this] { return m_document.IsPlayPaused(); }},
+        {Qt::Key_S, "stop", [this] { return m_document.IsStopped(); }},
+        {Qt::Key_R, "record: without a tuner nothing starts", [this] { return m_document.IsStopped(); }},
+        {Qt::Key_C, "connect: the same", [this] { return m_document.IsStopped(); }},
+        {Qt::Key_D, "live data: the same", [this] { return m_document.IsStopped(); }},
+    };
+    for (const auto& c : cases) {
+        QTest::keyClick(&Tree(), c.key);
+        EXPECT_TRUE(c.done()) << c.what;
+        EXPECT_EQ(Tree().currentItem(), throttle) << c.what;
+        EXPECT_EQ(Tree().selectedItems(), QList<QTreeWidgetItem*>{throttle}) << c.what;
+    }
+
+    // The minus key steps back and leaves a group open; the keypad's minus closes it.
+    QTreeWidgetItem* group = throttle->parent();
+    Tree().setCurrentItem(group);
+    ASSERT_TRUE(group->isExpanded());
+    QTest::keyClick(&Tree(), Qt::Key_Minus);
+    EXPECT_TRUE(group->isExpanded());
+    QTest::keyClick(&Tree(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_FALSE(group->isExpanded());
+}

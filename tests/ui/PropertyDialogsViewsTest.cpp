@@ -43,23 +43,6 @@ const uint32_t kOtherSpeed = 40;
 const COLORREF kNewColor = MakeColorRef(1, 200, 3);
 const int kParameterColorsOnGray = 3;
 
-// Acts on the next modal dialog once it runs; a dialog of another class is rejected and fails
-// the test, so nothing waits for a user.
-template <class Dialog>
-void WhenModal(std::function<void(Dialog&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<Dialog*>(modal)) {
-            act(*dialog);
-            return;
-        }
-        ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " open";
-        if (auto* other = qobject_cast<QDialog*>(modal))
-            other->reject();
-    });
-}
-
 bool ShowsColor(QWidget& view, COLORREF color)
 {
     const QImage image = view.grab().toImage();

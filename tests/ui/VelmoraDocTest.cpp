@@ -2,6 +2,7 @@
 #include "EngineModel.h"
 #include "FakeDocumentPrompts.h"
 #include "LegacyLog.h"
+#include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
@@ -9,10 +10,12 @@
 #include "data/ParamAddressFactory.h"
 #include "data/PidRecordMgr.h"
 #include "dialogs/LogNotesDialog.h"
+#include "frame/LayoutComboBox.h"
 #include "frame/MainFramePrompts.h"
 #include "util/SecureFile.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
+#include "views/gauges/KnobView.h"
 #include "views/gauges/ParamGaugeView.h"
 #include "views/list/ParamListView.h"
 #include "views/pages/InfoPageState.h"
@@ -478,6 +481,92 @@ TEST_F(VelmoraDocTest, ALogWithoutItsDashboardPlaysButShowsTheFailurePage)
     EXPECT_TRUE(m_document->IsPlaying());
     m_document->OnStop();
     GetInfoPageState().Reset();
+}
+
+namespace {
+
+// The first element of the name with the attribute, anywhere below the node.
+const TiXmlElement* FindElementWith(const TiXmlNode& node, const std::string& name, const char* attribute)
+{
+    for (const TiXmlElement* child = node.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->ValueStr() == name && child->Attribute(attribute))
+            return child;
+        if (const TiXmlElement* found = FindElementWith(*child, name, attribute))
+            return found;
+    }
+    return nullptr;
+}
+
+// A gauge tab's part of the dashboard in the XML text: its zoom, gauge size, count to a row and
+// the gauges with their rectangles.
+std::string GaugePanelLayout(const std::string& text)
+{
+    CXmlDom dom;
+    const TiXmlElement* panel = dom.SetXml(text) ? FindElementWith(dom, "param_view", "design_mode") : nullptr;
+    return panel ? NodeToString(panel) : std::string();
+}
+
+std::string LogDocumentText(const std::string& path)
+{
+    CSecureFile file;
+    return file.LoadData(path) ? std::string(file.GetData(), static_cast<size_t>(file.GetSize())) : std::string();
+}
+
+} // namespace
+
+// The command line opens its log before the window is shown, when no tab has a size yet: a
+// gauge tab the user never looks at is saved as it was opened, by Save As and by the
+// dashboard's Save alike.
+TEST_F(VelmoraDocTest, AGaugeTabNeverShownIsSavedAsItWasOpened)
+{
+    // The dashboard as the user arranged it on screen, saved with the log.
+    RecordDrive();
+    m_view.resize(1000, 700);
+    m_view.show();
+    CParamTabView* gauges = m_view.AddViewTab(&CParamGaugeView::staticMetaObject, QStringLiteral("Gauge %d"));
+    ASSERT_NE(gauges, nullptr);
+    for (int index = 0; index < 6; ++index)
+        ASSERT_TRUE(gauges->AddGauge(m_document->GetLogData().GetChannel(index % 2)->GetAddress(),
+                                     &CKnobView::staticMetaObject));
+    const auto* panel = qobject_cast<CParamGaugeView*>(gauges->GetParamView());
+    ASSERT_GT(panel->GetGaugesPerRow(), 1);
+    m_document->OnAddChartTab();
+    ASSERT_TRUE(m_view.GetActiveTabView()->AddGauge(m_document->GetLogData().GetChannel(0)->GetAddress()));
+    m_prompts.fileAnswer = QString::fromStdString(Path("arranged.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    const std::string arranged = GaugePanelLayout(LogDocumentText(Path("arranged.log")));
+    ASSERT_NE(arranged.find("gauges_per_row=\"" + std::to_string(panel->GetGaugesPerRow()) + "\""), std::string::npos)
+        << arranged;
+
+    // Opened into a window not shown yet; the gauge tab is not the selected one.
+    FakeDocumentPrompts prompts;
+    QSettings settings(QString::fromStdString(Path("other.conf")), QSettings::IniFormat);
+    CParamsView view;
+    CParamTreeView tree;
+    tree.SetParamsView(&view);
+    CVelmoraDoc reopened(settings, prompts);
+    reopened.GetOptions().showNotesOnClose = false;
+    reopened.SetParamsView(&view);
+    reopened.SetParamTreeView(&tree);
+    ASSERT_TRUE(reopened.OpenDocumentFile(QString::fromStdString(Path("arranged.log"))));
+    prompts.fileAnswer = QString::fromStdString(Path("saved.log"));
+    ASSERT_TRUE(reopened.OnFileSaveAs());
+    EXPECT_EQ(GaugePanelLayout(LogDocumentText(Path("saved.log"))), arranged) << "File > Save As";
+
+    ScopedTempDir documents;
+    ScopedEnv documentsEnv("XDG_DOCUMENTS_DIR", documents.Path());
+    CLayoutComboBox box;
+    reopened.SetDashboardList(&box);
+    box.FillList();
+    const std::string dashboard = CDashboardFolder::Prepare() + "Arranged.dsh";
+    prompts.fileAnswer = QString::fromStdString(dashboard);
+    reopened.OnCommand(ID_DASHBOARD_SAVE);
+    std::ifstream file(dashboard);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(GaugePanelLayout(text), arranged) << "Dashboard Save";
+    reopened.SetDashboardList(nullptr);
+    reopened.SetParamTreeView(nullptr);
+    reopened.SetParamsView(nullptr);
 }
 
 TEST_F(VelmoraDocTest, LayoutChangesMarkTheDocumentAsTheOptionSays)

@@ -11,14 +11,18 @@
 #include "data/PidAddress.h"
 #include "views/tabs/ParamsView.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 
 #include <ostream>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,6 +66,23 @@ public:
     QStringList suggestions;
     QString fileAnswer;
 };
+
+// Acts on the next modal dialog once it runs; a dialog of another class is rejected and fails
+// the test, so nothing waits for a user.
+template <class Dialog>
+void WhenModal(std::function<void(Dialog&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<Dialog*>(modal)) {
+            act(*dialog);
+            return;
+        }
+        ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " open";
+        if (auto* other = qobject_cast<QDialog*>(modal))
+            other->reject();
+    });
+}
 
 const char* const kSelectionLocked = "Can't change PID selection during real-time playback";
 

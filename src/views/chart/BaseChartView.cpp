@@ -351,7 +351,10 @@ void CBaseChartView::OnAddParam(const CParamAddressBase& address)
     UpdateColumns();
 
     const int32_t count = host->IsStopped() ? channel->GetCount() : channel->GetLastIndex();
-    const double firstSampleTime = count > 0 ? MsToDays(channel->GetSample(0).GetTime()) : 0.0;
+    // A new chart's cursor stands at the document's position, where the other views show their
+    // values.
+    const int32_t current = channel->GetCurrentIndex();
+    const int32_t cursorMs = count > 0 && current >= 0 ? static_cast<int32_t>(channel->GetSampleTime(current)) : 0;
     if (count > 0)
         entry.SetRange(channel->GetDisplayMin(), channel->GetDisplayMax());
     entry.SetShownIndex(count);
@@ -364,7 +367,9 @@ void CBaseChartView::OnAddParam(const CParamAddressBase& address)
     SetYAxisMode(CurrentMode);
     if (firstParam) {
         m_cursorPlot = static_cast<int>(m_plots.size()) - 1;
-        PlaceCursor(firstSampleTime);
+        m_cursorTime = cursorMs;
+        EnsureTimeVisible(MsToDays(cursorMs), false);
+        PlaceCursor(MsToDays(cursorMs));
     }
     UpdateValueAnnotations();
     SetLayoutModified(false);

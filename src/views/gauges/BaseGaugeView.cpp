@@ -115,13 +115,15 @@ void CBaseGaugeView::ApplyAxisRange(CGaugeFace& face) const
     face.SetLabelFormat(QString::fromStdString(FormatSignificantMask(m_info.GetAutoMax())));
 }
 
-float CBaseGaugeView::ShowLastValue(CGaugeFace& face)
+float CBaseGaugeView::ShowCurrentValue(CGaugeFace& face)
 {
     const CParamDescriptor* channel = GetDescriptor();
     if (!channel)
         return 0.0f;
     m_info.SetShownIndex(channel->GetLastIndex());
-    const float value = channel->IsEmpty() ? 0.0f : static_cast<float>(channel->GetValue(channel->GetLastIndex()));
+    // Every view shows the values at the one position; a gauge redrawn for a new theme or new
+    // properties, or just made, must not jump to the end of the log.
+    const float value = static_cast<float>(channel->GetValue(channel->GetCurrentIndex()));
     SetRangeAndReport(value, channel->GetDisplayMin(), channel->GetDisplayMax());
     ApplyAxisRange(face);
     return value;

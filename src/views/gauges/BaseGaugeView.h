@@ -64,8 +64,9 @@ protected:
     bool ExtendRangeAndReport(float value, float minimum, float maximum);
     // The scale follows the gauge's rounded range (-2 to 1 without one).
     void ApplyAxisRange(CGaugeFace& face) const;
-    // The last sample's value, taking the channel's display range; 0 without a channel.
-    float ShowLastValue(CGaugeFace& face);
+    // The value at the document's position, taking the channel's display range; 0 without a
+    // channel. While the document records, each new sample is the current one.
+    float ShowCurrentValue(CGaugeFace& face);
     // The value pointer by the theme and fill mode, and the threshold zones of threshold fill;
     // then the value is shown again.
     void ApplyPointers(CGaugeFace& face);

@@ -66,7 +66,7 @@ void CButtonView::UpdateValue()
 {
     m_valueText.clear();
     if (const CParamDescriptor* channel = GetDescriptor())
-        ShowSample(channel->GetLastIndex());
+        ShowSample(channel->GetCurrentIndex());
     UpdateLabels();
 }
 
@@ -180,21 +180,28 @@ void CButtonView::wheelEvent(QWheelEvent* event)
         event->ignore();
 }
 
-QColor CButtonView::NameColor() const
+// The texts take the theme's colours, or the parameter's, but never one that would vanish into
+// the background: a parameter may be coloured like the background or like the theme's text.
+COLORREF CButtonView::NameColorRef() const
 {
     const CParamDescriptor* channel = GetDescriptor();
-    return CGaugeFace::ToColor(channel && IsThemeParamColorsOnDark() ? channel->GetColor() : GetThemeForeground());
+    const COLORREF wanted = channel && IsThemeParamColorsOnDark() ? channel->GetColor() : GetThemeForeground();
+    return ReadableOn(wanted, m_backgroundColor);
+}
+
+QColor CButtonView::NameColor() const
+{
+    return CGaugeFace::ToColor(NameColorRef());
 }
 
 QColor CButtonView::ValueLineColor(int line) const
 {
     if (GetGaugeTheme() == kGreenOnBlackTheme)
-        return CGaugeFace::ToColor(kGreenDigits);
-    const QColor name = NameColor();
+        return CGaugeFace::ToColor(ReadableOn(kGreenDigits, m_backgroundColor));
+    const COLORREF name = NameColorRef();
     if (line % 2 == 1)
-        return name;
-    return CGaugeFace::ToColor(ContrastColor(MakeColorRef(
-        static_cast<uint8_t>(name.red()), static_cast<uint8_t>(name.green()), static_cast<uint8_t>(name.blue()))));
+        return CGaugeFace::ToColor(name);
+    return CGaugeFace::ToColor(ReadableOn(ContrastColor(name), m_backgroundColor));
 }
 
 void CButtonView::paintEvent(QPaintEvent* event)

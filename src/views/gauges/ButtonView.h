@@ -35,7 +35,7 @@ public:
     const DigitalGaugeLayout& GetLayout() const { return m_layout; }
     QScrollBar* GetScrollBar() const { return m_scrollBar; }
     // The colour of value line i: green in "Green on Black", else alternating, a single value in
-    // the contrast of the name's colour.
+    // the contrast of the name's colour; each readable on the background.
     QColor ValueLineColor(int line) const;
     QColor NameColor() const;
 
@@ -48,6 +48,7 @@ protected:
 
 private:
     CPidRecord* GetRecord() const;
+    COLORREF NameColorRef() const;
     void ShowSample(int32_t index);
     void SetValueText(const QString& text);
     void UpdateLabels();

@@ -109,7 +109,7 @@ void CControlGaugeView::AssignParam(const CParamAddressBase* address)
 
 void CControlGaugeView::UpdateValue()
 {
-    const float value = ShowLastValue(m_face);
+    const float value = ShowCurrentValue(m_face);
     PushFace();
     SetControlValue(value);
 }

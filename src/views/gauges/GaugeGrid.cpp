@@ -78,6 +78,12 @@ CGaugeGrid::Layout CGaugeGrid::Compute(int clientWidth, int count) const
     return layout;
 }
 
+int CGaugeGrid::GetRowWidth(int count) const
+{
+    const int64_t width = int64_t(std::max(1, count)) * GetCellStep().width() + m_margin.width();
+    return static_cast<int>(std::min<int64_t>(width, kMaxPanelExtent));
+}
+
 void CGaugeGrid::SetGaugesPerRow(int count, int clientWidth)
 {
     if (count <= 0)

@@ -55,6 +55,8 @@ public:
     QSize GetCellStep() const { return GetGaugeSize() + m_margin; }
 
     Layout Compute(int clientWidth, int count) const;
+    // The client width that holds count cells to a row (at most the panel's extent).
+    int GetRowWidth(int count) const;
     // The zoom that puts count gauges in a row of the width; no count leaves it.
     void SetGaugesPerRow(int count, int clientWidth);
     // The cell of gauge index in panel coordinates.

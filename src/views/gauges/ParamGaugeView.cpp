@@ -145,7 +145,17 @@ void CParamGaugeView::SetGaugesPerRow(int count)
 
 int CParamGaugeView::GetGaugesPerRow() const
 {
-    return m_grid.Compute(viewport()->width(), GetGaugeCount()).perRow;
+    return m_grid.Compute(LayoutWidth(), GetGaugeCount()).perRow;
+}
+
+// A panel never shown has no width of its own yet (its window may not have been shown at all,
+// as when a log is opened from the command line): until it is shown, its gauges stand as its
+// layout placed them, and a save writes them back so.
+int CParamGaugeView::LayoutWidth() const
+{
+    if (m_pendingGaugesPerRow > 0 && !isVisible())
+        return m_grid.GetRowWidth(m_pendingGaugesPerRow);
+    return viewport()->width();
 }
 
 void CParamGaugeView::SetScrollSizes(QSize total)
@@ -206,7 +216,7 @@ void CParamGaugeView::LayoutGauges()
         SetScrollSizes(QSize(std::max(0, total.right() + 1), std::max(0, total.bottom() + 1)));
         return;
     }
-    const CGaugeGrid::Layout layout = m_grid.Compute(viewport()->width(), GetGaugeCount());
+    const CGaugeGrid::Layout layout = m_grid.Compute(LayoutWidth(), GetGaugeCount());
     SetScrollSizes(layout.total);
     for (int index = 0; index < GetGaugeCount(); ++index) {
         const QRect rect = m_grid.GetCellRect(index, layout.perRow).translated(-GetScrollPosition());

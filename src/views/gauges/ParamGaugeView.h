@@ -160,4 +160,7 @@ private:
     // A layout's count of gauges per row, waiting for the width the panel has once shown.
     int m_pendingGaugesPerRow = 0;
     void ApplyPendingGaugesPerRow();
+    // The width the gauges are laid out in: the viewport's, or, while the panel waits to be
+    // shown, one that holds the layout's count of gauges to a row.
+    int LayoutWidth() const;
 };

@@ -77,13 +77,15 @@ bool CParamGaugeView::ReadFromXml(const TiXmlElement* element)
             }
         }
         if (perRow > 0 && !m_grid.IsDesignMode()) {
-            // A panel not shown yet has no width of its own: the count waits for it. A shown
-            // one of a tab just made gets its width with the layouts still to be done.
-            if (isVisible())
+            // A panel not shown yet has no width of its own: the count waits for it, and the
+            // zoom and size stay as stored. A shown one of a tab just made gets its width with
+            // the layouts still to be done.
+            if (isVisible()) {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            else
+                SetGaugesPerRow(perRow);
+            } else {
                 m_pendingGaugesPerRow = perRow;
-            SetGaugesPerRow(perRow);
+            }
         }
         UpdateFrameMode();
         LayoutGauges();

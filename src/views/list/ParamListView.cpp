@@ -259,7 +259,8 @@ void CParamListView::AddRow(const CParamAddressBase& address)
     CPidRecord* record = channel ? channel->GetPidRecord() : nullptr;
     if (!record)
         return;
-    row->setText(ValueColumn, NumberText(channel->GetValue(0)));
+    // The value at the document's position, as the chart or gauges will report it.
+    row->setText(ValueColumn, NumberText(channel->GetValue(channel->GetCurrentIndex())));
     row->setText(UnitsColumn, ToText(record->GetDisplayUnits()));
     row->setText(MinColumn, NumberText(channel->GetDisplayMin()));
     row->setText(MaxColumn, NumberText(channel->GetDisplayMax()));

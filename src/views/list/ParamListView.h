@@ -36,8 +36,8 @@ public:
     int FindRow(const CParamAddressBase& address) const;
     // Selects and focuses the parameter's row; with none, nothing stays selected.
     void SelectRow(const CParamAddressBase* address);
-    // A row at the end: the name, and the first value, range and units when the parameter has
-    // a recorded channel with a record.
+    // A row at the end: the name, and the value at the document's position, the range and the
+    // units when the parameter has a recorded channel with a record.
     void AddRow(const CParamAddressBase& address);
     // What clicking a column's header does.
     void SortRows(int column, Qt::SortOrder order);

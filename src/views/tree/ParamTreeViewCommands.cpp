@@ -27,6 +27,21 @@ namespace {
 
 const unsigned kSelectAllQuestion = 59;
 
+// A key that types a character, other than the keypad's +, - and *, which open and close
+// groups as in any tree.
+bool TypesCharacter(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event.text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    const bool keypadGroupKey =
+        (event.modifiers() & Qt::KeypadModifier) &&
+        (event.key() == Qt::Key_Plus || event.key() == Qt::Key_Minus || event.key() == Qt::Key_Asterisk);
+    return !keypadGroupKey;
+}
+
 struct MenuEntry
 {
     int command; // 0 for a separator
@@ -276,6 +291,12 @@ void CParamTreeView::keyPressEvent(QKeyEvent* event)
         const CParamTreeItem* paramItem = CParamTreeItem::Of(item);
         if (paramItem && paramItem->CanBeShown())
             ToggleParam(item, false, false);
+        event->accept();
+        return;
+    }
+    // The letters and signs are the playback keys (R records, S stops, - steps back): typing
+    // them neither searches the tree for an item nor opens or closes a group.
+    if (TypesCharacter(*event)) {
         event->accept();
         return;
     }
