@@ -433,13 +433,14 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
 }
 
 // Every reader refuses a named pipe, a device or a folder without waiting on it; this look at
-// the file only lets the user know why the log does not open.
+// the file only lets the user know why such a log does not open. A missing or unreadable file
+// fails in the readers as before.
 bool CVelmoraDoc::IsRegularLogFile(const std::string& path, std::string& message)
 {
     const CRegularFile file(path);
-    if (!file.IsOpen())
+    if (file.IsOtherKind())
         message = file.GetError();
-    return file.IsOpen();
+    return !file.IsOtherKind();
 }
 
 std::unique_ptr<CTransferProgressDlg> CVelmoraDoc::MakeProgressDialog(const QString& caption) const

@@ -315,7 +315,8 @@ private:
     bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress);
     bool ParseLogDocument(const std::string& path, CLogDocumentReader& reader, CTransferProgressDlg* progress);
     bool ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress);
-    // False, with the reason as the message, when the path is no regular file that can be read.
+    // False, with the reason as the message, when the path names something other than a
+    // regular file.
     static bool IsRegularLogFile(const std::string& path, std::string& message);
     // The window of a long open or save; none without a dashboard container on screen.
     std::unique_ptr<CTransferProgressDlg> MakeProgressDialog(const QString& caption) const;

@@ -13,7 +13,8 @@ namespace {
 // Reads of a regular file never return short before its end; a large request goes in parts.
 const size_t kReadPart = size_t(1) << 20;
 
-int OpenDescriptor(const std::string& path, uint64_t& size)
+// Throws for anything but a regular file; otherKind tells a file of another kind.
+int OpenDescriptor(const std::string& path, uint64_t& size, bool& otherKind)
 {
     // O_NONBLOCK: the open of a named pipe does not wait for a writer. O_NOCTTY: a terminal
     // named by mistake does not become the program's controlling terminal.
@@ -30,6 +31,7 @@ int OpenDescriptor(const std::string& path, uint64_t& size)
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
+        otherKind = true;
         throw CFileException(CRegularFile::NotRegularText(path), path);
     }
     // Reads of the regular file wait as usual.
@@ -48,7 +50,7 @@ int OpenDescriptor(const std::string& path, uint64_t& size)
 CRegularFile::CRegularFile(const std::string& path) : m_path(path)
 {
     try {
-        m_fd = OpenDescriptor(path, m_size);
+        m_fd = OpenDescriptor(path, m_size, m_otherKind);
     } catch (const CFileException& failure) {
         m_error = failure.what();
     }
@@ -63,7 +65,8 @@ CRegularFile::~CRegularFile()
 int CRegularFile::OpenOrThrow(const std::string& path)
 {
     uint64_t size = 0;
-    return OpenDescriptor(path, size);
+    bool otherKind = false;
+    return OpenDescriptor(path, size, otherKind);
 }
 
 int CRegularFile::Release()

@@ -24,6 +24,8 @@ public:
     static int OpenOrThrow(const std::string& path);
 
     bool IsOpen() const { return m_fd >= 0; }
+    // The path names something, but no regular file: it was refused unopened or unread.
+    bool IsOtherKind() const { return m_otherKind; }
     const std::string& GetError() const { return m_error; }
     const std::string& GetPath() const { return m_path; }
     int GetDescriptor() const { return m_fd; }
@@ -46,4 +48,5 @@ private:
     std::string m_error;
     int m_fd = -1;
     uint64_t m_size = 0;
+    bool m_otherKind = false;
 };

@@ -186,21 +186,31 @@ int RunUntilExit(CVelmoraApp& app, const std::function<void()>& steps)
     return app.ExitInstance(loopResult);
 }
 
-// Works the program's questions on the way to a dialog: the first download question gets Yes
-// and the list of the tuner's logs its first entry.
-void AnswerDownloadQuestions()
+// Works the program's questions on the way to a dialog, each once: the first download question
+// gets Yes and the list of the tuner's logs its first entry.
+class DownloadQuestions
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        if (box->text() == QStringLiteral("Download a Log File for Playback?"))
+public:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_answered)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (box->text() != QStringLiteral("Download a Log File for Playback?"))
+                return;
+            m_answered = box;
             QMetaObject::invokeMethod(box->button(QMessageBox::Yes), &QAbstractButton::click, Qt::QueuedConnection);
-    } else if (auto* files = qobject_cast<CFileDownloadSel*>(modal)) {
-        if (files->GetList()->currentRow() < 0) {
-            files->GetList()->setCurrentRow(0);
+        } else if (auto* files = qobject_cast<CFileDownloadSel*>(modal)) {
+            m_answered = files;
+            files->GetList()->item(0)->setSelected(true);
             QMetaObject::invokeMethod(files, &QDialog::accept, Qt::QueuedConnection);
         }
     }
-}
+
+private:
+    QPointer<QWidget> m_answered;
+};
 
 } // namespace
 
@@ -270,6 +280,7 @@ TEST_F(RunningProgram, EndsCleanlyWithAnyOfItsDialogsOpen)
         app.GetDocument()->ApplyGaugeTheme(OtherTheme());
 
         bool seen = false;
+        DownloadQuestions questions;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             CMainFrame* window = app.GetMainFrame();
@@ -279,7 +290,7 @@ TEST_F(RunningProgram, EndsCleanlyWithAnyOfItsDialogsOpen)
                     QCoreApplication::quit();
                 return;
             }
-            AnswerDownloadQuestions();
+            questions.Answer();
             if (!c.isOpen(app))
                 return;
             seen = true;

@@ -90,6 +90,7 @@ TEST_F(RegularFileTest, OnlyRegularFilesOpenAndOthersAreRefusedAtOnce)
     for (const Case& c : cases) {
         CRegularFile file(c.path);
         EXPECT_EQ(file.IsOpen(), c.error.empty()) << c.what;
+        EXPECT_EQ(file.IsOtherKind(), c.error.find("is not a regular file") != std::string::npos) << c.what;
         EXPECT_EQ(file.GetError().rfind(c.error, 0), 0u) << c.what << ": " << file.GetError();
         std::string text;
         EXPECT_EQ(file.ReadAll(100, text), c.error.empty()) << c.what;
