@@ -1,5 +1,7 @@
 #include "comm/InstallerSignature.h"
 
+#include "util/RegularFile.h"
+
 // Before cms.h, which declares its PEM reader only after it.
 #include <openssl/pem.h>
 
@@ -9,8 +11,6 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
-
-#include "util/RegularFile.h"
 
 #include <memory>
 
@@ -170,7 +170,8 @@ bool CInstallerSignature::Verify(const std::string& filePath, const std::string&
     CRegularFile installer(filePath);
     OpenSslPtr<BIO> content(installer.IsOpen() ? BIO_new_fd(installer.GetDescriptor(), BIO_NOCLOSE) : nullptr);
     if (!content) {
-        error = Reason("The installer cannot be read: " + installer.GetError());
+        error = installer.IsOpen() ? Reason("The installer cannot be read")
+                                   : "The installer cannot be read: " + installer.GetError();
         return false;
     }
     BIO_set_callback_ex(content.get(), StopWhenCancelled);

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Reads of a regular file never return short before its end; a large request goes in parts.
+// A large request is read in parts.
 const size_t kReadPart = size_t(1) << 20;
 
 // Throws for anything but a regular file; otherKind tells a file of another kind.
@@ -67,13 +67,6 @@ int CRegularFile::OpenOrThrow(const std::string& path)
     uint64_t size = 0;
     bool otherKind = false;
     return OpenDescriptor(path, size, otherKind);
-}
-
-int CRegularFile::Release()
-{
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
 }
 
 std::string CRegularFile::NotRegularText(const std::string& path)

@@ -27,10 +27,8 @@ public:
     // The path names something, but no regular file: it was refused unopened or unread.
     bool IsOtherKind() const { return m_otherKind; }
     const std::string& GetError() const { return m_error; }
-    const std::string& GetPath() const { return m_path; }
+    // Open as long as the object lives.
     int GetDescriptor() const { return m_fd; }
-    // The descriptor passes to the caller, who closes it.
-    int Release();
     // The file's length when it was opened.
     uint64_t GetSize() const { return m_size; }
 
