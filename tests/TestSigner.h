@@ -1,6 +1,7 @@
 #pragma once
-// Certificate authorities and signers made afresh for a test with OpenSSL: a CA, code-signing
-// certificates it issues under any common name, and detached CMS signatures (DER) by them.
+// Certificate authorities and signers made afresh for a test with OpenSSL: a CA, certificates it
+// issues under any common name (for code signing, or for the uses a test names), and detached
+// CMS signatures (DER) by them.
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/evp.h>
@@ -31,16 +32,19 @@ public:
         PEM_write_bio_X509(file.get(), m_ca.get());
     }
 
-    // A detached signature of the content (DER) by a code-signing certificate of this CA
-    // whose subject CN is the signer's name.
-    std::string Sign(const std::string& content, const std::string& signerName) const
+    // A detached signature of the content (DER) by a certificate of this CA whose subject CN is
+    // the signer's name and whose extended key usage is the one given (as openssl's
+    // configuration writes it, "serverAuth" for a TLS server's); none leaves the extension out.
+    std::string Sign(const std::string& content, const std::string& signerName,
+                     const char* extendedKeyUsage = "codeSigning") const
     {
         const KeyPtr key = NewKey();
         const CertPtr certificate = NewCertificate(signerName, key.get());
         X509_set_issuer_name(certificate.get(), X509_get_subject_name(m_ca.get()));
         AddExtension(m_ca.get(), certificate.get(), NID_basic_constraints, "critical,CA:FALSE");
         AddExtension(m_ca.get(), certificate.get(), NID_key_usage, "critical,digitalSignature");
-        AddExtension(m_ca.get(), certificate.get(), NID_ext_key_usage, "codeSigning");
+        if (extendedKeyUsage)
+            AddExtension(m_ca.get(), certificate.get(), NID_ext_key_usage, extendedKeyUsage);
         X509_sign(certificate.get(), m_caKey.get(), EVP_sha256());
 
         std::unique_ptr<BIO, decltype(&BIO_free)> data(

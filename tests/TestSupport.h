@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Runs a step over and over on a thread of its own, at least once, until stopped. It is also
 // stopped when a failed assertion leaves the test early: a flag that the test would have
@@ -74,6 +78,43 @@ public:
 
 private:
     std::string m_path;
+};
+
+// A named pipe at a path, where a reader that opens it as a file would wait until something
+// writes to it. So that such a reader fails its test instead of hanging it, the pipe is opened
+// for writing and closed again whenever a reader holds it: the reader then sees an empty file.
+class ScopedFifo
+{
+public:
+    explicit ScopedFifo(std::string path) : m_path(std::move(path))
+    {
+        m_made = mkfifo(m_path.c_str(), 0600) == 0;
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~ScopedFifo()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::unlink(m_path.c_str());
+    }
+    ScopedFifo(const ScopedFifo&) = delete;
+    ScopedFifo& operator=(const ScopedFifo&) = delete;
+
+    bool IsMade() const { return m_made; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 // Sets (or, with unset, removes) an environment variable and restores it afterwards.

@@ -2,15 +2,10 @@
 
 #include "util/FileException.h"
 #include "util/OutputFile.h"
+#include "util/RegularFile.h"
 #include "xml/XmlDom.h"
 
 #include <tinyxml.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,27 +15,19 @@ const size_t kWriteBuffer = 64 * 1024;
 
 bool CDashboardFile::Load(const std::string& path, CXmlDom& dom, std::string& error)
 {
-    std::error_code code;
-    // A pipe or a device could block the reading or never end: only plain files are read.
-    if (!fs::is_regular_file(path, code)) {
-        error = path + " is not a dashboard file.";
+    // A pipe or a device could block the reading or never end: only regular files are read.
+    CRegularFile file(path);
+    if (!file.IsOpen()) {
+        error = file.GetError();
         return false;
     }
-    const uintmax_t size = fs::file_size(path, code);
-    if (code || size > kMaxBytes) {
+    if (file.GetSize() > kMaxBytes) {
         error = path + " is too large for a dashboard file.";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
     std::string text;
-    text.reserve(static_cast<size_t>(size));
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
+    if (!file.ReadAll(kMaxBytes, text)) {
         error = path + " could not be read.";
-        return false;
-    }
-    if (text.size() > kMaxBytes) {
-        error = path + " is too large for a dashboard file.";
         return false;
     }
     if (!Parse(text, dom, error)) {

@@ -20,6 +20,7 @@
 #include "live/LiveData_EcuBase.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
+#include "util/RegularFile.h"
 #include "util/SecureFile.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
@@ -397,7 +398,9 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         ShowOpeningPage();
         ShowProgress(progress.get(), 10);
         CBinaryLogFile probe;
-        if (probe.ReadHeader(file))
+        if (!IsRegularLogFile(file, message))
+            success = false;
+        else if (probe.ReadHeader(file))
             success = ReadBinaryLog(file, message, progress.get());
         else
             success = ReadLogDocument(file, message, progress.get());
@@ -427,6 +430,17 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         QTimer::singleShot(0, this, [this] { OnCommand(ID_SHOW_LOG_NOTES); });
     }
     return playable;
+}
+
+// Every reader refuses a named pipe, a device or a folder without waiting on it; this look at
+// the file only lets the user know why such a log does not open. A missing or unreadable file
+// fails in the readers as before.
+bool CVelmoraDoc::IsRegularLogFile(const std::string& path, std::string& message)
+{
+    const CRegularFile file(path);
+    if (file.IsOtherKind())
+        message = file.GetError();
+    return !file.IsOtherKind();
 }
 
 std::unique_ptr<CTransferProgressDlg> CVelmoraDoc::MakeProgressDialog(const QString& caption) const
@@ -472,7 +486,8 @@ void CVelmoraDoc::ShowOpenedPage(bool success, const std::string& message)
     } else {
         page.ShowInfoPage("CRITICAL_FAILURE.HTM", 5);
         page.SetInfoPageField("FAILURE1", "Log File Error");
-        page.SetInfoPageField("FAILURE2", message);
+        // A failure may name the file, whose name is no HTML.
+        page.SetInfoPageField("FAILURE2", EscapeHtml(message));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "xml/XmlDom.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -213,7 +214,7 @@ public:
     // The modeless "Communicating with tool..." window; showing one closes a previous one.
     void ShowWaitDialog();
     void CloseWaitDialog();
-    bool IsWaitDialogShown() const { return m_waitDialog != nullptr; }
+    bool IsWaitDialogShown() const { return !m_waitDialog.isNull(); }
     // A result the communications thread relayed without a text: the relay id's handler runs
     // (a stream's end stops the recording, for instance). No other command is reached this way.
     void OnCommRelay(int id);
@@ -314,6 +315,9 @@ private:
     bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress);
     bool ParseLogDocument(const std::string& path, CLogDocumentReader& reader, CTransferProgressDlg* progress);
     bool ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress);
+    // False, with the reason as the message, when the path names something other than a
+    // regular file.
+    static bool IsRegularLogFile(const std::string& path, std::string& message);
     // The window of a long open or save; none without a dashboard container on screen.
     std::unique_ptr<CTransferProgressDlg> MakeProgressDialog(const QString& caption) const;
     static void ShowProgress(CTransferProgressDlg* progress, int position);
@@ -401,7 +405,8 @@ private:
     int m_repliesReceived = 0;
     int m_repliesExpected = 0;
     int m_lastConnectionState = 0;
-    std::unique_ptr<CWaitDialog> m_waitDialog;
+    // The window owns the dialog and takes it along when it goes first, at exit.
+    QPointer<CWaitDialog> m_waitDialog;
     CXmlDom m_staticLayout;
     bool m_modified = false;
     bool m_dataModified = false;

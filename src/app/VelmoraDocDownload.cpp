@@ -8,6 +8,7 @@
 #include "comm/CommMessages.h"
 #include "comm/CommThread.h"
 #include "comm/FileInStream.h"
+#include "comm/InStream.h"
 #include "comm/LogDownloadReply.h"
 #include "comm/LogFileList.h"
 #include "comm/RpcCommand.h"
@@ -15,6 +16,7 @@
 #include "data/BinaryLogFile.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
+#include "util/RegularFile.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
 #include "views/pages/InfoPageState.h"
@@ -23,9 +25,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -45,12 +44,15 @@ CInfoPageState& Page()
     return GetInfoPageState();
 }
 
-std::string ReadWholeFile(const std::string& path)
+// The reply as the communications thread saved it, which it kept within the payload limit;
+// empty, with the reason in the event log, when it cannot be read.
+std::string ReadDownloadReply(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    CRegularFile file(path);
+    std::string text;
+    if (!file.IsOpen() || !file.ReadAll(static_cast<size_t>(kDefaultPayloadLimit), text))
+        g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnLogDownloadSuccess", file.GetError());
+    return text;
 }
 
 } // namespace
@@ -301,7 +303,7 @@ bool CVelmoraDoc::ReadDownloadedFile(std::string& message)
         probe.Close();
         success = ReadDownloadedLegacyLog(path, message);
     } else {
-        success = CLogDownloadReply::Read(ReadWholeFile(path), m_logData, &m_vehicleId, message);
+        success = CLogDownloadReply::Read(ReadDownloadReply(path), m_logData, &m_vehicleId, message);
     }
     if (!success)
         return false;

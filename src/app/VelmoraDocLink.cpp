@@ -349,12 +349,14 @@ void CVelmoraDoc::ShowWaitDialog()
     CloseWaitDialog();
     // Only a document on screen shows that it waits for the tool.
     if (m_paramsView)
-        m_waitDialog = std::make_unique<CWaitDialog>(m_paramsView->window());
+        m_waitDialog = new CWaitDialog(m_paramsView->window());
 }
 
 void CVelmoraDoc::CloseWaitDialog()
 {
-    m_waitDialog.reset();
+    // None is left when the window went first and took its dialog with it.
+    delete m_waitDialog.data();
+    m_waitDialog = nullptr;
 }
 
 void CVelmoraDoc::ActivateInfoTab()

@@ -18,6 +18,22 @@ const char* const kInstallQuestion = "Download complete. Install Now ?";
 // How long the owner waits at exit for a thread that was told to stop; it stops at once.
 const uint32_t kExitWaitMs = 20000;
 
+// Why an exchange that was not cancelled brought no body: the server's other answer, or the
+// transfer's own error; empty when it did.
+std::string TransferFailure(const CHttpTransfer::Result& result)
+{
+    if (result.status != 0 && result.status != 200) {
+        std::string text = FormatLogText("the server answered with HTTP status %ld", result.status);
+        if (result.status >= 300 && result.status < 400)
+            text += ", a redirection, which is not followed";
+        return text;
+    }
+    if (result.error != 0)
+        return FormatLogText("HTTP Download error: %d, %s", result.error,
+                             CHttpTransfer::ErrorText(result.error).c_str());
+    return std::string();
+}
+
 } // namespace
 
 const char* const CHTTPConnectThread::kProgramName = "Velmora";
@@ -155,13 +171,16 @@ uint64_t CHTTPConnectThread::DownLoadNewVersion(CInstallerFolder& folder)
             return true;
         });
     bool whole = !result.cancelled && result.status == 200 && result.error == 0 && !result.stoppedBySink;
+    const std::string failure = TransferFailure(result);
     if (result.overLimit || tooLarge)
         g_EventLog.Error(VLOG_PLACE, method,
                          FormatLogText("The installer is larger than %" PRIu64 " bytes; it is not kept.", limit));
     else if (unwritten)
         g_EventLog.Error(VLOG_PLACE, method, "The installer cannot be written to " + folder.GetFilePath());
-    else if (result.error != 0 && (result.status == 0 || result.status == 200) && !result.cancelled)
-        g_EventLog.Error(VLOG_PLACE, method, FormatLogText("HTTP Download error: %d", result.error));
+    else if (!result.cancelled && !failure.empty())
+        g_EventLog.Error(VLOG_PLACE, method, "The installer cannot be downloaded: " + failure + ".");
+    else if (whole && total == 0)
+        g_EventLog.Error(VLOG_PLACE, method, "The installer arrived empty.");
     if (!folder.Finish(error)) {
         g_EventLog.Error(VLOG_PLACE, method, error);
         whole = false;
@@ -170,7 +189,7 @@ uint64_t CHTTPConnectThread::DownLoadNewVersion(CInstallerFolder& folder)
     return whole ? total : 0;
 }
 
-bool CHTTPConnectThread::FetchSignature(std::string& signature)
+bool CHTTPConnectThread::FetchSignature(std::string& signature, std::string& failure)
 {
     const CHttpTransfer::Result result =
         m_transfer.Get(m_offer.installerUrl + ".p7s", kDownloadAgent, CInstallerSignature::kMaxBytes,
@@ -180,23 +199,30 @@ bool CHTTPConnectThread::FetchSignature(std::string& signature)
                            signature.append(bytes, n);
                            return true;
                        });
-    return !result.cancelled && result.status == 200 && result.error == 0 && !result.stoppedBySink &&
-           !signature.empty();
+    failure = TransferFailure(result);
+    if (result.stoppedBySink)
+        failure = FormatLogText("it is larger than %zu bytes", CInstallerSignature::kMaxBytes);
+    else if (failure.empty() && signature.empty())
+        failure = "it arrived empty";
+    return !result.cancelled && failure.empty();
 }
 
 bool CHTTPConnectThread::VerifyInstaller(const CInstallerFolder& folder)
 {
     const char* const method = "CHTTPConnectThread::VerifyInstaller";
     std::string signature;
-    if (!FetchSignature(signature)) {
+    std::string error;
+    if (!FetchSignature(signature, error)) {
         if (!IsCancelled())
-            g_EventLog.Error(VLOG_PLACE, method, "The installer's signature cannot be fetched; it is not offered.");
+            g_EventLog.Error(VLOG_PLACE, method,
+                             "The installer's signature cannot be fetched (" + error + "); it is not offered.");
         return false;
     }
-    std::string error;
     if (!CInstallerSignature::Verify(folder.GetFilePath(), signature, m_settings.caFile, m_settings.expectedSigner,
-                                     error)) {
-        g_EventLog.Error(VLOG_PLACE, method, error + " The installer is not offered.");
+                                     error, [this] { return IsCancelled(); })) {
+        // An exit during the check is no failure of the installer.
+        if (!IsCancelled())
+            g_EventLog.Error(VLOG_PLACE, method, error + " The installer is not offered.");
         return false;
     }
     g_EventLog.Info(VLOG_PLACE, method, "The installer's signature verifies.");

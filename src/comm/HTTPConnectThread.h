@@ -61,7 +61,8 @@ private:
     // The installer's size in bytes; 0 when it did not arrive whole.
     uint64_t DownLoadNewVersion(CInstallerFolder& folder);
     bool VerifyInstaller(const CInstallerFolder& folder);
-    bool FetchSignature(std::string& signature);
+    // False, with the reason in failure (none when cancelled), when no signature arrived.
+    bool FetchSignature(std::string& signature, std::string& failure);
     void Install(CInstallerFolder& folder);
     bool IsCancelled() const { return m_transfer.IsCancelled(); }
 

@@ -71,6 +71,11 @@ bool CHttpTransfer::IsWebUrl(const std::string& url)
     return rest && *rest && *rest != '/';
 }
 
+std::string CHttpTransfer::ErrorText(int error)
+{
+    return curl_easy_strerror(static_cast<CURLcode>(error));
+}
+
 void CHttpTransfer::Cancel()
 {
     m_cancelled = true;

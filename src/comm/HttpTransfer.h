@@ -48,6 +48,9 @@ public:
     void Cancel();
     bool IsCancelled() const { return m_cancelled; }
 
+    // libcurl's text for one of its codes (Result::error).
+    static std::string ErrorText(int error);
+
     // An absolute http or https URL of printable ASCII without blanks: the only kind fetched.
     static bool IsWebUrl(const std::string& url);
 

@@ -1,5 +1,7 @@
 #include "comm/InstallerSignature.h"
 
+#include "util/RegularFile.h"
+
 // Before cms.h, which declares its PEM reader only after it.
 #include <openssl/pem.h>
 
@@ -8,6 +10,7 @@
 #include <openssl/err.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <memory>
 
@@ -18,6 +21,7 @@ struct OpenSslDeleter
     void operator()(BIO* bio) const { BIO_free(bio); }
     void operator()(CMS_ContentInfo* cms) const { CMS_ContentInfo_free(cms); }
     void operator()(X509_STORE* store) const { X509_STORE_free(store); }
+    void operator()(STACK_OF(X509_INFO) * items) const { sk_X509_INFO_pop_free(items, X509_INFO_free); }
 };
 
 template <typename T>
@@ -65,14 +69,29 @@ bool CommonName(X509* certificate, std::string& name)
     return true;
 }
 
+// Only a certificate that names code signing among its extended key usages signs installers:
+// one made for a TLS server or for mail does not, and neither does one without the extension,
+// which would allow any use, or one that allows any use only through anyExtendedKeyUsage.
+bool IsMadeForCodeSigning(X509* certificate)
+{
+    return (X509_get_extension_flags(certificate) & EXFLAG_XKUSAGE) != 0 &&
+           (X509_get_extended_key_usage(certificate) & XKU_CODE_SIGN) != 0;
+}
+
 bool EverySignerIs(CMS_ContentInfo* cms, const std::string& expectedSigner, std::string& error)
 {
     STACK_OF(X509)* signers = CMS_get0_signers(cms);
     const int count = signers ? sk_X509_num(signers) : 0;
     for (int i = 0; i < count; ++i) {
+        X509* signer = sk_X509_value(signers, i);
         std::string name;
-        if (!CommonName(sk_X509_value(signers, i), name) || name != expectedSigner) {
+        if (!CommonName(signer, name) || name != expectedSigner) {
             error = "The installer is signed by \"" + name + "\", not by \"" + expectedSigner + "\".";
+            sk_X509_free(signers);
+            return false;
+        }
+        if (!IsMadeForCodeSigning(signer)) {
+            error = "The certificate of \"" + name + "\" that signed the installer is not made for code signing.";
             sk_X509_free(signers);
             return false;
         }
@@ -83,10 +102,50 @@ bool EverySignerIs(CMS_ContentInfo* cms, const std::string& expectedSigner, std:
     return count > 0;
 }
 
+// The certificates (and revocation lists) of the PEM file, read only when it is a regular file
+// of at most kMaxCaFileBytes: a named pipe in its place would hold the check until something
+// writes to it.
+bool LoadAuthority(X509_STORE* store, const std::string& caFile, std::string& error)
+{
+    CRegularFile file(caFile);
+    std::string text;
+    if (!file.IsOpen() || !file.ReadAll(CInstallerSignature::kMaxCaFileBytes, text)) {
+        error = "The certificate authority cannot be read: " + file.GetError();
+        return false;
+    }
+    OpenSslPtr<BIO> pem(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
+    OpenSslPtr<STACK_OF(X509_INFO)> items(pem ? PEM_X509_INFO_read_bio(pem.get(), nullptr, nullptr, nullptr) : nullptr);
+    int added = 0;
+    for (int i = 0; items && i < sk_X509_INFO_num(items.get()); ++i) {
+        const X509_INFO* item = sk_X509_INFO_value(items.get(), i);
+        if (item->x509 && X509_STORE_add_cert(store, item->x509) == 1)
+            ++added;
+        if (item->crl)
+            X509_STORE_add_crl(store, item->crl);
+    }
+    if (added == 0) {
+        error = Reason("The certificate authority " + caFile + " cannot be read");
+        return false;
+    }
+    ERR_clear_error();
+    return true;
+}
+
+// Every read of the installer first asks whether the check was cancelled; a cancelled one
+// fails the read, and with it the verification.
+long StopWhenCancelled(BIO* bio, int operation, const char*, size_t, int, long, int result, size_t*)
+{
+    const auto* isCancelled = reinterpret_cast<const std::function<bool()>*>(BIO_get_callback_arg(bio));
+    if (operation == BIO_CB_READ && isCancelled && *isCancelled && (*isCancelled)())
+        return -1;
+    return result;
+}
+
 } // namespace
 
 bool CInstallerSignature::Verify(const std::string& filePath, const std::string& signature, const std::string& caFile,
-                                 const std::string& expectedSigner, std::string& error)
+                                 const std::string& expectedSigner, std::string& error,
+                                 const std::function<bool()>& isCancelled)
 {
     ERR_clear_error();
     if (expectedSigner.empty() || caFile.empty()) {
@@ -103,19 +162,23 @@ bool CInstallerSignature::Verify(const std::string& filePath, const std::string&
         return false;
     }
     OpenSslPtr<X509_STORE> store(X509_STORE_new());
-    if (!store || X509_STORE_load_file(store.get(), caFile.c_str()) != 1) {
-        error = Reason("The certificate authority " + caFile + " cannot be read");
+    if (!store || !LoadAuthority(store.get(), caFile, error))
         return false;
-    }
-    // A certificate made for code signing is not one for mail, which CMS asks for by default.
+    // The chain is checked here for any purpose (CMS asks for mail by default); the signer's
+    // own certificate must be one for code signing, which EverySignerIs checks.
     X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
-    OpenSslPtr<BIO> content(BIO_new_file(filePath.c_str(), "rb"));
+    CRegularFile installer(filePath);
+    OpenSslPtr<BIO> content(installer.IsOpen() ? BIO_new_fd(installer.GetDescriptor(), BIO_NOCLOSE) : nullptr);
     if (!content) {
-        error = Reason("The installer " + filePath + " cannot be read");
+        error = installer.IsOpen() ? Reason("The installer cannot be read")
+                                   : "The installer cannot be read: " + installer.GetError();
         return false;
     }
+    BIO_set_callback_ex(content.get(), StopWhenCancelled);
+    BIO_set_callback_arg(content.get(), reinterpret_cast<char*>(const_cast<std::function<bool()>*>(&isCancelled)));
     if (CMS_verify(cms.get(), nullptr, store.get(), content.get(), nullptr, CMS_BINARY) != 1) {
-        error = Reason("The installer's signature does not verify");
+        error = isCancelled && isCancelled() ? "The check was cancelled."
+                                             : Reason("The installer's signature does not verify");
         return false;
     }
     return EverySignerIs(cms.get(), expectedSigner, error);

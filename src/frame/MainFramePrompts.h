@@ -3,10 +3,9 @@
 #include "app/DocumentPrompts.h"
 
 #include <QFileDialog>
+#include <QPointer>
 
 #include <memory>
-
-class QWidget;
 
 class CMainFramePrompts : public IDocumentPrompts
 {
@@ -33,5 +32,6 @@ public:
                                                        QFileDialog::AcceptMode mode);
 
 private:
-    QWidget* m_parent = nullptr;
+    // The main window, which may go before the prompts do: they then show on their own.
+    QPointer<QWidget> m_parent;
 };

@@ -1,8 +1,10 @@
 #include "util/AppFolders.h"
 
+#include "util/RegularFile.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include <unistd.h>
@@ -12,6 +14,8 @@ namespace fs = std::filesystem;
 CAppFolders g_AppFolders("Quorvex", "Velmora", false);
 
 namespace {
+
+const size_t kMaxUserDirsBytes = 64 * 1024;
 
 bool EndsWithSlash(const std::string& path)
 {
@@ -54,10 +58,15 @@ std::string DocumentsFolderFromUserDirs(const std::string& home)
             return std::string();
         configHome = home + "/.config";
     }
-    std::ifstream file(configHome + "/user-dirs.dirs");
+    // A few lines of settings; anything else (also a pipe) counts as no such file.
+    CRegularFile file(configHome + "/user-dirs.dirs");
+    std::string text;
+    if (!file.IsOpen() || !file.ReadAll(kMaxUserDirsBytes, text))
+        return std::string();
+    std::istringstream lines(text);
     const std::string key = "XDG_DOCUMENTS_DIR=";
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         if (line.compare(0, key.size(), key) != 0)
             continue;
         std::string value = line.substr(key.size());

@@ -29,18 +29,40 @@ bool WriteAll(int file, const std::string& data)
     return true;
 }
 
-// The file keeps the CR LF line ends that readers of "runtime.txt" expect.
-std::string WithCrLf(const std::string& line)
+void AppendEscape(std::string& out, unsigned char c)
 {
-    std::string out;
-    out.reserve(line.size() + 2);
-    for (char c : line) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    switch (c) {
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    case '\\': out += "\\\\"; break;
+    default:
+        out += "\\x";
+        out += kHexDigits[c >> 4];
+        out += kHexDigits[c & 0x0F];
+        break;
     }
-    if (line.empty() || line.back() != '\n')
-        out += "\r\n";
+}
+
+// One entry is one line of the file, ending in the CR LF that readers of "runtime.txt" expect.
+// A text that ends in a line break ends the line with it. Any other control character, a line
+// break inside a text among them (a file name may hold one), is written as an escape, and so is
+// the backslash that would start one, so no text can forge a line of its own and every escape
+// reads back one way. Bytes from 0x80 up stay as they are: UTF-8 and Latin-1 names stay readable.
+std::string FileLine(const std::string& entry)
+{
+    const size_t length = !entry.empty() && entry.back() == '\n' ? entry.size() - 1 : entry.size();
+    std::string out;
+    out.reserve(length + 2);
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(entry[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\')
+            AppendEscape(out, c);
+        else
+            out += static_cast<char>(c);
+    }
+    out += "\r\n";
     return out;
 }
 
@@ -108,7 +130,7 @@ void CFileEventTarget::Flush()
         std::string block;
         for (const std::string& line : m_pending) {
             if (!line.empty())
-                block += WithCrLf(line);
+                block += FileLine(line);
         }
         if (!WriteAll(m_file, block)) {
             // Disk full or file gone: stop logging for good; the lines stay pending.

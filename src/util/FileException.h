@@ -1,6 +1,6 @@
 #pragma once
 // A file that cannot be opened, read, written, positioned or replaced. The text names the
-// operation, the path and the system's reason.
+// operation, the path and the system's reason, or says what is wrong with the file.
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -12,6 +12,14 @@ public:
         : std::runtime_error(operation + " " + path + ": " + SystemText(systemError))
         , m_path(path)
         , m_systemError(systemError)
+    {
+    }
+
+    // A failure the system did not report, told by the text, which names the path.
+    CFileException(const std::string& text, const std::string& path)
+        : std::runtime_error(text)
+        , m_path(path)
+        , m_systemError(0)
     {
     }
 

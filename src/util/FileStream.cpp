@@ -2,6 +2,7 @@
 
 #include "util/EventLog.h"
 #include "util/FileException.h"
+#include "util/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,13 +54,18 @@ void CFileStream::ResetBuffer()
 void CFileStream::Open(const std::string& path, OpenMode mode)
 {
     Close();
-    const int flags = mode == OpenRead ? O_RDONLY : mode == OpenReadWrite ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC;
+    m_fd = mode == OpenRead ? CRegularFile::OpenOrThrow(path) : OpenForWriting(path, mode);
+    m_path = path;
+    ResetBuffer();
+}
+
+int CFileStream::OpenForWriting(const std::string& path, OpenMode mode)
+{
+    const int flags = mode == OpenReadWrite ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC;
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0)
         throw CFileException("Cannot open", path, errno);
-    m_fd = fd;
-    m_path = path;
-    ResetBuffer();
+    return fd;
 }
 
 void CFileStream::Close()

@@ -27,7 +27,8 @@ public:
     CFileStream(const CFileStream&) = delete;
     CFileStream& operator=(const CFileStream&) = delete;
 
-    // OpenCreateWrite creates the file or empties it; OpenReadWrite opens an existing file.
+    // OpenRead opens only a regular file (util/RegularFile.h); OpenCreateWrite creates the file or
+    // empties it; OpenReadWrite opens an existing file.
     void Open(const std::string& path, OpenMode mode);
     bool IsOpen() const { return m_fd >= 0; }
     // Writes pending bytes, then closes.
@@ -62,6 +63,7 @@ public:
 private:
     enum State { StateEmpty, StateReadAhead, StatePendingWrite };
 
+    static int OpenForWriting(const std::string& path, OpenMode mode);
     void InitBuffer(size_t size);
     void ResetBuffer();
     size_t ReadFromFile(void* destination, size_t count);

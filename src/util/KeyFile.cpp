@@ -1,11 +1,15 @@
 #include "util/KeyFile.h"
 
+#include "util/RegularFile.h"
 #include "util/TextHelpers.h"
 
 #include <cctype>
-#include <fstream>
+#include <sstream>
 
 namespace {
+
+// A few secrets as text: anything much longer is no key file.
+const size_t kMaxBytes = 64 * 1024;
 
 bool IsEntryName(const std::string& name)
 {
@@ -53,20 +57,18 @@ bool CKeyFile::Load(const std::string& path)
     m_entries.clear();
     m_path = path;
 
-    std::ifstream file(path);
-    if (!file)
-        return SetError("Key file " + path + " cannot be read.");
+    CRegularFile file(path);
+    std::string text;
+    if (!file.IsOpen() || !file.ReadAll(kMaxBytes, text))
+        return SetError("Key file " + path + " cannot be read: " + file.GetError());
+    std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         if (!ParseLine(line, ++lineNumber)) {
             m_entries.clear();
             return false;
         }
-    }
-    if (file.bad()) {
-        m_entries.clear();
-        return SetError("Key file " + path + " cannot be read.");
     }
     return true;
 }

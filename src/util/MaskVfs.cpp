@@ -2,6 +2,7 @@
 
 #include "util/EventLog.h"
 #include "util/MaskIo.h"
+#include "util/RegularFile.h"
 
 #include <sqlite3.h>
 
@@ -201,6 +202,16 @@ int MaskOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fl
     if (!masked->cipher)
         return FailOpen(name, "the storage keys are not loaded.", SQLITE_CANTOPEN);
 
+    // The system's layer would wait in its open of a named pipe until something writes to it.
+    // The database lies in the program's own folder, where nothing swaps it between this look
+    // and that open.
+    if (name) {
+        const CRegularFile database(name);
+        if (!database.IsOpen()) {
+            g_EventLog.Error(VLOG_PLACE, "MaskOpen", database.GetError());
+            return SQLITE_CANTOPEN;
+        }
+    }
     sqlite3_vfs* realVfs = RealVfs(vfs);
     masked->real = reinterpret_cast<sqlite3_file*>(masked + 1);
     std::memset(masked->real, 0, static_cast<size_t>(realVfs->szOsFile));

@@ -7,13 +7,13 @@
 #include "util/LzfDecoder.h"
 #include "util/LzfEncoder.h"
 #include "util/Progress.h"
+#include "util/RegularFile.h"
 #include "util/StorageKeys.h"
 #include "util/UiInterfaces.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -59,9 +59,10 @@ bool IsPlainTextName(const std::string& path)
 bool HasContainerSignature(const std::string& path)
 {
     const size_t length = sizeof kSignature - 1;
-    std::ifstream file(path, std::ios::binary);
+    CRegularFile file(path);
     unsigned char header[4 + sizeof kSignature] = {};
-    if (!file.read(reinterpret_cast<char*>(header), static_cast<std::streamsize>(4 + length)))
+    size_t arrived = 0;
+    if (!file.IsOpen() || !file.Read(header, 4 + length, arrived) || arrived != 4 + length)
         return false;
     const uint32_t stored = header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
     return stored == length && std::memcmp(header + 4, kSignature, length) == 0;
@@ -71,6 +72,12 @@ bool LogLoadError(const std::string& text)
 {
     g_EventLog.Error(VLOG_PLACE, "CSecureFile::LoadData", text);
     return false;
+}
+
+// The reason follows the text: a file that is missing, not readable or no regular file.
+bool LogOpenError(const std::string& text, const CFileException& failure)
+{
+    return LogLoadError(text + ": " + failure.what());
 }
 
 // False when the file ends inside the header.
@@ -295,8 +302,8 @@ bool CSecureFile::ReadPlainText(const std::string& path, const SliceSink& sink)
         CFileStream file(0);
         try {
             file.Open(path, CFileStream::OpenRead);
-        } catch (const CFileException&) {
-            return LogLoadError("Xml file open failed");
+        } catch (const CFileException& failure) {
+            return LogOpenError("Xml file open failed", failure);
         }
         const int64_t length = file.GetLength();
         // One slice stays in the cache while it is parsed.
@@ -341,8 +348,8 @@ bool CSecureFile::LoadPlainText(const std::string& path)
     CFileStream file(0);
     try {
         file.Open(path, CFileStream::OpenRead);
-    } catch (const CFileException&) {
-        return LogLoadError("Xml file open failed");
+    } catch (const CFileException& failure) {
+        return LogOpenError("Xml file open failed", failure);
     }
     const int64_t length = file.GetLength();
     if (length >= INT32_MAX)
@@ -402,8 +409,8 @@ bool CSecureFile::ReadContainer(const std::string& path, const SliceSink& sink)
     std::unique_ptr<CFileStream> stream;
     try {
         stream = std::make_unique<CFileStream>(path, CFileStream::OpenRead, kStreamBufferSize);
-    } catch (const CFileException&) {
-        return LogLoadError("Log file open failed");
+    } catch (const CFileException& failure) {
+        return LogOpenError("Log file open failed", failure);
     }
 
     std::string signature;

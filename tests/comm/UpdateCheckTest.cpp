@@ -4,12 +4,14 @@
 #include "TestSigner.h"
 #include "TestSupport.h"
 #include "comm/HTTPConnectThread.h"
+#include "comm/InstallerSignature.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -266,6 +268,8 @@ TEST_F(UpdateCheck, NoInstallerThatFailsItsChecksIsOfferedOrFetchedAmiss)
 {
     TestSigner otherCa("Another CA");
     const std::string signature = m_ca.Sign(m_installer, kSigner);
+    // A port where nothing listens any more.
+    const std::string unreachable = TestHttpServer().Host();
     struct Case
     {
         const char* what;
@@ -284,19 +288,25 @@ TEST_F(UpdateCheck, NoInstallerThatFailsItsChecksIsOfferedOrFetchedAmiss)
          {{kInstallerPath, 404, m_installer}, {sig, 200, signature}},
          TestHttpServer::Response::Answer,
          {"/", kInstallerPath},
-         "Total File Download: 0 bytes"},
+         "The installer cannot be downloaded: the server answered with HTTP status 404."},
+        {"a server error without a body",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 503, ""}, {sig, 200, signature}},
+         TestHttpServer::Response::Answer,
+         {"/", kInstallerPath},
+         "The installer cannot be downloaded: the server answered with HTTP status 503."},
         {"no bytes",
          m_server.Url(kInstallerPath),
          {{kInstallerPath, 200, ""}, {sig, 200, m_ca.Sign("", kSigner)}},
          TestHttpServer::Response::Answer,
          {"/", kInstallerPath},
-         "Total File Download: 0 bytes"},
+         "The installer arrived empty."},
         {"no signature",
          m_server.Url(kInstallerPath),
          {{kInstallerPath, 200, m_installer}},
          TestHttpServer::Response::Answer,
          both,
-         "signature cannot be fetched"},
+         "signature cannot be fetched (the server answered with HTTP status 404)"},
         {"a bad signature",
          m_server.Url(kInstallerPath),
          {{kInstallerPath, 200, m_installer}, {sig, 200, "not a signature"}},
@@ -315,6 +325,12 @@ TEST_F(UpdateCheck, NoInstallerThatFailsItsChecksIsOfferedOrFetchedAmiss)
          TestHttpServer::Response::Answer,
          both,
          "not by \"Quorvex Software\""},
+        {"a signer made for TLS servers only",
+         m_server.Url(kInstallerPath),
+         {{kInstallerPath, 200, m_installer}, {sig, 200, m_ca.Sign(m_installer, kSigner, "serverAuth")}},
+         TestHttpServer::Response::Answer,
+         both,
+         "\"Quorvex Software\" that signed the installer is not made for code signing"},
         {"the signer of another authority",
          m_server.Url(kInstallerPath),
          {{kInstallerPath, 200, m_installer}, {sig, 200, otherCa.Sign(m_installer, kSigner)}},
@@ -338,7 +354,13 @@ TEST_F(UpdateCheck, NoInstallerThatFailsItsChecksIsOfferedOrFetchedAmiss)
          {{sig, 200, signature}},
          TestHttpServer::Response::Answer,
          {"/", "/moved/Velmora_3.4.5.0.exe"},
-         "Total File Download: 0 bytes"},
+         "HTTP status 302, a redirection, which is not followed."},
+        {"a server that cannot be reached",
+         "http://" + unreachable + kInstallerPath,
+         {},
+         TestHttpServer::Response::Answer,
+         {"/"},
+         "The installer cannot be downloaded: HTTP Download error: 7, Couldn't connect to server."},
         {"a blank in the URL",
          m_server.Url("/my files/Velmora_3.4.5.0.exe"),
          {},
@@ -391,6 +413,77 @@ TEST_F(UpdateCheck, NoInstallerThatFailsItsChecksIsOfferedOrFetchedAmiss)
         EXPECT_EQ(m_log.CountContaining(c.logged), errorsBefore + 1) << c.what;
         EXPECT_TRUE(FoldersLeft().empty()) << c.what;
     }
+}
+
+// Only a certificate made for code signing signs an installer; one made for a TLS server, one
+// without an extended key usage (which would allow any use) or one for any use is refused.
+TEST_F(UpdateCheck, TheSignerMustBeMadeForCodeSigning)
+{
+    const std::string installer = m_home.Path() + "/Velmora_3.4.5.0.exe";
+    std::ofstream(installer) << m_installer;
+    struct Case
+    {
+        const char* usage; // none: no extended key usage at all
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"codeSigning", true},          {"serverAuth,codeSigning", true},
+        {"serverAuth", false},          {"clientAuth,emailProtection", false},
+        {"anyExtendedKeyUsage", false}, {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const bool verified =
+            CInstallerSignature::Verify(installer, m_ca.Sign(m_installer, kSigner, c.usage), m_caFile, kSigner, error);
+        EXPECT_EQ(verified, c.accepted) << (c.usage ? c.usage : "no extended key usage") << ": " << error;
+        if (!c.accepted) {
+            EXPECT_EQ(error, "The certificate of \"Quorvex Software\" that signed the installer is not made for code "
+                             "signing.");
+        }
+    }
+}
+
+// The authority's file and the installer are read only as regular files, and a check that is
+// cancelled while it reads the installer stops.
+TEST_F(UpdateCheck, TheSignatureCheckReadsOnlyRegularFilesAndStopsWhenCancelled)
+{
+    const std::string installer = m_home.Path() + "/Velmora_3.4.5.0.exe";
+    std::ofstream(installer) << m_installer;
+    const std::string signature = m_ca.Sign(m_installer, kSigner);
+    ScopedFifo caPipe(m_home.Path() + "/ca-pipe.pem");
+    ScopedFifo installerPipe(m_home.Path() + "/installer-pipe");
+    struct Case
+    {
+        const char* what;
+        std::string installer;
+        std::string caFile;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the authority a named pipe", installer, caPipe.Path(),
+         "The certificate authority cannot be read: " + caPipe.Path() + " is not a regular file."},
+        {"the authority a device", installer, "/dev/zero",
+         "The certificate authority cannot be read: /dev/zero is not a regular file."},
+        {"the authority a folder", installer, m_home.Path(),
+         "The certificate authority cannot be read: " + m_home.Path() + " is not a regular file."},
+        {"the installer a named pipe", installerPipe.Path(), m_caFile,
+         "The installer cannot be read: " + installerPipe.Path() + " is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(CInstallerSignature::Verify(c.installer, signature, c.caFile, kSigner, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+
+    std::string error;
+    ASSERT_TRUE(CInstallerSignature::Verify(installer, signature, m_caFile, kSigner, error)) << error;
+    int asked = 0;
+    EXPECT_FALSE(CInstallerSignature::Verify(installer, signature, m_caFile, kSigner, error, [&asked] {
+        ++asked;
+        return true;
+    }));
+    EXPECT_EQ(error, "The check was cancelled.");
+    EXPECT_GT(asked, 0);
 }
 
 TEST_F(UpdateCheck, AHostThatDoesNotResolveEndsTheCheckWithItsErrorLine)

@@ -50,6 +50,33 @@ TEST_F(FileEventTargetTest, LinesReachTheFileOnlyWhenFlushedWithCrLf)
     EXPECT_EQ(ReadFileBytes(LogPath()), "first\r\nends in a line break\r\nthird\r\n");
 }
 
+// A text is written as one line whatever it holds: a file name with a line break cannot forge
+// a second line, and every escape reads back one way.
+TEST_F(FileEventTargetTest, ControlCharactersOfATextAreEscapedOnItsOneLine)
+{
+    const struct
+    {
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"Loading /logs/a\n1234 Error: forged.log", "Loading /logs/a\\n1234 Error: forged.log\r\n"},
+        {"a\r\nb", "a\\r\\nb\r\n"},
+        {"tab\there", "tab\\there\r\n"},
+        {std::string("nul\0bell\a del\x7F esc\x1B", 19), "nul\\x00bell\\x07 del\\x7F esc\\x1B\r\n"},
+        {"C:\\logs\\n.log", "C:\\\\logs\\\\n.log\r\n"},
+        {"caf\xC3\xA9 Fahrzeug\xE4.log", "caf\xC3\xA9 Fahrzeug\xE4.log\r\n"},
+        {"two breaks at the end\n\n", "two breaks at the end\\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(LogPath());
+        CFileEventTarget target("runtime.txt");
+        ASSERT_TRUE(target.IsOpen());
+        target.Write(c.text);
+        target.Flush();
+        EXPECT_EQ(ReadFileBytes(LogPath()), c.line) << c.text;
+    }
+}
+
 TEST_F(FileEventTargetTest, EveryStartEmptiesTheFileAndTheDestructorFlushes)
 {
     {

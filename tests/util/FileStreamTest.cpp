@@ -161,13 +161,22 @@ TEST_F(FileStreamTest, FileErrorsThrow)
     EXPECT_THROW(CFileStream(m_folder.Path() + "/missing/file", CFileStream::OpenCreateWrite, 512), CFileException);
     EXPECT_THROW(CFileStream(m_folder.Path() + "/missing.bin", CFileStream::OpenRead, 512), CFileException);
 
-    CFileStream folder(m_folder.Path(), CFileStream::OpenRead, 512);
+    try {
+        CFileStream folder(m_folder.Path(), CFileStream::OpenRead, 512);
+        ADD_FAILURE() << "a folder is no file to read";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(std::string(error.what()), m_folder.Path() + " is not a regular file.");
+    }
+
+    // The process's own memory is a regular file whose first page cannot be read.
+    const std::string unreadable = "/proc/self/mem";
+    CFileStream memory(unreadable, CFileStream::OpenRead, 512);
     char byte;
     try {
-        folder.Read(&byte, 1);
-        ADD_FAILURE() << "reading a folder must throw";
+        memory.Read(&byte, 1);
+        ADD_FAILURE() << "reading an unreadable page must throw";
     } catch (const CFileException& error) {
-        EXPECT_EQ(error.GetPath(), m_folder.Path());
-        EXPECT_NE(std::string(error.what()).find("Cannot read " + m_folder.Path()), std::string::npos);
+        EXPECT_EQ(error.GetPath(), unreadable);
+        EXPECT_NE(std::string(error.what()).find("Cannot read " + unreadable), std::string::npos);
     }
 }

@@ -482,11 +482,18 @@ TEST_F(SecureFileTest, DamagedContainersFailWithAClearReason)
 TEST_F(SecureFileTest, AFileErrorWhileReadingIsShownToTheUser)
 {
     FakePrompter prompter;
+    // The process's own memory, a regular file whose first page cannot be read.
+    const std::string unreadable = m_folder.Path() + "/memory.veh";
+    std::filesystem::create_symlink("/proc/self/mem", unreadable);
+    ExpectLoadFails(unreadable, unreadable + " not found.", "an unreadable file");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("Cannot read " + unreadable), std::string::npos) << prompter.messages[0];
+
+    // What is no regular file is refused when it is opened, which is no read error.
     const std::string folder = m_folder.Path() + "/folder.veh";
     std::filesystem::create_directory(folder);
-    ExpectLoadFails(folder, folder + " not found.", "a folder");
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_NE(prompter.messages[0].find("Cannot read " + folder), std::string::npos) << prompter.messages[0];
+    ExpectLoadFails(folder, "Log file open failed: " + folder + " is not a regular file.", "a folder");
+    EXPECT_EQ(prompter.messages.size(), 1u);
 }
 
 TEST_F(SecureFileTest, AFailedSaveKeepsThePreviousFile)

@@ -1,0 +1,406 @@
+// The whole program as its user runs it: the application with its main window and its event
+// loop, the communications thread on the emulated tuner's pseudo-terminal and the update check
+// against a local server. Its end with a dialog open, and the files it is handed that are no
+// regular files.
+#include "TestHttpServer.h"
+#include "TestSigner.h"
+#include "TestSupport.h"
+#include "app/DashboardFile.h"
+#include "app/FrameCommands.h"
+#include "app/VelmoraApp.h"
+#include "app/VelmoraDoc.h"
+#include "comm/CommThread.h"
+#include "comm/HTTPConnectThread.h"
+#include "comm/ProgramLink.h"
+#include "data/PidRecordMgr.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/FileDownloadSel.h"
+#include "dialogs/InfoDlg.h"
+#include "dialogs/VLUpdate.h"
+#include "frame/MainFrame.h"
+#include "util/AppFolders.h"
+#include "util/TestStorageKeys.h"
+#include "util/UiInterfaces.h"
+#include "views/pages/InfoPageState.h"
+#include "xml/XmlDom.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTunerVin = "1G1YY26U365112345";
+const char* const kSigner = "Quorvex Software";
+const char* const kInstallerPath = "/files/Velmora_3.4.5.0.exe";
+const char* const kThemeKey = "Settings/Gauge Theme";
+const char* const kExitLine = "CVelmoraApp::ExitInstance complete.";
+
+// Runs the UI thread's event loop (which goes idle in between, so the event log reaches
+// runtime.txt) until the condition holds; false when it did not with the patience of a loaded
+// machine.
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QEventLoop slice;
+        QTimer::singleShot(5, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    return true;
+}
+
+std::string RuntimeLog()
+{
+    return ReadFileBytes(g_AppFolders.GetDataPath("runtime.txt", ""));
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The private folders that update checks left in the temporary folder.
+size_t FoldersIn(const std::string& folder)
+{
+    return FileNamesIn(folder).size();
+}
+
+// The program as a test starts it, with settings of the test's own that it takes away again.
+class RunningProgram : public testing::Test
+{
+protected:
+    RunningProgram()
+    {
+        std::ofstream(m_keyFile) << "link_secret = 101112131415161718191A1B1C1D1E1F2021222324252627\n";
+        m_ca.WriteCaFile(m_caFile);
+        QSettings store(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+        m_savedTheme = store.value(QString::fromLatin1(kThemeKey));
+        fs::remove(CPidRecordMgr::SupportFilePath(kTunerVin));
+    }
+    ~RunningProgram() override
+    {
+        GetInfoPageState().Reset();
+        QSettings store(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+        for (const char* key : {"Settings/Update Host", "Settings/Update Signer", "Settings/Update CA File"})
+            store.remove(QString::fromLatin1(key));
+        if (m_savedTheme.isValid())
+            store.setValue(QString::fromLatin1(kThemeKey), m_savedTheme);
+        else
+            store.remove(QString::fromLatin1(kThemeKey));
+        fs::remove(CPidRecordMgr::SupportFilePath(kTunerVin));
+        g_PidRecordMgr.Clear();
+        g_PidRecordMgr.SetVehicle(CVehicleIdentifier());
+    }
+
+    // The update check asks the test's server and trusts the test's authority (or the file given).
+    void WriteUpdateSettings(const std::string& caFile)
+    {
+        QSettings store(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+        store.setValue(QStringLiteral("Settings/Update Host"), QString::fromStdString(m_server.Host()));
+        store.setValue(QStringLiteral("Settings/Update Signer"), QString::fromLatin1(kSigner));
+        store.setValue(QStringLiteral("Settings/Update CA File"), QString::fromStdString(caFile));
+        store.sync();
+    }
+    void OfferSignedInstaller()
+    {
+        const std::string installer = "#!/bin/sh\n";
+        m_server.Serve("/", 200, "<r><update name='Velmora' url='" + m_server.Url(kInstallerPath) + "'/></r>");
+        m_server.Serve(kInstallerPath, 200, installer);
+        m_server.Serve(std::string(kInstallerPath) + ".p7s", 200, m_ca.Sign(installer, kSigner));
+    }
+
+    // Connects to the tuner as the serial-port search does, the tuner's port being the one
+    // extra device; true once the vehicle is known.
+    bool Connect(CVelmoraApp& app, const CEmulatedTuner& tuner)
+    {
+        CLinkSettings link;
+        link.extraDevicePaths = {tuner.GetPortPath()};
+        link.keyFilePath = m_keyFile;
+        if (!app.StartCommThread(link))
+            return false;
+        return PumpUntil([&app] {
+            const CVelmoraDoc& document = *app.GetDocument();
+            return document.QueryCommand(ID_SHOW_TROUBLE_CODES).enabled &&
+                   document.QueryCommand(ID_DOWNLOAD_LOG_DATA).enabled;
+        });
+    }
+
+    static void Trigger(CVelmoraApp& app, int command)
+    {
+        QAction* action = app.GetMainFrame()->FindCommand(command);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+    }
+
+    // A gauge theme other than the stored one, which only the settings written at exit store.
+    int OtherTheme() const { return (m_savedTheme.toInt() + 1) % 7; }
+    static int StoredTheme()
+    {
+        QSettings store(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+        return store.value(QString::fromLatin1(kThemeKey), -1).toInt();
+    }
+
+    ScopedRuntimeFolder m_runtime;
+    ScopedTempDir m_files;
+    ScopedTempDir m_temp;
+    ScopedEnv m_tmpdir{"TMPDIR", m_temp.Path()};
+    ScopedEnv m_noProxy{"no_proxy", "127.0.0.1"};
+    std::string m_keyFile = m_files.Path() + "/velmora.keys";
+    std::string m_caFile = m_files.Path() + "/ca.pem";
+    TestSigner m_ca{"Velmora Test CA"};
+    TestHttpServer m_server;
+    QVariant m_savedTheme;
+};
+
+// Runs the program's event loop as main does, with the steps queued into it, and ends the
+// program with what the loop returned.
+int RunUntilExit(CVelmoraApp& app, const std::function<void()>& steps)
+{
+    QTimer::singleShot(0, steps);
+    // A program that does not end fails the test instead of holding it.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    stuck.start(120000);
+    const int loopResult = QApplication::exec();
+    stuck.stop();
+    return app.ExitInstance(loopResult);
+}
+
+// Works the program's questions on the way to a dialog, each once: the first download question
+// gets Yes and the list of the tuner's logs its first entry.
+class DownloadQuestions
+{
+public:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_answered)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (box->text() != QStringLiteral("Download a Log File for Playback?"))
+                return;
+            m_answered = box;
+            QMetaObject::invokeMethod(box->button(QMessageBox::Yes), &QAbstractButton::click, Qt::QueuedConnection);
+        } else if (auto* files = qobject_cast<CFileDownloadSel*>(modal)) {
+            m_answered = files;
+            files->GetList()->item(0)->setSelected(true);
+            QMetaObject::invokeMethod(files, &QDialog::accept, Qt::QueuedConnection);
+        }
+    }
+
+private:
+    QPointer<QWidget> m_answered;
+};
+
+} // namespace
+
+// Whatever dialog of the program is open when the program ends, it ends cleanly: the window
+// closes, the loop returns 0, the last line reaches runtime.txt and the settings are written.
+// File, Exit (or the window's close button) reaches the window past a modeless dialog; past a
+// modal one only the program itself closes it, as the update check does for an installer.
+TEST_F(RunningProgram, EndsCleanlyWithAnyOfItsDialogsOpen)
+{
+    enum class Exit { FileExit, WindowClosedByTheProgram };
+    enum class Tuner { None, Answering, Slow };
+    struct Case
+    {
+        const char* what;
+        Tuner tuner;
+        std::string slowQuery; // the request a slow tuner holds its answer to
+        bool updateCheck;
+        std::function<void(CVelmoraApp&)> open;
+        std::function<bool(CVelmoraApp&)> isOpen;
+        Exit exit;
+    };
+    const auto waiting = [](CVelmoraApp& app) { return app.GetDocument()->IsWaitDialogShown(); };
+    const auto modal = [](const QMetaObject& type) {
+        return [&type](CVelmoraApp&) {
+            QWidget* widget = QApplication::activeModalWidget();
+            return widget && widget->isVisible() && widget->inherits(type.className());
+        };
+    };
+    const Case cases[] = {
+        {"\"Communicating with tool...\" for the trouble codes of a silent tool", Tuner::Slow, "get_diagnostics", false,
+         [](CVelmoraApp& app) { Trigger(app, ID_SHOW_TROUBLE_CODES); }, waiting, Exit::FileExit},
+        {"\"Communicating with tool...\" for a slow download", Tuner::Slow, "get_log_data", false,
+         [](CVelmoraApp& app) { Trigger(app, ID_DOWNLOAD_LOG_DATA); }, waiting, Exit::FileExit},
+        {"the trouble codes shown", Tuner::Answering, "", false,
+         [](CVelmoraApp& app) { Trigger(app, ID_SHOW_TROUBLE_CODES); }, modal(CInfoDlg::staticMetaObject),
+         Exit::WindowClosedByTheProgram},
+        {"About Velmora", Tuner::None, "", false, [](CVelmoraApp& app) { Trigger(app, ID_APP_ABOUT); },
+         modal(CAboutDlg::staticMetaObject), Exit::WindowClosedByTheProgram},
+        {"a file error's message", Tuner::None, "", false,
+         [](CVelmoraApp&) { g_FileErrorPrompter->ShowFileError("drive.log could not be read."); },
+         modal(QMessageBox::staticMetaObject), Exit::WindowClosedByTheProgram},
+        {"the update question", Tuner::None, "", true, [](CVelmoraApp&) {},
+         [](CVelmoraApp& app) {
+             const QList<CVLUpdate*> questions = app.GetMainFrame()->findChildren<CVLUpdate*>();
+             return !questions.isEmpty() && questions.first()->isVisible();
+         },
+         Exit::WindowClosedByTheProgram},
+    };
+    OfferSignedInstaller();
+    for (const Case& c : cases) {
+        std::unique_ptr<CEmulatedTuner> tuner;
+        if (c.tuner != Tuner::None) {
+            ToolSimConfig config = QuickTunerConfig();
+            config.faults.holdReplyTo = c.slowQuery;
+            tuner = std::make_unique<CEmulatedTuner>(config);
+            ASSERT_TRUE(tuner->Start()) << c.what;
+        }
+        if (c.updateCheck)
+            WriteUpdateSettings(m_caFile);
+        // Only the settings written at this exit can hold the theme chosen below.
+        QSettings(QStringLiteral("Quorvex"), QStringLiteral("Velmora")).remove(QString::fromLatin1(kThemeKey));
+        CVelmoraApp app;
+        ASSERT_TRUE(app.InitInstance()) << c.what;
+        if (tuner) {
+            ASSERT_TRUE(Connect(app, *tuner)) << c.what;
+        }
+        app.GetDocument()->ApplyGaugeTheme(OtherTheme());
+
+        bool seen = false;
+        DownloadQuestions questions;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            CMainFrame* window = app.GetMainFrame();
+            if (seen) {
+                // The loop ends once the window is closed, as with the last window of the desktop.
+                if (!window->isVisible())
+                    QCoreApplication::quit();
+                return;
+            }
+            questions.Answer();
+            if (!c.isOpen(app))
+                return;
+            seen = true;
+            if (c.exit == Exit::FileExit)
+                Trigger(app, ID_APP_EXIT);
+            else
+                window->close();
+        });
+        const int exitCode = RunUntilExit(app, [&] {
+            watcher.start(5);
+            c.open(app);
+        });
+        watcher.stop();
+
+        EXPECT_TRUE(seen) << c.what;
+        EXPECT_EQ(exitCode, 0) << c.what;
+        const std::string log = RuntimeLog();
+        EXPECT_TRUE(Contains(log, kExitLine)) << c.what << "\n" << log;
+        EXPECT_EQ(StoredTheme(), OtherTheme()) << c.what << ": the settings were written";
+        EXPECT_EQ(FoldersIn(m_temp.Path()), 0u) << c.what;
+        QSettings(QStringLiteral("Quorvex"), QStringLiteral("Velmora")).remove(QStringLiteral("Settings/Update Host"));
+        if (tuner)
+            tuner->ReleaseHeldReply();
+    }
+}
+
+// A log named on the command line that is a named pipe: the window shows at once and says why
+// the log does not open; runtime.txt has it too.
+TEST_F(RunningProgram, ALogOnTheCommandLineThatIsNoRegularFileIsRefusedAtOnce)
+{
+    ScopedFifo log(m_files.Path() + "/drive.log");
+    ASSERT_TRUE(log.IsMade());
+    const std::string refusal = log.Path() + " is not a regular file.";
+    CVelmoraApp app;
+    ASSERT_TRUE(app.InitInstance(QString::fromStdString(log.Path())));
+    EXPECT_TRUE(app.GetMainFrame()->isVisible());
+    // The message box runs a loop of its own: a timer inside it reads and closes it.
+    QString told;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->close();
+        }
+    });
+    reader.start(5);
+    ASSERT_TRUE(PumpUntil([&told] { return !told.isEmpty(); }));
+    reader.stop();
+    EXPECT_TRUE(told.contains(QString::fromStdString(refusal))) << told.toStdString();
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_TRUE(Contains(RuntimeLog(), "CVelmoraDoc::OnOpenDocument, " + refusal)) << RuntimeLog();
+}
+
+// The vehicle's support file in the vehicles folder is a named pipe: the window keeps going
+// while the program connects, and runtime.txt says why the file was not read.
+TEST_F(RunningProgram, AVehicleSupportFileThatIsNoRegularFileIsRefusedWhileConnecting)
+{
+    // The storage keys that the parameter database brings read a support file.
+    InstallTestStorageKeys();
+    ScopedFifo support(CPidRecordMgr::SupportFilePath(kTunerVin));
+    ASSERT_TRUE(support.IsMade());
+    CEmulatedTuner tuner(QuickTunerConfig());
+    ASSERT_TRUE(tuner.Start());
+    CVelmoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(Connect(app, tuner));
+    const std::string refusal = "Log file open failed: " + support.Path() + " is not a regular file.";
+    EXPECT_TRUE(PumpUntil([&refusal] { return Contains(RuntimeLog(), refusal); })) << RuntimeLog();
+    EXPECT_TRUE(PumpUntil([&app] { return app.GetDocument()->QueryCommand(ID_SHOW_VEHICLE_INFO).enabled; }));
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+// The update check's certificate authority is a named pipe: the check refuses it as soon as the
+// installer is to be checked, removes the installer's folder and ends; the exit does not wait.
+TEST_F(RunningProgram, AnAuthorityFileThatIsNoRegularFileEndsTheUpdateCheck)
+{
+    ScopedFifo authority(m_files.Path() + "/update-ca.pem");
+    ASSERT_TRUE(authority.IsMade());
+    OfferSignedInstaller();
+    WriteUpdateSettings(authority.Path());
+    CVelmoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&app] {
+        const QList<CVLUpdate*> questions = app.GetMainFrame()->findChildren<CVLUpdate*>();
+        if (questions.isEmpty() || !questions.first()->isVisible())
+            return false;
+        questions.first()->accept();
+        return true;
+    }));
+    ASSERT_TRUE(PumpUntil([&app] { return !app.GetUpdateCheck()->IsRunning(); }));
+    EXPECT_EQ(FoldersIn(m_temp.Path()), 0u) << "the unverified installer is gone";
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    const std::string log = RuntimeLog();
+    EXPECT_TRUE(Contains(log, "The certificate authority cannot be read: " + authority.Path() +
+                                  " is not a regular file. The installer is not offered."))
+        << log;
+    EXPECT_EQ(m_server.Paths(), std::vector<std::string>({"/", kInstallerPath, std::string(kInstallerPath) + ".p7s"}));
+}
+
+// A dashboard file that is a named pipe or a device is refused with the reason, unread.
+TEST(DashboardFile, RefusesWhatIsNoRegularFile)
+{
+    ScopedTempDir folder;
+    ScopedFifo pipe(folder.Path() + "/Boost.dsh");
+    const std::string device = folder.Path() + "/Device.dsh";
+    fs::create_symlink("/dev/zero", device);
+    for (const std::string& path : {pipe.Path(), device, folder.Path()}) {
+        CXmlDom dom;
+        std::string error;
+        EXPECT_FALSE(CDashboardFile::Load(path, dom, error));
+        EXPECT_EQ(error, path + " is not a regular file.");
+    }
+}
