@@ -3,6 +3,7 @@
 #include "util/FileException.h"
 #include "util/OutputFile.h"
 #include "util/RegularFile.h"
+#include "views/StoredText.h"
 #include "xml/XmlDom.h"
 
 #include <tinyxml.h>
@@ -10,6 +11,18 @@
 namespace {
 
 const size_t kWriteBuffer = 64 * 1024;
+
+// The layout's texts keep the bytes they were read with (StoredText.h), ISO-8859-1 ones too.
+// TinyXML reads a text declared UTF-8 a character at a time, so a byte above 127 that is no
+// UTF-8 would take the quote behind it along: such a layout is declared ISO-8859-1, which
+// TinyXML reads byte for byte.
+const char* DeclaredEncoding(const TiXmlElement& layout)
+{
+    TiXmlPrinter printer;
+    layout.Accept(&printer);
+    const CStoredText text(std::string(printer.CStr(), printer.Size()));
+    return text.GetEncoding() == CStoredText::Encoding::Utf8 ? "UTF-8" : "ISO-8859-1";
+}
 
 } // namespace
 
@@ -49,7 +62,7 @@ bool CDashboardFile::Parse(const std::string& text, CXmlDom& dom, std::string& e
 bool CDashboardFile::Save(const std::string& path, const TiXmlElement& layout, std::string& error)
 {
     TiXmlDocument document;
-    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    document.LinkEndChild(new TiXmlDeclaration("1.0", DeclaredEncoding(layout), ""));
     document.InsertEndChild(layout);
     TiXmlPrinter printer;
     document.Accept(&printer);

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -422,4 +423,7 @@ private:
     QStringList m_pendingDownloads;
     int m_nextDownload = 0;
     QString m_confirmedTarget;
+    // The tool's own bytes of each log name it offered, by the name shown with its suffix: the
+    // name goes back to the tool as it came.
+    std::map<QString, std::string> m_toolLogNames;
 };

@@ -19,6 +19,7 @@
 #include "util/RegularFile.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
+#include "views/StoredText.h"
 #include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeView.h"
@@ -129,8 +130,12 @@ void CVelmoraDoc::OnFileListResult(const std::string& reply)
         return;
     }
     QStringList names;
-    for (const std::string& name : list.GetNames())
-        names << QString::fromStdString(name);
+    m_toolLogNames.clear();
+    for (const std::string& name : list.GetNames()) {
+        const QString shown = CStoredText::Decode(name);
+        names << shown;
+        m_toolLogNames[shown + QLatin1String(kLogExtension)] = name + kLogExtension;
+    }
     bool started = false;
     if (m_prompts.AskYesNo(QStringLiteral("Download a Log File for Playback?"), IDocumentPrompts::Information))
         started = ChooseLogToPlay(names);
@@ -219,7 +224,8 @@ void CVelmoraDoc::DoFileDownloadData(const QString& name)
             Page().SetInfoPageField("ERROR", LoadResString(kQueryingLogData));
             CRpcCommand request;
             request.AddQuery("get_log_data");
-            request.ParamString("file", name.toStdString());
+            const auto toolName = m_toolLogNames.find(name);
+            request.ParamString("file", toolName != m_toolLogNames.end() ? toolName->second : name.toStdString());
             request.ParamInt("pub", 1);
             command = request.ToToolCommand();
             // The whole reply is the downloaded file.

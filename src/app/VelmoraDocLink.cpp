@@ -17,6 +17,7 @@
 #include "util/EventLog.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
+#include "views/StoredText.h"
 #include "views/pages/InfoPageState.h"
 #include "views/pages/WebView.h"
 #include "views/tabs/ParamsView.h"
@@ -370,7 +371,7 @@ void CVelmoraDoc::ActivateInfoTab()
 
 void CVelmoraDoc::ShowInformation(unsigned captionId, const std::string& text)
 {
-    m_prompts.ShowInformation(QString::fromStdString(LoadResString(captionId)), QString::fromStdString(text));
+    m_prompts.ShowInformation(QString::fromStdString(LoadResString(captionId)), CStoredText::Decode(text));
 }
 
 void CVelmoraDoc::OnViewShowToolInfo()

@@ -2,6 +2,7 @@
 
 #include "data/DiagDB.h"
 #include "util/StringTable.h"
+#include "views/StoredText.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -17,7 +18,7 @@ CAboutDlg::CAboutDlg(CDiagDB& database, QWidget* parent)
     std::string version;
     QString paramDb = QStringLiteral("ParamDb: ");
     if (database.IsOpen() && database.GetParamDbVersion(version))
-        paramDb += QString::fromStdString(version);
+        paramDb += CStoredText::Decode(version);
     m_paramDb->setText(paramDb);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -23,6 +23,5 @@ bool CButtonBoolPropsPage::CreatePage(GaugePropsData* data)
 
 bool CButtonBoolPropsPage::Exchange()
 {
-    m_states->Store(Data()->states);
-    return true;
+    return m_states->Store(Data()->states);
 }

@@ -9,6 +9,7 @@
 #include "dialogs/PidNameCell.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
+#include "views/StoredText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -227,7 +228,7 @@ void CChartPropsDlg::PopulateGrid(const CLogData& log)
         }
         const int row = m_grid->rowCount();
         m_grid->insertRow(row);
-        InitRow(row, QString::fromStdString(channel->GetName(false)), key, entry.color);
+        InitRow(row, CStoredText::Decode(channel->GetName(false)), key, entry.color);
     }
     if (m_grid->rowCount() > 1)
         m_grid->sortItems(kNameColumn, Qt::AscendingOrder);

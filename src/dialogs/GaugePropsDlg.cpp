@@ -8,6 +8,7 @@
 #include "dialogs/ButtonStrPropsPage.h"
 #include "dialogs/GaugeNumPropsPage.h"
 #include "util/EventLog.h"
+#include "views/StoredText.h"
 #include "views/gauges/ButtonView.h"
 #include "views/gauges/KnobView.h"
 #include "views/gauges/ThermometerView.h"
@@ -68,7 +69,7 @@ void CGaugePropsDlg::Store(CParamDescriptor& descriptor) const
 
 bool CGaugePropsDlg::Open()
 {
-    m_name->setText(QString::fromStdString(m_data.name));
+    m_name->setText(CStoredText::Decode(m_data.name));
     int type = -1;
     if (m_data.gaugeClass == &CKnobView::staticMetaObject)
         type = AnalogGauge;

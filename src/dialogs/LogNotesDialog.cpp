@@ -73,12 +73,7 @@ void CLogNotesDialog::RefuseCharacterAt(int position)
     cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     m_edit->setTextCursor(cursor);
     m_edit->setFocus();
-    const QString reason = m_notes.GetEncoding() == CLogNotesText::Encoding::Latin1
-                               ? QStringLiteral("The notes of this log are stored in ISO-8859-1 (Latin-1), which "
-                                                "cannot hold \"%1\".")
-                                     .arg(cursor.selectedText())
-                               : QStringLiteral("The notes cannot hold the selected character.");
-    QMessageBox::warning(this, windowTitle(), reason + QStringLiteral(" Please remove it or type another character."));
+    QMessageBox::warning(this, windowTitle(), m_notes.RefusalMessage(EditedText(), position));
 }
 
 // An Alt combination is the dialog's, never text: Alt+O must not type an "o" into the notes.

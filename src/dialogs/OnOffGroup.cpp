@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -84,18 +85,47 @@ void COnOffGroup::Load(const OnOffValues& values)
     m_offColor->SetDefaultColor(values.offDefaultColor);
     m_onOverride->setChecked(values.onOverride);
     m_offOverride->setChecked(values.offOverride);
-    m_onText->setText(QString::fromStdString(values.onText));
-    m_offText->setText(QString::fromStdString(values.offText));
+    m_onLoaded = CStoredText(values.onText);
+    m_offLoaded = CStoredText(values.offText);
+    m_onText->setText(m_onLoaded.GetText());
+    m_offText->setText(m_offLoaded.GetText());
 }
 
-void COnOffGroup::Store(OnOffValues& values) const
+bool COnOffGroup::Store(OnOffValues& values)
 {
-    values.onColor = m_onColor->GetColor();
-    values.offColor = m_offColor->GetColor();
-    values.onOverride = m_onOverride->isChecked();
-    values.offOverride = m_offOverride->isChecked();
-    values.onText = values.onOverride ? m_onText->text().toStdString() : std::string();
-    values.offText = values.offOverride ? m_offText->text().toStdString() : std::string();
+    OnOffValues result = values;
+    result.onColor = m_onColor->GetColor();
+    result.offColor = m_offColor->GetColor();
+    result.onOverride = m_onOverride->isChecked();
+    result.offOverride = m_offOverride->isChecked();
+    if (!StoreText(m_onOverride, m_onText, m_onLoaded, tr("The ON text is"), result.onText) ||
+        !StoreText(m_offOverride, m_offText, m_offLoaded, tr("The OFF text is"), result.offText))
+        return false;
+    values = result;
+    return true;
+}
+
+bool COnOffGroup::StoreText(const QCheckBox* check, QLineEdit* edit, const CStoredText& loaded, const QString& subject,
+                            std::string& text)
+{
+    if (!check->isChecked()) {
+        text.clear();
+        return true;
+    }
+    const QString shown = edit->text();
+    const int unstorable = loaded.FindUnstorable(shown);
+    if (unstorable < 0) {
+        text = loaded.WithText(shown).GetStored();
+        return true;
+    }
+    edit->setFocus(Qt::OtherFocusReason);
+    const bool pair = shown.at(unstorable).isHighSurrogate() && unstorable + 1 < shown.size();
+    edit->setSelection(unstorable, pair ? 2 : 1);
+    auto* box = new QMessageBox(QMessageBox::Warning, window()->windowTitle(),
+                                loaded.RefusalMessage(subject, shown, unstorable), QMessageBox::Ok, window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return false;
 }
 
 void COnOffGroup::SetColorsEnabled(bool enabled)

@@ -1,8 +1,11 @@
 #pragma once
 // The "ON" and "OFF" groups of an on/off parameter's properties: each state's colour and the
 // text that may replace the state's own, and a button that swaps the two colours. An override
-// text is kept only while its check box is ticked.
+// text is kept only while its check box is ticked. The texts are the bytes of the log: one the
+// user leaves alone comes back as it was, an edited one in the encoding it was read in
+// (StoredText.h), and a character that encoding cannot hold is refused.
 #include "data/ColorRef.h"
+#include "views/StoredText.h"
 
 #include <QWidget>
 
@@ -38,8 +41,9 @@ public:
     explicit COnOffGroup(QWidget* parent);
 
     void Load(const OnOffValues& values);
-    // The texts of overrides that are off come back empty.
-    void Store(OnOffValues& values) const;
+    // The texts of overrides that are off come back empty. False, with the user told and the
+    // character at fault selected, when a text holds a character its encoding cannot store.
+    bool Store(OnOffValues& values);
     // Without colours, the colour pickers and the swap button are shown disabled.
     void SetColorsEnabled(bool enabled);
 
@@ -54,6 +58,8 @@ public:
 private:
     void OnOverrideClicked(QCheckBox* check, QLineEdit* edit);
     void SwapColors();
+    bool StoreText(const QCheckBox* check, QLineEdit* edit, const CStoredText& loaded, const QString& subject,
+                   std::string& text);
 
     CColorPickerButton* m_onColor;
     QCheckBox* m_onOverride;
@@ -62,4 +68,6 @@ private:
     QCheckBox* m_offOverride;
     QLineEdit* m_offText;
     QPushButton* m_swap;
+    CStoredText m_onLoaded;
+    CStoredText m_offLoaded;
 };

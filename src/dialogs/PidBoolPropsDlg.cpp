@@ -10,14 +10,19 @@ CPidBoolPropsDlg::CPidBoolPropsDlg(QWidget* parent) : CPidPropsDlg(parent), m_st
     FieldsLayout()->addWidget(m_states);
 }
 
+void CPidBoolPropsDlg::accept()
+{
+    if (m_states->Store(m_accepted))
+        CPidPropsDlg::accept();
+}
+
 void CPidBoolPropsDlg::LoadFields(const CParamDescriptor& descriptor)
 {
-    m_states->Load(OnOffValues::Of(descriptor));
+    m_accepted = OnOffValues::Of(descriptor);
+    m_states->Load(m_accepted);
 }
 
 void CPidBoolPropsDlg::StoreFields(CParamDescriptor& descriptor) const
 {
-    OnOffValues values = OnOffValues::Of(descriptor);
-    m_states->Store(values);
-    values.StoreIn(descriptor);
+    m_accepted.StoreIn(descriptor);
 }

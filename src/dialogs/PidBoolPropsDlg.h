@@ -1,9 +1,8 @@
 #pragma once
 // "PID Properties" of an on/off parameter: the colours of its two states and the texts that
 // may replace theirs.
+#include "dialogs/OnOffGroup.h"
 #include "dialogs/PidPropsDlg.h"
-
-class COnOffGroup;
 
 class CPidBoolPropsDlg : public CPidPropsDlg
 {
@@ -14,10 +13,15 @@ public:
 
     COnOffGroup* GetStates() const { return m_states; }
 
+    // Refuses a state text that the log cannot hold, with the dialog left open.
+    void accept() override;
+
 protected:
     void LoadFields(const CParamDescriptor& descriptor) override;
     void StoreFields(CParamDescriptor& descriptor) const override;
 
 private:
     COnOffGroup* m_states;
+    // The values as last accepted (as loaded before OK).
+    OnOffValues m_accepted;
 };

@@ -7,6 +7,7 @@
 #include "dialogs/PidNumPropsDlg.h"
 #include "dialogs/PidStrPropsDlg.h"
 #include "util/EventLog.h"
+#include "views/StoredText.h"
 #include "views/tabs/ParamsView.h"
 
 #include <QDialogButtonBox>
@@ -44,7 +45,7 @@ bool CPidPropsDlg::EditDescriptor(CParamDescriptor& descriptor, CParamsView* con
 
 void CPidPropsDlg::Load(const CParamDescriptor& descriptor)
 {
-    m_name->setText(QString::fromStdString(descriptor.GetName(false)));
+    m_name->setText(CStoredText::Decode(descriptor.GetName(false)));
     LoadFields(descriptor);
 }
 

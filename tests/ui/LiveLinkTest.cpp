@@ -998,6 +998,32 @@ TEST_F(SeveralLogsTest, AFailedSaveIsReportedAndEndsTheDownload)
 
 namespace {
 
+// A log name in ISO-8859-1 and one in UTF-8, as a tool may keep them.
+class ToolLogNamesTest : public LogDownloadTest
+{
+protected:
+    ToolLogNamesTest() : LogDownloadTest(TunerWithLogs({"Temp\xe9", "Caf\xc3\xa9"})) {}
+};
+
+} // namespace
+
+// The names are offered as the texts of a log are shown, and the one chosen goes back to the
+// tool as its own bytes.
+TEST_F(ToolLogNamesTest, ALogNameGoesBackToTheToolAsItsOwnBytes)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    m_prompts.yesNoAnswers = {true};
+    m_prompts.downloadChoice = QStringList{QStringLiteral(u"Tempé")};
+    ASSERT_TRUE(DownloadUntilDone([this] { return m_document.GetDataSource() == CVelmoraDoc::SourceDownload; }));
+
+    EXPECT_EQ(m_prompts.offeredDownloads,
+              QList<QStringList>{QStringList({QStringLiteral(u"Tempé"), QStringLiteral(u"Café")})});
+    EXPECT_EQ(RequestedLogs(), std::vector<std::string>{"Temp\xe9.LOG"});
+    EXPECT_EQ(m_document.GetLogData().GetNotes(), "Recorded by the tool as Temp\xe9");
+}
+
+namespace {
+
 class NoLogsTest : public LogDownloadTest
 {
 protected:

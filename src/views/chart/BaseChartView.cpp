@@ -6,6 +6,7 @@
 #include "dialogs/ChartPropsDlg.h"
 #include "util/EventLog.h"
 #include "util/TickCount.h"
+#include "views/StoredText.h"
 #include "views/chart/ChartCurve.h"
 #include "views/chart/ChartLegendItem.h"
 #include "views/chart/ChartOverlay.h"
@@ -361,7 +362,7 @@ void CBaseChartView::OnAddParam(const CParamAddressBase& address)
     ReportReading(address, 0.0f, CParamRowUpdate::RangeOnly, entry.GetMin(), entry.GetMax());
     entry.ClearWindow();
 
-    m_legend->AddRow(key, QString::fromStdString(channel->GetName(!host->IsExtendedDescriptions())),
+    m_legend->AddRow(key, CStoredText::Decode(channel->GetName(!host->IsExtendedDescriptions())),
                      ToQColor(channel->GetColor()));
     UpdateTimeAxis(firstParam ? 1 : 0);
     SetYAxisMode(CurrentMode);

@@ -5,6 +5,7 @@
 #include "data/PidRecord.h"
 #include "util/EventLog.h"
 #include "util/TextHelpers.h"
+#include "views/StoredText.h"
 #include "views/gauges/GaugeSettings.h"
 
 #include <QCoreApplication>
@@ -81,7 +82,7 @@ void CButtonView::ShowSample(int32_t index)
     if (IsNumberType(channel->GetValueType()))
         SetValueText(QString::fromStdString(FormatSignificant(value)));
     else
-        SetValueText(QString::fromStdString(channel->GetValueText(index)));
+        SetValueText(CStoredText::Decode(channel->GetValueText(index)));
 }
 
 void CButtonView::SetValueText(const QString& text)
@@ -117,12 +118,12 @@ void CButtonView::UpdateLabels()
 {
     const bool extended = IsExtendedDescriptions();
     if (CPidRecord* record = GetRecord()) {
-        m_nameText = QString::fromStdString(record->GetDisplayName(!extended));
-        m_unitsText = QString::fromStdString(record->GetDisplayUnits());
+        m_nameText = CStoredText::Decode(record->GetDisplayName(!extended));
+        m_unitsText = CStoredText::Decode(record->GetDisplayUnits());
         return;
     }
     const CParamAddressBase* address = GetGaugeParam();
-    m_nameText = address ? QString::fromStdString(GetParamLabel(*address, extended)) : QString();
+    m_nameText = address ? CStoredText::Decode(GetParamLabel(*address, extended)) : QString();
     m_unitsText.clear();
 }
 
@@ -269,7 +270,7 @@ void CButtonView::HandleViewMessage(const ViewMessage& message)
                        if (const CParamDescriptor* channel = GetDescriptor()) {
                            const auto value = static_cast<float>(channel->GetCurrentValue());
                            SetRangeAndReport(value, channel->GetDisplayMin(), channel->GetDisplayMax());
-                           SetValueText(QString::fromStdString(channel->GetCurrentValueText()));
+                           SetValueText(CStoredText::Decode(channel->GetCurrentValueText()));
                        }
                    },
                    [this](const ViewMsg::PlaybackPosition&) {

@@ -3,6 +3,7 @@
 #include "data/ParamDescriptor.h"
 #include "util/EventLog.h"
 #include "util/TextHelpers.h"
+#include "views/StoredText.h"
 #include "views/gauges/DialGauge.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/gauges/GaugeStyles.h"
@@ -100,7 +101,7 @@ void CControlGaugeView::AssignParam(const CParamAddressBase* address)
     const CParamDescriptor* channel = GetDescriptor();
     if (!channel)
         return;
-    m_face.caption = QString::fromStdString(channel->GetName(!IsExtendedDescriptions()));
+    m_face.caption = CStoredText::Decode(channel->GetName(!IsExtendedDescriptions()));
     ApplyTheme();
     ApplyScale();
     UpdateValue();
@@ -135,7 +136,7 @@ QString CControlGaugeView::GetValueText() const
 {
     const CParamDescriptor* channel = GetDescriptor();
     const std::string units = channel ? channel->GetUnits() : std::string();
-    return QString::fromStdString(FormatSignificant(GetLastValue()) + (units.empty() ? "" : " " + units));
+    return CStoredText::Decode(FormatSignificant(GetLastValue()) + (units.empty() ? "" : " " + units));
 }
 
 void CControlGaugeView::paintEvent(QPaintEvent* event)
@@ -215,7 +216,7 @@ void CControlGaugeView::OnThemeChanged()
 void CControlGaugeView::OnDescriptionsChanged()
 {
     if (const CParamDescriptor* channel = GetDescriptor()) {
-        m_face.caption = QString::fromStdString(channel->GetName(!IsExtendedDescriptions()));
+        m_face.caption = CStoredText::Decode(channel->GetName(!IsExtendedDescriptions()));
         PushFace();
     }
     update();

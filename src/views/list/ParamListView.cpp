@@ -6,6 +6,7 @@
 #include "dialogs/PidPropsDlg.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
+#include "views/StoredText.h"
 #include "views/tabs/ParamTabView.h"
 
 #include <QContextMenuEvent>
@@ -65,7 +66,7 @@ const int kSortTextLength = 100;
 
 QString ToText(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return CStoredText::Decode(text);
 }
 
 QString NumberText(double value)

@@ -1,5 +1,7 @@
 #include "views/pages/InfoPage.h"
 
+#include "views/StoredText.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -38,7 +40,7 @@ QString CInfoPage::Render(const std::map<std::string, std::string>& fields) cons
 {
     QString html = m_html;
     for (const auto& [id, text] : fields)
-        ReplaceElement(html, QString::fromStdString(id), QString::fromStdString(text));
+        ReplaceElement(html, QString::fromStdString(id), CStoredText::Decode(text));
     return html;
 }
 

@@ -4,6 +4,7 @@
 #include "data/ParamDescriptor.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
+#include "views/StoredText.h"
 #include "views/ViewClasses.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tree/ParamTreeView.h"
@@ -68,6 +69,12 @@ CParamTreeView* CParamsView::GetParamTreeView() const
 
 CParamTabView* CParamsView::AddViewTab(const QMetaObject* paramViewClass, const std::optional<QString>& captionPattern)
 {
+    const QString pattern = captionPattern ? *captionPattern : QString::fromStdString(LoadResString(18));
+    return AddViewTabCaptioned(paramViewClass, CStoredText().WithText(pattern));
+}
+
+CParamTabView* CParamsView::AddViewTabCaptioned(const QMetaObject* paramViewClass, const CStoredText& captionPattern)
+{
     if (!paramViewClass)
         g_EventLog.Assert(VLOG_PLACE, "CParamsView::AddViewTab");
     IViewHost* host = GetDataDocument();
@@ -86,12 +93,12 @@ CParamTabView* CParamsView::AddViewTab(const QMetaObject* paramViewClass, const 
         return nullptr;
     }
 
-    QString caption = captionPattern ? *captionPattern : QString::fromStdString(LoadResString(18));
+    QString caption = captionPattern.GetText();
     ++m_captionCounter;
     const int counterAt = caption.indexOf(QStringLiteral("%d"));
     if (counterAt >= 0)
         caption.replace(counterAt, 2, QString::number(m_captionCounter));
-    InsertTab(tabView, caption);
+    InsertTab(tabView, captionPattern.WithText(caption));
     SetLayoutModified(false);
     return tabView;
 }
@@ -106,14 +113,14 @@ QWidget* CParamsView::AddNonParamViewTab(const QMetaObject& viewClass, const QSt
         g_EventLog.Assert(VLOG_PLACE, "CParamsView::AddNonParamViewTab");
         return nullptr;
     }
-    InsertTab(view, caption);
+    InsertTab(view, CStoredText().WithText(caption));
     return view;
 }
 
-void CParamsView::InsertTab(QWidget* view, const QString& caption)
+void CParamsView::InsertTab(QWidget* view, const CStoredText& caption)
 {
-    const int index = m_tabs->addTab(view, TabText(caption));
-    m_tabs->tabBar()->setTabData(index, caption);
+    const int index = m_tabs->addTab(view, TabText(caption.GetText()));
+    m_tabs->tabBar()->setTabData(index, QVariant::fromValue(caption));
     m_tabs->setCurrentIndex(index);
 }
 
@@ -199,7 +206,12 @@ int CParamsView::GetTabCount() const
 
 QString CParamsView::GetTabCaption(int index) const
 {
-    return m_tabs->tabBar()->tabData(index).toString();
+    return StoredCaption(index).GetText();
+}
+
+CStoredText CParamsView::StoredCaption(int index) const
+{
+    return m_tabs->tabBar()->tabData(index).value<CStoredText>();
 }
 
 CParamTabView* CParamsView::GetActiveTabView(const QMetaObject* paramViewClass) const
@@ -301,20 +313,35 @@ void CParamsView::RenameTab(int index)
 {
     if (index < 0 || index >= m_tabs->count())
         return;
-    bool accepted = false;
-    const QString caption = QInputDialog::getText(this, QStringLiteral("Rename Tab"), QStringLiteral("Tab &Caption:"),
-                                                  QLineEdit::Normal, GetTabCaption(index), &accepted);
-    if (accepted)
-        SetTabCaption(index, caption);
+    QString caption = GetTabCaption(index);
+    for (;;) {
+        bool accepted = false;
+        caption = QInputDialog::getText(this, QStringLiteral("Rename Tab"), QStringLiteral("Tab &Caption:"),
+                                        QLineEdit::Normal, caption, &accepted);
+        if (!accepted || SetTabCaption(index, caption))
+            return;
+        // Asked again with the text as typed, for the user to mend.
+        IViewHost* host = GetHost();
+        if (!host)
+            return;
+        const CStoredText stored = StoredCaption(index);
+        host->ShowMessage(
+            stored.RefusalMessage(QStringLiteral("This tab caption is"), caption, stored.FindUnstorable(caption)),
+            MessageIcon::Exclamation);
+    }
 }
 
-void CParamsView::SetTabCaption(int index, const QString& caption)
+bool CParamsView::SetTabCaption(int index, const QString& caption)
 {
     if (index < 0 || index >= m_tabs->count())
-        return;
+        return false;
+    const CStoredText stored = StoredCaption(index);
+    if (stored.FindUnstorable(caption) >= 0)
+        return false;
     m_tabs->setTabText(index, TabText(caption));
-    m_tabs->tabBar()->setTabData(index, caption);
+    m_tabs->tabBar()->setTabData(index, QVariant::fromValue(stored.WithText(caption)));
     SetLayoutModified(false);
+    return true;
 }
 
 void CParamsView::MakeCaptionFormat(QString& caption)
@@ -337,7 +364,7 @@ TiXmlElement* CParamsView::WriteAsXml()
             continue;
         auto* tabElement = new TiXmlElement("tab_view");
         tabElement->SetAttribute("selected", index == m_tabs->currentIndex() ? 1 : 0);
-        tabElement->SetAttribute("caption", GetTabCaption(index).toStdString());
+        tabElement->SetAttribute("caption", StoredCaption(index).GetStored());
         tabElement->SetAttribute("param_view_class", paramView->metaObject()->className());
         tabElement->LinkEndChild(tabView->WriteAsXml());
         layout->LinkEndChild(tabElement);
@@ -353,13 +380,15 @@ bool CParamsView::ReadFromXml(const TiXmlElement* element)
     CParamTabView* tabToSelect = nullptr;
     try {
         for (const TiXmlElement* tab = element->FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
-            QString pattern = QString::fromStdString(GetAttributeString(tab, "caption"));
+            // The caption keeps the encoding of its bytes, whatever the tab's number becomes.
+            const CStoredText caption(GetAttributeString(tab, "caption"));
+            QString pattern = caption.GetText();
             MakeCaptionFormat(pattern);
             const bool selected = GetAttributeBool(tab, "selected");
             const QMetaObject* viewClass = FindParamViewClass(GetAttributeString(tab, "param_view_class"));
             if (!viewClass)
                 continue;
-            CParamTabView* tabView = AddViewTab(viewClass, pattern);
+            CParamTabView* tabView = AddViewTabCaptioned(viewClass, caption.WithText(pattern));
             if (!tabView)
                 continue;
             if (const TiXmlElement* own = tab->FirstChildElement("param_tab_view"))

@@ -15,6 +15,7 @@
 
 class CParamTabView;
 class CParamTreeView;
+class CStoredText;
 class QTabWidget;
 
 class CParamsView : public QWidget, public CParamViewBase
@@ -76,10 +77,12 @@ public:
     // returns the number of tabs.
     int SendToAllTabs(const ViewMessage& message);
 
-    // Asks the user for the tab's new caption.
+    // Asks the user for the tab's new caption, again after a caption that cannot be stored.
     void RenameTab(int index);
-    // The tab's new caption, as the rename dialog gives it.
-    void SetTabCaption(int index, const QString& caption);
+    // The tab's new caption, as the rename dialog gives it. A caption keeps the encoding its
+    // bytes were read in (StoredText.h): false, with nothing changed, when that encoding cannot
+    // hold the caption.
+    bool SetTabCaption(int index, const QString& caption);
     // A restored caption as a caption pattern: trailing digits become "%d" ("Chart 12" gives
     // "Chart %d"); a caption without trailing digits stays as it is.
     static void MakeCaptionFormat(QString& caption);
@@ -107,7 +110,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void InsertTab(QWidget* view, const QString& caption);
+    CParamTabView* AddViewTabCaptioned(const QMetaObject* paramViewClass, const CStoredText& captionPattern);
+    void InsertTab(QWidget* view, const CStoredText& caption);
+    CStoredText StoredCaption(int index) const;
     void RemoveTab(int index);
     void ShowTabMenu(const QPoint& position);
     void OnPlaybackTimer();

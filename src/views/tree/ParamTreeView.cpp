@@ -6,6 +6,7 @@
 #include "data/PidRecord.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
+#include "views/StoredText.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeItem.h"
@@ -154,10 +155,10 @@ CParamTreeItem* CParamTreeView::AddParam(const CParamAddressBase& address, bool 
         sortText += record->GetDefaultUnitsSuffix();
     QTreeWidgetItem* parent = group;
     if (!record->GetModuleSection().empty())
-        parent = FindOrAddChildItem(group, QString::fromStdString(record->GetModuleSection()), true);
+        parent = FindOrAddChildItem(group, CStoredText::Decode(record->GetModuleSection()), true);
 
     auto* item = new CParamTreeItem(address, record->GetSize());
-    parent->insertChild(InsertionIndex(*parent, QString::fromStdString(sortText)), item);
+    parent->insertChild(InsertionIndex(*parent, CStoredText::Decode(sortText)), item);
     if (redraw)
         viewport()->update();
     if (firstInGroup)
@@ -284,7 +285,7 @@ QString CParamTreeView::ItemLabel(const CParamTreeItem& item) const
     const bool extended = IsExtendedDescriptions();
     const std::string label = IsAppendUnits() ? GetParamLabelWithUnits(*item.GetAddress(), extended)
                                               : GetParamLabel(*item.GetAddress(), extended);
-    return QString::fromStdString(label);
+    return CStoredText::Decode(label);
 }
 
 QString CParamTreeView::ItemToolTip(const CParamTreeItem& item) const
@@ -294,7 +295,7 @@ QString CParamTreeView::ItemToolTip(const CParamTreeItem& item) const
     const std::string tip = GetParamLabel(*item.GetAddress(), !IsExtendedDescriptions(), &noRecord);
     if (noRecord || tip.find("0x") != std::string::npos)
         return QString();
-    return QString::fromStdString(tip);
+    return CStoredText::Decode(tip);
 }
 
 bool CParamTreeView::IsHeldBySelectedTab(const CParamAddressBase& address) const

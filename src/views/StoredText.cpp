@@ -1,0 +1,99 @@
+#include "views/StoredText.h"
+
+#include <QTextCodec>
+
+#include <algorithm>
+
+namespace {
+
+bool IsAscii(const std::string& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Decoded without dropping a leading byte-order mark, which is part of the bytes; an invalid
+// sequence, a surrogate or an overlong form makes the bytes no UTF-8.
+bool DecodeUtf8(const std::string& bytes, QString& text)
+{
+    QTextCodec* const codec = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    text = codec->toUnicode(bytes.data(), static_cast<int>(bytes.size()), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0)
+        return false;
+    const QByteArray again = text.toUtf8();
+    return again.size() == static_cast<int>(bytes.size()) && again == QByteArray::fromStdString(bytes);
+}
+
+QString DecodeLatin1(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool IsLoneSurrogate(const QString& text, int index)
+{
+    const QChar c = text.at(index);
+    if (c.isHighSurrogate())
+        return index + 1 >= text.size() || !text.at(index + 1).isLowSurrogate();
+    return c.isLowSurrogate() && (index == 0 || !text.at(index - 1).isHighSurrogate());
+}
+
+} // namespace
+
+CStoredText::CStoredText(std::string stored) : m_stored(std::move(stored))
+{
+    // Most texts are ASCII, which both encodings read alike; they count as UTF-8.
+    if (IsAscii(m_stored)) {
+        m_text = DecodeLatin1(m_stored);
+    } else if (!DecodeUtf8(m_stored, m_text)) {
+        m_encoding = Encoding::Latin1;
+        m_text = DecodeLatin1(m_stored);
+    }
+}
+
+QString CStoredText::Decode(const std::string& bytes)
+{
+    QString text;
+    if (IsAscii(bytes) || !DecodeUtf8(bytes, text))
+        text = DecodeLatin1(bytes);
+    return text;
+}
+
+int CStoredText::FindUnstorable(const QString& text) const
+{
+    for (int index = 0; index < text.size(); ++index) {
+        const bool storable =
+            m_encoding == Encoding::Latin1 ? text.at(index).unicode() <= 0xFF : !IsLoneSurrogate(text, index);
+        if (!storable)
+            return index;
+    }
+    return -1;
+}
+
+std::string CStoredText::Encode(const QString& text) const
+{
+    return (m_encoding == Encoding::Latin1 ? text.toLatin1() : text.toUtf8()).toStdString();
+}
+
+CStoredText CStoredText::WithText(const QString& text) const
+{
+    if (text == m_text)
+        return *this;
+    CStoredText other;
+    other.m_stored = Encode(text);
+    other.m_text = text;
+    other.m_encoding = m_encoding;
+    return other;
+}
+
+QString CStoredText::RefusalMessage(const QString& subject, const QString& text, int position) const
+{
+    // A character beyond the first 65536 is the pair of its two halves.
+    const bool pair =
+        position + 1 < text.size() && text.at(position).isHighSurrogate() && text.at(position + 1).isLowSurrogate();
+    const QString character = text.mid(position, pair ? 2 : 1);
+    const QString reason =
+        m_encoding == Encoding::Latin1
+            ? QStringLiteral("%1 stored in ISO-8859-1 (Latin-1), which cannot hold \"%2\".").arg(subject, character)
+            : QStringLiteral("%1 stored in UTF-8, which cannot hold the selected character.").arg(subject);
+    return reason + QStringLiteral(" Please remove it or type another character.");
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A text of a log, a dashboard or the tuner (a caption, a name, a unit, a state text, the
+// notes) as the program shows and edits it. Files keep such texts as the bytes they were
+// written with, in no declared encoding: they are shown as UTF-8 when the bytes are UTF-8, else
+// as ISO-8859-1, which takes every byte. Text keeps its encoding, so a text the user did not
+// change goes back byte for byte, and an edited one is stored the way it was read; a character
+// that encoding cannot hold is refused, never replaced.
+#include <QMetaType>
+#include <QString>
+
+#include <string>
+
+class CStoredText
+{
+public:
+    enum class Encoding { Utf8, Latin1 };
+
+    // An empty text, stored as UTF-8.
+    CStoredText() = default;
+    // Bytes as a file or the tuner gave them.
+    explicit CStoredText(std::string stored);
+
+    // How the bytes are shown.
+    static QString Decode(const std::string& bytes);
+
+    const std::string& GetStored() const { return m_stored; }
+    const QString& GetText() const { return m_text; }
+    Encoding GetEncoding() const { return m_encoding; }
+
+    // The position of the first character of text that this text's encoding cannot hold; -1
+    // when it holds them all.
+    int FindUnstorable(const QString& text) const;
+    // Text in this text's encoding; text holds only characters the encoding can store.
+    std::string Encode(const QString& text) const;
+    // Another text kept in this one's encoding, which can hold it (FindUnstorable): the bytes
+    // stay as they are when the text is this one.
+    CStoredText WithText(const QString& text) const;
+    // Why the character of text at position (FindUnstorable) is refused. subject names the
+    // text with its verb ("The tab caption is").
+    QString RefusalMessage(const QString& subject, const QString& text, int position) const;
+
+    bool operator==(const CStoredText& other) const
+    {
+        return m_stored == other.m_stored && m_encoding == other.m_encoding;
+    }
+
+private:
+    std::string m_stored;
+    QString m_text;
+    Encoding m_encoding = Encoding::Utf8;
+};
+
+Q_DECLARE_METATYPE(CStoredText)
