@@ -2,6 +2,10 @@
 // its readings, uses, activation and deletion to its gauge tab, and no layout keeps it.
 #include "views/chart/EmbeddedChartView.h"
 #include "ViewTestSupport.h"
+#include "dialogs/ChartPropsDlg.h"
+#include "dialogs/ColorPickerButton.h"
+#include "views/chart/ChartTimeAxis.h"
+#include "views/chart/ChartTimeScaleDraw.h"
 #include "views/chart/ChartWnd.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/CursorWnd.h"
@@ -20,9 +24,26 @@
 #include <QTimer>
 
 #include <qwt_plot_canvas.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
 #include <tinyxml.h>
 
 namespace {
+
+// The share of the chart's plot area, as the chart draws it, in the colour.
+double PlotAreaShare(CEmbeddedChartView& chart, COLORREF color)
+{
+    const QImage image = chart.grab().toImage();
+    QWidget* canvas = chart.GetChartWnd()->canvas();
+    const QRect area(canvas->mapTo(&chart, QPoint(0, 0)), canvas->size());
+    const QColor wanted(RedOf(color), GreenOf(color), BlueOf(color));
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) == wanted ? 1 : 0;
+    }
+    return area.isEmpty() ? 0.0 : double(count) / (area.width() * area.height());
+}
 
 class EmbeddedChartViewTest : public ViewTest
 {
@@ -238,4 +259,83 @@ TEST_F(EmbeddedChartViewTest, ActivatingItSelectsItAsAGaugeIsSelected)
     const std::string text = NodeToString(written.get());
     EXPECT_EQ(text.find("CEmbeddedChartView"), std::string::npos) << text;
     EXPECT_NE(text.find("CKnobView"), std::string::npos) << text;
+}
+
+// The gauge panel is a scroll area, whose viewport has the white of a text field: the chart's
+// plot area still shows the chart's own background, black at first and then the one chosen.
+TEST_F(EmbeddedChartViewTest, ItsPlotAreaShowsTheChartsBackground)
+{
+    CEmbeddedChartView* chart = AddChart(kRpm);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_GT(PlotAreaShare(*chart, CBaseChartView::kDefaultBackgroundColor), 0.5);
+
+    const COLORREF chosen = MakeColorRef(0, 0, 64);
+    QTimer::singleShot(0, [chosen] {
+        auto* dialog = qobject_cast<CChartPropsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->GetBackgroundColorButton()->SetColor(chosen);
+        dialog->accept();
+    });
+    chart->OnCommand(ID_CHART_PROPERTIES);
+    ASSERT_EQ(chart->GetBackgroundColor(), chosen);
+    EXPECT_GT(PlotAreaShare(*chart, chosen), 0.5);
+    EXPECT_EQ(PlotAreaShare(*chart, CBaseChartView::kDefaultBackgroundColor), 0.0);
+}
+
+// A chart among the gauges is a cell's size: its time axis keeps the ticks of its zoom level (a
+// window of six steps, a tick at each) but labels only as many of them as stand apart, from the
+// moment it opens with its log and at every cell size of the panel's zoom.
+TEST_F(EmbeddedChartViewTest, ItsTimeLabelsStandApartInACellOfAnySize)
+{
+    const uint32_t kBoost = 77;
+    AddRecord(kBoost, "Boost", "kPa");
+    Samples samples;
+    for (uint32_t index = 0; index < 600; ++index)
+        samples.emplace_back(index * 100, static_cast<uint8_t>(index % 200));
+    AddChannel(kBoost, samples);
+    CEmbeddedChartView* chart = AddChart(kBoost);
+    ASSERT_NE(chart, nullptr);
+
+    auto expectLabelsApart = [chart] {
+        chart->grab();
+        const QwtScaleDiv& axis = chart->GetChartWnd()->axisScaleDiv(QwtPlot::xBottom);
+        const QList<double> ticks = axis.ticks(QwtScaleDiv::MajorTick);
+        const int32_t step = DaysToMs(TimeAxisSteps()[static_cast<size_t>(chart->GetZoomLevel())]);
+        ASSERT_EQ(ticks.size(), 7) << "the zoom level's ticks";
+        for (int k = 0; k < ticks.size(); ++k)
+            EXPECT_EQ(DaysToMs(ticks[k]), k * step);
+        const CChartTimeScaleDraw& draw = chart->GetTimeScaleDraw();
+        const QFont font = chart->GetChartWnd()->axisWidget(QwtPlot::xBottom)->font();
+        const QList<double> labelled = draw.GetLabelledTicks();
+        ASSERT_FALSE(labelled.empty());
+        for (int i = 0; i < labelled.size(); ++i) {
+            EXPECT_TRUE(ticks.contains(labelled[i]));
+            for (int j = i + 1; j < labelled.size(); ++j)
+                EXPECT_FALSE(
+                    draw.boundingLabelRect(font, labelled[i]).intersects(draw.boundingLabelRect(font, labelled[j])))
+                    << draw.label(labelled[i]).text().toStdString() << " and "
+                    << draw.label(labelled[j]).text().toStdString() << " at " << chart->width() << " pixels";
+        }
+    };
+    {
+        SCOPED_TRACE("just opened");
+        expectLabelsApart();
+    }
+    for (int zoom : {CGaugeGrid::kMinZoomLevel, 5, CGaugeGrid::kDefaultZoomLevel, 16}) {
+        m_panel->SetZoomLevel(zoom);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < kZoomLevelCount; ++i)
+            chart->OnCommand(ID_ZOOM_OUT);
+        for (int level = 0; level < kZoomLevelCount; ++level) {
+            SCOPED_TRACE("cell zoom " + std::to_string(zoom) + ", time zoom level " + std::to_string(level));
+            ASSERT_EQ(chart->GetZoomLevel(), level);
+            expectLabelsApart();
+            chart->OnCommand(ID_ZOOM_IN);
+        }
+    }
+    m_panel->SetZoomLevel(CGaugeGrid::kDefaultZoomLevel);
+    QCoreApplication::processEvents();
+    chart->OnCommand(ID_RESTORE_DEFAULT_ZOOM);
+    chart->grab();
+    EXPECT_GE(chart->GetTimeScaleDraw().GetLabelledTicks().size(), 2) << "a gauge-sized chart shows more than one time";
 }

@@ -1,11 +1,14 @@
 // The gauges' rules without a panel: pointer and fill colours by theme and fill mode, the
 // panel's grid, zoom and hit tests, the selection frame's parts and drags, text that fits its
-// box, and the layouts and styles of the three kinds of gauge.
+// box, which scale labels are drawn and how, and the layouts and styles of the three kinds of
+// gauge.
 #include "data/LogData.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidAddress.h"
+#include "views/ScaleLabels.h"
 #include "views/SmartTextDraw.h"
 #include "views/gauges/CursorFrameShape.h"
+#include "views/gauges/GaugeFace.h"
 #include "views/gauges/GaugeGrid.h"
 #include "views/gauges/GaugeLayout.h"
 #include "views/gauges/GaugePointerColours.h"
@@ -19,6 +22,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -465,4 +469,50 @@ TEST(GaugeStylesTest, EachKindKeepsTheStylesItOffers)
     for (const auto& [fill, checked] :
          {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 1}, std::pair{-1, 1}, std::pair{65535, 1}})
         EXPECT_EQ(CheckGaugeFill(fill), checked) << fill;
+}
+
+// Seven labels 40 wide, at positions 0 to 6 along a line; the strides a gauge's scale offers:
+// those that label both ends, then the minimum alone.
+TEST(ScaleLabelsTest, TheLeastStrideWhoseLabelsStandApart)
+{
+    const std::vector<int> strides = {1, 2, 3, 6, 7};
+    auto line = [](double spacing) {
+        std::vector<ScaleLabel> labels;
+        for (int position = 0; position <= 6; ++position)
+            labels.push_back({position, QRectF(position * spacing, 0.0, 40.0, 12.0)});
+        return labels;
+    };
+    std::vector<ScaleLabel> ring = line(50.0);
+    ring.back().rect.moveLeft(10.0); // a dial's last label meets its first below the hub
+    const struct
+    {
+        const char* what;
+        std::vector<ScaleLabel> labels;
+        int stride;
+    } cases[] = {
+        {"room for all", line(50.0), 1}, {"every second", line(30.0), 2},      {"every third", line(15.0), 3},
+        {"the ends only", line(8.0), 6}, {"the first and last meet", ring, 7}, {"no labels", {}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FittingLabelStride(c.labels, strides, 4.0), c.stride) << c.what;
+    EXPECT_TRUE(IsLabelledAt(-6, 3)) << "times before the log's start";
+    EXPECT_FALSE(IsLabelledAt(7, 3));
+}
+
+// A gauge's labels keep the decimals of their format up to nine integer digits; a scale that
+// runs further (a threshold of 1e38) writes its numbers short.
+TEST(ScaleLabelsTest, AFaceWritesNumbersOfTenDigitsShort)
+{
+    CGaugeFace face;
+    face.SetLabelFormat(QStringLiteral(".0##"));
+    const struct
+    {
+        double value;
+        const char* label;
+    } cases[] = {
+        {8000.0, "8000.0"}, {0.125, "0.125"},      {999999999.0, "999999999.0"},
+        {1e9, "1e+09"},     {-2.5e12, "-2.5e+12"}, {static_cast<double>(1e38f), "1e+38"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(face.FormatLabel(c.value).toStdString(), c.label) << c.value;
 }

@@ -9,6 +9,7 @@
 #include "views/gauges/CursorWnd.h"
 #include "views/gauges/DialGauge.h"
 #include "views/gauges/GaugeSettings.h"
+#include "views/gauges/GaugeStyles.h"
 #include "views/gauges/KnobView.h"
 #include "views/gauges/LinearGauge.h"
 #include "views/gauges/ParamGaugeView.h"
@@ -27,6 +28,8 @@
 #include <QToolBar>
 
 #include <tinyxml.h>
+
+#include <functional>
 
 namespace {
 
@@ -216,6 +219,76 @@ TEST_F(GaugeViewTest, ADigitalGaugesTextsStandOutInEveryThemeWhateverTheParamete
                 for (int x = valueRow.left(); x <= valueRow.right(); ++x)
                     strongest = std::max(strongest, ContrastRatio(ref(image.pixelColor(x, y)), background));
             EXPECT_GE(strongest, kReadableContrast) << "the value drawn";
+        }
+    }
+}
+
+// A scale's labels stay within its gauge and apart, however small the cell: a short scale labels
+// every second or third major tick (both ends still labelled where they fit), and a scale that
+// runs to a threshold of 1e38 writes its numbers short instead of 39 digits wide.
+TEST_F(GaugeViewTest, ScaleLabelsStayWithinTheGaugeAndApart)
+{
+    const uint32_t kCrank = 31;
+    AddRecord(kCrank, "Crank speed", "rpm", 1.0f / 32); // raw 250 is 8000 rpm
+    AddChannel(kCrank, {{0, 0}, {100, 250}});
+    m_rpm->SetMinThreshold(1e38f);
+    const struct
+    {
+        const QMetaObject* kind;
+        int style;
+    } gauges[] = {
+        {&CKnobView::staticMetaObject, RoundDial},
+        {&CKnobView::staticMetaObject, HorizontalTopScale},
+        {&CKnobView::staticMetaObject, HorizontalBottomScale},
+        {&CKnobView::staticMetaObject, VerticalLeftScale},
+        {&CThermometerView::staticMetaObject, HorizontalSlide},
+        {&CThermometerView::staticMetaObject, HorizontalBar},
+        {&CThermometerView::staticMetaObject, Thermometer},
+    };
+    m_document.SetPlaybackPosition(100, false);
+    for (const auto& gaugeCase : gauges) {
+        for (uint32_t pid : {kCrank, kRpm}) {
+            for (const QSize size : {QSize(64, 80), QSize(208, 272), QSize(376, 496)}) {
+                SCOPED_TRACE(std::string(gaugeCase.kind->className()) + " style " + std::to_string(gaugeCase.style) +
+                             (pid == kCrank ? " to 8000" : " to 1e38") + " at " + std::to_string(size.width()));
+                std::unique_ptr<CBaseGaugeView> gauge(qobject_cast<CBaseGaugeView*>(m_panel->CreateGauge(
+                    Address(pid).get(), gaugeCase.kind, CParamGaugeView::StylePair{gaugeCase.style, NormalFill})));
+                ASSERT_NE(gauge, nullptr);
+                gauge->resize(size);
+                gauge->HandleViewMessage(ViewMsg::PlaybackPosition{100});
+                gauge->grab();
+                QWidget* control = Control(gauge.get())->GetControl();
+                const CGaugeFace& face = Control(gauge.get())->GetFace();
+                QList<double> labelled;
+                std::function<QRectF(double)> rectOf;
+                if (auto* dial = qobject_cast<CDialGauge*>(control)) {
+                    labelled = dial->GetScaleDraw().GetLabelledTicks();
+                    rectOf = [dial, &face](double v) { return dial->GetScaleDraw().LabelRect(face.LabelFont(), v); };
+                } else {
+                    auto* linear = qobject_cast<CLinearGauge*>(control);
+                    ASSERT_NE(linear, nullptr);
+                    labelled = linear->GetScaleDraw().GetLabelledTicks();
+                    rectOf = [linear, &face](double v) {
+                        return linear->GetScaleDraw().LabelRect(face.LabelFont(), v);
+                    };
+                }
+                for (int i = 0; i < labelled.size(); ++i) {
+                    const QRectF rect = rectOf(labelled[i]);
+                    EXPECT_TRUE(QRectF(control->rect()).contains(rect))
+                        << face.FormatLabel(labelled[i]).toStdString() << " reaches out of the gauge";
+                    for (int j = i + 1; j < labelled.size(); ++j)
+                        EXPECT_FALSE(rect.intersects(rectOf(labelled[j])))
+                            << face.FormatLabel(labelled[i]).toStdString() << " and "
+                            << face.FormatLabel(labelled[j]).toStdString();
+                }
+                if (size.width() < 200)
+                    continue;
+                ASSERT_GE(labelled.size(), 2) << "a gauge-sized scale shows its numbers";
+                if (pid == kCrank) {
+                    EXPECT_EQ(labelled.front(), face.GetAxisMin());
+                    EXPECT_EQ(labelled.back(), face.GetAxisMax());
+                }
+            }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
+#include <qwt_scale_div.h>
 #include <qwt_scale_engine.h>
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <tinyxml.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -261,7 +263,7 @@ TEST_F(ParamChartViewTest, ATrackZoomDragSetsTheWindowAndTheLevelOfItsSpan)
     EXPECT_GE(m_chart->GetCursorTime(), AxisMinMs()) << "the cursor moved into the window";
     EXPECT_LE(m_chart->GetCursorTime(), AxisMaxMs());
 
-    // The Part's spans, straight through the end of a drag.
+    // Windows of the levels' spans, straight through the end of a drag.
     const struct
     {
         int64_t from, to;
@@ -492,4 +494,41 @@ TEST_F(ParamChartViewTest, LinesRedrawInTheDisplayUnitsOfTheMoment)
     ASSERT_EQ(english.size(), 2u);
     EXPECT_FLOAT_EQ(static_cast<float>(english[0]), 104.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(english[1]), 122.0f);
+}
+
+// A chart tab is wide enough for a label at every major tick: at each zoom level its window of
+// six steps has a tick at each step, each one labelled in the level's shape.
+TEST_F(ParamChartViewTest, ATabsTimeAxisLabelsEveryStepOfItsZoomLevel)
+{
+    AddChannel(kRpm, Series(1000, 100, Ramp)); // 0 to 99.9 s
+    Plot(kRpm);
+    const int32_t stepMs[kZoomLevelCount] = {3600000, 2400000, 1200000, 600000, 300000, 120000, 60000, 40000,
+                                             20000,   10000,   5000,    2000,   1000,   500,    200,   100,
+                                             50,      20,      10,      5,      2,      1};
+    const std::map<int, QStringList> pinned = {
+        {0, {"0:00", "1:00", "2:00", "3:00", "4:00", "5:00", "6:00"}},
+        {7, {"0:00", "0:40", "1:20", "2:00", "2:40", "3:20", "4:00"}},
+        {12, {"0:00.000", "0:01.000", "0:02.000", "0:03.000", "0:04.000", "0:05.000", "0:06.000"}},
+        {21, {"0:00.000", "0:00.001", "0:00.002", "0:00.003", "0:00.004", "0:00.005", "0:00.006"}},
+    };
+    for (int i = 0; i < kDefaultZoomLevel; ++i)
+        m_chart->OnCommand(ID_ZOOM_OUT);
+    for (int level = 0; level < kZoomLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(m_chart->GetZoomLevel(), level);
+        const QwtScaleDiv& axis = m_chart->GetChartWnd()->axisScaleDiv(QwtPlot::xBottom);
+        const QList<double> ticks = axis.ticks(QwtScaleDiv::MajorTick);
+        ASSERT_EQ(ticks.size(), 7);
+        QStringList labels;
+        for (int k = 0; k < ticks.size(); ++k) {
+            EXPECT_EQ(DaysToMs(ticks[k]), k * stepMs[level]);
+            labels << m_chart->GetTimeScaleDraw().label(ticks[k]).text();
+        }
+        if (pinned.count(level)) {
+            EXPECT_EQ(labels, pinned.at(level));
+        }
+        m_chart->grab();
+        EXPECT_EQ(m_chart->GetTimeScaleDraw().GetLabelledTicks(), ticks) << "every tick labelled";
+        m_chart->OnCommand(ID_ZOOM_IN);
+    }
 }

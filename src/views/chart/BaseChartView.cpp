@@ -70,6 +70,13 @@ CBaseChartView::CBaseChartView(QWidget* parent)
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::actionTriggered, this, &CBaseChartView::OnScrollAction);
 
+    // A widget takes the background role of its parent unless it has its own: among the gauges
+    // the parent is a scroll area's viewport, whose role is the white of a text field, and the
+    // plot area would be drawn in it instead of in the chart's background colour. The chart
+    // paints itself as it does on a tab of its own.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+
     setFocusPolicy(Qt::StrongFocus);
     m_chart->canvas()->setFocusProxy(this);
     m_chart->canvas()->installEventFilter(this);

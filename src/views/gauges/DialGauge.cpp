@@ -25,7 +25,7 @@ QRectF Circle(const QPointF& center, double radius)
 
 } // namespace
 
-CDialGauge::CDialGauge(QWidget* parent) : QwtDial(parent)
+CDialGauge::CDialGauge(QWidget* parent) : QwtDial(parent), m_scaleDraw(new CDialScaleDraw(m_face))
 {
     setReadOnly(true);
     setFocusPolicy(Qt::NoFocus);
@@ -33,7 +33,7 @@ CDialGauge::CDialGauge(QWidget* parent) : QwtDial(parent)
     setWrapping(false);
     setOrigin(kOrigin);
     setScaleArc(0.0, kSweep);
-    setScaleDraw(new CDialScaleDraw(m_face));
+    setScaleDraw(m_scaleDraw);
     setScale(GaugeScaleDiv(m_face));
     // The face covers the whole widget: nothing beneath needs drawing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -77,14 +77,14 @@ double CDialGauge::AngleOf(double value) const
 
 void CDialGauge::SetTickLengths(const Geometry& geometry)
 {
-    QwtRoundScaleDraw* draw = scaleDraw();
     const double major = std::max(3.0, geometry.face / 12.0);
-    draw->setTickLength(QwtScaleDiv::MajorTick, major);
-    draw->setTickLength(QwtScaleDiv::MediumTick, major * 0.75);
-    draw->setTickLength(QwtScaleDiv::MinorTick, major * 0.5);
-    draw->setSpacing(2.0);
-    draw->setRadius(geometry.scale);
-    draw->moveCenter(geometry.center);
+    m_scaleDraw->setTickLength(QwtScaleDiv::MajorTick, major);
+    m_scaleDraw->setTickLength(QwtScaleDiv::MediumTick, major * 0.75);
+    m_scaleDraw->setTickLength(QwtScaleDiv::MinorTick, major * 0.5);
+    m_scaleDraw->setSpacing(2.0);
+    m_scaleDraw->setRadius(geometry.scale);
+    m_scaleDraw->moveCenter(geometry.center);
+    m_scaleDraw->SetLabelRoom(rect());
 }
 
 void CDialGauge::DrawBand(QPainter& painter, const Geometry& geometry, double from, double to, COLORREF color) const
@@ -136,7 +136,7 @@ void CDialGauge::drawContents(QPainter* painter) const
     palette.setColor(QPalette::WindowText, CGaugeFace::ToColor(m_face.majorTickColor));
     painter->setFont(m_face.LabelFont());
     painter->setPen(QPen(CGaugeFace::ToColor(m_face.majorTickColor), 1.0));
-    scaleDraw()->draw(painter, palette);
+    m_scaleDraw->draw(painter, palette);
 
     // The caption below the hub.
     if (!m_face.caption.isEmpty()) {

@@ -4,6 +4,7 @@
 // repaint the needle with its fill and the markers of the highest and lowest value. The scale
 // sweeps 300 degrees clockwise from lower left to lower right.
 #include "views/gauges/GaugeFace.h"
+#include "views/gauges/GaugeScaleDraw.h"
 
 #include <qwt_dial.h>
 
@@ -24,6 +25,7 @@ public:
     const CGaugeFace& GetFace() const { return m_face; }
     // How many times the cached face has been drawn.
     int GetFaceDrawCount() const { return m_faceDraws; }
+    const CDialScaleDraw& GetScaleDraw() const { return *m_scaleDraw; }
 
 protected:
     void drawContents(QPainter* painter) const override;
@@ -49,5 +51,6 @@ private:
     void SetTickLengths(const Geometry& geometry);
 
     CGaugeFace m_face;
+    CDialScaleDraw* m_scaleDraw; // owned by the dial
     mutable int m_faceDraws = 0;
 };

@@ -34,6 +34,10 @@ void CGaugeFace::SetAxisRange(double minimum, double maximum)
 
 QString CGaugeFace::FormatLabel(double value) const
 {
+    // A scale running to ten or more integer digits (a threshold far beyond any reading) would
+    // have labels wider than the gauge: they are written with three significant digits.
+    if (std::fabs(value) >= kLeastExponentLabel)
+        return QString::number(value, 'g', 3);
     const int optional = static_cast<int>(m_labelFormat.count(QLatin1Char('#')));
     const int required = std::max(1, static_cast<int>(m_labelFormat.count(QLatin1Char('0'))));
     QString text = QString::number(value, 'f', required + optional);

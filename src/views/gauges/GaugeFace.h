@@ -64,7 +64,7 @@ public:
     double GetAxisMin() const { return m_axisMin; }
     double GetAxisMax() const { return m_axisMax; }
     // The labels' number format: at least one decimal, a "#" for each further one shown when
-    // not zero (".0##").
+    // not zero (".0##"); a value of 1e9 or more (or -1e9 or less) as 1e+09 instead.
     void SetLabelFormat(const QString& format) { m_labelFormat = format; }
     const QString& GetLabelFormat() const { return m_labelFormat; }
     QString FormatLabel(double value) const;
@@ -100,6 +100,7 @@ public:
     // Major and minor divisions of the scale.
     static constexpr int kMajorDivisions = 6;
     static constexpr int kMinorDivisions = 5;
+    static constexpr double kLeastExponentLabel = 1e9;
 
 private:
     std::array<CGaugePointer, 5> m_pointers;

@@ -102,10 +102,11 @@ CLinearGauge::Geometry CLinearGauge::ComputeGeometry() const
     const double bulb = m_family == ThermometerFamily && m_face.style == Thermometer ? thickness * 1.8 : 0.0;
 
     if (horizontal) {
-        const double overhang = std::max(labels.horizontalAdvance(m_face.FormatLabel(m_face.GetAxisMin())),
-                                         labels.horizontalAdvance(m_face.FormatLabel(m_face.GetAxisMax()))) /
-                                    2.0 +
-                                2.0;
+        // The end labels hang over the track's ends by half their width, but the track keeps at
+        // least half the gauge's width: an end label wider than that room is left out.
+        const double endLabels = std::max(labels.horizontalAdvance(m_face.FormatLabel(m_face.GetAxisMin())),
+                                          labels.horizontalAdvance(m_face.FormatLabel(m_face.GetAxisMax())));
+        const double overhang = std::min(endLabels / 2.0 + 2.0, body.width() / 4.0);
         const double height = extent + thickness + geometry.markerRoom;
         const double top = std::max(body.top(), body.center().y() - height / 2.0);
         const double trackTop = geometry.scaleBefore ? top + extent : top + geometry.markerRoom;
@@ -129,6 +130,7 @@ CLinearGauge::Geometry CLinearGauge::ComputeGeometry() const
 void CLinearGauge::PlaceScale(const Geometry& geometry) const
 {
     const QRectF& track = geometry.track;
+    m_scaleDraw->SetLabelRoom(rect());
     if (IsHorizontal()) {
         m_scaleDraw->move(track.left(), geometry.scaleBefore ? track.top() - 1.0 : track.bottom() + 1.0);
         m_scaleDraw->setLength(track.width());

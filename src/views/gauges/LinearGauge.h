@@ -28,6 +28,7 @@ public:
     bool IsHorizontal() const;
     // How many times the cached face has been drawn.
     int GetFaceDrawCount() const { return m_faceDraws; }
+    const CGaugeScaleDraw& GetScaleDraw() const { return *m_scaleDraw; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
