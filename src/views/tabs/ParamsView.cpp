@@ -5,6 +5,8 @@
 #include "util/EventLog.h"
 #include "util/StringTable.h"
 #include "views/ViewClasses.h"
+#include "views/chart/BaseChartView.h"
+#include "views/gauges/ParamGaugeView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tree/ParamTreeView.h"
 #include "xml/XmlAttributes.h"
@@ -114,7 +116,8 @@ void CParamsView::InsertTab(QWidget* view, const QString& caption)
 {
     const int index = m_tabs->addTab(view, TabText(caption));
     m_tabs->tabBar()->setTabData(index, caption);
-    m_tabs->setCurrentIndex(index);
+    if (!m_readingLayout)
+        m_tabs->setCurrentIndex(index);
 }
 
 void CParamsView::RemoveTab(int index)
@@ -345,34 +348,92 @@ TiXmlElement* CParamsView::WriteAsXml()
     return layout;
 }
 
+std::string CParamsView::DescribeUnreadableLayout(const TiXmlElement* element)
+{
+    if (!element)
+        return "no layout element";
+    if (element->ValueStr() != "log_layout")
+        return "its root element is \"" + element->ValueStr() + "\", not \"log_layout\"";
+    const char* version = element->Attribute("version");
+    if (!version)
+        return "its layout has no version";
+    if (version != std::string(kLayoutVersion))
+        return "its layout is of version \"" + std::string(version) + "\", not \"" + kLayoutVersion + "\"";
+    return std::string();
+}
+
 bool CParamsView::ReadFromXml(const TiXmlElement* element)
 {
-    if (!element || element->ValueStr() != "log_layout" || GetAttributeString(element, "version") != kLayoutVersion)
+    if (!DescribeUnreadableLayout(element).empty())
         return false;
     m_captionCounter = 0;
     CParamTabView* tabToSelect = nullptr;
+    m_readingLayout = true;
+    const QPointer<CParamTreeView> tree = m_paramTree;
+    if (tree)
+        tree->HoldScrolling();
     try {
-        for (const TiXmlElement* tab = element->FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
-            QString pattern = QString::fromStdString(GetAttributeString(tab, "caption"));
-            MakeCaptionFormat(pattern);
-            const bool selected = GetAttributeBool(tab, "selected");
-            const QMetaObject* viewClass = FindParamViewClass(GetAttributeString(tab, "param_view_class"));
-            if (!viewClass)
-                continue;
-            CParamTabView* tabView = AddViewTab(viewClass, pattern);
-            if (!tabView)
-                continue;
-            if (const TiXmlElement* own = tab->FirstChildElement("param_tab_view"))
-                tabView->ReadFromXml(own);
-            if (selected)
-                tabToSelect = tabView;
-        }
+        tabToSelect = ReadLayoutTabs(*element);
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CParamsView::ReadFromXml");
     }
+    if (tree)
+        tree->ReleaseScrolling();
+    m_readingLayout = false;
     if (tabToSelect)
         m_tabs->setCurrentWidget(tabToSelect);
     return true;
+}
+
+// The selected tab is the one the layout marks, else the last one read, as each new tab would
+// be selected in turn. Only that one is shown: the others are laid out and drawn when chosen.
+CParamTabView* CParamsView::ReadLayoutTabs(const TiXmlElement& layout)
+{
+    CParamTabView* selectedTab = nullptr;
+    CParamTabView* lastTab = nullptr;
+    int tabs = 0;
+    int params = 0;
+    int leftOut = 0;
+    for (const TiXmlElement* tab = layout.FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
+        const QMetaObject* viewClass = FindParamViewClass(GetAttributeString(tab, "param_view_class"));
+        if (!viewClass)
+            continue;
+        if (tabs == kMaxLayoutTabs || params >= kMaxLayoutParams) {
+            ++leftOut;
+            continue;
+        }
+        QString pattern = QString::fromStdString(GetAttributeString(tab, "caption"));
+        MakeCaptionFormat(pattern);
+        CParamTabView* tabView = AddViewTab(viewClass, pattern);
+        if (!tabView)
+            continue;
+        ++tabs;
+        lastTab = tabView;
+        // The selected tab is shown while it reads its views, which then take their sizes.
+        if (GetAttributeBool(tab, "selected")) {
+            selectedTab = tabView;
+            m_tabs->setCurrentWidget(tabView);
+        }
+        if (const TiXmlElement* own = tab->FirstChildElement("param_tab_view"))
+            tabView->ReadFromXml(own);
+        params += CountShownParams(*tabView);
+    }
+    if (leftOut > 0)
+        g_EventLog.Error(VLOG_PLACE, "CParamsView::ReadFromXml",
+                         "A dashboard holds " + std::to_string(kMaxLayoutTabs) + " tabs and " +
+                             std::to_string(kMaxLayoutParams) + " gauges and chart lines: " + std::to_string(leftOut) +
+                             " more tabs of its layout were left out.");
+    return selectedTab ? selectedTab : lastTab;
+}
+
+int CParamsView::CountShownParams(const CParamTabView& tabView)
+{
+    const QWidget* view = tabView.GetParamView();
+    if (const auto* panel = qobject_cast<const CParamGaugeView*>(view))
+        return panel->GetGaugeCount();
+    if (const auto* chart = qobject_cast<const CBaseChartView*>(view))
+        return chart->GetPlotCount();
+    return 0;
 }
 
 void CParamsView::HandleViewMessage(const ViewMessage& message)
