@@ -177,6 +177,7 @@ void CVelmoraDoc::SendToAllTabs(const ViewMessage& message)
 void CVelmoraDoc::DeleteContents()
 {
     StopPlayback();
+    m_dashboardAwaitsSupport = false;
     if (!m_closing && m_paramsView)
         m_paramsView->ClearTabs();
     // The tree's items hold addresses bound to the log's records: they go with the log.

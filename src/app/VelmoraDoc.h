@@ -266,6 +266,10 @@ public:
     void UpdatePIDsFromVehicleData();
     // The supported parameters the log and the tree lack join them; what they hold stays.
     void OfferSupportedParams();
+    // Live-data mode's dashboard: the vehicle's default, else the kept one (VelmoraDocPlayback.cpp);
+    // once the tool has answered when live-data mode started while it was asked.
+    void ShowLiveDashboard();
+    void ShowLiveDashboardAfterSupport();
     // The tabs take their parameters from the log again.
     void ReadTabsAgain();
     void ClearLogAndViews();
@@ -279,7 +283,8 @@ public:
     void LoadStaticParamLayout(bool release);
     // The dashboard files (VelmoraDocDashboard.cpp). Opening one replaces the dashboard tabs
     // (the Info tab stays): true when the file's dashboard was restored. A file that cannot be
-    // read leaves no dashboard tab.
+    // read, or holds no dashboard, leaves no dashboard tab; the box then shows
+    // "<new dashboard>" and the user is told why.
     bool OpenLayoutFile(const QString& path);
     // Saves the dashboard on screen as the shown dashboard, or under a name the user gives for
     // "<new dashboard>"; a failed write is reported and keeps the previous file.
@@ -328,6 +333,8 @@ private:
     bool DoSave(const QString& path);
     void SetPathName(const QString& path);
     void SetModifiedFlag(bool modified);
+    // The dashboard file that did not open, and why (VelmoraDocDashboard.cpp).
+    void RefuseLayoutFile(const QString& path, const std::string& reason);
     // The link commands' rules and steps (VelmoraDocLink.cpp).
     bool IsLinkReady() const;
     bool CanDownload() const;
@@ -403,6 +410,9 @@ private:
     int m_lastConnectionState = 0;
     std::unique_ptr<CWaitDialog> m_waitDialog;
     CXmlDom m_staticLayout;
+    // Live-data mode started while the tool was still asked what the vehicle supports: the tree
+    // does not hold the vehicle's parameters yet, so its dashboard comes back with the answers.
+    bool m_dashboardAwaitsSupport = false;
     bool m_modified = false;
     bool m_dataModified = false;
     bool m_dashboardLoaded = false;

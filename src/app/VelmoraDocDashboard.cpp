@@ -28,6 +28,13 @@ QList<FileType> DashboardFileTypes()
     return {{QStringLiteral("Dashboard Files (*.dsh)"), {QStringLiteral("*.dsh")}}};
 }
 
+// Why the file's root is no dashboard the container reads.
+std::string DescribeUnreadableLayout(const std::string& file, const TiXmlElement* root)
+{
+    const std::string why = CParamsView::DescribeUnreadableLayout(root);
+    return file + ": not a dashboard: " + (why.empty() ? "there are no tabs to show it in" : why) + ".";
+}
+
 } // namespace
 
 bool CVelmoraDoc::OpenLayoutFile(const QString& path)
@@ -35,6 +42,7 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
     const std::string file = path.toStdString();
     g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", "Loading " + file);
     bool restored = false;
+    std::string error;
     try {
         const CWaitCursorGuard waitCursor;
         const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Loading ") + path);
@@ -45,17 +53,16 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
             ShowProgress(progress.get(), 30);
         }
         CXmlDom dom;
-        std::string error;
         if (CDashboardFile::Load(file, dom, error)) {
             ShowProgress(progress.get(), 60);
             restored = m_paramsView && m_paramsView->ReadFromXml(dom.RootElement());
             m_dashboardLoaded = restored;
+            if (!restored)
+                error = DescribeUnreadableLayout(file, dom.RootElement());
             // The slider spans what the new tabs show of the log.
             if (restored && HasLogData())
                 UpdatePlaybackRange(nullptr, nullptr, false);
             ShowProgress(progress.get(), 100);
-        } else {
-            g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", error);
         }
     } catch (...) {
         restored = false;
@@ -63,7 +70,21 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
     }
     if (m_paramsView)
         m_paramsView->setUpdatesEnabled(true);
+    if (!restored)
+        RefuseLayoutFile(path, error);
     return restored;
+}
+
+// A dashboard that did not open is not the shown one: the box shows "<new dashboard>", so that
+// a Save asks for a name instead of writing over the file. The user is told why.
+void CVelmoraDoc::RefuseLayoutFile(const QString& path, const std::string& reason)
+{
+    const std::string told = reason.empty() ? path.toStdString() + " could not be read." : reason;
+    g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", told);
+    if (m_dashboardList)
+        m_dashboardList->SelectNewDashboard();
+    m_prompts.Message(QStringLiteral("The dashboard could not be opened.\n") + QString::fromStdString(told),
+                      IDocumentPrompts::Exclamation);
 }
 
 void CVelmoraDoc::OnLayoutSave()
@@ -133,7 +154,9 @@ bool CVelmoraDoc::LoadDefaultDashboard()
         return false;
     const std::string name = GetVehicleIdentifier().GetDefaultDashBoardFileName();
     const std::string folder = CDashboardFolder::Prepare();
-    if (name.empty() || !OpenLayoutFile(QString::fromStdString(folder + name)))
+    // A default the user deleted stays deleted without a word.
+    const QString path = QString::fromStdString(folder + name);
+    if (name.empty() || !QFileInfo::exists(path) || !OpenLayoutFile(path))
         return false;
     if (m_dashboardList)
         m_dashboardList->SelectDashboard(QString::fromStdString(name.substr(0, name.size() - (sizeof kExtension - 1))));

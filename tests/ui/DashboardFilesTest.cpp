@@ -249,6 +249,7 @@ TEST_F(DashboardFilesTest, AFailedWriteIsReportedAndKeepsThePreviousFile)
     fs::remove_all(m_folder);
     Choose(QStringLiteral("Track"));
     EXPECT_TRUE(Tabs().isEmpty());
+    EXPECT_EQ(m_prompts.messages.size(), 2) << "the user is told it could not be opened";
     fs::remove_all(m_folder);
     std::ofstream(m_folder.substr(0, m_folder.size() - 1)) << "a file where the folder was";
     m_box.FillList();
@@ -256,7 +257,7 @@ TEST_F(DashboardFilesTest, AFailedWriteIsReportedAndKeepsThePreviousFile)
     m_prompts.fileAnswer = QString::fromStdString(m_folder + "New.dsh");
     BuildDashboard();
     m_document.OnCommand(ID_DASHBOARD_SAVE);
-    EXPECT_EQ(m_prompts.messages.size(), 2) << "the user is told";
+    EXPECT_EQ(m_prompts.messages.size(), 3) << "the user is told";
     m_box.SelectDashboard(QStringLiteral("Track"));
     m_document.OnCommand(ID_DASHBOARD_DELETE);
     EXPECT_TRUE(fs::is_regular_file(m_folder.substr(0, m_folder.size() - 1)));
