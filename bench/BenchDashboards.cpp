@@ -35,11 +35,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -245,45 +247,62 @@ std::string Gauge(uint32_t pid)
            Param(pid) + "</gauge_view></gauge>";
 }
 
-// A layout of `bytes` bytes at most: head, then part(0), part(1), ... while they fit, then tail.
-std::string FillLayout(size_t bytes, const std::string& head, const std::function<std::string(int)>& part,
+// How large a shape may grow: its bytes, and its elements and attributes (nodes).
+struct Room
+{
+    size_t bytes;
+    size_t nodes;
+};
+
+// The elements and attributes of a piece of the shapes' text.
+size_t CountNodes(const std::string& text)
+{
+    size_t nodes = 0;
+    for (size_t at = 0; at + 1 < text.size(); ++at) {
+        if ((text[at] == '<' && std::isalpha(static_cast<unsigned char>(text[at + 1]))) ||
+            (text[at] == '=' && text[at + 1] == '"'))
+            ++nodes;
+    }
+    return nodes;
+}
+
+// head, then part(0), part(1), ... while they fit in the room, then tail.
+std::string FillLayout(const Room& room, const std::string& head, const std::function<std::string(int)>& part,
                        const std::string& tail)
 {
     std::string text = head;
+    size_t nodes = CountNodes(head) + CountNodes(tail);
     for (int index = 0;; ++index) {
         const std::string next = part(index);
-        if (text.size() + next.size() + tail.size() > bytes)
+        const size_t more = CountNodes(next);
+        if (text.size() + next.size() + tail.size() > room.bytes || nodes + more > room.nodes)
             break;
         text += next;
+        nodes += more;
     }
     return text + tail;
 }
 
 // Tabs that begin with tabHead and hold `perTab` items each, item(0), item(1), ... while they
-// fit in `bytes` bytes.
-std::string Tabs(size_t bytes, const std::string& tabHead, int perTab, const std::function<std::string(int)>& item)
+// fit in the room.
+std::string Tabs(const Room& room, const std::string& tabHead, int perTab, const std::function<std::string(int)>& item)
 {
-    const std::string tail = std::string(kTabTail) + kTail;
-    std::string text = std::string(kHead) + tabHead;
-    for (int index = 0;; ++index) {
-        std::string next = item(index);
-        if (index > 0 && index % perTab == 0)
-            next = kTabTail + tabHead + next;
-        if (text.size() + next.size() + tail.size() > bytes)
-            break;
-        text += next;
-    }
-    return text + tail;
+    return FillLayout(
+        room, std::string(kHead) + tabHead,
+        [&](int index) {
+            return (index > 0 && index % perTab == 0 ? kTabTail + tabHead : std::string()) + item(index);
+        },
+        std::string(kTabTail) + kTail);
 }
 
-std::string ChartTabs(size_t bytes, int perTab, const std::function<uint32_t(int)>& pid)
+std::string ChartTabs(const Room& room, int perTab, const std::function<uint32_t(int)>& pid)
 {
-    return Tabs(bytes, kChartTabHead, perTab, [&pid](int index) { return Param(pid(index)); });
+    return Tabs(room, kChartTabHead, perTab, [&pid](int index) { return Param(pid(index)); });
 }
 
-std::string GaugeTabs(size_t bytes, int perTab, const std::function<uint32_t(int)>& pid)
+std::string GaugeTabs(const Room& room, int perTab, const std::function<uint32_t(int)>& pid)
 {
-    return Tabs(bytes, kGaugeTabHead, perTab, [&pid](int index) { return Gauge(pid(index)); });
+    return Tabs(room, kGaugeTabHead, perTab, [&pid](int index) { return Gauge(pid(index)); });
 }
 
 // The pids of the wide log's channels, and ones it does not hold.
@@ -296,55 +315,83 @@ uint32_t UnknownPid(int index)
     return 100000 + static_cast<uint32_t>(index);
 }
 
-std::string Shape(const std::string& name, size_t bytes)
+// A "param" element of the channel's pid with as many attributes as an element may carry at
+// most, or 256 when the room is not that of an accepted file.
+std::string CrowdedParam(int index, bool accepted)
+{
+    const int extra = (accepted ? CDashboardFile::kMaxAttributes : 256) - 1;
+    std::string text = "<param pid_address=\"" + std::to_string(KnownPid(index)) + "\"";
+    for (int attribute = 0; attribute < extra; ++attribute)
+        text += " a" + std::to_string(attribute) + "=\"\"";
+    return text + "/>";
+}
+
+std::string Shape(const std::string& name, const Room& room, bool accepted)
 {
     // One tab of everything, as large as the file.
     const int unbounded = 1 << 30;
     if (name == "unknown_params")
-        return ChartTabs(bytes, unbounded, UnknownPid);
+        return ChartTabs(room, unbounded, UnknownPid);
     if (name == "repeated_param")
-        return ChartTabs(bytes, unbounded, [](int) { return KnownPid(0); });
+        return ChartTabs(room, unbounded, [](int) { return KnownPid(0); });
     if (name == "known_params")
-        return ChartTabs(bytes, kWideChannels, KnownPid);
+        return ChartTabs(room, kWideChannels, KnownPid);
     if (name == "chart_tabs")
-        return ChartTabs(bytes, 1, KnownPid);
+        return ChartTabs(room, 1, KnownPid);
     if (name == "empty_tabs")
         return FillLayout(
-            bytes, kHead,
+            room, kHead,
             [](int) { return std::string("<tab_view caption=\"T\" param_view_class=\"CParamChartView\"/>"); }, kTail);
     if (name == "gauges")
-        return GaugeTabs(bytes, 256, KnownPid);
+        return GaugeTabs(room, 256, KnownPid);
     if (name == "unknown_gauges")
-        return GaugeTabs(bytes, unbounded, UnknownPid);
-    if (name == "root_attributes")
+        return GaugeTabs(room, unbounded, UnknownPid);
+    if (name == "root_attributes") {
+        const int most = accepted ? CDashboardFile::kMaxAttributes - 1 : unbounded;
         return FillLayout(
-            bytes, "<log_layout version=\"1.0\"", [](int index) { return " a" + std::to_string(index) + "=\"\""; },
+            room, "<log_layout version=\"1.0\"",
+            [most](int index) { return index < most ? " a" + std::to_string(index) + "=\"\"" : std::string(" "); },
             "/>");
+    }
+    // Every tab the dashboard may hold, the last few full of gauges.
+    if (name == "tabs_then_gauges") {
+        const int emptyTabs = CParamsView::kMaxLayoutTabs - CParamsView::kMaxLayoutParams / CParamGaugeView::kMaxGauges;
+        return FillLayout(
+            room, kHead,
+            [emptyTabs](int index) {
+                if (index < emptyTabs)
+                    return std::string("<tab_view caption=\"T\" param_view_class=\"CParamChartView\"/>");
+                std::string tab = kGaugeTabHead;
+                for (int gauge = 0; gauge < CParamGaugeView::kMaxGauges; ++gauge)
+                    tab += Gauge(KnownPid(gauge));
+                return tab + kTabTail;
+            },
+            kTail);
+    }
     if (name == "param_attributes")
-        return Tabs(bytes, kChartTabHead, unbounded, [](int index) {
-            std::string text = "<param pid_address=\"" + std::to_string(KnownPid(index)) + "\"";
-            for (int attribute = 0; attribute < 255; ++attribute)
-                text += " a" + std::to_string(attribute) + "=\"\"";
-            return text + "/>";
-        });
+        return Tabs(room, kChartTabHead, unbounded, [accepted](int index) { return CrowdedParam(index, accepted); });
     return std::string();
 }
 
-const char* const kShapes[] = {"unknown_params", "repeated_param", "known_params",    "chart_tabs",      "empty_tabs",
-                               "gauges",         "unknown_gauges", "root_attributes", "param_attributes"};
+const char* const kShapes[] = {"unknown_params",  "repeated_param",   "known_params", "chart_tabs",
+                               "empty_tabs",      "tabs_then_gauges", "gauges",       "unknown_gauges",
+                               "root_attributes", "param_attributes"};
 
-// Opens the shape's file of the argument's size in KiB; the tabs and gauges it gave are counted.
-void BM_OpenWorstDashboard(benchmark::State& state, const std::string& shape)
+// Opens the shape's file of the argument's size in KiB, as large as it may be or (accepted) as
+// large as a file that is not refused unread may be; the tabs and gauges it gave are counted.
+void BM_OpenWorstDashboard(benchmark::State& state, const std::string& shape, bool accepted)
 {
     DashboardFixture& fixture = WideFixture();
-    const size_t bytes = static_cast<size_t>(state.range(0)) << 10;
-    const std::string text = Shape(shape, bytes);
+    const Room room{static_cast<size_t>(state.range(0)) << 10,
+                    accepted ? CDashboardFile::kMaxNodes : std::numeric_limits<size_t>::max()};
+    const std::string text = Shape(shape, room, accepted);
     const QString path = fixture.WriteDashboard(text);
     const int channels = fixture.ChannelCount();
     bool restored = false;
     for (auto _ : state)
         restored = fixture.OpenFile(path);
     state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["nodes"] = static_cast<double>(CountNodes(text));
     state.counters["restored"] = restored ? 1 : 0;
     state.counters["tabs"] = fixture.TabCount();
     state.counters["gauges"] = fixture.AllGaugeCount();
@@ -356,12 +403,15 @@ void BM_OpenWorstDashboard(benchmark::State& state, const std::string& shape)
 // how a cost grows).
 void RegisterWorstShapes(long kib)
 {
-    for (const char* shape : kShapes) {
-        benchmark::RegisterBenchmark((std::string("BM_OpenWorstDashboard/") + shape).c_str(), BM_OpenWorstDashboard,
-                                     std::string(shape))
-            ->Arg(kib)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+    for (const bool accepted : {false, true}) {
+        for (const char* shape : kShapes) {
+            const std::string name =
+                std::string(accepted ? "BM_OpenLargestAcceptedDashboard/" : "BM_OpenWorstDashboard/") + shape;
+            benchmark::RegisterBenchmark(name.c_str(), BM_OpenWorstDashboard, std::string(shape), accepted)
+                ->Arg(kib)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
     }
 }
 

@@ -329,12 +329,15 @@ private:
     // The information page while a log opens, and after.
     void ShowOpeningPage();
     void ShowOpenedPage(bool success, const std::string& message);
+    // Writes the log document; false, with the reason in m_saveError (a file the user may not
+    // write is not replaced), when the file could not be written.
     bool OnSaveDocument(const QString& path);
     bool DoSave(const QString& path);
     void SetPathName(const QString& path);
     void SetModifiedFlag(bool modified);
-    // The dashboard file that did not open, and why (VelmoraDocDashboard.cpp).
+    // The dashboard file that did not open, and why; the name of a new one (VelmoraDocDashboard.cpp).
     void RefuseLayoutFile(const QString& path, const std::string& reason);
+    QString PromptDashboardName(const QString& folder);
     // The link commands' rules and steps (VelmoraDocLink.cpp).
     bool IsLinkReady() const;
     bool CanDownload() const;
@@ -417,6 +420,7 @@ private:
     bool m_dataModified = false;
     bool m_dashboardLoaded = false;
     QString m_pathName;
+    std::string m_saveError;
     // The file at the path holds this log: false for a new document and after a failed open.
     bool m_holdsFile = false;
     // Several logs downloaded one after the other: the folder they are saved in, their names

@@ -12,6 +12,7 @@
 #include "util/EventLog.h"
 #include "views/tabs/ParamsView.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <tinyxml.h>
@@ -87,6 +88,24 @@ void CVelmoraDoc::RefuseLayoutFile(const QString& path, const std::string& reaso
                       IDocumentPrompts::Exclamation);
 }
 
+// The file dialog gives a name without a dot its suffix, but not "../x" or "Track.old": every
+// dashboard gets ".dsh" here, and the user is asked before a file of the name so made is
+// replaced, as the dialog asks for the name it was given. Empty when the user cancelled.
+QString CVelmoraDoc::PromptDashboardName(const QString& folder)
+{
+    QString path =
+        m_prompts.PromptFileName(QStringLiteral("Save Dashboard"), folder, m_dashboardList->GetSaveFileName(),
+                                 DashboardFileTypes(), QStringLiteral("dsh"), false);
+    if (path.isEmpty() || path.endsWith(QLatin1String(kExtension)))
+        return path;
+    path += QLatin1String(kExtension);
+    if (QFileInfo::exists(path) &&
+        !m_prompts.AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path),
+                            IDocumentPrompts::Exclamation))
+        return QString();
+    return path;
+}
+
 void CVelmoraDoc::OnLayoutSave()
 {
     if (!m_dashboardList)
@@ -96,9 +115,7 @@ void CVelmoraDoc::OnLayoutSave()
         const QString folder = QString::fromStdString(CDashboardFolder::Prepare());
         QString path;
         if (isNew) {
-            path =
-                m_prompts.PromptFileName(QStringLiteral("Save Dashboard"), folder, m_dashboardList->GetSaveFileName(),
-                                         DashboardFileTypes(), QStringLiteral("dsh"), false);
+            path = PromptDashboardName(folder);
             if (path.isEmpty())
                 return;
         } else {
@@ -121,7 +138,9 @@ void CVelmoraDoc::OnLayoutSave()
             m_dashboardLoaded = true;
             if (isNew) {
                 m_dashboardList->FillList();
-                m_dashboardList->SelectDashboard(QFileInfo(path).completeBaseName());
+                // A dashboard saved elsewhere is not listed: a listed one of the same name is not it.
+                if (QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath()))
+                    m_dashboardList->SelectDashboard(QFileInfo(path).completeBaseName());
             }
         }
         ShowProgress(progress.get(), 100);
