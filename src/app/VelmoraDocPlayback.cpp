@@ -328,8 +328,11 @@ void CVelmoraDoc::ShowLiveDashboardAfterSupport()
     if (!m_dashboardAwaitsSupport || IsPidQueryInProgress())
         return;
     m_dashboardAwaitsSupport = false;
-    if (m_dataSource == SourceLive)
-        ShowLiveDashboard();
+    if (m_dataSource != SourceLive)
+        return;
+    ShowLiveDashboard();
+    // The stream and the status bar follow the dashboard's parameters.
+    OnParamSelectionChanged();
 }
 
 void CVelmoraDoc::OnStartRealTimeMode()

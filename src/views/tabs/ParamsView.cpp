@@ -362,68 +362,76 @@ std::string CParamsView::DescribeUnreadableLayout(const TiXmlElement* element)
     return std::string();
 }
 
+// Only the selected tab is shown while the layout is read: the one the layout marks, else the
+// last one read, as each new tab would be selected in turn. The others are laid out and drawn
+// when chosen.
 bool CParamsView::ReadFromXml(const TiXmlElement* element)
 {
     if (!DescribeUnreadableLayout(element).empty())
         return false;
     m_captionCounter = 0;
     CParamTabView* tabToSelect = nullptr;
-    m_readingLayout = true;
-    const QPointer<CParamTreeView> tree = m_paramTree;
-    if (tree)
-        tree->HoldScrolling();
+    CParamTabView* lastTab = nullptr;
+    int tabs = 0;
+    int params = 0;
+    int leftOut = 0;
+    BeginLayoutRead();
     try {
-        tabToSelect = ReadLayoutTabs(*element);
+        for (const TiXmlElement* tab = element->FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
+            QString pattern = QString::fromStdString(GetAttributeString(tab, "caption"));
+            MakeCaptionFormat(pattern);
+            const bool selected = GetAttributeBool(tab, "selected");
+            const QMetaObject* viewClass = FindParamViewClass(GetAttributeString(tab, "param_view_class"));
+            if (!viewClass)
+                continue;
+            if (tabs == kMaxLayoutTabs || params >= kMaxLayoutParams) {
+                ++leftOut;
+                continue;
+            }
+            CParamTabView* tabView = AddViewTab(viewClass, pattern);
+            if (!tabView)
+                continue;
+            ++tabs;
+            lastTab = tabView;
+            // Shown before it reads its views, which then take their sizes.
+            if (selected) {
+                tabToSelect = tabView;
+                m_tabs->setCurrentWidget(tabView);
+            }
+            if (const TiXmlElement* own = tab->FirstChildElement("param_tab_view"))
+                tabView->ReadFromXml(own);
+            params += CountShownParams(*tabView);
+        }
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CParamsView::ReadFromXml");
     }
-    if (tree)
-        tree->ReleaseScrolling();
-    m_readingLayout = false;
+    EndLayoutRead(leftOut);
+    if (!tabToSelect)
+        tabToSelect = lastTab;
     if (tabToSelect)
         m_tabs->setCurrentWidget(tabToSelect);
     return true;
 }
 
-// The selected tab is the one the layout marks, else the last one read, as each new tab would
-// be selected in turn. Only that one is shown: the others are laid out and drawn when chosen.
-CParamTabView* CParamsView::ReadLayoutTabs(const TiXmlElement& layout)
+void CParamsView::BeginLayoutRead()
 {
-    CParamTabView* selectedTab = nullptr;
-    CParamTabView* lastTab = nullptr;
-    int tabs = 0;
-    int params = 0;
-    int leftOut = 0;
-    for (const TiXmlElement* tab = layout.FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
-        const QMetaObject* viewClass = FindParamViewClass(GetAttributeString(tab, "param_view_class"));
-        if (!viewClass)
-            continue;
-        if (tabs == kMaxLayoutTabs || params >= kMaxLayoutParams) {
-            ++leftOut;
-            continue;
-        }
-        QString pattern = QString::fromStdString(GetAttributeString(tab, "caption"));
-        MakeCaptionFormat(pattern);
-        CParamTabView* tabView = AddViewTab(viewClass, pattern);
-        if (!tabView)
-            continue;
-        ++tabs;
-        lastTab = tabView;
-        // The selected tab is shown while it reads its views, which then take their sizes.
-        if (GetAttributeBool(tab, "selected")) {
-            selectedTab = tabView;
-            m_tabs->setCurrentWidget(tabView);
-        }
-        if (const TiXmlElement* own = tab->FirstChildElement("param_tab_view"))
-            tabView->ReadFromXml(own);
-        params += CountShownParams(*tabView);
-    }
+    m_readingLayout = true;
+    m_readingTree = m_paramTree;
+    if (m_readingTree)
+        m_readingTree->HoldScrolling();
+}
+
+void CParamsView::EndLayoutRead(int leftOut)
+{
+    if (m_readingTree)
+        m_readingTree->ReleaseScrolling();
+    m_readingTree = nullptr;
+    m_readingLayout = false;
     if (leftOut > 0)
         g_EventLog.Error(VLOG_PLACE, "CParamsView::ReadFromXml",
                          "A dashboard holds " + std::to_string(kMaxLayoutTabs) + " tabs and " +
                              std::to_string(kMaxLayoutParams) + " gauges and chart lines: " + std::to_string(leftOut) +
                              " more tabs of its layout were left out.");
-    return selectedTab ? selectedTab : lastTab;
 }
 
 int CParamsView::CountShownParams(const CParamTabView& tabView)

@@ -119,8 +119,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Reads the layout's tabs; the tab to select afterwards, or none.
-    CParamTabView* ReadLayoutTabs(const TiXmlElement& layout);
+    // While a layout is read, new tabs are not shown and the tree scrolls once, at the end;
+    // the event log tells of the tabs the layout had beyond the bounds.
+    void BeginLayoutRead();
+    void EndLayoutRead(int leftOut);
     // The gauges of a gauge tab, the lines of a chart tab.
     static int CountShownParams(const CParamTabView& tabView);
     void InsertTab(QWidget* view, const QString& caption);
@@ -135,6 +137,7 @@ private:
     // While a layout is read, each new tab is added without being shown: only the one selected
     // at the end is laid out and drawn.
     bool m_readingLayout = false;
+    QPointer<CParamTreeView> m_readingTree;
     QTimer m_playbackTimer;
     QTimer m_connectionTimer;
     std::function<void(int)> m_connectionStateSink;
