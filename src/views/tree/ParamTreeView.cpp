@@ -161,7 +161,7 @@ CParamTreeItem* CParamTreeView::AddParam(const CParamAddressBase& address, bool 
 
     auto* item = new CParamTreeItem(address, record->GetSize());
     parent->insertChild(InsertionIndex(*parent, QString::fromStdString(sortText)), item);
-    ForgetItemIndex();
+    IndexNewItem(*item);
     if (redraw)
         viewport()->update();
     if (firstInGroup)
@@ -211,6 +211,17 @@ CParamTreeItem* CParamTreeView::FindItem(const ItemIndex::key_type& key) const
     }
     const auto found = m_itemIndex->find(key);
     return found == m_itemIndex->end() ? nullptr : found->second;
+}
+
+// The only item of its parameter joins the index as it is; another item of a parameter the
+// tree holds already may come before or after it, so the index is made again when next asked.
+void CParamTreeView::IndexNewItem(CParamTreeItem& item)
+{
+    if (!m_itemIndex)
+        return;
+    const CParamAddressBase& address = *item.GetAddress();
+    if (!m_itemIndex->emplace(std::make_pair(address.GetAddress64(), address.GetType()), &item).second)
+        ForgetItemIndex();
 }
 
 void CParamTreeView::ScrollToParamItem(const CParamTreeItem* item)

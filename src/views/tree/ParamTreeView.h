@@ -128,8 +128,9 @@ private:
     // first asked after a change: a dashboard looks up every parameter it names.
     using ItemIndex = std::map<std::pair<uint64_t, uint32_t>, CParamTreeItem*>;
     CParamTreeItem* FindItem(const ItemIndex::key_type& key) const;
-    // Items were added or removed: the index is made again when next asked.
+    // Items were removed: the index is made again when next asked.
     void ForgetItemIndex() { m_itemIndex.reset(); }
+    void IndexNewItem(CParamTreeItem& item);
 
     QPointer<CParamsView> m_paramsView;
     QList<QMetaObject::Connection> m_containerConnections;
