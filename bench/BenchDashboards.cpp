@@ -355,10 +355,11 @@ std::string Shape(const std::string& name, const Room& room, bool accepted)
     }
     // Every tab the dashboard may hold, the last few full of gauges.
     if (name == "tabs_then_gauges") {
-        const int emptyTabs = CParamsView::kMaxLayoutTabs - CParamsView::kMaxLayoutParams / CParamGaugeView::kMaxGauges;
         return FillLayout(
             room, kHead,
-            [emptyTabs](int index) {
+            [](int index) {
+                const int emptyTabs =
+                    CParamsView::kMaxLayoutTabs - CParamsView::kMaxLayoutParams / CParamGaugeView::kMaxGauges;
                 if (index < emptyTabs)
                     return std::string("<tab_view caption=\"T\" param_view_class=\"CParamChartView\"/>");
                 std::string tab = kGaugeTabHead;
