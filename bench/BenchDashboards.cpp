@@ -4,7 +4,13 @@
 // its parameter in the tree and shows the log, and the window lays them out), and saving it
 // over the shown dashboard (the layout written through a temporary file and renamed).
 // Goal: the open within 300 ms.
+//
+// Beside it, the worst shapes of a dashboard file as large as a dashboard may be (8 MiB, or the
+// size in KiB given as the argument), opened over a log of a thousand channels that the tree
+// lists: parameters the tree does not hold, tabs, attributes, gauges, and the same parameter
+// again and again. Goal: each opens, or is refused, within 2 s.
 #include "BenchChannels.h"
+#include "app/DashboardFile.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "app/VelmoraDoc.h"
@@ -28,10 +34,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <deque>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,14 +54,19 @@ const int kSamples = 20000;
 const int kChartTabs = 4;
 const int kLinesPerChart = 5;
 const int kGauges = 30;
+// The worst shapes' log: as many channels as a vehicle's tree may list, few samples each.
+const int kWideChannels = 1000;
+const int kWideSamples = 100;
 
-// A document in an offscreen container with its parameter tree and dashboard box, a log of ten
-// channels, and the dashboard saved once as "Bench".
+// A document in an offscreen container with its parameter tree and dashboard box, a log of
+// `channels` channels, and the dashboard saved once as "Bench".
 class DashboardFixture
 {
 public:
-    DashboardFixture()
-        : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
+    DashboardFixture(int channels, int samples)
+        : m_channels(channels)
+        , m_samples(samples)
+        , m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
         , m_document(m_settings, m_prompts)
     {
         m_view.resize(1300, 900);
@@ -82,6 +100,32 @@ public:
         QCoreApplication::processEvents();
         return restored;
     }
+    // Writes text as "Worst.dsh" in the dashboards folder, and gives its path.
+    QString WriteDashboard(const std::string& text)
+    {
+        const std::string path = CDashboardFolder::Prepare() + "Worst.dsh";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return QString::fromStdString(path);
+    }
+    bool OpenFile(const QString& path)
+    {
+        const bool restored = m_document.OpenLayoutFile(path);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return restored;
+    }
+    // The gauges of every dashboard tab.
+    int AllGaugeCount() const
+    {
+        int gauges = 0;
+        for (int index = 0; index < m_view.GetTabCount(); ++index) {
+            CParamTabView* tab = m_view.GetTabItemTabView(index);
+            if (auto* panel = tab ? qobject_cast<CParamGaugeView*>(tab->GetParamView()) : nullptr)
+                gauges += panel->GetGaugeCount();
+        }
+        return gauges;
+    }
+    int ChannelCount() { return m_document.GetLogData().GetChannelCount(); }
     void Save() { m_document.OnCommand(ID_DASHBOARD_SAVE); }
     // Dashboard tabs and gauges on screen, and whether the box shows the saved dashboard.
     int TabCount() const { return m_view.GetTabCount() - 1; }
@@ -99,10 +143,10 @@ public:
 private:
     void MakeLog()
     {
-        for (int line = 0; line < kChannels; ++line) {
+        for (int line = 0; line < m_channels; ++line) {
             const CPidAddress address = AddWaveChannel(
-                m_document.GetLogData(), m_source, m_records, line, static_cast<uint32_t>(200 + line), 100.0f, kSamples,
-                50, [line](int index) { return 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3); });
+                m_document.GetLogData(), m_source, m_records, line, static_cast<uint32_t>(200 + line), 100.0f,
+                m_samples, 50, [line](int index) { return 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3); });
             m_records.back().SetDescription("Channel " + std::to_string(line));
             m_addresses.push_back(address);
         }
@@ -113,16 +157,18 @@ private:
         for (int chart = 0; chart < kChartTabs; ++chart) {
             CParamTabView* tab = m_view.AddViewTab(&CParamChartView::staticMetaObject, QStringLiteral("Chart %d"));
             for (int line = 0; line < kLinesPerChart; ++line)
-                tab->AddGauge(&m_addresses[static_cast<size_t>((chart + line) % kChannels)]);
+                tab->AddGauge(&m_addresses[static_cast<size_t>((chart + line) % m_channels)]);
         }
         CParamTabView* tab = m_view.AddViewTab(&CParamGaugeView::staticMetaObject, QStringLiteral("Gauge %d"));
         const QMetaObject* kinds[] = {&CKnobView::staticMetaObject, &CThermometerView::staticMetaObject,
                                       &CButtonView::staticMetaObject};
         for (int gauge = 0; gauge < kGauges; ++gauge)
-            tab->AddGauge(&m_addresses[static_cast<size_t>(gauge % kChannels)], kinds[gauge % 3]);
+            tab->AddGauge(&m_addresses[static_cast<size_t>(gauge % m_channels)], kinds[gauge % 3]);
         QCoreApplication::processEvents();
     }
 
+    int m_channels;
+    int m_samples;
     QTemporaryDir m_folder;
     QSettings m_settings;
     FakeDocumentPrompts m_prompts;
@@ -137,12 +183,20 @@ private:
 };
 
 std::unique_ptr<DashboardFixture> g_fixture;
+std::unique_ptr<DashboardFixture> g_wideFixture;
 
 DashboardFixture& Fixture()
 {
     if (!g_fixture)
-        g_fixture = std::make_unique<DashboardFixture>();
+        g_fixture = std::make_unique<DashboardFixture>(kChannels, kSamples);
     return *g_fixture;
+}
+
+DashboardFixture& WideFixture()
+{
+    if (!g_wideFixture)
+        g_wideFixture = std::make_unique<DashboardFixture>(kWideChannels, kWideSamples);
+    return *g_wideFixture;
 }
 
 void BM_OpenDashboard(benchmark::State& state)
@@ -169,6 +223,199 @@ void BM_SaveDashboard(benchmark::State& state)
 }
 BENCHMARK(BM_SaveDashboard)->Unit(benchmark::kMillisecond);
 
+// The layout's parts around what a shape repeats.
+const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<log_layout version=\"1.0\">";
+const char kTail[] = "</log_layout>";
+const char kChartTabHead[] = "<tab_view selected=\"0\" caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
+                             "<param_tab_view splitter_height=\"160\"><param_view bg_color=\"0\" "
+                             "text_color=\"16777215\" grid_color=\"7368816\" show_time=\"1\" x_axis_view=\"1\" "
+                             "y_axis_view=\"1\">";
+const char kGaugeTabHead[] = "<tab_view selected=\"0\" caption=\"Gauge 1\" param_view_class=\"CParamGaugeView\">"
+                             "<param_tab_view splitter_height=\"160\"><param_view design_mode=\"0\" "
+                             "zoom_level=\"9\" gauge_size_x=\"26\" gauge_size_y=\"17\" gauges_per_row=\"4\">";
+const char kTabTail[] = "</param_view></param_tab_view></tab_view>";
+
+std::string Param(uint32_t pid)
+{
+    return "<param pid_address=\"" + std::to_string(pid) + "\" name=\"\" acronym=\"\" setname=\"SAE\" />";
+}
+
+std::string Gauge(uint32_t pid)
+{
+    return "<gauge class=\"CKnobView\" left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"><gauge_view style=\"1\" "
+           "fill=\"1\">" +
+           Param(pid) + "</gauge_view></gauge>";
+}
+
+// How large a shape may grow: its bytes, and its elements and attributes (nodes).
+struct Room
+{
+    size_t bytes;
+    size_t nodes;
+};
+
+// The elements and attributes of a piece of the shapes' text.
+size_t CountNodes(const std::string& text)
+{
+    size_t nodes = 0;
+    for (size_t at = 0; at + 1 < text.size(); ++at) {
+        if ((text[at] == '<' && std::isalpha(static_cast<unsigned char>(text[at + 1]))) ||
+            (text[at] == '=' && text[at + 1] == '"'))
+            ++nodes;
+    }
+    return nodes;
+}
+
+// head, then part(0), part(1), ... while they fit in the room, then tail.
+std::string FillLayout(const Room& room, const std::string& head, const std::function<std::string(int)>& part,
+                       const std::string& tail)
+{
+    std::string text = head;
+    size_t nodes = CountNodes(head) + CountNodes(tail);
+    for (int index = 0;; ++index) {
+        const std::string next = part(index);
+        const size_t more = CountNodes(next);
+        if (text.size() + next.size() + tail.size() > room.bytes || nodes + more > room.nodes)
+            break;
+        text += next;
+        nodes += more;
+    }
+    return text + tail;
+}
+
+// Tabs that begin with tabHead and hold `perTab` items each, item(0), item(1), ... while they
+// fit in the room.
+std::string Tabs(const Room& room, const std::string& tabHead, int perTab, const std::function<std::string(int)>& item)
+{
+    return FillLayout(
+        room, std::string(kHead) + tabHead,
+        [&](int index) {
+            return (index > 0 && index % perTab == 0 ? kTabTail + tabHead : std::string()) + item(index);
+        },
+        std::string(kTabTail) + kTail);
+}
+
+std::string ChartTabs(const Room& room, int perTab, const std::function<uint32_t(int)>& pid)
+{
+    return Tabs(room, kChartTabHead, perTab, [&pid](int index) { return Param(pid(index)); });
+}
+
+std::string GaugeTabs(const Room& room, int perTab, const std::function<uint32_t(int)>& pid)
+{
+    return Tabs(room, kGaugeTabHead, perTab, [&pid](int index) { return Gauge(pid(index)); });
+}
+
+// The pids of the wide log's channels, and ones it does not hold.
+uint32_t KnownPid(int index)
+{
+    return 200 + static_cast<uint32_t>(index % kWideChannels);
+}
+uint32_t UnknownPid(int index)
+{
+    return 100000 + static_cast<uint32_t>(index);
+}
+
+// A "param" element of the channel's pid with as many attributes as an element may carry at
+// most, or 256 when the room is not that of an accepted file.
+std::string CrowdedParam(int index, bool accepted)
+{
+    const int extra = (accepted ? CDashboardFile::kMaxAttributes : 256) - 1;
+    std::string text = "<param pid_address=\"" + std::to_string(KnownPid(index)) + "\"";
+    for (int attribute = 0; attribute < extra; ++attribute)
+        text += " a" + std::to_string(attribute) + "=\"\"";
+    return text + "/>";
+}
+
+std::string Shape(const std::string& name, const Room& room, bool accepted)
+{
+    // One tab of everything, as large as the file.
+    const int unbounded = 1 << 30;
+    if (name == "unknown_params")
+        return ChartTabs(room, unbounded, UnknownPid);
+    if (name == "repeated_param")
+        return ChartTabs(room, unbounded, [](int) { return KnownPid(0); });
+    if (name == "known_params")
+        return ChartTabs(room, kWideChannels, KnownPid);
+    if (name == "chart_tabs")
+        return ChartTabs(room, 1, KnownPid);
+    if (name == "empty_tabs")
+        return FillLayout(
+            room, kHead,
+            [](int) { return std::string("<tab_view caption=\"T\" param_view_class=\"CParamChartView\"/>"); }, kTail);
+    if (name == "gauges")
+        return GaugeTabs(room, 256, KnownPid);
+    if (name == "unknown_gauges")
+        return GaugeTabs(room, unbounded, UnknownPid);
+    if (name == "root_attributes") {
+        const int most = accepted ? CDashboardFile::kMaxAttributes - 1 : unbounded;
+        return FillLayout(
+            room, "<log_layout version=\"1.0\"",
+            [most](int index) { return index < most ? " a" + std::to_string(index) + "=\"\"" : std::string(" "); },
+            "/>");
+    }
+    // Every tab the dashboard may hold, the last few full of gauges.
+    if (name == "tabs_then_gauges") {
+        return FillLayout(
+            room, kHead,
+            [](int index) {
+                const int emptyTabs =
+                    CParamsView::kMaxLayoutTabs - CParamsView::kMaxLayoutParams / CParamGaugeView::kMaxGauges;
+                if (index < emptyTabs)
+                    return std::string("<tab_view caption=\"T\" param_view_class=\"CParamChartView\"/>");
+                std::string tab = kGaugeTabHead;
+                for (int gauge = 0; gauge < CParamGaugeView::kMaxGauges; ++gauge)
+                    tab += Gauge(KnownPid(gauge));
+                return tab + kTabTail;
+            },
+            kTail);
+    }
+    if (name == "param_attributes")
+        return Tabs(room, kChartTabHead, unbounded, [accepted](int index) { return CrowdedParam(index, accepted); });
+    return std::string();
+}
+
+const char* const kShapes[] = {"unknown_params",  "repeated_param",   "known_params", "chart_tabs",
+                               "empty_tabs",      "tabs_then_gauges", "gauges",       "unknown_gauges",
+                               "root_attributes", "param_attributes"};
+
+// Opens the shape's file of the argument's size in KiB, as large as it may be or (accepted) as
+// large as a file that is not refused unread may be; the tabs and gauges it gave are counted.
+void BM_OpenWorstDashboard(benchmark::State& state, const std::string& shape, bool accepted)
+{
+    DashboardFixture& fixture = WideFixture();
+    const Room room{static_cast<size_t>(state.range(0)) << 10,
+                    accepted ? CDashboardFile::kMaxNodes : std::numeric_limits<size_t>::max()};
+    const std::string text = Shape(shape, room, accepted);
+    const QString path = fixture.WriteDashboard(text);
+    const int channels = fixture.ChannelCount();
+    bool restored = false;
+    for (auto _ : state)
+        restored = fixture.OpenFile(path);
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["nodes"] = static_cast<double>(CountNodes(text));
+    state.counters["restored"] = restored ? 1 : 0;
+    state.counters["tabs"] = fixture.TabCount();
+    state.counters["gauges"] = fixture.AllGaugeCount();
+    state.counters["channels_added"] = fixture.ChannelCount() - channels;
+    state.SetLabel("goal 2 s");
+}
+
+// The worst shapes' size in KiB: the largest dashboard file, or what --size-kib=N gives (to see
+// how a cost grows).
+void RegisterWorstShapes(long kib)
+{
+    for (const bool accepted : {false, true}) {
+        for (const char* shape : kShapes) {
+            const std::string name =
+                std::string(accepted ? "BM_OpenLargestAcceptedDashboard/" : "BM_OpenWorstDashboard/") + shape;
+            benchmark::RegisterBenchmark(name.c_str(), BM_OpenWorstDashboard, std::string(shape), accepted)
+                ->Arg(kib)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,8 +427,20 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home.path()));
+    long kib = static_cast<long>(CDashboardFile::kMaxBytes >> 10);
+    const std::string sizeFlag = "--size-kib=";
+    for (int index = 1; index < argc; ++index) {
+        if (std::string(argv[index]).rfind(sizeFlag, 0) == 0) {
+            kib = std::stol(argv[index] + sizeFlag.size());
+            std::copy(argv + index + 1, argv + argc, argv + index);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
+    RegisterWorstShapes(kib);
     benchmark::RunSpecifiedBenchmarks();
     g_fixture.reset();
+    g_wideFixture.reset();
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders, environment overrides, event-log
-// capture, file reading, repeated text, folder listing and a full disk.
+// capture, file reading, repeated text, folder listing, a full disk and a user without the
+// power over files of others.
 #include "util/EventLog.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -18,8 +20,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Runs a step over and over on a thread of its own, at least once, until stopped. It is also
@@ -244,5 +248,40 @@ public:
 private:
     rlimit m_saved{};
     void (*m_savedHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
+// The calling thread as an ordinary user sees files: without the capabilities that let root
+// (or a program in a user namespace of its own) write, read or change files regardless of their
+// permissions. A thread without them keeps none to give up. The capabilities come back at the
+// end: they stay permitted while they are not in effect.
+class ScopedNoFileOverride
+{
+public:
+    ScopedNoFileOverride()
+    {
+        m_set = ::syscall(SYS_capget, &m_header, m_saved) == 0;
+        if (!m_set)
+            return;
+        __user_cap_data_struct reduced[_LINUX_CAPABILITY_U32S_3];
+        std::copy(std::begin(m_saved), std::end(m_saved), std::begin(reduced));
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
+        m_set = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~ScopedNoFileOverride()
+    {
+        if (m_set)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    ScopedNoFileOverride(const ScopedNoFileOverride&) = delete;
+    ScopedNoFileOverride& operator=(const ScopedNoFileOverride&) = delete;
+
+    // Whether the thread now sees files as an ordinary user does.
+    bool IsSet() const { return m_set; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[_LINUX_CAPABILITY_U32S_3] = {};
     bool m_set = false;
 };

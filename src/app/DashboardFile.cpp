@@ -50,13 +50,39 @@ bool CDashboardFile::Load(const std::string& path, CXmlDom& dom, std::string& er
     return true;
 }
 
+CXmlInputCheck::Limits CDashboardFile::GetXmlLimits()
+{
+    CXmlInputCheck::Limits limits;
+    limits.maxAttributes = kMaxAttributes;
+    limits.maxNodes = kMaxNodes;
+    return limits;
+}
+
 bool CDashboardFile::Parse(const std::string& text, CXmlDom& dom, std::string& error)
 {
-    if (!dom.SetXml(text) || !dom.RootElement()) {
-        error = "not a dashboard (no readable XML).";
+    const CXmlInputCheck::Limits limits = GetXmlLimits();
+    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits);
+    if (verdict != CXmlInputCheck::Verdict::Safe) {
+        error = "not a dashboard: " + CXmlInputCheck::Describe(verdict, limits) + ".";
+        return false;
+    }
+    if (!dom.SetXml(text, limits) || !dom.RootElement()) {
+        error = "not a dashboard: no readable XML (" + DescribeParseError(dom) + ").";
         return false;
     }
     return true;
+}
+
+std::string CDashboardFile::DescribeParseError(const CXmlDom& dom)
+{
+    if (!dom.Error())
+        return "no root element";
+    std::string text = dom.ErrorDesc();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    if (dom.ErrorRow() > 0)
+        text += " at line " + std::to_string(dom.ErrorRow()) + ", column " + std::to_string(dom.ErrorCol());
+    return text;
 }
 
 bool CDashboardFile::Save(const std::string& path, const TiXmlElement& layout, std::string& error)

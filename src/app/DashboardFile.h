@@ -2,6 +2,8 @@
 // A dashboard file: the dashboard container's "log_layout" element as plain XML text. It is
 // read with a bound on its size and written under a temporary name first, so that a failed
 // save keeps the dashboard that was there whole.
+#include "xml/XmlInputCheck.h"
+
 #include <cstddef>
 #include <string>
 
@@ -13,13 +15,24 @@ class CDashboardFile
 public:
     // No dashboard the program writes comes near this; a larger file is refused unread.
     static const size_t kMaxBytes = 8u << 20;
+    // Nor near these: an element of the program's dashboards has at most 6 attributes, and a
+    // dashboard of all the tabs and parameters it may show has about 20,000 elements and
+    // attributes. A file beyond them is refused before it is parsed.
+    static constexpr int kMaxAttributes = 64;
+    static constexpr size_t kMaxNodes = 1u << 17;
+    static CXmlInputCheck::Limits GetXmlLimits();
 
     // The file's text parsed into dom; false, with the reason in error, for a file that is
-    // missing, no plain file, larger than kMaxBytes, or no XML with a root element.
+    // missing, no plain file, larger than kMaxBytes, beyond the limits above, or no XML with a
+    // root element.
     static bool Load(const std::string& path, CXmlDom& dom, std::string& error);
     // The same for text already read.
     static bool Parse(const std::string& text, CXmlDom& dom, std::string& error);
     // Writes the layout as the file's root element; false, with the reason in error, when the
     // file could not be written, which leaves the previous file as it was.
     static bool Save(const std::string& path, const TiXmlElement& layout, std::string& error);
+
+private:
+    // What TinyXML found wrong, and where.
+    static std::string DescribeParseError(const CXmlDom& dom);
 };

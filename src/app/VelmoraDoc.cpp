@@ -178,6 +178,7 @@ void CVelmoraDoc::SendToAllTabs(const ViewMessage& message)
 void CVelmoraDoc::DeleteContents()
 {
     StopPlayback();
+    m_dashboardAwaitsSupport = false;
     if (!m_closing && m_paramsView)
         m_paramsView->ClearTabs();
     // The tree's items hold addresses bound to the log's records: they go with the log.
@@ -544,6 +545,7 @@ void CVelmoraDoc::AlignSampleSizes()
 
 bool CVelmoraDoc::OnSaveDocument(const QString& path)
 {
+    m_saveError.clear();
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnSaveDocument", "Saving " + path.toStdString());
         const CWaitCursorGuard waitCursor;
@@ -565,8 +567,10 @@ bool CVelmoraDoc::OnSaveDocument(const QString& path)
             CLogDocumentWriter::Write(receiver, toolInfo.get(), vehicleInfo.get(), m_logData, layout.get(), &band);
         };
         CSecureFile file;
-        if (!file.SaveText(write, path.toStdString()))
+        if (!file.SaveText(write, path.toStdString())) {
+            m_saveError = file.GetSaveError();
             return false;
+        }
         ShowProgress(progress.get(), 100);
         SetLayoutModified(false, false);
         return true;
@@ -594,7 +598,10 @@ bool CVelmoraDoc::DoSave(const QString& path)
     // The container keeps the previous file until the new one is complete, so a failed save
     // destroys nothing; the document keeps its path and stays modified.
     if (!OnSaveDocument(name)) {
-        m_prompts.Message(QStringLiteral("The log could not be saved as %1.").arg(name), IDocumentPrompts::Stop);
+        QString text = QStringLiteral("The log could not be saved as %1.").arg(name);
+        if (!m_saveError.empty())
+            text += QLatin1Char('\n') + QString::fromStdString(m_saveError);
+        m_prompts.Message(text, IDocumentPrompts::Stop);
         return false;
     }
     m_dashboardLoaded = true;

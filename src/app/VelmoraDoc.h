@@ -268,6 +268,10 @@ public:
     void UpdatePIDsFromVehicleData();
     // The supported parameters the log and the tree lack join them; what they hold stays.
     void OfferSupportedParams();
+    // Live-data mode's dashboard: the vehicle's default, else the kept one (VelmoraDocPlayback.cpp);
+    // once the tool has answered when live-data mode started while it was asked.
+    void ShowLiveDashboard();
+    void ShowLiveDashboardAfterSupport();
     // The tabs take their parameters from the log again.
     void ReadTabsAgain();
     void ClearLogAndViews();
@@ -281,7 +285,8 @@ public:
     void LoadStaticParamLayout(bool release);
     // The dashboard files (VelmoraDocDashboard.cpp). Opening one replaces the dashboard tabs
     // (the Info tab stays): true when the file's dashboard was restored. A file that cannot be
-    // read leaves no dashboard tab.
+    // read, or holds no dashboard, leaves no dashboard tab; the box then shows
+    // "<new dashboard>" and the user is told why.
     bool OpenLayoutFile(const QString& path);
     // Saves the dashboard on screen as the shown dashboard, or under a name the user gives for
     // "<new dashboard>"; a failed write is reported and keeps the previous file.
@@ -329,10 +334,15 @@ private:
     // The information page while a log opens, and after.
     void ShowOpeningPage();
     void ShowOpenedPage(bool success, const std::string& message);
+    // Writes the log document; false, with the reason in m_saveError (a file the user may not
+    // write is not replaced), when the file could not be written.
     bool OnSaveDocument(const QString& path);
     bool DoSave(const QString& path);
     void SetPathName(const QString& path);
     void SetModifiedFlag(bool modified);
+    // The dashboard file that did not open, and why; the name of a new one (VelmoraDocDashboard.cpp).
+    void RefuseLayoutFile(const QString& path, const std::string& reason);
+    QString PromptDashboardName(const QString& folder);
     // The link commands' rules and steps (VelmoraDocLink.cpp).
     bool IsLinkReady() const;
     bool CanDownload() const;
@@ -409,10 +419,14 @@ private:
     // The window owns the dialog and takes it along when it goes first, at exit.
     QPointer<CWaitDialog> m_waitDialog;
     CXmlDom m_staticLayout;
+    // Live-data mode started while the tool was still asked what the vehicle supports: the tree
+    // does not hold the vehicle's parameters yet, so its dashboard comes back with the answers.
+    bool m_dashboardAwaitsSupport = false;
     bool m_modified = false;
     bool m_dataModified = false;
     bool m_dashboardLoaded = false;
     QString m_pathName;
+    std::string m_saveError;
     // The file at the path holds this log: false for a new document and after a failed open.
     bool m_holdsFile = false;
     // Several logs downloaded one after the other: the folder they are saved in, their names

@@ -12,6 +12,7 @@
 #include "util/EventLog.h"
 #include "views/tabs/ParamsView.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <tinyxml.h>
@@ -28,6 +29,13 @@ QList<FileType> DashboardFileTypes()
     return {{QStringLiteral("Dashboard Files (*.dsh)"), {QStringLiteral("*.dsh")}}};
 }
 
+// Why the file's root is no dashboard the container reads.
+std::string DescribeUnreadableLayout(const std::string& file, const TiXmlElement* root)
+{
+    const std::string why = CParamsView::DescribeUnreadableLayout(root);
+    return file + ": not a dashboard: " + (why.empty() ? "there are no tabs to show it in" : why) + ".";
+}
+
 } // namespace
 
 bool CVelmoraDoc::OpenLayoutFile(const QString& path)
@@ -35,6 +43,7 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
     const std::string file = path.toStdString();
     g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", "Loading " + file);
     bool restored = false;
+    std::string error;
     try {
         const CWaitCursorGuard waitCursor;
         const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Loading ") + path);
@@ -45,11 +54,12 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
             ShowProgress(progress.get(), 30);
         }
         CXmlDom dom;
-        std::string error;
         if (CDashboardFile::Load(file, dom, error)) {
             ShowProgress(progress.get(), 60);
             restored = m_paramsView && m_paramsView->ReadFromXml(dom.RootElement());
             m_dashboardLoaded = restored;
+            if (!restored)
+                error = DescribeUnreadableLayout(file, dom.RootElement());
             // The slider spans what the new tabs show of the log, and the new tabs show the
             // values at the position the slider shows (a recording shows its newest ones).
             if (restored && HasLogData()) {
@@ -58,8 +68,6 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
                     SetPlaybackPosition(GetPlaybackPosition(), true);
             }
             ShowProgress(progress.get(), 100);
-        } else {
-            g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", error);
         }
     } catch (...) {
         restored = false;
@@ -67,7 +75,39 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
     }
     if (m_paramsView)
         m_paramsView->setUpdatesEnabled(true);
+    if (!restored)
+        RefuseLayoutFile(path, error);
     return restored;
+}
+
+// A dashboard that did not open is not the shown one: the box shows "<new dashboard>", so that
+// a Save asks for a name instead of writing over the file. The user is told why.
+void CVelmoraDoc::RefuseLayoutFile(const QString& path, const std::string& reason)
+{
+    const std::string told = reason.empty() ? path.toStdString() + " could not be read." : reason;
+    g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", told);
+    if (m_dashboardList)
+        m_dashboardList->SelectNewDashboard();
+    m_prompts.Message(QStringLiteral("The dashboard could not be opened.\n") + QString::fromStdString(told),
+                      IDocumentPrompts::Exclamation);
+}
+
+// The file dialog gives a name without a dot its suffix, but not "../x" or "Track.old": every
+// dashboard gets ".dsh" here, and the user is asked before a file of the name so made is
+// replaced, as the dialog asks for the name it was given. Empty when the user cancelled.
+QString CVelmoraDoc::PromptDashboardName(const QString& folder)
+{
+    QString path =
+        m_prompts.PromptFileName(QStringLiteral("Save Dashboard"), folder, m_dashboardList->GetSaveFileName(),
+                                 DashboardFileTypes(), QStringLiteral("dsh"), false);
+    if (path.isEmpty() || path.endsWith(QLatin1String(kExtension)))
+        return path;
+    path += QLatin1String(kExtension);
+    if (QFileInfo::exists(path) &&
+        !m_prompts.AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path),
+                            IDocumentPrompts::Exclamation))
+        return QString();
+    return path;
 }
 
 void CVelmoraDoc::OnLayoutSave()
@@ -79,9 +119,7 @@ void CVelmoraDoc::OnLayoutSave()
         const QString folder = QString::fromStdString(CDashboardFolder::Prepare());
         QString path;
         if (isNew) {
-            path =
-                m_prompts.PromptFileName(QStringLiteral("Save Dashboard"), folder, m_dashboardList->GetSaveFileName(),
-                                         DashboardFileTypes(), QStringLiteral("dsh"), false);
+            path = PromptDashboardName(folder);
             if (path.isEmpty())
                 return;
         } else {
@@ -104,7 +142,9 @@ void CVelmoraDoc::OnLayoutSave()
             m_dashboardLoaded = true;
             if (isNew) {
                 m_dashboardList->FillList();
-                m_dashboardList->SelectDashboard(QFileInfo(path).completeBaseName());
+                // A dashboard saved elsewhere is not listed: a listed one of the same name is not it.
+                if (QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath()))
+                    m_dashboardList->SelectDashboard(QFileInfo(path).completeBaseName());
             }
         }
         ShowProgress(progress.get(), 100);
@@ -137,7 +177,9 @@ bool CVelmoraDoc::LoadDefaultDashboard()
         return false;
     const std::string name = GetVehicleIdentifier().GetDefaultDashBoardFileName();
     const std::string folder = CDashboardFolder::Prepare();
-    if (name.empty() || !OpenLayoutFile(QString::fromStdString(folder + name)))
+    // A default the user deleted stays deleted without a word.
+    const QString path = QString::fromStdString(folder + name);
+    if (name.empty() || !QFileInfo::exists(path) || !OpenLayoutFile(path))
         return false;
     if (m_dashboardList)
         m_dashboardList->SelectDashboard(QString::fromStdString(name.substr(0, name.size() - (sizeof kExtension - 1))));

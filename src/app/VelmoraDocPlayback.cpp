@@ -317,6 +317,24 @@ bool CVelmoraDoc::CanStartRealTimeMode() const
     return IsStopped() && IsLinkReadyForLiveData() && m_vehicleId.IsValid() && g_PidRecordMgr.AnyPidSupported();
 }
 
+void CVelmoraDoc::ShowLiveDashboard()
+{
+    if (!(m_options.loadDefaultDashboard && LoadDefaultDashboard()))
+        LoadStaticParamLayout(true);
+}
+
+void CVelmoraDoc::ShowLiveDashboardAfterSupport()
+{
+    if (!m_dashboardAwaitsSupport || IsPidQueryInProgress())
+        return;
+    m_dashboardAwaitsSupport = false;
+    if (m_dataSource != SourceLive)
+        return;
+    ShowLiveDashboard();
+    // The stream and the status bar follow the dashboard's parameters.
+    OnParamSelectionChanged();
+}
+
 void CVelmoraDoc::OnStartRealTimeMode()
 {
     if (CheckRecordingLock(false))
@@ -339,8 +357,15 @@ void CVelmoraDoc::OnStartRealTimeMode()
         if (m_dataSource == SourceNone) {
             CloneCommVehicleInfo(true);
             UpdatePIDsFromVehicleData();
-            if (!(m_options.loadDefaultDashboard && LoadDefaultDashboard()))
-                LoadStaticParamLayout(true);
+            // A dashboard shows only what the tree holds: while the tool is asked what the
+            // vehicle supports, the dashboard waits for its answers.
+            m_dashboardAwaitsSupport = IsPidQueryInProgress();
+            if (m_dashboardAwaitsSupport) {
+                if (m_paramsView)
+                    m_paramsView->setUpdatesEnabled(true);
+            } else {
+                ShowLiveDashboard();
+            }
             m_dataSource = SourceLive;
             liveSourceSet = true;
         }

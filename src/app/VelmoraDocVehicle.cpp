@@ -302,6 +302,7 @@ void CVelmoraDoc::OnPidSupportedSuccess(const std::string& reply)
         // the tabs the user has are kept.
         if (m_dataSource == SourceLive && !IsCapturing())
             OfferSupportedParams();
+        ShowLiveDashboardAfterSupport();
         if (!g_PidRecordMgr.AllPidsTested(true))
             return;
         const std::string key = m_logData.GetVehicleIdentifier().GetVinOrCalId();
@@ -327,6 +328,7 @@ void CVelmoraDoc::OnPidSupportedFailure()
     m_repliesReceived = 0;
     m_repliesExpected = 0;
     ShowPidQueryFailure();
+    ShowLiveDashboardAfterSupport();
 }
 
 void CVelmoraDoc::OnPidSupportedInitFailure()
@@ -334,6 +336,7 @@ void CVelmoraDoc::OnPidSupportedInitFailure()
     m_repliesReceived = 0;
     m_repliesExpected = 0;
     ShowPidQueryFailure();
+    ShowLiveDashboardAfterSupport();
 }
 
 void CVelmoraDoc::ShowPidQueryFailure()

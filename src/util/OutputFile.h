@@ -1,9 +1,10 @@
 #pragma once
 // The new content of a file the user chose to write (an export). A plain file, or a new one,
 // is written under a temporary name beside it and takes its place only when it is complete,
-// so a failed write keeps the old file. A target that exists and is not a plain file (a
-// device, a pipe, a link) is written in place, since a rename would replace it instead.
-// Every failure throws CFileException, a full disk too.
+// so a failed write keeps the old file; the replacement keeps the file's permissions, and a
+// file the user may not write is refused (CFileReplacement, as for saved logs). A target that
+// exists and is not a plain file (a device, a pipe, a link) is written in place, since a
+// rename would replace it instead. Every failure throws CFileException, a full disk too.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -212,31 +212,37 @@ WriteResult WriteContainer(const CSecureFile::TextWriter& write, bool compress, 
     return WriteResult::Written;
 }
 
-bool LogSaveError(const std::string& text)
+// The reason goes to the event log and to the caller.
+bool LogSaveError(const std::string& text, std::string& error)
 {
     g_EventLog.Error(VLOG_PLACE, "CSecureFile::SaveData", text);
+    error = text;
     return false;
 }
 
 // Compressed whenever LZF's output is no longer than the text, else stored.
-bool SaveContainer(const CSecureFile::TextWriter& write, const std::string& path)
+bool SaveContainer(const CSecureFile::TextWriter& write, const std::string& path, std::string& error)
 {
+    error.clear();
     const StorageCipher* cipher = GetStorageCipher();
     if (!cipher)
-        return LogSaveError("The storage keys are not loaded.");
+        return LogSaveError("The storage keys are not loaded.", error);
     try {
         CFileReplacement replacement(path);
         WriteResult result = WriteContainer(write, true, cipher->context, replacement.GetTempPath());
         if (result == WriteResult::NotShorter)
             result = WriteContainer(write, false, cipher->context, replacement.GetTempPath());
         if (result == WriteResult::Empty)
-            return LogSaveError("bad param");
+            return LogSaveError("bad param", error);
         if (result == WriteResult::TooLong)
-            return LogSaveError("The data is too long for a container: " + path);
+            return LogSaveError("The data is too long for a container: " + path, error);
         replacement.Commit();
         return true;
+    } catch (const CFileException& failure) {
+        return LogSaveError(failure.what(), error);
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CSecureFile::SaveData");
+        error = "An unknown exception occurred.";
         return false;
     }
 }
@@ -265,10 +271,8 @@ void CSecureFile::Keep(std::unique_ptr<char[]> data, int32_t size)
 bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& path, IProgress* progress)
 {
     Clear();
-    if (!data || size <= 0 || path.empty()) {
-        g_EventLog.Error(VLOG_PLACE, "CSecureFile::SaveData", "bad param");
-        return false;
-    }
+    if (!data || size <= 0 || path.empty())
+        return LogSaveError("bad param", m_saveError);
     const char* const bytes = static_cast<const char*>(data);
     const size_t length = static_cast<size_t>(size);
     const auto write = [bytes, length, progress](const std::function<void(const char*, size_t)>& receiver) {
@@ -280,15 +284,15 @@ bool CSecureFile::SaveData(const void* data, int32_t size, const std::string& pa
                 progress->Advance(static_cast<int64_t>(done), static_cast<int64_t>(length));
         }
     };
-    return SaveContainer(write, path);
+    return SaveContainer(write, path, m_saveError);
 }
 
 bool CSecureFile::SaveText(const TextWriter& write, const std::string& path)
 {
     Clear();
     if (!write || path.empty())
-        return LogSaveError("bad param");
-    return SaveContainer(write, path);
+        return LogSaveError("bad param", m_saveError);
+    return SaveContainer(write, path, m_saveError);
 }
 
 bool CSecureFile::IsPlainText(const std::string& path)

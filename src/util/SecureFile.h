@@ -37,6 +37,9 @@ public:
     // text, one longer than a container holds and an empty path.
     using TextWriter = std::function<void(const std::function<void(const char* data, size_t size)>& receiver)>;
     bool SaveText(const TextWriter& write, const std::string& path);
+    // Why the last save failed, as the event log tells it (a file the user may not write is not
+    // replaced: CFileReplacement).
+    const std::string& GetSaveError() const { return m_saveError; }
     // Reads a container, or a plain ".xml" file, into the object; a failed load leaves it empty.
     bool LoadData(const std::string& path);
     void Clear();
@@ -66,6 +69,7 @@ private:
     void Keep(std::unique_ptr<char[]> data, int32_t size);
 
     int32_t m_size = 0;
+    std::string m_saveError;
     // Left uninitialised where it is made: every byte is read or produced into it before use.
     std::unique_ptr<char[]> m_data;
 };

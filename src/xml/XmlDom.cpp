@@ -32,15 +32,20 @@ std::string NodeToString(const TiXmlNode* node)
 
 CXmlDom::CXmlDom(const std::string& text)
 {
-    ParseChecked(text);
+    ParseChecked(text, CXmlInputCheck::Limits());
 }
 
 bool CXmlDom::SetXml(const std::string& text)
 {
+    return SetXml(text, CXmlInputCheck::Limits());
+}
+
+bool CXmlDom::SetXml(const std::string& text, const CXmlInputCheck::Limits& limits)
+{
     Clear();
-    const CXmlInputCheck::Verdict verdict = ParseChecked(text);
+    const CXmlInputCheck::Verdict verdict = ParseChecked(text, limits);
     if (verdict != CXmlInputCheck::Verdict::Safe) {
-        g_EventLog.Error(VLOG_PLACE, "CXmlDom::SetXml", CXmlInputCheck::Describe(verdict));
+        g_EventLog.Error(VLOG_PLACE, "CXmlDom::SetXml", CXmlInputCheck::Describe(verdict, limits));
         return false;
     }
     if (Error()) {
@@ -52,15 +57,15 @@ bool CXmlDom::SetXml(const std::string& text)
 
 // Text the check refuses never reaches the parser; the document stays empty and reports an
 // error of TinyXML's own kind, so callers that test Error() see it.
-CXmlInputCheck::Verdict CXmlDom::ParseChecked(const std::string& text)
+CXmlInputCheck::Verdict CXmlDom::ParseChecked(const std::string& text, const CXmlInputCheck::Limits& limits)
 {
-    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text);
+    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits);
     if (verdict == CXmlInputCheck::Verdict::Safe) {
         Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
         return verdict;
     }
     ClearError();
-    SetError(verdict == CXmlInputCheck::Verdict::TooDeep ? TIXML_ERROR_PARSING_ELEMENT : TIXML_ERROR_EMBEDDED_NULL,
+    SetError(verdict == CXmlInputCheck::Verdict::ReadsPastEnd ? TIXML_ERROR_EMBEDDED_NULL : TIXML_ERROR_PARSING_ELEMENT,
              nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return verdict;
 }

@@ -25,6 +25,8 @@ public:
 
     // Replaces the content by text; a parse error or refused text is logged and answers false.
     bool SetXml(const std::string& text);
+    // The same for a kind of document with limits of its own.
+    bool SetXml(const std::string& text, const CXmlInputCheck::Limits& limits);
     // The whole document, declaration included, as compact text.
     std::string GetXml() const;
     // The root element alone as compact text; out stays empty without a root element.
@@ -42,7 +44,7 @@ public:
     int64_t XPathAutoBase64(const std::string& expr) const;
 
 private:
-    CXmlInputCheck::Verdict ParseChecked(const std::string& text);
+    CXmlInputCheck::Verdict ParseChecked(const std::string& text, const CXmlInputCheck::Limits& limits);
 };
 
 // Any node with its descendants as compact XML text.

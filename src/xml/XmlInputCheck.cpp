@@ -65,22 +65,55 @@ int DecimalDigit(unsigned char c)
 
 } // namespace
 
+namespace {
+
+CXmlInputCheck::Limits NestingOnly(int maxNesting)
+{
+    CXmlInputCheck::Limits limits;
+    limits.maxNesting = maxNesting;
+    return limits;
+}
+
+} // namespace
+
 CXmlInputCheck::Verdict CXmlInputCheck::Check(const std::string& text, int maxNesting)
 {
-    return CXmlInputCheck(text, maxNesting).Run();
+    return Check(text, NestingOnly(maxNesting));
+}
+
+CXmlInputCheck::Verdict CXmlInputCheck::Check(const std::string& text, const Limits& limits)
+{
+    return CXmlInputCheck(text, limits).Run();
 }
 
 std::string CXmlInputCheck::Describe(Verdict verdict, int maxNesting)
 {
+    return Describe(verdict, NestingOnly(maxNesting));
+}
+
+std::string CXmlInputCheck::Describe(Verdict verdict, const Limits& limits)
+{
     switch (verdict) {
     case Verdict::Safe: return std::string();
-    case Verdict::TooDeep: return "XML nested deeper than " + std::to_string(maxNesting) + " levels";
+    case Verdict::TooDeep: return "XML nested deeper than " + std::to_string(limits.maxNesting) + " levels";
     case Verdict::ReadsPastEnd: return "XML text ends inside a multi-byte character";
+    case Verdict::TooManyAttributes:
+        return "XML element with more than " + std::to_string(limits.maxAttributes) + " attributes";
+    case Verdict::TooManyNodes:
+        return "XML text of more than " + std::to_string(limits.maxNodes) + " elements and attributes";
     }
     return std::string();
 }
 
-CXmlInputCheck::CXmlInputCheck(const std::string& text, int maxNesting) : m_text(text), m_maxNesting(maxNesting) {}
+CXmlInputCheck::CXmlInputCheck(const std::string& text, const Limits& limits) : m_text(text), m_limits(limits) {}
+
+bool CXmlInputCheck::CountNode()
+{
+    if (++m_nodes <= m_limits.maxNodes)
+        return true;
+    m_verdict = Verdict::TooManyNodes;
+    return false;
+}
 
 CXmlInputCheck::Verdict CXmlInputCheck::Run()
 {
@@ -122,10 +155,12 @@ bool CXmlInputCheck::ReadNode(size_t& pos, size_t withWhiteSpace)
 
 bool CXmlInputCheck::ReadElement(size_t& pos)
 {
-    if (++m_depth > m_maxNesting) {
+    if (++m_depth > m_limits.maxNesting) {
         m_verdict = Verdict::TooDeep;
         return false;
     }
+    if (!CountNode())
+        return false;
     bool selfClosed = false;
     if (!ReadOpenTag(pos, selfClosed))
         return false;
@@ -139,7 +174,7 @@ bool CXmlInputCheck::ReadOpenTag(size_t& pos, bool& selfClosed)
     pos = SkipWhiteSpace(pos + 1);
     if (!ReadName(pos) || At(pos) == 0)
         return false;
-    for (;;) {
+    for (int attributes = 0;; ++attributes) {
         pos = SkipWhiteSpace(pos);
         if (At(pos) == '/') {
             if (At(pos + 1) != '>')
@@ -152,7 +187,11 @@ bool CXmlInputCheck::ReadOpenTag(size_t& pos, bool& selfClosed)
             ++pos;
             return true;
         }
-        if (!ReadAttribute(pos, nullptr) || At(pos) == 0)
+        if (attributes == m_limits.maxAttributes) {
+            m_verdict = Verdict::TooManyAttributes;
+            return false;
+        }
+        if (!CountNode() || !ReadAttribute(pos, nullptr) || At(pos) == 0)
             return false;
     }
 }

@@ -4,27 +4,47 @@
 // the stack; and in UTF-8 text it steps over a character's bytes without looking at them, so a
 // character cut off by the end of the text makes it read beyond the text.
 //
+// Before it adds an attribute to an element, TinyXML looks through the element's attributes for
+// one of the same name, so an element of many attributes takes time with their square; and each
+// element and attribute becomes a node of its own of about a hundred bytes.
+//
 // The check reads the text as TinyXML's parser reads it (comments, CDATA, declarations, other
 // "<!" and "<?" tags, quoted and bare attribute values, entities, UTF-8 characters and the
-// encoding a declaration names), in one pass and without recursion, counting open elements.
-// Where the parser would stop at an error, the check stops too: nothing after it is parsed.
+// encoding a declaration names), in one pass and without recursion, counting open elements,
+// each element's attributes and all elements and attributes. Where the parser would stop at an
+// error, the check stops too: nothing after it is parsed.
 #include <cstddef>
+#include <limits>
 #include <string>
 
 // Documents of this program nest fewer than 16 levels.
 constexpr int kMaxXmlNesting = 64;
+// Elements of this program carry fewer than 20 attributes; the most, a live-data stream start
+// of a whole packet, about 400.
+constexpr int kMaxXmlAttributes = 1024;
 
 class CXmlInputCheck
 {
 public:
-    enum class Verdict { Safe, TooDeep, ReadsPastEnd };
+    enum class Verdict { Safe, TooDeep, ReadsPastEnd, TooManyAttributes, TooManyNodes };
+
+    // What a text may hold: a kind of document that is small by nature bounds its nodes (its
+    // elements and attributes together) as well.
+    struct Limits
+    {
+        int maxNesting = kMaxXmlNesting;
+        int maxAttributes = kMaxXmlAttributes;
+        size_t maxNodes = std::numeric_limits<size_t>::max();
+    };
 
     static Verdict Check(const std::string& text, int maxNesting = kMaxXmlNesting);
+    static Verdict Check(const std::string& text, const Limits& limits);
     // The reason for the event log.
     static std::string Describe(Verdict verdict, int maxNesting = kMaxXmlNesting);
+    static std::string Describe(Verdict verdict, const Limits& limits);
 
 private:
-    CXmlInputCheck(const std::string& text, int maxNesting);
+    CXmlInputCheck(const std::string& text, const Limits& limits);
 
     Verdict Run();
     bool ReadNode(size_t& pos, size_t withWhiteSpace);
@@ -46,9 +66,13 @@ private:
     unsigned char At(size_t pos) const;
     void TakeDeclaredEncoding(const std::string& encoding);
 
+    // One more element or attribute; false, with the verdict set, beyond the limit.
+    bool CountNode();
+
     const std::string& m_text;
-    const int m_maxNesting;
+    const Limits m_limits;
     int m_depth = 0;
+    size_t m_nodes = 0;
     bool m_utf8 = false;
     bool m_encodingKnown = false;
     Verdict m_verdict = Verdict::Safe;

@@ -21,6 +21,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -249,6 +252,7 @@ TEST_F(DashboardFilesTest, AFailedWriteIsReportedAndKeepsThePreviousFile)
     fs::remove_all(m_folder);
     Choose(QStringLiteral("Track"));
     EXPECT_TRUE(Tabs().isEmpty());
+    EXPECT_EQ(m_prompts.messages.size(), 2) << "the user is told it could not be opened";
     fs::remove_all(m_folder);
     std::ofstream(m_folder.substr(0, m_folder.size() - 1)) << "a file where the folder was";
     m_box.FillList();
@@ -256,7 +260,7 @@ TEST_F(DashboardFilesTest, AFailedWriteIsReportedAndKeepsThePreviousFile)
     m_prompts.fileAnswer = QString::fromStdString(m_folder + "New.dsh");
     BuildDashboard();
     m_document.OnCommand(ID_DASHBOARD_SAVE);
-    EXPECT_EQ(m_prompts.messages.size(), 2) << "the user is told";
+    EXPECT_EQ(m_prompts.messages.size(), 3) << "the user is told";
     m_box.SelectDashboard(QStringLiteral("Track"));
     m_document.OnCommand(ID_DASHBOARD_DELETE);
     EXPECT_TRUE(fs::is_regular_file(m_folder.substr(0, m_folder.size() - 1)));
@@ -282,4 +286,90 @@ TEST(DashboardFolder, AMadeFolderGetsTheShippedDashboardsWithoutWritingOverTheUs
     EXPECT_EQ(CDashboardFolder::CopyMissing(shipped.Path(), folder), 1);
     EXPECT_EQ(ReadFileBytes(folder + "Default_GM.dsh"), "the user's own");
     CDashboardFolder::SetShippedFolder("");
+}
+
+// A dashboard the user may not write is not replaced, and the user is told; one that is
+// replaced keeps its permissions. Tests may run as root, who may write any file: "may not"
+// is tried as an ordinary user sees files, and root's own replacement keeps the file read-only.
+TEST_F(DashboardFilesTest, SaveKeepsADashboardsPermissionsAndNeverReplacesOneTheUserMayNotWrite)
+{
+    const auto permissions = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::mask; };
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    BuildDashboard();
+    Write("Track.dsh", "the previous dashboard");
+    Write("Shared.dsh", "the group's dashboard");
+    fs::permissions(m_folder + "Track.dsh", readOnly);
+    fs::permissions(m_folder + "Shared.dsh", shared);
+    m_box.FillList();
+
+    m_box.SelectDashboard(QStringLiteral("Track"));
+    {
+        const ScopedNoFileOverride user;
+        ASSERT_TRUE(user.IsSet());
+        m_document.OnCommand(ID_DASHBOARD_SAVE);
+    }
+    ASSERT_EQ(m_prompts.messages.size(), 1) << "the user is told";
+    EXPECT_EQ(m_prompts.messages[0], QString::fromStdString("The dashboard could not be saved.\nCannot write " +
+                                                            m_folder + "Track.dsh: Permission denied"));
+    EXPECT_EQ(ReadFileBytes(m_folder + "Track.dsh"), "the previous dashboard");
+    EXPECT_EQ(permissions(m_folder + "Track.dsh"), readOnly);
+    if (::faccessat(AT_FDCWD, (m_folder + "Track.dsh").c_str(), W_OK, AT_EACCESS) == 0) {
+        m_document.OnCommand(ID_DASHBOARD_SAVE);
+        EXPECT_NE(ReadFileBytes(m_folder + "Track.dsh").find("<log_layout"), std::string::npos);
+        EXPECT_EQ(permissions(m_folder + "Track.dsh"), readOnly) << "replaced by root, still read-only";
+    }
+
+    m_box.SelectDashboard(QStringLiteral("Shared"));
+    m_document.OnCommand(ID_DASHBOARD_SAVE);
+    EXPECT_NE(ReadFileBytes(m_folder + "Shared.dsh").find("<log_layout"), std::string::npos);
+    EXPECT_EQ(permissions(m_folder + "Shared.dsh"), shared) << "not what the umask gives a new file";
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<std::string>{"Shared.dsh", "Track.dsh"})) << "nothing left over";
+}
+
+// The file dialog gives only a name without a dot its suffix: every new dashboard gets ".dsh",
+// a file of the name so made is replaced only when the user says so, and a name as long as the
+// file system allows is saved too. Only a dashboard saved in the dashboards folder is shown.
+TEST_F(DashboardFilesTest, ANewDashboardsNameAlwaysEndsInItsSuffix)
+{
+    Write("Up.dsh", "the user's Up");
+    Write("Kept.old.dsh", "the user's Kept.old");
+    const std::string longest(250, 'd');
+    struct Case
+    {
+        const char* what;
+        std::string answer;
+        bool replace; // the answer to a question, when one is asked
+        std::string saved;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a name of another folder", m_folder + "../Up", true, m_folder + "../Up.dsh", CLayoutComboBox::kNewDashboard},
+        {"a name with a dot", m_folder + "Track.old", true, m_folder + "Track.old.dsh", "Track.old"},
+        {"a name with the suffix", m_folder + "Boost.dsh", true, m_folder + "Boost.dsh", "Boost"},
+        {"a name as long as allowed", m_folder + longest, true, m_folder + longest + ".dsh",
+         QString::fromStdString(longest)},
+        {"a file of that name the user keeps", m_folder + "Kept.old", false, "", CLayoutComboBox::kNewDashboard},
+        {"a file of that name the user replaces", m_folder + "Kept.old", true, m_folder + "Kept.old.dsh", "Kept.old"},
+    };
+    BuildDashboard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_box.FillList();
+        m_prompts.questions.clear();
+        m_prompts.messages.clear();
+        m_prompts.fileAnswer = QString::fromStdString(c.answer);
+        m_prompts.yesNoAnswer = c.replace;
+        m_document.OnCommand(ID_DASHBOARD_SAVE);
+        EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join("\n").toStdString();
+        if (c.saved != c.answer) {
+            EXPECT_FALSE(fs::exists(c.answer)) << "no file without the suffix";
+        }
+        if (!c.saved.empty()) {
+            EXPECT_NE(ReadFileBytes(c.saved).find("<log_layout"), std::string::npos);
+        }
+        EXPECT_EQ(m_box.currentText(), c.shown);
+    }
+    EXPECT_EQ(ReadFileBytes(m_folder + "Up.dsh"), "the user's Up") << "the listed Up is another one";
+    EXPECT_EQ(m_prompts.questions.size(), 1) << "asked before replacing Kept.old.dsh";
 }

@@ -713,10 +713,13 @@ TEST_F(GaugeViewTest, HostileLayoutsAreClampedOrSkipped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        CapturedLog events;
         CParamGaugeView* panel = Restore(c.layout);
         EXPECT_EQ(panel->GetGaugeCount(), c.gauges);
         if (c.what != std::string("more gauges than a panel holds")) {
             EXPECT_EQ(panel->GetZoomLevel(), c.zoom);
+        } else {
+            EXPECT_EQ(events.CountContaining("A gauge tab holds 256 gauges: 44 more of its layout were left out."), 1u);
         }
         if (!c.units.isEmpty()) {
             EXPECT_EQ(panel->GetGrid().GetGaugeUnits(), c.units);

@@ -1,5 +1,6 @@
 #include "frame/MainFrame.h"
 #include "FakeDocumentPrompts.h"
+#include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
@@ -9,6 +10,7 @@
 #include "frame/StatusBarPaneEx.h"
 #include "frame/StatusBarText.h"
 #include "util/AppFolders.h"
+#include "util/FileEventTarget.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/tabs/ParamTabView.h"
@@ -468,4 +470,82 @@ TEST_F(MainFrameTest, CtrlNStartsANewDocumentAndHelpTopicsIsInTheHelpMenu)
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->text(), QStringLiteral("&Help Topics"));
     EXPECT_TRUE(help->isEnabled());
+}
+
+// A dashboard that does not open is not the shown dashboard: the user is told why, runtime.txt
+// has the same reason, the box shows "<new dashboard>", and Save then asks for a name instead
+// of writing over the file.
+TEST_F(MainFrameTest, ADashboardThatDoesNotOpenIsToldWhyAndNeverWrittenOver)
+{
+    const std::string log = SaveLog("drive.log", 1);
+    ScopedTempDir documents;
+    const ScopedEnv documentsEnv("XDG_DOCUMENTS_DIR", documents.Path());
+    FrameUnderTest under(m_folder);
+    under.document.GetOptions().showNotesOnOpen = false;
+    ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log)));
+    CLayoutComboBox* box = under.frame.GetLayoutComboBoxCtrl();
+    // The event log's file, as the program keeps it.
+    struct RuntimeLog
+    {
+        RuntimeLog() { g_EventLog.SetTarget(&file); }
+        ~RuntimeLog() { g_EventLog.SetTarget(nullptr); }
+        CFileEventTarget file{"runtime.txt"};
+    } runtimeLog;
+    CFileEventTarget& runtime = runtimeLog.file;
+    ASSERT_TRUE(runtime.IsOpen());
+
+    // A dashboard the program saved, to cut short.
+    const std::string folder = CDashboardFolder::Prepare();
+    under.prompts.fileAnswer = QString::fromStdString(folder + "Saved.dsh");
+    under.document.OnCommand(ID_DASHBOARD_SAVE);
+    const std::string saved = ReadFileBytes(folder + "Saved.dsh");
+    ASSERT_NE(saved.find("CParamChartView"), std::string::npos) << saved;
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"Root", "<param_view bg_color=\"0\"/>",
+         ": not a dashboard: its root element is \"param_view\", not \"log_layout\"."},
+        {"Version",
+         "<log_layout version=\"2.0\"><tab_view caption=\"New\" param_view_class=\"CParamChartView\"/></log_layout>",
+         ": not a dashboard: its layout is of version \"2.0\", not \"1.0\"."},
+        {"Truncated", saved.substr(0, saved.size() / 2), ": not a dashboard: no readable XML ("},
+        {"Empty", "", ": not a dashboard: no readable XML (Error document empty)."},
+        {"Text", "Boost, Rpm, Coolant", ": not a dashboard: no readable XML ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + c.name + ".dsh";
+        std::ofstream(path, std::ios::binary) << c.text;
+        box->FillList();
+        under.prompts.messages.clear();
+        const int index = box->findText(QString::fromLatin1(c.name));
+        ASSERT_GE(index, 0);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+
+        ASSERT_EQ(under.prompts.messages.size(), 1) << "the user is told";
+        const QString told = under.prompts.messages[0];
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The dashboard could not be opened.\n") +
+                                    QString::fromStdString(path + c.reason)))
+            << told.toStdString();
+        runtime.Flush();
+        const std::string reason = told.section(QLatin1Char('\n'), 1).toStdString();
+        EXPECT_NE(ReadFileBytes(runtime.GetPath()).find("CVelmoraDoc::OpenLayoutFile, " + reason + "\r\n"),
+                  std::string::npos)
+            << ReadFileBytes(runtime.GetPath());
+        EXPECT_TRUE(box->IsNewDashboard());
+        EXPECT_EQ(under.frame.GetParamsView()->GetTabCount(), 1) << "only the Info tab";
+
+        // Save asks for a name; cancelled, nothing is written.
+        const int asked = under.prompts.fileTitles.size();
+        under.prompts.fileAnswer.clear();
+        under.document.OnCommand(ID_DASHBOARD_SAVE);
+        EXPECT_EQ(under.prompts.fileTitles.size(), asked + 1);
+        EXPECT_EQ(ReadFileBytes(path), c.text) << "the file keeps its bytes";
+    }
 }

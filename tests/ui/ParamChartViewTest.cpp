@@ -8,6 +8,7 @@
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamToolsView.h"
+#include "views/tree/ParamTreeView.h"
 #include "xml/XmlDom.h"
 
 #include <qwt_plot_canvas.h>
@@ -96,10 +97,26 @@ protected:
 
 } // namespace
 
-TEST_F(ParamChartViewTest, TheLayoutElementComesBackByteForByte)
+// A chart's layout names its parameters; the chart shows the tree's own of them.
+class ChartLayoutTest : public ParamChartViewTest
+{
+protected:
+    ChartLayoutTest() { m_tree.SetParamsView(&m_view); }
+    ~ChartLayoutTest() override { m_tree.SetParamsView(nullptr); }
+
+    static std::string ParamElement(uint32_t pid)
+    {
+        return "<param pid_address=\"" + std::to_string(pid) + "\" name=\"\" acronym=\"\" />";
+    }
+
+    CParamTreeView m_tree;
+};
+
+TEST_F(ChartLayoutTest, TheLayoutElementComesBackByteForByte)
 {
     AddChannel(kRpm, {{0, 80}, {100, 90}});
     AddChannel(kCoolant, {{0, 40}, {100, 41}});
+    m_tree.UpdateParamsFromLogData();
     const std::string layout =
         "<param_view bg_color=\"255\" text_color=\"65280\" grid_color=\"1\" show_time=\"0\" x_axis_view=\"0\" "
         "y_axis_view=\"2\"><param pid_address=\"5\" name=\"Coolant temperature\" acronym=\"Coo\" />"
@@ -133,6 +150,51 @@ TEST_F(ParamChartViewTest, TheLayoutElementComesBackByteForByte)
     m_chart->ClearParams();
     EXPECT_EQ(ChartXml(), "<param_view bg_color=\"0\" text_color=\"16777215\" grid_color=\"7368816\" show_time=\"1\" "
                           "x_axis_view=\"1\" y_axis_view=\"1\" />");
+}
+
+// A parameter the tree does not hold, whether or not a record or a channel of it exists, is
+// left out: no line, no list row and no channel added to the log. So is a parameter named twice.
+TEST_F(ChartLayoutTest, OnlyTheParametersTheTreeHoldsAreShown)
+{
+    const uint32_t kRecordOnly = 77, kUnknown = 4000, kLogOnly = 78;
+    AddChannel(kRpm, {{0, 80}, {100, 90}});
+    AddChannel(kCoolant, {{0, 40}, {100, 41}});
+    AddRecord(kRecordOnly, "Boost", "kPa");
+    m_tree.UpdateParamsFromLogData();
+    AddRecord(kLogOnly, "Lambda", "");
+    AddChannel(kLogOnly, {{0, 7}});
+    const int channels = Log().GetChannelCount();
+
+    ASSERT_TRUE(ReadChart("<param_view>" + ParamElement(kUnknown) + ParamElement(kRpm) + ParamElement(kRecordOnly) +
+                          ParamElement(kRpm) + ParamElement(kLogOnly) + ParamElement(kCoolant) + "</param_view>"));
+    EXPECT_EQ(Log().GetChannelCount(), channels) << "no channel for what the tree does not hold";
+    for (uint32_t pid : {kUnknown, kRecordOnly})
+        EXPECT_EQ(Log().FindParam(*Address(pid)), nullptr) << pid;
+    EXPECT_EQ(m_chart->GetPlotCount(), 2);
+    EXPECT_EQ(m_chart->GetLegend().GetRowCount(), 2);
+    EXPECT_EQ(m_tab->GetParamListView()->GetRowCount(), 2);
+    int32_t uses = 0;
+    EXPECT_TRUE(m_tab->GetParamRefCount(Address(kRpm).get(), uses));
+    EXPECT_EQ(uses, 1) << "named twice, shown once";
+    EXPECT_EQ(m_chart->GetLegend().GetRowLabel(0), "Engine speed") << "in the layout's order";
+}
+
+TEST_F(ChartLayoutTest, AChartShowsAtMost256ParametersAndTheEventLogTellsOfTheRest)
+{
+    const int wanted = CBaseChartView::kMaxParams + 44;
+    std::string layout = "<param_view>";
+    for (int line = 0; line < wanted; ++line) {
+        const uint32_t pid = 1000 + static_cast<uint32_t>(line);
+        AddRecord(pid, "Parameter " + std::to_string(line), "");
+        AddChannel(pid, {{0, 1}});
+        layout += ParamElement(pid);
+    }
+    m_tree.UpdateParamsFromLogData();
+    CapturedLog events;
+    ASSERT_TRUE(ReadChart(layout + "</param_view>"));
+    EXPECT_EQ(m_chart->GetPlotCount(), CBaseChartView::kMaxParams);
+    EXPECT_EQ(m_tab->GetParamListView()->GetRowCount(), CBaseChartView::kMaxParams);
+    EXPECT_EQ(events.CountContaining("A chart shows 256 parameters: 44 more of its layout were left out."), 1u);
 }
 
 TEST_F(ParamChartViewTest, PlotsKeepTheirLegendRowsAndHighlight)

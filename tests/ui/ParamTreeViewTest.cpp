@@ -488,3 +488,27 @@ TEST_F(ParamTreeViewTest, PlaybackKeysTypedInTheTreeLeaveItsSelectionAlone)
     QTest::keyClick(&Tree(), Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_FALSE(group->isExpanded());
 }
+
+// A dashboard looks up every parameter it names: the lookup follows the tree as items come and
+// go, and tells a PID from a DMR of the same address.
+TEST_F(ParamTreeViewTest, FindParamItemFollowsTheTreeAsItChanges)
+{
+    const CParamAddressBase* throttle = AddParam(Kind::Pid, 40, "Throttle")->GetAddress();
+    const CParamAddressBase* boost = AddParam(Kind::Pid, 41, "Boost")->GetAddress();
+    const CParamAddressBase* dmr = AddParam(Kind::Dmr, 40, "Spark")->GetAddress();
+    Tree().UpdateParamsFromLogData();
+    for (const CParamAddressBase* address : {throttle, boost, dmr}) {
+        const CParamTreeItem* item = Tree().FindParamItem(*address);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->GetAddress()->IsEqual(*address));
+    }
+    Tree().RemoveItemsNotIn([](const CParamAddressBase& address) { return address.GetAddress64() != 41; },
+                            Tree().GetGroupItem(false, false), true);
+    EXPECT_EQ(Tree().FindParamItem(*boost), nullptr);
+    EXPECT_NE(Tree().FindParamItem(*throttle), nullptr);
+    const CParamAddressBase* gear = AddParam(Kind::Pid, 42, "Gear")->GetAddress();
+    const CParamTreeItem* added = Tree().AddParam(*gear, false);
+    EXPECT_EQ(Tree().FindParamItem(*gear), added);
+    Tree().ClearTreeParams();
+    EXPECT_EQ(Tree().FindParamItem(*throttle), nullptr);
+}

@@ -322,3 +322,45 @@ TEST_F(ParamsViewTest, ViewsOutsideADocumentAnswerNoneAndChangeNothing)
     m_document.SetParamsView(&m_view);
     EXPECT_TRUE(tabView->AddGauge(Address(kRpm).get()));
 }
+
+// A dashboard holds 256 tabs and 1024 gauges and chart lines: the tabs of a layout beyond them
+// are left out, and the event log tells how many.
+TEST_F(ParamsViewTest, ADashboardHoldsAtMost256TabsAnd1024GaugesAndChartLines)
+{
+    CParamTreeView tree;
+    tree.SetParamsView(&m_view);
+    tree.UpdateParamsFromLogData();
+    const std::string chartTab = "<tab_view caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
+                                 "<param_tab_view><param_view /></param_tab_view></tab_view>";
+    std::string gaugeTab = "<tab_view caption=\"Gauge 1\" param_view_class=\"CParamGaugeView\">"
+                           "<param_tab_view><param_view>";
+    for (int gauge = 0; gauge < CParamGaugeView::kMaxGauges; ++gauge)
+        gaugeTab += "<gauge class=\"CButtonView\"><gauge_view><param pid_address=\"12\" /></gauge_view></gauge>";
+    gaugeTab += "</param_view></param_tab_view></tab_view>";
+    struct Case
+    {
+        const char* what;
+        std::string layout;
+        int tabs;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"more tabs than a dashboard holds",
+         "<log_layout version=\"1.0\">" + Repeated(chartTab, CParamsView::kMaxLayoutTabs + 44) + "</log_layout>",
+         CParamsView::kMaxLayoutTabs, ": 44 more tabs of its layout were left out."},
+        {"more gauges than a dashboard holds",
+         "<log_layout version=\"1.0\">" + Repeated(gaugeTab, 5) + chartTab + "</log_layout>", 4,
+         ": 2 more tabs of its layout were left out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CapturedLog events;
+        ASSERT_TRUE(Read(c.layout));
+        EXPECT_EQ(m_view.GetTabCount(), c.tabs);
+        EXPECT_EQ(
+            events.CountContaining("A dashboard holds 256 tabs and 1024 gauges and chart lines" + std::string(c.told)),
+            1u);
+        m_view.RemoveParamTabs();
+    }
+    tree.SetParamsView(nullptr);
+}

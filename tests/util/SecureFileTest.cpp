@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 namespace {
@@ -539,4 +540,48 @@ TEST_F(SecureFileTest, AFailedLoadLeavesTheObjectEmpty)
     EXPECT_FALSE(file.LoadData(damaged));
     EXPECT_EQ(file.GetSize(), 0);
     EXPECT_EQ(file.GetData(), nullptr);
+}
+
+// A log is replaced through a temporary file of a short name of its own beside it, as every file
+// the program writes anew: the replacement keeps the file's permissions, a name as long as the
+// file system allows is saved too, and a file the user may not write is kept as it is.
+TEST_F(SecureFileTest, AReplacedLogKeepsItsPermissionsAndOneTheUserMayNotWriteIsKept)
+{
+    namespace fs = std::filesystem;
+    const auto permissions = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::mask; };
+    const auto text = [](const std::string& path) {
+        CSecureFile file;
+        return file.LoadData(path) ? std::string(file.GetData()) : std::string("(unreadable)");
+    };
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const std::string longestPath = m_folder.Path() + "/" + std::string(251, 'n') + ".log";
+    for (const std::string& path : {m_path, longestPath}) {
+        ASSERT_TRUE(Save("first", path)) << path.size();
+        fs::permissions(path, shared);
+        ASSERT_TRUE(Save("second", path)) << path.size();
+        EXPECT_EQ(permissions(path), shared) << "not what the umask gives a new file";
+        EXPECT_EQ(text(path), "second");
+    }
+
+    fs::permissions(m_path, readOnly);
+    {
+        const ScopedNoFileOverride user;
+        ASSERT_TRUE(user.IsSet());
+        CapturedLog log;
+        CSecureFile file;
+        EXPECT_FALSE(file.SaveData("third", 5, m_path));
+        EXPECT_EQ(file.GetSaveError(), "Cannot write " + m_path + ": Permission denied");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(file.GetSaveError()), std::string::npos) << log.Lines()[0];
+    }
+    EXPECT_EQ(text(m_path), "second");
+    EXPECT_EQ(permissions(m_path), readOnly);
+    // Whoever may write any file (root) replaces it, and it stays read-only.
+    if (::faccessat(AT_FDCWD, m_path.c_str(), W_OK, AT_EACCESS) == 0) {
+        ASSERT_TRUE(Save("third", m_path));
+        EXPECT_EQ(text(m_path), "third");
+        EXPECT_EQ(permissions(m_path), readOnly);
+    }
+    EXPECT_EQ(FileNamesIn(m_folder.Path()).size(), 2u) << "no temporary file is left behind";
 }

@@ -211,3 +211,98 @@ TEST(XmlInputCheck, CountsWellFormedDocumentsExactly)
         EXPECT_EQ(CXmlInputCheck::Check(text, deepest - 1), Verdict::TooDeep) << text;
     }
 }
+
+namespace {
+
+// Elements and attributes as TinyXML builds them, and the most attributes of one element.
+struct ParsedNodes
+{
+    size_t nodes = 0;
+    int mostAttributes = 0;
+};
+
+ParsedNodes CountParsedNodes(const std::string& text)
+{
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    ParsedNodes counted;
+    std::vector<const TiXmlNode*> pending = {&document};
+    while (!pending.empty()) {
+        const TiXmlNode* node = pending.back();
+        pending.pop_back();
+        if (const TiXmlElement* element = node->ToElement()) {
+            int attributes = 0;
+            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+                ++attributes;
+            counted.nodes += 1 + static_cast<size_t>(attributes);
+            counted.mostAttributes = std::max(counted.mostAttributes, attributes);
+        }
+        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+            pending.push_back(child);
+    }
+    return counted;
+}
+
+CXmlInputCheck::Limits AttributesAtMost(int attributes)
+{
+    CXmlInputCheck::Limits limits;
+    limits.maxAttributes = attributes;
+    return limits;
+}
+
+CXmlInputCheck::Limits NodesAtMost(size_t nodes)
+{
+    CXmlInputCheck::Limits limits;
+    limits.maxNodes = nodes;
+    return limits;
+}
+
+} // namespace
+
+// TinyXML's parse takes time with the square of an element's attributes, and memory with its
+// elements and attributes: the check must never count fewer of either than the parser builds.
+TEST(XmlInputCheck, NeverCountsFewerAttributesOrNodesThanTheParserBuilds)
+{
+    const std::vector<std::string>& pieces = Pieces();
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = random() % 4 == 0 ? kBom : std::string();
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % pieces.size()];
+        if (CXmlInputCheck::Check(text) == Verdict::ReadsPastEnd)
+            continue;
+        const ParsedNodes parsed = CountParsedNodes(text);
+        if (parsed.mostAttributes > 0) {
+            ASSERT_EQ(CXmlInputCheck::Check(text, AttributesAtMost(parsed.mostAttributes - 1)),
+                      Verdict::TooManyAttributes)
+                << "round " << round << ": " << text;
+        }
+        if (parsed.nodes > 0) {
+            ASSERT_EQ(CXmlInputCheck::Check(text, NodesAtMost(parsed.nodes - 1)), Verdict::TooManyNodes)
+                << "round " << round << ": " << text;
+        }
+    }
+}
+
+TEST(XmlInputCheck, RefusesAnElementOfMoreAttributesAndATextOfMoreNodesThanItsLimits)
+{
+    const auto element = [](int attributes) {
+        std::string text = "<r";
+        for (int index = 0; index < attributes; ++index)
+            text += " a" + std::to_string(index) + "='x'";
+        return text + "><c/></r>";
+    };
+    EXPECT_EQ(CXmlInputCheck::Check(element(kMaxXmlAttributes)), Verdict::Safe);
+    EXPECT_EQ(CXmlInputCheck::Check(element(kMaxXmlAttributes + 1)), Verdict::TooManyAttributes);
+    EXPECT_EQ(CXmlInputCheck::Describe(Verdict::TooManyAttributes),
+              "XML element with more than " + std::to_string(kMaxXmlAttributes) + " attributes");
+
+    // Two elements and three attributes.
+    const std::string text = "<r a='1' b='2'><c d='3'/></r>";
+    EXPECT_EQ(CXmlInputCheck::Check(text, NodesAtMost(5)), Verdict::Safe);
+    EXPECT_EQ(CXmlInputCheck::Check(text, NodesAtMost(4)), Verdict::TooManyNodes);
+    EXPECT_EQ(CXmlInputCheck::Describe(Verdict::TooManyNodes, NodesAtMost(4)),
+              "XML text of more than 4 elements and attributes");
+    EXPECT_EQ(CXmlInputCheck::Check(text, AttributesAtMost(1)), Verdict::TooManyAttributes);
+}

@@ -17,6 +17,8 @@
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
+#include "views/tree/ParamTreeItem.h"
+#include "views/tree/ParamTreeView.h"
 #include "xml/XmlAttributes.h"
 
 #include <qwt_plot_canvas.h>
@@ -337,13 +339,22 @@ void CBaseChartView::OnChannelAdded(CParamDescriptor& channel)
 
 void CBaseChartView::OnAddParam(const CParamAddressBase& address)
 {
+    const bool firstParams = m_params.GetCount() == 0;
+    if (AddPlot(address))
+        ShowAddedPlots(firstParams);
+}
+
+// The parameter's line, entry and legend row. What depends on all the lines (their value mode
+// and columns, the axes, the cursor and the values at it) follows in ShowAddedPlots, once for
+// all the lines a layout adds.
+bool CBaseChartView::AddPlot(const CParamAddressBase& address)
+{
     IViewHost* host = GetDataDocument();
     if (m_params.Find(address) || !host)
-        return;
+        return false;
     ObserveLog(&host->GetLogData());
     CParamDescriptor* channel = host->GetLogData().FindOrAddParam(address);
     const uint64_t key = address.GetAddress64();
-    const bool firstParam = m_params.GetCount() == 0;
 
     auto* curve = new CChartCurve(PlotName(key));
     // The line's data hears of every new window and reduces its samples to it.
@@ -355,14 +366,8 @@ void CBaseChartView::OnAddParam(const CParamAddressBase& address)
     curve->attach(m_chart);
     CParamInfoEx& entry = m_params.Add(address);
     m_plots.push_back({key, curve, data, m_params.FindEntry(address), channel});
-    ApplyValueModeToPlots();
-    UpdateColumns();
 
-    const int32_t count = host->IsStopped() ? channel->GetCount() : channel->GetLastIndex();
-    // A new chart's cursor stands at the document's position, where the other views show their
-    // values.
-    const int32_t current = channel->GetCurrentIndex();
-    const int32_t cursorMs = count > 0 && current >= 0 ? static_cast<int32_t>(channel->GetSampleTime(current)) : 0;
+    const int32_t count = ShownSampleCount(*channel);
     if (count > 0)
         entry.SetRange(channel->GetDisplayMin(), channel->GetDisplayMax());
     entry.SetShownIndex(count);
@@ -371,16 +376,36 @@ void CBaseChartView::OnAddParam(const CParamAddressBase& address)
 
     m_legend->AddRow(key, CStoredText::Decode(channel->GetName(!host->IsExtendedDescriptions())),
                      ToQColor(channel->GetColor()));
-    UpdateTimeAxis(firstParam ? 1 : 0);
+    return true;
+}
+
+// The first lines of an empty chart set its time axis afresh and put the cursor on the first
+// line's sample at the document's position.
+void CBaseChartView::ShowAddedPlots(bool firstParams)
+{
+    ApplyValueModeToPlots();
+    UpdateColumns();
+    UpdateTimeAxis(firstParams ? 1 : 0);
     SetYAxisMode(CurrentMode);
-    if (firstParam) {
-        m_cursorPlot = static_cast<int>(m_plots.size()) - 1;
+    if (firstParams && !m_plots.empty()) {
+        m_cursorPlot = 0;
+        // A new chart's cursor stands at the document's position, where the other views show
+        // their values.
+        const CParamDescriptor* channel = m_plots.front().channel;
+        const int32_t current = channel && ShownSampleCount(*channel) > 0 ? channel->GetCurrentIndex() : -1;
+        const int32_t cursorMs = current >= 0 ? static_cast<int32_t>(channel->GetSampleTime(current)) : 0;
         m_cursorTime = cursorMs;
         EnsureTimeVisible(MsToDays(cursorMs), false);
         PlaceCursor(MsToDays(cursorMs));
     }
     UpdateValueAnnotations();
     SetLayoutModified(false);
+}
+
+int32_t CBaseChartView::ShownSampleCount(const CParamDescriptor& channel) const
+{
+    const IViewHost* host = GetDataDocument();
+    return host && host->IsStopped() ? channel.GetCount() : channel.GetLastIndex();
 }
 
 void CBaseChartView::OnRemoveParam(const CParamAddressBase& address)
@@ -579,8 +604,8 @@ TiXmlElement* CBaseChartView::WriteAsXml()
     return element;
 }
 
-// Parameters are added as the log's channel of their address when the log has one, so that
-// the chart, the list and the tab share one address per parameter.
+// A parameter is shown by the tree's own address of it, which the log's channel and the tab
+// share; a parameter the tree does not hold is left out, and so is the same parameter again.
 bool CBaseChartView::ReadFromXml(const TiXmlElement* element)
 {
     if (!element || element->ValueStr() != "param_view")
@@ -593,22 +618,42 @@ bool CBaseChartView::ReadFromXml(const TiXmlElement* element)
         m_xAxisView = GetAttributeInt(element, "x_axis_view");
         m_yAxisView = GetAttributeInt(element, "y_axis_view");
         ApplyChartProperties();
-
-        CParamTabView* tabView = GetParamTabView();
-        if (!tabView)
-            return true;
-        for (const TiXmlElement* child = element->FirstChildElement("param"); child;
-             child = child->NextSiblingElement("param")) {
-            std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromXml(child);
-            if (!address)
-                continue;
-            const CParamDescriptor* channel = GetParamDescriptor(*address);
-            const CParamAddressBase* param = channel ? channel->GetAddress() : address.get();
-            OnAddParam(*param);
-            tabView->AddParamRef(param);
-        }
+        ReadLayoutParams(*element);
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CBaseChartView::ReadFromXml");
     }
     return true;
+}
+
+void CBaseChartView::ReadLayoutParams(const TiXmlElement& element)
+{
+    CParamTabView* tabView = GetParamTabView();
+    CParamTreeView* tree = GetParamTreeView();
+    if (!tabView || !tree)
+        return;
+    const bool firstParams = m_params.GetCount() == 0;
+    bool added = false;
+    int leftOut = 0;
+    for (const TiXmlElement* child = element.FirstChildElement("param"); child;
+         child = child->NextSiblingElement("param")) {
+        const CParamTreeItem* item = tree->FindLayoutParamItem(child);
+        const CParamAddressBase* param = item ? item->GetAddress() : nullptr;
+        if (!param || m_params.Find(*param))
+            continue;
+        if (m_params.GetCount() >= kMaxParams) {
+            ++leftOut;
+            continue;
+        }
+        if (AddPlot(*param)) {
+            tabView->AddParamRef(param);
+            tree->ScrollToParamItem(item);
+            added = true;
+        }
+    }
+    if (added)
+        ShowAddedPlots(firstParams);
+    if (leftOut > 0)
+        g_EventLog.Error(VLOG_PLACE, "CBaseChartView::ReadFromXml",
+                         "A chart shows " + std::to_string(kMaxParams) + " parameters: " + std::to_string(leftOut) +
+                             " more of its layout were left out.");
 }

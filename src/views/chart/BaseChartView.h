@@ -44,6 +44,9 @@ public:
     static const COLORREF kDefaultBackgroundColor = MakeColorRef(0, 0, 0);
     static const COLORREF kDefaultTextColor = MakeColorRef(255, 255, 255);
     static const COLORREF kDefaultGridColor = MakeColorRef(112, 112, 112);
+    // A chart shows at most this many parameters, as a gauge tab holds at most 256 gauges: a
+    // layout's parameters beyond them are left out.
+    static constexpr int kMaxParams = 256;
 
     ~CBaseChartView() override;
 
@@ -135,6 +138,11 @@ private:
     void ResetDefaults();
     void ClearGraph();
     void OnAddParam(const CParamAddressBase& address);
+    bool AddPlot(const CParamAddressBase& address);
+    void ShowAddedPlots(bool firstParams);
+    // The samples of the channel the chart shows: all of them while the document is stopped.
+    int32_t ShownSampleCount(const CParamDescriptor& channel) const;
+    void ReadLayoutParams(const TiXmlElement& element);
     void OnRemoveParam(const CParamAddressBase& address);
     void OnSelectParam(const CParamAddressBase& address);
     void SelectPlot(const CParamAddressBase* address);

@@ -1,7 +1,6 @@
 #include "views/gauges/BaseGaugeView.h"
 
 #include "data/LogData.h"
-#include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "dialogs/GaugePropsDlg.h"
 #include "util/EventLog.h"
@@ -175,16 +174,13 @@ bool CBaseGaugeView::ReadFromXml(const TiXmlElement* element)
     try {
         m_fill = CheckGaugeFill(GetAttributeInt(element, "fill"));
         SetStyle(GetAttributeInt(element, "style"), m_fill);
-        // The address read serves only to find the tree's own item of the parameter.
-        const std::unique_ptr<CParamAddressBase> read =
-            GetParamAddressFactory().CreateFromXml(element->FirstChildElement("param"));
+        // The gauge shows the tree's own item of the parameter.
         CParamTreeView* tree = GetParamTreeView();
-        const QTreeWidgetItem* item = read && tree ? tree->FindParamItem(*read) : nullptr;
-        const CParamAddressBase* held = CParamTreeView::GetItemParam(item);
-        if (!held)
+        const CParamTreeItem* item = tree ? tree->FindLayoutParamItem(element->FirstChildElement("param")) : nullptr;
+        if (!item)
             return false;
-        AssignParam(held);
-        tree->scrollToItem(item);
+        AssignParam(item->GetAddress());
+        tree->ScrollToParamItem(item);
         return true;
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CBaseGaugeView::ReadFromXml");

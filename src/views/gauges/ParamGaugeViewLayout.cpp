@@ -6,6 +6,7 @@
 #include "views/gauges/BaseGaugeView.h"
 #include "views/gauges/CursorWnd.h"
 #include "views/tabs/ParamTabView.h"
+#include "views/tree/ParamTreeView.h"
 #include "xml/XmlAttributes.h"
 
 #include <QCoreApplication>
@@ -54,12 +55,19 @@ bool CParamGaugeView::ReadFromXml(const TiXmlElement* element)
         m_grid.SetGaugeUnits(width > 0 ? width : zoomed.width(), height > 0 ? height : zoomed.height());
         const int perRow = GetAttributeInt(element, "gauges_per_row");
 
-        for (const TiXmlElement* child = element->FirstChildElement("gauge"); child && GetGaugeCount() < kMaxGauges;
+        const CParamTreeView* tree = GetParamTreeView();
+        int leftOut = 0;
+        for (const TiXmlElement* child = element->FirstChildElement("gauge"); child;
              child = child->NextSiblingElement()) {
             const QMetaObject* gaugeClass = FindGaugeViewClass(GetAttributeString(child, "class"));
             const TiXmlElement* gaugeView = child->FirstChildElement("gauge_view");
-            if (!gaugeClass || !gaugeView)
+            // No gauge is made for a parameter the tree does not hold: it would only go again.
+            if (!gaugeClass || !gaugeView || !tree || !tree->FindLayoutParamItem(gaugeView->FirstChildElement("param")))
                 continue;
+            if (GetGaugeCount() >= kMaxGauges) {
+                ++leftOut;
+                continue;
+            }
             QWidget* window = CreateGauge(nullptr, gaugeClass, std::nullopt);
             if (!window)
                 continue;
@@ -76,6 +84,10 @@ bool CParamGaugeView::ReadFromXml(const TiXmlElement* element)
                 gauge->setGeometry(rect.translated(-GetScrollPosition()));
             }
         }
+        if (leftOut > 0)
+            g_EventLog.Error(VLOG_PLACE, "CParamGaugeView::ReadFromXml",
+                             "A gauge tab holds " + std::to_string(kMaxGauges) + " gauges: " + std::to_string(leftOut) +
+                                 " more of its layout were left out.");
         if (perRow > 0 && !m_grid.IsDesignMode()) {
             // A panel not shown yet has no width of its own: the count waits for it, and the
             // zoom and size stay as stored. A shown one of a tab just made gets its width with

@@ -6,6 +6,8 @@
 #include "util/StringTable.h"
 #include "views/StoredText.h"
 #include "views/ViewClasses.h"
+#include "views/chart/BaseChartView.h"
+#include "views/gauges/ParamGaugeView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tree/ParamTreeView.h"
 #include "xml/XmlAttributes.h"
@@ -121,7 +123,8 @@ void CParamsView::InsertTab(QWidget* view, const CStoredText& caption)
 {
     const int index = m_tabs->addTab(view, TabText(caption.GetText()));
     m_tabs->tabBar()->setTabData(index, QVariant::fromValue(caption));
-    m_tabs->setCurrentIndex(index);
+    if (!m_readingLayout)
+        m_tabs->setCurrentIndex(index);
 }
 
 void CParamsView::RemoveTab(int index)
@@ -372,12 +375,34 @@ TiXmlElement* CParamsView::WriteAsXml()
     return layout;
 }
 
+std::string CParamsView::DescribeUnreadableLayout(const TiXmlElement* element)
+{
+    if (!element)
+        return "no layout element";
+    if (element->ValueStr() != "log_layout")
+        return "its root element is \"" + element->ValueStr() + "\", not \"log_layout\"";
+    const char* version = element->Attribute("version");
+    if (!version)
+        return "its layout has no version";
+    if (version != std::string(kLayoutVersion))
+        return "its layout is of version \"" + std::string(version) + "\", not \"" + kLayoutVersion + "\"";
+    return std::string();
+}
+
+// Only the selected tab is shown while the layout is read: the one the layout marks, else the
+// last one read, as each new tab would be selected in turn. The others are laid out and drawn
+// when chosen.
 bool CParamsView::ReadFromXml(const TiXmlElement* element)
 {
-    if (!element || element->ValueStr() != "log_layout" || GetAttributeString(element, "version") != kLayoutVersion)
+    if (!DescribeUnreadableLayout(element).empty())
         return false;
     m_captionCounter = 0;
     CParamTabView* tabToSelect = nullptr;
+    CParamTabView* lastTab = nullptr;
+    int tabs = 0;
+    int params = 0;
+    int leftOut = 0;
+    BeginLayoutRead();
     try {
         for (const TiXmlElement* tab = element->FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
             // The caption keeps the encoding of its bytes, whatever the tab's number becomes.
@@ -388,20 +413,64 @@ bool CParamsView::ReadFromXml(const TiXmlElement* element)
             const QMetaObject* viewClass = FindParamViewClass(GetAttributeString(tab, "param_view_class"));
             if (!viewClass)
                 continue;
+            if (tabs == kMaxLayoutTabs || params >= kMaxLayoutParams) {
+                ++leftOut;
+                continue;
+            }
             CParamTabView* tabView = AddViewTabCaptioned(viewClass, caption.WithText(pattern));
             if (!tabView)
                 continue;
+            ++tabs;
+            lastTab = tabView;
+            // Shown before it reads its views, which then take their sizes.
+            if (selected) {
+                tabToSelect = tabView;
+                m_tabs->setCurrentWidget(tabView);
+            }
             if (const TiXmlElement* own = tab->FirstChildElement("param_tab_view"))
                 tabView->ReadFromXml(own);
-            if (selected)
-                tabToSelect = tabView;
+            params += CountShownParams(*tabView);
         }
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CParamsView::ReadFromXml");
     }
+    EndLayoutRead(leftOut);
+    if (!tabToSelect)
+        tabToSelect = lastTab;
     if (tabToSelect)
         m_tabs->setCurrentWidget(tabToSelect);
     return true;
+}
+
+void CParamsView::BeginLayoutRead()
+{
+    m_readingLayout = true;
+    m_readingTree = m_paramTree;
+    if (m_readingTree)
+        m_readingTree->HoldScrolling();
+}
+
+void CParamsView::EndLayoutRead(int leftOut)
+{
+    if (m_readingTree)
+        m_readingTree->ReleaseScrolling();
+    m_readingTree = nullptr;
+    m_readingLayout = false;
+    if (leftOut > 0)
+        g_EventLog.Error(VLOG_PLACE, "CParamsView::ReadFromXml",
+                         "A dashboard holds " + std::to_string(kMaxLayoutTabs) + " tabs and " +
+                             std::to_string(kMaxLayoutParams) + " gauges and chart lines: " + std::to_string(leftOut) +
+                             " more tabs of its layout were left out.");
+}
+
+int CParamsView::CountShownParams(const CParamTabView& tabView)
+{
+    const QWidget* view = tabView.GetParamView();
+    if (const auto* panel = qobject_cast<const CParamGaugeView*>(view))
+        return panel->GetGaugeCount();
+    if (const auto* chart = qobject_cast<const CBaseChartView*>(view))
+        return chart->GetPlotCount();
+    return 0;
 }
 
 void CParamsView::HandleViewMessage(const ViewMessage& message)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CParamTabView;
@@ -23,6 +24,13 @@ class CParamsView : public QWidget, public CParamViewBase
     Q_OBJECT
 
 public:
+    // A dashboard holds at most this many tabs, as a gauge tab holds at most 256 gauges and a
+    // chart 256 lines; the tabs of a layout beyond them are left out. So are the tabs after the
+    // one that brings the gauges and chart lines of the dashboard to kMaxLayoutParams: each
+    // takes the time to make, and a dashboard of more than that shows nothing one could read.
+    static constexpr int kMaxLayoutTabs = 256;
+    static constexpr int kMaxLayoutParams = 1024;
+
     explicit CParamsView(QWidget* parent = nullptr);
 
     // The document whose log the tabs show; none detaches the container.
@@ -88,9 +96,13 @@ public:
     static void MakeCaptionFormat(QString& caption);
 
     TiXmlElement* WriteAsXml() override;
-    // Adds the tabs of a "log_layout" of version "1.0" behind the present ones; false, with
-    // nothing changed, for another element or version.
+    // Adds the tabs of a "log_layout" of version "1.0" behind the present ones, kMaxLayoutTabs
+    // at most (the event log tells of those left out); false, with nothing changed, for another
+    // element or version.
     bool ReadFromXml(const TiXmlElement* element) override;
+    // Why the element is no layout that ReadFromXml reads; empty for a "log_layout" of version
+    // "1.0".
+    static std::string DescribeUnreadableLayout(const TiXmlElement* element);
     void HandleViewMessage(const ViewMessage& message) override;
     bool OnCommand(int command) override;
 
@@ -113,6 +125,12 @@ private:
     CParamTabView* AddViewTabCaptioned(const QMetaObject* paramViewClass, const CStoredText& captionPattern);
     void InsertTab(QWidget* view, const CStoredText& caption);
     CStoredText StoredCaption(int index) const;
+    // While a layout is read, new tabs are not shown and the tree scrolls once, at the end;
+    // the event log tells of the tabs the layout had beyond the bounds.
+    void BeginLayoutRead();
+    void EndLayoutRead(int leftOut);
+    // The gauges of a gauge tab, the lines of a chart tab.
+    static int CountShownParams(const CParamTabView& tabView);
     void RemoveTab(int index);
     void ShowTabMenu(const QPoint& position);
     void OnPlaybackTimer();
@@ -121,6 +139,10 @@ private:
     QTabWidget* m_tabs;
     QPointer<CParamTreeView> m_paramTree;
     int m_captionCounter = 0;
+    // While a layout is read, each new tab is added without being shown: only the one selected
+    // at the end is laid out and drawn.
+    bool m_readingLayout = false;
+    QPointer<CParamTreeView> m_readingTree;
     QTimer m_playbackTimer;
     QTimer m_connectionTimer;
     std::function<void(int)> m_connectionStateSink;

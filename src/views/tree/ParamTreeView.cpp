@@ -2,6 +2,7 @@
 
 #include "data/LogData.h"
 #include "data/ParamAddressBase.h"
+#include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecord.h"
 #include "util/EventLog.h"
@@ -66,6 +67,7 @@ CParamTreeView::~CParamTreeView()
     // listens to the tree is already going: clearing tells nobody.
     blockSignals(true);
     m_contextItem = nullptr;
+    ForgetItemIndex();
     clear();
 }
 
@@ -98,6 +100,7 @@ QTreeWidgetItem* CParamTreeView::ClearTreeParams()
 {
     m_contextItem = nullptr;
     m_lastCheckBoxItem = nullptr;
+    ForgetItemIndex();
     clear();
     for (unsigned text : {kPidsGroup, kDmrsGroup, kExternalGroup}) {
         auto* group = new QTreeWidgetItem(this, QStringList(QString::fromStdString(LoadResString(text))));
@@ -159,6 +162,7 @@ CParamTreeItem* CParamTreeView::AddParam(const CParamAddressBase& address, bool 
 
     auto* item = new CParamTreeItem(address, record->GetSize());
     parent->insertChild(InsertionIndex(*parent, CStoredText::Decode(sortText)), item);
+    IndexNewItem(*item);
     if (redraw)
         viewport()->update();
     if (firstInGroup)
@@ -192,12 +196,67 @@ QTreeWidgetItem* CParamTreeView::FindOrAddChildItem(QTreeWidgetItem* parent, con
 
 CParamTreeItem* CParamTreeView::FindParamItem(const CParamAddressBase& address) const
 {
-    for (QTreeWidgetItemIterator it(const_cast<CParamTreeView*>(this)); *it; ++it) {
-        CParamTreeItem* item = CParamTreeItem::Of(*it);
-        if (item && item->GetAddress()->IsEqual(address))
-            return item;
+    return FindItem(std::make_pair(address.GetAddress64(), address.GetType()));
+}
+
+CParamTreeItem* CParamTreeView::FindItem(const ItemIndex::key_type& key) const
+{
+    if (!m_itemIndex) {
+        m_itemIndex = std::make_unique<ItemIndex>();
+        for (QTreeWidgetItemIterator it(const_cast<CParamTreeView*>(this)); *it; ++it) {
+            if (CParamTreeItem* item = CParamTreeItem::Of(*it)) {
+                const CParamAddressBase& held = *item->GetAddress();
+                m_itemIndex->emplace(std::make_pair(held.GetAddress64(), held.GetType()), item);
+            }
+        }
     }
-    return nullptr;
+    const auto found = m_itemIndex->find(key);
+    return found == m_itemIndex->end() ? nullptr : found->second;
+}
+
+// The only item of its parameter joins the index as it is; another item of a parameter the
+// tree holds already may come before or after it, so the index is made again when next asked.
+void CParamTreeView::IndexNewItem(CParamTreeItem& item)
+{
+    if (!m_itemIndex)
+        return;
+    const CParamAddressBase& address = *item.GetAddress();
+    if (!m_itemIndex->emplace(std::make_pair(address.GetAddress64(), address.GetType()), &item).second)
+        ForgetItemIndex();
+}
+
+void CParamTreeView::ScrollToParamItem(const CParamTreeItem* item)
+{
+    if (!item)
+        return;
+    if (m_scrollHolds == 0) {
+        scrollToItem(item);
+        return;
+    }
+    const CParamAddressBase& address = *item->GetAddress();
+    m_heldScroll = std::make_pair(address.GetAddress64(), address.GetType());
+}
+
+void CParamTreeView::HoldScrolling()
+{
+    ++m_scrollHolds;
+}
+
+// The item is looked up again: it is the tree's own as long as the tree holds the parameter.
+void CParamTreeView::ReleaseScrolling()
+{
+    if (m_scrollHolds == 0 || --m_scrollHolds > 0 || !m_heldScroll)
+        return;
+    const ItemIndex::key_type key = *m_heldScroll;
+    m_heldScroll.reset();
+    if (CParamTreeItem* item = FindItem(key))
+        scrollToItem(item);
+}
+
+CParamTreeItem* CParamTreeView::FindLayoutParamItem(const TiXmlElement* param) const
+{
+    const std::unique_ptr<CParamAddressBase> read = GetParamAddressFactory().CreateFromXml(param);
+    return read ? FindParamItem(*read) : nullptr;
 }
 
 const CParamAddressBase* CParamTreeView::GetItemParam(const QTreeWidgetItem* item)
@@ -238,6 +297,7 @@ void CParamTreeView::RemoveItemsNotIn(const std::function<bool(const CParamAddre
         if (!holds(*paramItem->GetAddress())) {
             if (m_contextItem == item)
                 m_contextItem = nullptr;
+            ForgetItemIndex();
             delete item;
         }
         return;

@@ -10,10 +10,16 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
 
 class CParamTreeItem;
 class QMenu;
+class TiXmlElement;
 
 class CParamTreeView : public QTreeWidget, public CParamViewBase
 {
@@ -39,8 +45,18 @@ public:
     // "PIDs", or "DMRs" when isDmr, or "EXTERNAL" when isExternal.
     QTreeWidgetItem* GetGroupItem(bool isDmr, bool isExternal) const;
     QTreeWidgetItem* FindOrAddChildItem(QTreeWidgetItem* parent, const QString& text, bool create);
+    // The first item, in the tree's order, of the parameter's address and type.
     CParamTreeItem* FindParamItem(const CParamAddressBase& address) const;
+    // The item of the parameter a layout's "param" element names; none when the element names
+    // no parameter, or one the tree does not hold.
+    CParamTreeItem* FindLayoutParamItem(const TiXmlElement* param) const;
     static const CParamAddressBase* GetItemParam(const QTreeWidgetItem* item);
+    // Scrolls the item into view; while scrolling is held, only the last item asked for is
+    // scrolled to, when the hold ends. A dashboard's views hold it while they are read, so the
+    // tree is laid out once, not once for every parameter they show.
+    void ScrollToParamItem(const CParamTreeItem* item);
+    void HoldScrolling();
+    void ReleaseScrolling();
     const CParamAddressBase* GetSelectedParam() const;
     // Selects the parameter's item; none, or a parameter the tree lacks, clears the selection.
     void SelectParam(const CParamAddressBase* address);
@@ -108,6 +124,13 @@ private:
     bool IsExtendedDescriptions() const;
     // The document without a warning when there is none: labels are asked for at each drawing.
     IViewHost* GetHostQuietly() const;
+    // The parameter items by address and type, the first in the tree's order of each, made when
+    // first asked after a change: a dashboard looks up every parameter it names.
+    using ItemIndex = std::map<std::pair<uint64_t, uint32_t>, CParamTreeItem*>;
+    CParamTreeItem* FindItem(const ItemIndex::key_type& key) const;
+    // Items were removed: the index is made again when next asked.
+    void ForgetItemIndex() { m_itemIndex.reset(); }
+    void IndexNewItem(CParamTreeItem& item);
 
     QPointer<CParamsView> m_paramsView;
     QList<QMetaObject::Connection> m_containerConnections;
@@ -116,4 +139,7 @@ private:
     // The last press on a check box: the second press of a double click toggles nothing.
     const QTreeWidgetItem* m_lastCheckBoxItem = nullptr;
     ulong m_lastCheckBoxPress = 0;
+    mutable std::unique_ptr<ItemIndex> m_itemIndex;
+    int m_scrollHolds = 0;
+    std::optional<ItemIndex::key_type> m_heldScroll;
 };
