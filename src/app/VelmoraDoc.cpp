@@ -186,6 +186,10 @@ void CVelmoraDoc::DeleteContents()
         m_paramTree->ClearTreeParams();
     m_logData.RemoveAll();
     m_logData.Clear();
+    // Nothing is left to stand at: the slider leaves the old log's range and position, which a
+    // new recording would otherwise show beside its own newest values.
+    m_playback.SetRange(0, 1);
+    m_playback.SetPosition(0);
 }
 
 void CVelmoraDoc::ApplyGaugeTheme(int theme)

@@ -502,8 +502,13 @@ void CVelmoraDoc::StopRecording()
     // The recording's time stays on show, no longer paused.
     if (liveOnly)
         ShowRunningTime(false);
-    // After the stream's last packets, so that the slider covers every recorded sample.
-    UpdatePlaybackRange();
+    // After the stream's last packets, so that the slider covers every recorded sample. The
+    // views show the newest samples; the slider stands there too, so that the position is the
+    // one they show (Play then starts again from the beginning).
+    uint32_t last = 0;
+    UpdatePlaybackRange(nullptr, &last, false);
+    m_logData.SeekToTime(static_cast<int32_t>(last));
+    m_playback.SetPosition(static_cast<int>(last));
     m_playback.SetState(CPlaybackModel::Stopped);
     m_playback.SetSpeed(kPlaySpeed);
     CInfoPageState& page = GetInfoPageState();

@@ -788,6 +788,44 @@ TEST_F(PlaybackTest, ARecordingReplacesALogWithSamplesOnlyAfterTheSaveQuestion)
     }
 }
 
+// The slider stands where the views show their values: a log given up for a new recording leaves
+// no old position behind, and a stopped recording leaves the slider at its newest samples, which
+// the views show.
+TEST_F(PlaybackTest, TheSliderStandsWhereTheViewsShowTheValues)
+{
+    OpenDrive();
+    m_document.SetPlaybackPosition(500, true);
+    ASSERT_EQ(Playback().GetShownPosition(), 500);
+    m_prompts.saveAnswer = IDocumentPrompts::No;
+    ASSERT_TRUE(m_document.OnNewDocument());
+    EXPECT_EQ(Playback().GetShownPosition(), 0) << "the given-up log's position";
+    EXPECT_EQ(m_document.GetPlaybackPosition(), 0);
+
+    PrepareLiveData();
+    m_document.OnRecord();
+    ASSERT_TRUE(m_document.IsRecording());
+    m_live.pendingPackets = 2;
+    Tick(1000);
+    m_live.pendingPackets = 1;
+    m_document.OnStop();
+    ASSERT_TRUE(m_document.IsStopped());
+    ASSERT_EQ(Playback().GetRangeMax(), 300);
+    EXPECT_EQ(Playback().GetShownPosition(), 300);
+    EXPECT_EQ(m_document.GetPlaybackPosition(), 300);
+    for (int32_t index = 0; index < Log().GetChannelCount(); ++index) {
+        const CParamDescriptor* channel = Log().GetChannel(index);
+        if (channel && !channel->IsEmpty()) {
+            EXPECT_EQ(channel->GetCurrentIndex(), channel->GetLastIndex()) << "the views show the newest samples";
+        }
+    }
+
+    // Play starts again from the beginning, as at the end of any log.
+    Tick(2000);
+    m_document.OnPlay();
+    ASSERT_TRUE(m_document.IsPlaying());
+    EXPECT_EQ(m_document.GetPlaybackPosition(), Playback().GetRangeMin());
+}
+
 TEST_F(PlaybackTest, FailuresAreLoggedAndKeepThePlayState)
 {
     PrepareLiveData();
