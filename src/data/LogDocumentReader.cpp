@@ -11,6 +11,7 @@
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
+#include "xml/XmlStreamCheck.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -34,6 +35,10 @@ const char* const kDefaultModule = "PCM";
 const int32_t kEarliestAccepted = -(CLogData::kNegativeTimeLimit + 2000);
 // A channel takes no more samples than signed 32-bit indexes count.
 const size_t kMostSamples = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+// The parser looks up the namespace of every element's name, and of every prefixed attribute's,
+// through the namespace declarations in scope one after another, so that many of them would make
+// each name cost as much. Log documents declare none.
+const size_t kMostNamespacesInScope = 64;
 
 bool Named(const char* name, const char* wanted)
 {
@@ -189,6 +194,16 @@ struct CLogDocumentReader::Callbacks
     {
         static_cast<CLogDocumentReader*>(self)->Fail("XML entity declarations are not read.");
     }
+    // Nor are an attribute's defaults from the document type: the parser would add them to every
+    // element of that name, each looked for among the element's attributes, so that a few bytes
+    // of an element would take time with the square of their number.
+    static void AttributeDeclaration(void* self, const xmlChar*, const xmlChar*, int, int kind,
+                                     const xmlChar* defaultValue, xmlEnumerationPtr values)
+    {
+        xmlFreeEnumeration(values);
+        if (defaultValue && kind != XML_ATTRIBUTE_IMPLIED && kind != XML_ATTRIBUTE_REQUIRED)
+            static_cast<CLogDocumentReader*>(self)->Fail("XML attribute defaults are not read.");
+    }
     // Errors are told once the parse has stopped, in the event log.
     static void Error(void* self, xmlErrorPtr error) { static_cast<CLogDocumentReader*>(self)->NoteParserError(error); }
 };
@@ -239,7 +254,9 @@ void CLogDocumentReader::Reset()
     m_refusedLine = 0;
     m_refusedMessage.clear();
     m_rootDone = false;
+    m_streamCheck = CXmlStreamCheck();
     m_open.clear();
+    m_namespaces.clear();
     m_captures.clear();
     m_toolInfo.reset();
     m_vehicleInfo.reset();
@@ -318,6 +335,7 @@ bool CLogDocumentReader::Begin(bool latin1)
     handler.startElementNs = &Callbacks::Start;
     handler.endElementNs = &Callbacks::End;
     handler.entityDecl = &Callbacks::EntityDeclaration;
+    handler.attributeDecl = &Callbacks::AttributeDeclaration;
     handler.serror = &Callbacks::Error;
     m_parser = std::make_unique<Parser>(handler, this);
     if (!m_parser->context) {
@@ -357,6 +375,11 @@ bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* pro
     m_window.Append(data, size);
     for (size_t done = 0; done < size && !m_rootDone;) {
         const size_t length = std::min(kFeedBytes, size - done);
+        // The parser never gets a start tag of more attributes than an element may have.
+        if (!m_streamCheck.Take(data + done, length)) {
+            m_failure = m_streamCheck.Describe();
+            return false;
+        }
         xmlParseChunk(m_parser->context, ParserBytes(data + done, length), static_cast<int>(length), 0);
         done += length;
         if (!CheckParser())
@@ -500,8 +523,15 @@ void CLogDocumentReader::Start(const char* name, const Attributes& attributes)
         Fail(CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooDeep));
         return;
     }
+    const size_t namespaces =
+        (m_namespaces.empty() ? 0 : m_namespaces.back()) + static_cast<size_t>(attributes.namespaces);
+    if (namespaces > kMostNamespacesInScope) {
+        Fail(FormatLogText("XML text with more than %zu namespace declarations in scope", kMostNamespacesInScope));
+        return;
+    }
     const Kind kind = m_open.empty() ? Kind::Root : StartChild(m_open.back(), name, attributes);
     m_open.push_back(kind);
+    m_namespaces.push_back(namespaces);
 }
 
 CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char* name, const Attributes& attributes)
@@ -684,6 +714,7 @@ void CLogDocumentReader::End()
     }
     const Kind kind = m_open.back();
     m_open.pop_back();
+    m_namespaces.pop_back();
     if (kind == Kind::Values) {
         m_valueReader.reset();
         m_valuesElement.reset();

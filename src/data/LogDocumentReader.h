@@ -13,7 +13,13 @@
 // attribute values (a log's notes and texts hold them). Any other error of the text ends the
 // read. Text nested deeper than kMaxXmlNesting is refused like everywhere else; what follows
 // the root element is not read.
+//
+// Text that would make the parser take time with the square of its size is refused with its
+// reason before the parser gets there: an element of more attributes than kMaxXmlAttributes
+// (CXmlStreamCheck looks at each slice before the parser does), defaults for attributes from
+// the document type, and more namespace declarations in scope than a few.
 #include "data/TextWindow.h"
+#include "xml/XmlStreamCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -123,8 +129,11 @@ private:
     bool m_utf8 = false;
     std::string m_failure;
     bool m_rootDone = false;
+    CXmlStreamCheck m_streamCheck;
 
     std::vector<Kind> m_open;
+    // The namespace declarations in scope of each open element.
+    std::vector<size_t> m_namespaces;
     std::vector<Capture> m_captures;
     std::unique_ptr<TiXmlElement> m_toolInfo;
     std::unique_ptr<TiXmlElement> m_vehicleInfo;
