@@ -271,6 +271,7 @@ void CLogDocumentReader::Reset()
 
 bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progress)
 {
+    m_checkedBySource = false;
     const TextSource whole = [text, size](const SliceSink& sink) {
         return sink(text, size, static_cast<int64_t>(size));
     };
@@ -283,17 +284,35 @@ bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progres
 bool CLogDocumentReader::ReadFile(const std::string& path, IProgress* progress)
 {
     // The file is read (and a container deciphered and decompressed) on a second thread while
-    // this one parses: the two take about as long for a container.
+    // this one parses: the two take about as long for a container. The start tags are checked
+    // on that thread too, each slice before it is handed over, which costs the parse nothing.
     return ParseSlices(
-        [&path](const SliceSink& sink) {
-            return CSliceReadAhead::Run(
-                [&path](const SliceSink& reader) { return CSecureFile::ReadText(path, reader); }, sink);
+        [this, &path](const SliceSink& sink) {
+            CXmlStreamCheck check;
+            const bool read = CSliceReadAhead::Run(
+                [&path, &check](const SliceSink& reader) {
+                    return CSecureFile::ReadText(path, [&check, &reader](const char* data, size_t size, int64_t total) {
+                        return check.Take(data, size) && reader(data, size, total);
+                    });
+                },
+                sink);
+            // The parser got every slice before the one refused; it may have stopped at an
+            // error in them first.
+            if (check.Refused() && m_failure.empty())
+                m_failure = check.Describe();
+            return read;
         },
-        progress);
+        progress, true);
 }
 
 bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress)
 {
+    return ParseSlices(source, progress, false);
+}
+
+bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress, bool checkedBySource)
+{
+    m_checkedBySource = checkedBySource;
     // Read as UTF-8 first, which takes most texts byte for byte without a look ahead; a text
     // that is no UTF-8 is read again as ISO-8859-1.
     for (const bool latin1 : {false, true}) {
@@ -353,7 +372,19 @@ bool CLogDocumentReader::Begin(bool latin1)
     return true;
 }
 
+// The parser never gets a start tag of more attributes than an element may have: each slice is
+// checked before the parser gets any of it, also after the root element, which is not parsed,
+// as the reading thread of a file checks all it reads.
 bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* progress)
+{
+    if (!m_checkedBySource && !m_streamCheck.Take(data, size)) {
+        m_failure = m_streamCheck.Describe();
+        return false;
+    }
+    return ParseSlice(data, size, progress);
+}
+
+bool CLogDocumentReader::ParseSlice(const char* data, size_t size, IProgress* progress)
 {
     if (m_rootDone)
         return true;
@@ -369,17 +400,12 @@ bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* pro
         m_utf8 = m_start == kUtf8Mark;
         m_done = m_utf8 ? 3 : 0;
         const std::string start = m_utf8 ? std::string() : m_start;
-        if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
+        if (!start.empty() && !ParseSlice(start.data(), start.size(), progress))
             return false;
     }
     m_window.Append(data, size);
     for (size_t done = 0; done < size && !m_rootDone;) {
         const size_t length = std::min(kFeedBytes, size - done);
-        // The parser never gets a start tag of more attributes than an element may have.
-        if (!m_streamCheck.Take(data + done, length)) {
-            m_failure = m_streamCheck.Describe();
-            return false;
-        }
         xmlParseChunk(m_parser->context, ParserBytes(data + done, length), static_cast<int>(length), 0);
         done += length;
         if (!CheckParser())
@@ -406,7 +432,7 @@ bool CLogDocumentReader::Finish(IProgress* progress)
         // A text of fewer than three bytes.
         m_startDone = true;
         const std::string start = m_start;
-        if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
+        if (!start.empty() && !ParseSlice(start.data(), start.size(), progress))
             return false;
     }
     if (!m_rootDone) {

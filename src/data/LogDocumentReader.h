@@ -97,9 +97,11 @@ private:
     void NoteParserError(const _xmlError* error);
     bool Begin(bool latin1);
     bool FeedSlice(const char* data, size_t size, IProgress* progress);
+    bool ParseSlice(const char* data, size_t size, IProgress* progress);
     const char* ParserBytes(const char* data, size_t size);
     bool Finish(IProgress* progress);
     bool CheckParser();
+    bool ParseSlices(const TextSource& source, IProgress* progress, bool checkedBySource);
     bool TryParse(bool latin1, const TextSource& source, IProgress* progress);
     bool Refuse();
     void Reset();
@@ -129,7 +131,9 @@ private:
     bool m_utf8 = false;
     std::string m_failure;
     bool m_rootDone = false;
+    // The start tags of the text, unless its source checks them as it reads (ReadFile).
     CXmlStreamCheck m_streamCheck;
+    bool m_checkedBySource = false;
 
     std::vector<Kind> m_open;
     // The namespace declarations in scope of each open element.

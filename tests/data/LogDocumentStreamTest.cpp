@@ -7,10 +7,12 @@
 #include "data/SpamPidAddress.h"
 #include "data/SynthParamAddress.h"
 #include "util/Progress.h"
+#include "util/SecureFile.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -417,6 +419,8 @@ TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOther
          "<?p " + crowded + " ?><!DOCTYPE log_document [<!-- " + crowded + " -->]><!-- " + crowded + " -->" +
              Document(LogData("<notes><![CDATA[" + crowded + "]]></notes>" + crowded)),
          tooMany, true, false},
+        // Nothing after the root element is read, but all that is read is checked.
+        {"one more after the root element", Document(LogData("<parameters/>")) + crowded, tooMany, false},
         // The parser stops at the '<' before it reads another attribute.
         {"a '<' in a value before one more", Document(values(" a='<'" + Attributes(kMaxXmlAttributes))),
          "Unescaped '<' not allowed", false},
@@ -457,6 +461,46 @@ TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOther
             } else if (slice != 0) {
                 EXPECT_EQ(ReadWithStream(c.document, slice), whole) << c.what << ", slices of " << slice;
             }
+        }
+    }
+}
+
+// A file is checked on the thread that reads it (and deciphers and decompresses a container),
+// each slice before the parser gets it: it reads as its text does.
+TEST_F(LogDocumentStreamTest, AFileIsCheckedAsItIsReadAndReadsAsItsText)
+{
+    const std::string tooMany = CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooManyAttributes);
+    const std::string crowded = "<e" + Attributes(kMaxXmlAttributes + 1) + "/>";
+    // Past the slices the reading thread runs ahead.
+    const std::string notes = "<notes>" + std::string(6 << 20, 'n') + "</notes>";
+    struct Case
+    {
+        const char* what;
+        std::string document;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"as many attributes as an element may have",
+         Document(LogData(notes + "<e" + Attributes(kMaxXmlAttributes) + "/><parameters/>")), true},
+        {"one more", Document(LogData(crowded + "<parameters/>")), false},
+        {"one more after megabytes", Document(LogData(notes + crowded + "<parameters/>")), false},
+        {"one more after the root element", Document(LogData("<parameters/>")) + crowded, false},
+    };
+    ScopedTempDir folder;
+    for (const Case& c : cases) {
+        for (const char* name : {"log.xml", "log.log"}) {
+            const std::string path = folder.Path() + "/" + name;
+            CSecureFile file;
+            if (path.back() == 'g') {
+                ASSERT_TRUE(file.SaveData(c.document.data(), static_cast<int32_t>(c.document.size()), path));
+            } else {
+                std::ofstream(path, std::ios::binary) << c.document;
+            }
+            CapturedLog events;
+            CLogDocumentReader reader;
+            EXPECT_EQ(reader.ReadFile(path, nullptr), c.read) << c.what << ", " << name;
+            EXPECT_EQ(events.CountContaining(tooMany), c.read ? 0u : 1u) << c.what << ", " << name;
+            EXPECT_EQ(ParseWithStream(reader, c.document), c.read) << c.what << ", the text";
         }
     }
 }
