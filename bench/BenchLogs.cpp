@@ -17,6 +17,9 @@
 // reader does, for timing whole processes.
 // The CSV export runs on the log's first 36 s, 6 min and whole hour, each right after awk
 // rewrote the same CSV, its yardstick.
+// The check of start tags alone on the whole log's text (CheckStartTags), and the worst shapes
+// of a log document of 8 MiB whose elements hold attributes instead of samples, beside 8 MiB of
+// samples (OpenWorstShape): refused at once, or read in time in proportion to their size.
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).

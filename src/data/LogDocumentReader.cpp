@@ -372,16 +372,22 @@ bool CLogDocumentReader::Begin(bool latin1)
     return true;
 }
 
-// The parser never gets a start tag of more attributes than an element may have: each slice is
-// checked before the parser gets any of it, also after the root element, which is not parsed,
-// as the reading thread of a file checks all it reads.
+// The parser never gets a start tag of more attributes than an element may have: each piece is
+// checked right before the parser gets it, while it is in the cache, and so is what follows the
+// root element, which is not parsed, as the reading thread of a file checks all it reads.
 bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* progress)
 {
-    if (!m_checkedBySource && !m_streamCheck.Take(data, size)) {
-        m_failure = m_streamCheck.Describe();
-        return false;
+    for (size_t done = 0; done < size;) {
+        const size_t length = std::min(kFeedBytes, size - done);
+        if (!m_checkedBySource && !m_streamCheck.Take(data + done, length)) {
+            m_failure = m_streamCheck.Describe();
+            return false;
+        }
+        if (!ParseSlice(data + done, length, progress))
+            return false;
+        done += length;
     }
-    return ParseSlice(data, size, progress);
+    return true;
 }
 
 bool CLogDocumentReader::ParseSlice(const char* data, size_t size, IProgress* progress)
