@@ -17,6 +17,9 @@
 // reader does, for timing whole processes.
 // The CSV export runs on the log's first 36 s, 6 min and whole hour, each right after awk
 // rewrote the same CSV, its yardstick.
+// The check of start tags alone on the whole log's text (CheckStartTags), and the worst shapes
+// of a log document of 8 MiB whose elements hold attributes instead of samples, beside 8 MiB of
+// samples (OpenWorstShape): refused at once, or read in time in proportion to their size.
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).
@@ -36,8 +39,10 @@
 #include "util/LzfEncoder.h"
 #include "util/MaskVfs.h"
 #include "util/SecureFile.h"
+#include "util/SliceReadAhead.h"
 #include "util/StorageKeys.h"
 #include "xml/XmlDom.h"
+#include "xml/XmlStreamCheck.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,6 +63,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -1061,6 +1067,147 @@ BENCHMARK(XmllintStreamSized)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
+
+// The check of start tags alone on the plain XML of the full log, as the reader runs it on each
+// slice before the parser gets it: its share of an open.
+static void CheckStartTags(benchmark::State& state)
+{
+    const std::string text = ReadWhole(Sized(1).xmlPath);
+    for (auto _ : state) {
+        CXmlStreamCheck check;
+        for (size_t done = 0; done < text.size(); done += CSliceReadAhead::kSliceSize) {
+            if (!check.Take(text.data() + done, std::min(CSliceReadAhead::kSliceSize, text.size() - done)))
+                state.SkipWithError("refused");
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(CheckStartTags)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+namespace {
+
+// The worst shapes of a log document of 8 MiB, the size of a short log, whose elements hold
+// attributes instead of samples, beside the same size of samples.
+const size_t kWorstShapeBytes = size_t(8) << 20;
+
+std::string CrowdedElement(const char* name, int attributes)
+{
+    std::string text = std::string("<") + name;
+    for (int i = 0; i < attributes; ++i)
+        text += " a" + std::to_string(i) + "=\"\"";
+    return text + "/>";
+}
+
+// Elements made by element(index) after head, until the text is as large as the shape.
+std::string FillShape(std::string head, const std::function<std::string(int)>& element, const std::string& tail)
+{
+    for (int index = 0; head.size() + tail.size() < kWorstShapeBytes; ++index)
+        head += element(index);
+    return head + tail;
+}
+
+std::string WorstShape(const std::string& shape)
+{
+    const std::string head = "<log_document><log_data version=\"1.0\"><parameters/></log_data>";
+    const std::string tail = "</log_document>";
+    const std::string crowded = CrowdedElement("other", kMaxXmlAttributes);
+    if (shape == "samples") {
+        return FillShape(
+            "<log_document><log_data version=\"1.0\"><parameters><param pid_address=\"12\"><values size=\"2\">",
+            [](int index) {
+                return "<value time=\"" + std::to_string(index * 50) + "\" data=\"" + std::to_string(index % 4096) +
+                       "\" />\n";
+            },
+            "</values></param></parameters></log_data></log_document>");
+    }
+    // The dashboard's element with attribute after attribute, as many as the text holds.
+    if (shape == "one_element_of_many_attributes") {
+        return FillShape(
+            head + "<log_layout version=\"1.0\"", [](int index) { return " a" + std::to_string(index) + "=\"\""; },
+            "/>" + tail);
+    }
+    // Elements the reader passes over, and the dashboard's tabs, which TinyXML parses as well.
+    if (shape == "elements_of_the_most_attributes")
+        return FillShape(
+            head, [&crowded](int) { return crowded; }, tail);
+    if (shape == "layout_of_the_most_attributes")
+        return FillShape(
+            head + "<log_layout version=\"1.0\">", [&crowded](int) { return crowded; }, "</log_layout>" + tail);
+    // Defaults the parser would add to each short element, and namespace declarations it would
+    // look through for each.
+    if (shape == "attribute_defaults") {
+        std::string defaults = "<!DOCTYPE log_document [<!ATTLIST other";
+        for (int i = 0; i < kMaxXmlAttributes; ++i)
+            defaults += " a" + std::to_string(i) + " CDATA \"\"";
+        return FillShape(
+            defaults + ">]>" + head, [](int) { return std::string("<other/>"); }, tail);
+    }
+    if (shape == "namespace_declarations") {
+        std::string declarations = "<log_document";
+        for (int i = 0; i < kMaxXmlAttributes; ++i)
+            declarations += " xmlns:n" + std::to_string(i) + "=\"u\"";
+        return FillShape(
+            declarations + "><log_data version=\"1.0\"><parameters/></log_data>",
+            [](int) { return std::string("<other/>"); }, tail);
+    }
+    return std::string();
+}
+
+} // namespace
+
+// Opens the shape's file as the document opens a plain log: refused, or read in time in
+// proportion to its size. What is read is held against xmllint streaming through it.
+static void OpenWorstShape(benchmark::State& state, const std::string& shape, bool read)
+{
+    const std::string text = WorstShape(shape);
+    const std::string path = Log().Path(("worst_" + shape + ".xml").c_str());
+    std::ofstream(path, std::ios::binary) << text;
+    bool opened = false;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        CLogDocumentReader reader;
+        opened = reader.ReadFile(path, nullptr);
+        seconds = SecondsSince(begin);
+    }
+    if (opened != read)
+        state.SkipWithError(read ? "refused" : "read");
+    state.counters["MB"] = Megabytes(static_cast<double>(text.size()));
+    state.counters["read"] = opened ? 1 : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+    ChildMeasurement measured;
+    if (read &&
+        MeasureInSmallProcess({g_programPath, kMeasureCommand, "xmllint", "--stream", "--noout", path}, measured) &&
+        measured.seconds > 0) {
+        state.counters["xmllint_ms"] = measured.seconds * 1000.0;
+        state.counters["x_xmllint"] = seconds / measured.seconds;
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK_CAPTURE(OpenWorstShape, samples, std::string("samples"), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OpenWorstShape, one_element_of_many_attributes, std::string("one_element_of_many_attributes"), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OpenWorstShape, elements_of_the_most_attributes, std::string("elements_of_the_most_attributes"), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OpenWorstShape, layout_of_the_most_attributes, std::string("layout_of_the_most_attributes"), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OpenWorstShape, attribute_defaults, std::string("attribute_defaults"), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OpenWorstShape, namespace_declarations, std::string("namespace_declarations"), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 namespace {
 

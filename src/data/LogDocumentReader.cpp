@@ -11,6 +11,7 @@
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
+#include "xml/XmlStreamCheck.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -34,6 +35,10 @@ const char* const kDefaultModule = "PCM";
 const int32_t kEarliestAccepted = -(CLogData::kNegativeTimeLimit + 2000);
 // A channel takes no more samples than signed 32-bit indexes count.
 const size_t kMostSamples = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+// The parser looks up the namespace of every element's name, and of every prefixed attribute's,
+// through the namespace declarations in scope one after another, so that many of them would make
+// each name cost as much. Log documents declare none.
+const size_t kMostNamespacesInScope = 64;
 
 bool Named(const char* name, const char* wanted)
 {
@@ -189,6 +194,16 @@ struct CLogDocumentReader::Callbacks
     {
         static_cast<CLogDocumentReader*>(self)->Fail("XML entity declarations are not read.");
     }
+    // Nor are an attribute's defaults from the document type: the parser would add them to every
+    // element of that name, each looked for among the element's attributes, so that a few bytes
+    // of an element would take time with the square of their number.
+    static void AttributeDeclaration(void* self, const xmlChar*, const xmlChar*, int, int kind,
+                                     const xmlChar* defaultValue, xmlEnumerationPtr values)
+    {
+        xmlFreeEnumeration(values);
+        if (defaultValue && kind != XML_ATTRIBUTE_IMPLIED && kind != XML_ATTRIBUTE_REQUIRED)
+            static_cast<CLogDocumentReader*>(self)->Fail("XML attribute defaults are not read.");
+    }
     // Errors are told once the parse has stopped, in the event log.
     static void Error(void* self, xmlErrorPtr error) { static_cast<CLogDocumentReader*>(self)->NoteParserError(error); }
 };
@@ -239,7 +254,9 @@ void CLogDocumentReader::Reset()
     m_refusedLine = 0;
     m_refusedMessage.clear();
     m_rootDone = false;
+    m_streamCheck = CXmlStreamCheck();
     m_open.clear();
+    m_namespaces.clear();
     m_captures.clear();
     m_toolInfo.reset();
     m_vehicleInfo.reset();
@@ -254,6 +271,7 @@ void CLogDocumentReader::Reset()
 
 bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progress)
 {
+    m_checkedBySource = false;
     const TextSource whole = [text, size](const SliceSink& sink) {
         return sink(text, size, static_cast<int64_t>(size));
     };
@@ -266,17 +284,35 @@ bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progres
 bool CLogDocumentReader::ReadFile(const std::string& path, IProgress* progress)
 {
     // The file is read (and a container deciphered and decompressed) on a second thread while
-    // this one parses: the two take about as long for a container.
+    // this one parses: the two take about as long for a container. The start tags are checked
+    // on that thread too, each slice before it is handed over, which costs the parse nothing.
     return ParseSlices(
-        [&path](const SliceSink& sink) {
-            return CSliceReadAhead::Run(
-                [&path](const SliceSink& reader) { return CSecureFile::ReadText(path, reader); }, sink);
+        [this, &path](const SliceSink& sink) {
+            CXmlStreamCheck check;
+            const bool read = CSliceReadAhead::Run(
+                [&path, &check](const SliceSink& reader) {
+                    return CSecureFile::ReadText(path, [&check, &reader](const char* data, size_t size, int64_t total) {
+                        return check.Take(data, size) && reader(data, size, total);
+                    });
+                },
+                sink);
+            // The parser got every slice before the one refused; it may have stopped at an
+            // error in them first.
+            if (check.Refused() && m_failure.empty())
+                m_failure = check.Describe();
+            return read;
         },
-        progress);
+        progress, true);
 }
 
 bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress)
 {
+    return ParseSlices(source, progress, false);
+}
+
+bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress, bool checkedBySource)
+{
+    m_checkedBySource = checkedBySource;
     // Read as UTF-8 first, which takes most texts byte for byte without a look ahead; a text
     // that is no UTF-8 is read again as ISO-8859-1.
     for (const bool latin1 : {false, true}) {
@@ -318,6 +354,7 @@ bool CLogDocumentReader::Begin(bool latin1)
     handler.startElementNs = &Callbacks::Start;
     handler.endElementNs = &Callbacks::End;
     handler.entityDecl = &Callbacks::EntityDeclaration;
+    handler.attributeDecl = &Callbacks::AttributeDeclaration;
     handler.serror = &Callbacks::Error;
     m_parser = std::make_unique<Parser>(handler, this);
     if (!m_parser->context) {
@@ -335,7 +372,25 @@ bool CLogDocumentReader::Begin(bool latin1)
     return true;
 }
 
+// The parser never gets a start tag of more attributes than an element may have: each piece is
+// checked right before the parser gets it, while it is in the cache, and so is what follows the
+// root element, which is not parsed, as the reading thread of a file checks all it reads.
 bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* progress)
+{
+    for (size_t done = 0; done < size;) {
+        const size_t length = std::min(kFeedBytes, size - done);
+        if (!m_checkedBySource && !m_streamCheck.Take(data + done, length)) {
+            m_failure = m_streamCheck.Describe();
+            return false;
+        }
+        if (!ParseSlice(data + done, length, progress))
+            return false;
+        done += length;
+    }
+    return true;
+}
+
+bool CLogDocumentReader::ParseSlice(const char* data, size_t size, IProgress* progress)
 {
     if (m_rootDone)
         return true;
@@ -351,7 +406,7 @@ bool CLogDocumentReader::FeedSlice(const char* data, size_t size, IProgress* pro
         m_utf8 = m_start == kUtf8Mark;
         m_done = m_utf8 ? 3 : 0;
         const std::string start = m_utf8 ? std::string() : m_start;
-        if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
+        if (!start.empty() && !ParseSlice(start.data(), start.size(), progress))
             return false;
     }
     m_window.Append(data, size);
@@ -383,7 +438,7 @@ bool CLogDocumentReader::Finish(IProgress* progress)
         // A text of fewer than three bytes.
         m_startDone = true;
         const std::string start = m_start;
-        if (!start.empty() && !FeedSlice(start.data(), start.size(), progress))
+        if (!start.empty() && !ParseSlice(start.data(), start.size(), progress))
             return false;
     }
     if (!m_rootDone) {
@@ -500,8 +555,15 @@ void CLogDocumentReader::Start(const char* name, const Attributes& attributes)
         Fail(CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooDeep));
         return;
     }
+    const size_t namespaces =
+        (m_namespaces.empty() ? 0 : m_namespaces.back()) + static_cast<size_t>(attributes.namespaces);
+    if (namespaces > kMostNamespacesInScope) {
+        Fail(FormatLogText("XML text with more than %zu namespace declarations in scope", kMostNamespacesInScope));
+        return;
+    }
     const Kind kind = m_open.empty() ? Kind::Root : StartChild(m_open.back(), name, attributes);
     m_open.push_back(kind);
+    m_namespaces.push_back(namespaces);
 }
 
 CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char* name, const Attributes& attributes)
@@ -684,6 +746,7 @@ void CLogDocumentReader::End()
     }
     const Kind kind = m_open.back();
     m_open.pop_back();
+    m_namespaces.pop_back();
     if (kind == Kind::Values) {
         m_valueReader.reset();
         m_valuesElement.reset();

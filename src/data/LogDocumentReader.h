@@ -13,7 +13,13 @@
 // attribute values (a log's notes and texts hold them). Any other error of the text ends the
 // read. Text nested deeper than kMaxXmlNesting is refused like everywhere else; what follows
 // the root element is not read.
+//
+// Text that would make the parser take time with the square of its size is refused with its
+// reason before the parser gets there: an element of more attributes than kMaxXmlAttributes
+// (CXmlStreamCheck looks at each slice before the parser does), defaults for attributes from
+// the document type, and more namespace declarations in scope than a few.
 #include "data/TextWindow.h"
+#include "xml/XmlStreamCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -91,9 +97,11 @@ private:
     void NoteParserError(const _xmlError* error);
     bool Begin(bool latin1);
     bool FeedSlice(const char* data, size_t size, IProgress* progress);
+    bool ParseSlice(const char* data, size_t size, IProgress* progress);
     const char* ParserBytes(const char* data, size_t size);
     bool Finish(IProgress* progress);
     bool CheckParser();
+    bool ParseSlices(const TextSource& source, IProgress* progress, bool checkedBySource);
     bool TryParse(bool latin1, const TextSource& source, IProgress* progress);
     bool Refuse();
     void Reset();
@@ -123,8 +131,13 @@ private:
     bool m_utf8 = false;
     std::string m_failure;
     bool m_rootDone = false;
+    // The start tags of the text, unless its source checks them as it reads (ReadFile).
+    CXmlStreamCheck m_streamCheck;
+    bool m_checkedBySource = false;
 
     std::vector<Kind> m_open;
+    // The namespace declarations in scope of each open element.
+    std::vector<size_t> m_namespaces;
     std::vector<Capture> m_captures;
     std::unique_ptr<TiXmlElement> m_toolInfo;
     std::unique_ptr<TiXmlElement> m_vehicleInfo;

@@ -59,13 +59,10 @@ inline std::string ReadWithDom(const std::string& document)
                            root ? root->FirstChildElement("log_layout") : nullptr, log);
 }
 
-// The whole text at once, or, with a slice size, handed over a slice at a time as a file is read.
-inline std::string ReadWithStream(const std::string& document, size_t sliceSize = 0)
+// The text handed over a slice at a time, as a file is read.
+inline CLogDocumentReader::TextSource Slices(const std::string& document, size_t sliceSize)
 {
-    CapturedLog events;
-    CLogData log;
-    CLogDocumentReader reader;
-    const CLogDocumentReader::TextSource slices = [&document, sliceSize](const CLogDocumentReader::SliceSink& sink) {
+    return [&document, sliceSize](const CLogDocumentReader::SliceSink& sink) {
         for (size_t done = 0; done < document.size(); done += sliceSize) {
             if (!sink(document.data() + done, std::min(sliceSize, document.size() - done),
                       static_cast<int64_t>(document.size())))
@@ -73,8 +70,22 @@ inline std::string ReadWithStream(const std::string& document, size_t sliceSize 
         }
         return true;
     };
-    const bool parsed =
-        sliceSize == 0 ? reader.Parse(document.data(), document.size(), nullptr) : reader.ParseSlices(slices, nullptr);
+}
+
+// Parses the whole text at once, or, with a slice size, a slice at a time.
+inline bool ParseWithStream(CLogDocumentReader& reader, const std::string& document, size_t sliceSize = 0)
+{
+    return sliceSize == 0 ? reader.Parse(document.data(), document.size(), nullptr)
+                          : reader.ParseSlices(Slices(document, sliceSize), nullptr);
+}
+
+// The whole text at once, or, with a slice size, handed over a slice at a time as a file is read.
+inline std::string ReadWithStream(const std::string& document, size_t sliceSize = 0)
+{
+    CapturedLog events;
+    CLogData log;
+    CLogDocumentReader reader;
+    const bool parsed = ParseWithStream(reader, document, sliceSize);
     const bool hasLogData = parsed && reader.HasLogData();
     const bool read = hasLogData && reader.ReadLogData(log, nullptr);
     return DescribeReading(parsed, hasLogData, read, events, reader.GetToolInfo(), reader.GetVehicleInfo(),

@@ -7,9 +7,12 @@
 #include "data/SpamPidAddress.h"
 #include "data/SynthParamAddress.h"
 #include "util/Progress.h"
+#include "util/SecureFile.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,6 +333,176 @@ TEST_F(LogDocumentStreamTest, TheStreamRefusesTextNestedTooDeeplyWithItsReason)
     const std::string malformed = Document(LogData("<parameters><param a='1' a='2'/></parameters>"));
     EXPECT_FALSE(reader.Parse(malformed.data(), malformed.size(), nullptr));
     EXPECT_EQ(events.CountContaining("XML error at line 1"), 1u);
+}
+
+namespace {
+
+// Attributes a0="" a1="" ... of the number given, with their values in the quote given.
+std::string Attributes(int count, const std::string& value = "", char quote = '"', const std::string& name = "a")
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " " + name + std::to_string(i) + "=" + quote + value + quote;
+    return text;
+}
+
+// Whether libxml2 on its own takes the text for a well-formed document.
+bool WellFormed(const std::string& text)
+{
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlFreeDoc(document);
+    return document != nullptr;
+}
+
+} // namespace
+
+// An element of more attributes than an element may have is refused before the parser reads
+// its start tag, wherever the slices cut it; every other document reads as libxml2 reads it,
+// whatever '<', '=', '>' and quotes its values, text, comments, CDATA, processing instructions
+// and document type hold.
+TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOtherReadsAsTheParserReadsIt)
+{
+    const std::string tooMany = CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooManyAttributes);
+    const std::string crowded = "<e" + Attributes(kMaxXmlAttributes + 1) + "/>";
+    const std::string crowdedInSingleQuotes = "<e" + Attributes(kMaxXmlAttributes + 1, "", '\'') + "/>";
+    const std::string marks = "a>b='c' \"d\"";
+    const auto layout = [](const std::string& attributes) {
+        return "<log_layout version='1.0'" + attributes + "><tab name='t'/></log_layout>";
+    };
+    const auto values = [](const std::string& attributes) {
+        return LogData(kIdent + std::string("<parameters>") +
+                       Channel("pid_address='12'", "<value time='0' data='1'/><value time='1' data='2'" + attributes +
+                                                       "/><value time='2' data='3'/>") +
+                       "</parameters>");
+    };
+    // libxml2 finds the end of a document type by a look of its own before it parses it, which a
+    // ']' in its comments and processing instructions, or a '>' in its literals, may mislead
+    // where a slice ends; the check's own tests hold those.
+    struct Case
+    {
+        const char* what;
+        std::string document;
+        std::string reason; // none: read
+        bool wellFormed = true;
+        bool asTheTreeReads = true;
+    };
+    std::vector<Case> cases = {
+        {"a layout element of as many attributes as an element may have",
+         Document(LogData("<parameters/>"), kTool, layout(Attributes(kMaxXmlAttributes - 1))), ""},
+        {"one more", Document(LogData("<parameters/>"), kTool, layout(Attributes(kMaxXmlAttributes))), tooMany},
+        {"a value of as many", Document(values(Attributes(kMaxXmlAttributes - 2))), ""},
+        {"a value of one more", Document(values(Attributes(kMaxXmlAttributes - 1))), tooMany},
+        {"values holding '>', '=' and quotes",
+         Document(LogData("<parameters/>"), kTool,
+                  layout(Attributes(kMaxXmlAttributes / 2 - 1, "a>b='c'") +
+                         Attributes(kMaxXmlAttributes / 2, "a>b=\"c\"", '\'', "b"))),
+         ""},
+        {"one more of them",
+         Document(LogData("<parameters/>"), kTool,
+                  layout(Attributes(kMaxXmlAttributes / 2, "a>b='c'") +
+                         Attributes(kMaxXmlAttributes / 2, "a>b=\"c\"", '\'', "b"))),
+         tooMany},
+        {"an element of as many that ends with an end tag, in text of '=', '>' and quotes",
+         Document(LogData("<notes" + Attributes(kMaxXmlAttributes) + ">" + Repeated(marks, 1000) + "</notes >" +
+                          kIdent + "<parameters/>")),
+         ""},
+        {"comments, CDATA, processing instructions and a document type holding one more",
+         "<?xml version='1.0'?><?p " + crowded + " " + marks +
+             " ?><!DOCTYPE log_document SYSTEM 'a[b' [<!ELEMENT e ANY><!ATTLIST e a CDATA #IMPLIED><!-- " + crowded +
+             " " + marks + " --><?p " + crowded + " " + marks + " ?><!NOTATION n SYSTEM \"" + crowdedInSingleQuotes +
+             "\">]><!-- " + crowded + " " + marks + " -->" +
+             Document(
+                 LogData("<notes><![CDATA[" + crowded + " ]> " + marks + " ]]></notes>" + kIdent + "<parameters/>")),
+         "", true, false},
+        {"one more after all of them",
+         "<?p " + crowded + " ?><!DOCTYPE log_document [<!-- " + crowded + " -->]><!-- " + crowded + " -->" +
+             Document(LogData("<notes><![CDATA[" + crowded + "]]></notes>" + crowded)),
+         tooMany, true, false},
+        // Nothing after the root element is read, but all that is read is checked.
+        {"one more after the root element", Document(LogData("<parameters/>")) + crowded, tooMany, false},
+        // The parser stops at the '<' before it reads another attribute.
+        {"a '<' in a value before one more", Document(values(" a='<'" + Attributes(kMaxXmlAttributes))),
+         "Unescaped '<' not allowed", false},
+        {"a document type that gives attributes defaults",
+         "<!DOCTYPE log_document [<!ATTLIST value extra CDATA 'x'>]>" + Document(values("")),
+         "XML attribute defaults are not read.", true, false},
+    };
+    // Many elements of as many attributes, past 64 KiB and past the first megabyte the parser
+    // takes, so that slices and the parser's pieces cut some of them.
+    std::string crowdedTabs = "<log_layout version='1.0'>";
+    for (int i = 0; i < 12; ++i)
+        crowdedTabs += "<tab" + Attributes(kMaxXmlAttributes) + "/>";
+    cases.push_back({"elements of as many past the first megabyte",
+                     Document(LogData("<notes>" + std::string((1 << 20) - 40000, 'n') + "</notes><parameters/>"), kTool,
+                              crowdedTabs + "</log_layout>"),
+                     ""});
+    std::string namespaces;
+    for (int i = 0; i < 64; ++i)
+        namespaces += " xmlns:n" + std::to_string(i) + "='u'";
+    cases.push_back({"64 namespace declarations in scope", Document(LogData("<notes" + namespaces + "/>")), ""});
+    cases.push_back({"65 of them", Document(LogData("<parameters xmlns='u'><notes" + namespaces + "/></parameters>")),
+                     "XML text with more than 64 namespace declarations in scope"});
+    for (const Case& c : cases) {
+        EXPECT_EQ(WellFormed(c.document), c.wellFormed) << c.what;
+        const std::string whole = ReadWithStream(c.document);
+        if (c.reason.empty() && c.asTheTreeReads) {
+            EXPECT_EQ(whole, ReadWithDom(c.document)) << c.what;
+        }
+        for (size_t slice : {0, 65536, 7, 1}) {
+            if (slice != 0 && slice < 64 && c.document.size() > 100000)
+                continue;
+            CapturedLog events;
+            CLogDocumentReader reader;
+            EXPECT_EQ(ParseWithStream(reader, c.document, slice), c.reason.empty())
+                << c.what << ", slices of " << slice << (events.Lines().empty() ? "" : events.Lines().back());
+            if (!c.reason.empty()) {
+                EXPECT_EQ(events.CountContaining(c.reason), 1u) << c.what << ", slices of " << slice;
+            } else if (slice != 0) {
+                EXPECT_EQ(ReadWithStream(c.document, slice), whole) << c.what << ", slices of " << slice;
+            }
+        }
+    }
+}
+
+// A file is checked on the thread that reads it (and deciphers and decompresses a container),
+// each slice before the parser gets it: it reads as its text does.
+TEST_F(LogDocumentStreamTest, AFileIsCheckedAsItIsReadAndReadsAsItsText)
+{
+    const std::string tooMany = CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooManyAttributes);
+    const std::string crowded = "<e" + Attributes(kMaxXmlAttributes + 1) + "/>";
+    // Past the slices the reading thread runs ahead.
+    const std::string notes = "<notes>" + std::string(6 << 20, 'n') + "</notes>";
+    struct Case
+    {
+        const char* what;
+        std::string document;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"as many attributes as an element may have",
+         Document(LogData(notes + "<e" + Attributes(kMaxXmlAttributes) + "/><parameters/>")), true},
+        {"one more", Document(LogData(crowded + "<parameters/>")), false},
+        {"one more after megabytes", Document(LogData(notes + crowded + "<parameters/>")), false},
+        {"one more after the root element", Document(LogData("<parameters/>")) + crowded, false},
+    };
+    ScopedTempDir folder;
+    for (const Case& c : cases) {
+        for (const char* name : {"log.xml", "log.log"}) {
+            const std::string path = folder.Path() + "/" + name;
+            CSecureFile file;
+            if (path.back() == 'g') {
+                ASSERT_TRUE(file.SaveData(c.document.data(), static_cast<int32_t>(c.document.size()), path));
+            } else {
+                std::ofstream(path, std::ios::binary) << c.document;
+            }
+            CapturedLog events;
+            CLogDocumentReader reader;
+            EXPECT_EQ(reader.ReadFile(path, nullptr), c.read) << c.what << ", " << name;
+            EXPECT_EQ(events.CountContaining(tooMany), c.read ? 0u : 1u) << c.what << ", " << name;
+            EXPECT_EQ(ParseWithStream(reader, c.document), c.read) << c.what << ", the text";
+        }
+    }
 }
 
 // The progress counts bytes up to the whole text, rising.

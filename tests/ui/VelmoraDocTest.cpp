@@ -340,6 +340,16 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
     std::ofstream(Path("damaged.log"), std::ios::binary) << saved.substr(0, saved.size() / 2);
     // Nested far deeper than any log: refused before it reaches the parser's recursion.
     std::ofstream(Path("deep.xml")) << "<log_document><log_data>" + Repeated("<notes>", 100000);
+    // A sample of more attributes than an element may have: refused before the parser, which
+    // would take time with their square, reads its start tag.
+    std::string crowded = "<value time=\"0\" data=\"1\"/><value time=\"50\"";
+    for (int i = 0; i < kMaxXmlAttributes; ++i)
+        crowded += " a" + std::to_string(i) + "=\"\"";
+    crowded += " data=\"2\"";
+    std::ofstream(Path("crowded.xml"))
+        << "<log_document><log_data version=\"1.0\"><parameters><param pid_address=\"12\">"
+           "<values size=\"2\">" +
+               crowded + "/></values></param></parameters></log_data></log_document>";
 
     const std::string invalid = "Log file was an invalid format.";
     const std::string empty = "Log file was empty.";
@@ -348,13 +358,15 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
         const char* name;
         const char* content; // none: the file is made above, or missing
         std::string expected;
+        std::string reason = std::string(); // in the event log
     };
     std::vector<Case> cases = {
         {"garbage.log", "this is not a log", invalid},
         {"empty-file.log", "", invalid},
         {"comment.xml", "<!-- no element -->", invalid},
         {"damaged.log", nullptr, invalid},
-        {"deep.xml", nullptr, invalid},
+        {"deep.xml", nullptr, invalid, "XML nested deeper than 64 levels"},
+        {"crowded.xml", nullptr, invalid, "XML element with more than 1024 attributes"},
         {"does-not-exist.log", nullptr, invalid},
         {"no-log-data.xml", "<log_document/>", empty},
         {"no-samples.log", nullptr, empty},
@@ -380,6 +392,9 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
         EXPECT_FALSE(m_document->HasLogData()) << c.name;
         EXPECT_EQ(events.CountContaining(" Error: ./app/VelmoraDoc.cpp"), 1u) << c.name;
         EXPECT_EQ(events.CountContaining(c.expected), 1u) << c.name;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(events.CountContaining(c.reason), 1u) << c.name;
+        }
         EXPECT_TRUE(m_prompts.messages.isEmpty()) << "told once the window shows the cleared document";
         QCoreApplication::processEvents();
         EXPECT_EQ(m_prompts.messages.join(QStringLiteral("|")).toStdString(), "Log File Error\n" + c.expected)
