@@ -41,6 +41,7 @@
 #include "util/SecureFile.h"
 #include "util/SliceReadAhead.h"
 #include "util/StorageKeys.h"
+#include "xml/LayoutLimits.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlStreamCheck.h"
 
@@ -1126,13 +1127,22 @@ std::string WorstShape(const std::string& shape)
             head + "<log_layout version=\"1.0\"", [](int index) { return " a" + std::to_string(index) + "=\"\""; },
             "/>" + tail);
     }
-    // Elements the reader passes over, and the dashboard's tabs, which TinyXML parses as well.
+    // Elements the reader passes over; a dashboard of them, which is beyond a dashboard's bounds
+    // and left out; and the largest dashboard within them, which TinyXML parses.
     if (shape == "elements_of_the_most_attributes")
         return FillShape(
             head, [&crowded](int) { return crowded; }, tail);
     if (shape == "layout_of_the_most_attributes")
         return FillShape(
             head + "<log_layout version=\"1.0\">", [&crowded](int) { return crowded; }, "</log_layout>" + tail);
+    if (shape == "largest_layout_kept") {
+        const std::string element = CrowdedElement("tab", kMaxLayoutAttributes);
+        std::string layout = head + "<log_layout version=\"1.0\">";
+        // The root and its version, then each element with its attributes.
+        for (size_t nodes = 2; nodes + kMaxLayoutAttributes + 1 <= kMaxLayoutNodes; nodes += kMaxLayoutAttributes + 1)
+            layout += element;
+        return layout + "</log_layout>" + tail;
+    }
     // Defaults the parser would add to each short element, and namespace declarations it would
     // look through for each.
     if (shape == "attribute_defaults") {
@@ -1197,6 +1207,10 @@ BENCHMARK_CAPTURE(OpenWorstShape, elements_of_the_most_attributes, std::string("
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK_CAPTURE(OpenWorstShape, layout_of_the_most_attributes, std::string("layout_of_the_most_attributes"), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OpenWorstShape, largest_layout_kept, std::string("largest_layout_kept"), true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

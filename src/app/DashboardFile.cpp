@@ -50,14 +50,6 @@ bool CDashboardFile::Load(const std::string& path, CXmlDom& dom, std::string& er
     return true;
 }
 
-CXmlInputCheck::Limits CDashboardFile::GetXmlLimits()
-{
-    CXmlInputCheck::Limits limits;
-    limits.maxAttributes = kMaxAttributes;
-    limits.maxNodes = kMaxNodes;
-    return limits;
-}
-
 bool CDashboardFile::Parse(const std::string& text, CXmlDom& dom, std::string& error)
 {
     const CXmlInputCheck::Limits limits = GetXmlLimits();

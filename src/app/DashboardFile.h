@@ -2,7 +2,7 @@
 // A dashboard file: the dashboard container's "log_layout" element as plain XML text. It is
 // read with a bound on its size and written under a temporary name first, so that a failed
 // save keeps the dashboard that was there whole.
-#include "xml/XmlInputCheck.h"
+#include "xml/LayoutLimits.h"
 
 #include <cstddef>
 #include <string>
@@ -15,12 +15,11 @@ class CDashboardFile
 public:
     // No dashboard the program writes comes near this; a larger file is refused unread.
     static const size_t kMaxBytes = 8u << 20;
-    // Nor near these: an element of the program's dashboards has at most 6 attributes, and a
-    // dashboard of all the tabs and parameters it may show has about 20,000 elements and
-    // attributes. A file beyond them is refused before it is parsed.
-    static constexpr int kMaxAttributes = 64;
-    static constexpr size_t kMaxNodes = 1u << 17;
-    static CXmlInputCheck::Limits GetXmlLimits();
+    // Nor near the bounds of any layout (xml/LayoutLimits.h): a file beyond them is refused
+    // before it is parsed.
+    static constexpr int kMaxAttributes = kMaxLayoutAttributes;
+    static constexpr size_t kMaxNodes = kMaxLayoutNodes;
+    static CXmlInputCheck::Limits GetXmlLimits() { return LayoutXmlLimits(); }
 
     // The file's text parsed into dom; false, with the reason in error, for a file that is
     // missing, no plain file, larger than kMaxBytes, beyond the limits above, or no XML with a

@@ -8,6 +8,7 @@
 #include "util/Progress.h"
 #include "util/SecureFile.h"
 #include "util/SliceReadAhead.h"
+#include "xml/LayoutLimits.h"
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
@@ -736,7 +737,14 @@ void CLogDocumentReader::End()
             Fail("The XML parser stands outside the element it ends.");
             return;
         }
-        std::unique_ptr<TiXmlElement> element = ParseText(m_window.Text(capture.start, end));
+        std::string text = m_window.Text(capture.start, end);
+        // A saved log's dashboard is held to the bounds of a dashboard file; one beyond them is
+        // left out, and the log opens without it.
+        if (capture.target == &m_layout && !LayoutWithinBounds(text)) {
+            EndElement();
+            return;
+        }
+        std::unique_ptr<TiXmlElement> element = ParseText(std::move(text));
         if (!element)
             return;
         if (capture.target)
@@ -744,6 +752,11 @@ void CLogDocumentReader::End()
         else if (m_channel)
             m_channel->element->LinkEndChild(element.release());
     }
+    EndElement();
+}
+
+void CLogDocumentReader::EndElement()
+{
     const Kind kind = m_open.back();
     m_open.pop_back();
     m_namespaces.pop_back();
@@ -778,6 +791,17 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
         tag += "/>";
     }
     return ParseText(std::move(tag));
+}
+
+bool CLogDocumentReader::LayoutWithinBounds(const std::string& text) const
+{
+    const CXmlInputCheck::Limits limits = LayoutXmlLimits();
+    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits);
+    if (verdict == CXmlInputCheck::Verdict::Safe)
+        return true;
+    g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::End",
+                     "The log's dashboard is left out: " + CXmlInputCheck::Describe(verdict, limits) + ".");
+    return false;
 }
 
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)

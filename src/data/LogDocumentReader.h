@@ -92,6 +92,10 @@ private:
     bool FindStartTag(size_t& start, size_t& end);
     size_t ParserOffset() const;
     std::unique_ptr<TiXmlElement> ParseStartTag();
+    // The bookkeeping of an element's end, once what it captured is handled.
+    void EndElement();
+    // Whether a captured layout is within the bounds of a dashboard; the event log tells why not.
+    bool LayoutWithinBounds(const std::string& text) const;
     std::unique_ptr<TiXmlElement> ParseText(std::string text);
     void Fail(const std::string& reason);
     void NoteParserError(const _xmlError* error);

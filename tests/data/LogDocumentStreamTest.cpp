@@ -8,6 +8,7 @@
 #include "data/SynthParamAddress.h"
 #include "util/Progress.h"
 #include "util/SecureFile.h"
+#include "xml/LayoutLimits.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -367,8 +368,9 @@ TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOther
     const std::string crowded = "<e" + Attributes(kMaxXmlAttributes + 1) + "/>";
     const std::string crowdedInSingleQuotes = "<e" + Attributes(kMaxXmlAttributes + 1, "", '\'') + "/>";
     const std::string marks = "a>b='c' \"d\"";
-    const auto layout = [](const std::string& attributes) {
-        return "<log_layout version='1.0'" + attributes + "><tab name='t'/></log_layout>";
+    // The tool's element, which is read as a whole: a layout has bounds of its own.
+    const auto tool = [](const std::string& attributes) {
+        return "<ravl_version version='1.2'" + attributes + "><extra a='1'/></ravl_version>";
     };
     const auto values = [](const std::string& attributes) {
         return LogData(kIdent + std::string("<parameters>") +
@@ -388,20 +390,18 @@ TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOther
         bool asTheTreeReads = true;
     };
     std::vector<Case> cases = {
-        {"a layout element of as many attributes as an element may have",
-         Document(LogData("<parameters/>"), kTool, layout(Attributes(kMaxXmlAttributes - 1))), ""},
-        {"one more", Document(LogData("<parameters/>"), kTool, layout(Attributes(kMaxXmlAttributes))), tooMany},
+        {"a tool element of as many attributes as an element may have",
+         Document(LogData("<parameters/>"), tool(Attributes(kMaxXmlAttributes - 1))), ""},
+        {"one more", Document(LogData("<parameters/>"), tool(Attributes(kMaxXmlAttributes))), tooMany},
         {"a value of as many", Document(values(Attributes(kMaxXmlAttributes - 2))), ""},
         {"a value of one more", Document(values(Attributes(kMaxXmlAttributes - 1))), tooMany},
         {"values holding '>', '=' and quotes",
-         Document(LogData("<parameters/>"), kTool,
-                  layout(Attributes(kMaxXmlAttributes / 2 - 1, "a>b='c'") +
-                         Attributes(kMaxXmlAttributes / 2, "a>b=\"c\"", '\'', "b"))),
+         Document(LogData("<parameters/>"), tool(Attributes(kMaxXmlAttributes / 2 - 1, "a>b='c'") +
+                                                 Attributes(kMaxXmlAttributes / 2, "a>b=\"c\"", '\'', "b"))),
          ""},
         {"one more of them",
-         Document(LogData("<parameters/>"), kTool,
-                  layout(Attributes(kMaxXmlAttributes / 2, "a>b='c'") +
-                         Attributes(kMaxXmlAttributes / 2, "a>b=\"c\"", '\'', "b"))),
+         Document(LogData("<parameters/>"), tool(Attributes(kMaxXmlAttributes / 2, "a>b='c'") +
+                                                 Attributes(kMaxXmlAttributes / 2, "a>b=\"c\"", '\'', "b"))),
          tooMany},
         {"an element of as many that ends with an end tag, in text of '=', '>' and quotes",
          Document(LogData("<notes" + Attributes(kMaxXmlAttributes) + ">" + Repeated(marks, 1000) + "</notes >" +
@@ -430,13 +430,13 @@ TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOther
     };
     // Many elements of as many attributes, past 64 KiB and past the first megabyte the parser
     // takes, so that slices and the parser's pieces cut some of them.
-    std::string crowdedTabs = "<log_layout version='1.0'>";
+    std::string crowdedExtras;
     for (int i = 0; i < 12; ++i)
-        crowdedTabs += "<tab" + Attributes(kMaxXmlAttributes) + "/>";
-    cases.push_back({"elements of as many past the first megabyte",
-                     Document(LogData("<notes>" + std::string((1 << 20) - 40000, 'n') + "</notes><parameters/>"), kTool,
-                              crowdedTabs + "</log_layout>"),
-                     ""});
+        crowdedExtras += "<extra" + Attributes(kMaxXmlAttributes) + "/>";
+    cases.push_back(
+        {"elements of as many past the first megabyte",
+         Document(LogData("<notes>" + std::string((1 << 20) - 40000, 'n') + "</notes><parameters/>" + crowdedExtras)),
+         ""});
     std::string namespaces;
     for (int i = 0; i < 64; ++i)
         namespaces += " xmlns:n" + std::to_string(i) + "='u'";
@@ -461,6 +461,45 @@ TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOther
             } else if (slice != 0) {
                 EXPECT_EQ(ReadWithStream(c.document, slice), whole) << c.what << ", slices of " << slice;
             }
+        }
+    }
+}
+
+// A saved log's dashboard is held to the bounds of a dashboard file, which TinyXML reads in time
+// in proportion to its size: one beyond them is left out with its reason, and the log opens
+// without it.
+TEST_F(LogDocumentStreamTest, ALayoutBeyondTheBoundsOfADashboardIsLeftOutAndTheLogReadsWithoutIt)
+{
+    const auto layout = [](const std::string& content) {
+        return "<log_layout version='1.0'>" + content + "</log_layout>";
+    };
+    std::string manyTabs;
+    for (size_t nodes = 1; nodes < kMaxLayoutNodes; nodes += 2)
+        manyTabs += "<t a='1'/>";
+    const struct
+    {
+        const char* what;
+        std::string layout;
+        bool kept;
+    } cases[] = {
+        {"a tab of as many attributes as a dashboard's element may have",
+         layout("<tab" + Attributes(kMaxLayoutAttributes) + "/>"), true},
+        {"one more", layout("<tab" + Attributes(kMaxLayoutAttributes + 1) + "/>"), false},
+        {"more elements and attributes than a dashboard may have", layout(manyTabs + "<t/>"), false},
+    };
+    const std::string values = LogData(kIdent + std::string("<parameters>") +
+                                       Channel("pid_address='12'", "<value time='0' data='1'/>") + "</parameters>");
+    for (const auto& c : cases) {
+        for (size_t slice : {0, 65536}) {
+            CapturedLog events;
+            CLogDocumentReader reader;
+            ASSERT_TRUE(ParseWithStream(reader, Document(values, kTool, c.layout), slice)) << c.what;
+            EXPECT_EQ(reader.GetLayout() != nullptr, c.kept) << c.what << ", slices of " << slice;
+            EXPECT_EQ(events.CountContaining("The log's dashboard is left out"), c.kept ? 0u : 1u) << c.what;
+            EXPECT_NE(reader.GetToolInfo(), nullptr) << c.what;
+            CLogData log;
+            EXPECT_TRUE(reader.ReadLogData(log, nullptr)) << c.what;
+            EXPECT_EQ(log.GetChannelCount(), 1) << c.what;
         }
     }
 }
