@@ -1,5 +1,6 @@
 #include "app/VelmoraApp.h"
 
+#include "app/SettingsStore.h"
 #include "app/UpdateSettings.h"
 #include "app/VelmoraDoc.h"
 #include "comm/CommMessages.h"
@@ -72,9 +73,11 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
                 &CVelmoraApp::OnIdle);
 
         // Settings live in QSettings("Quorvex", "Velmora"), group "Settings".
-        m_settings = std::make_unique<QSettings>(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
-        m_document = std::make_unique<CVelmoraDoc>(*m_settings, m_prompts);
-        m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
+        m_settings = std::make_unique<CSettingsStore>();
+        if (!m_settings->GetRefusal().isEmpty())
+            g_EventLog.Error(VLOG_PLACE, "CVelmoraApp::InitInstance", m_settings->GetRefusal().toStdString());
+        m_document = std::make_unique<CVelmoraDoc>(m_settings->Settings(), m_prompts);
+        m_mainFrame = std::make_unique<CMainFrame>(*m_document, m_settings->Settings());
         m_prompts.SetParent(m_mainFrame.get());
         g_FileErrorPrompter = &m_uiBridge;
         m_uiBridge.SetPostHandler(
@@ -150,7 +153,7 @@ bool CVelmoraApp::StartCommThread(bool highSpeedSerial)
 {
     if (!m_settings)
         return false;
-    CLinkSettings settings = CLinkSettings::Load(*m_settings);
+    CLinkSettings settings = CLinkSettings::Load(m_settings->Settings());
     settings.highSpeedSerial = highSpeedSerial;
     return StartCommThread(settings);
 }
@@ -178,7 +181,7 @@ void CVelmoraApp::StartUpdateCheck()
 {
     if (m_updateCheck || !m_settings)
         return;
-    const UpdateCheckSettings settings = LoadUpdateCheckSettings(*m_settings);
+    const UpdateCheckSettings settings = LoadUpdateCheckSettings(m_settings->Settings());
     if (settings.host.empty()) {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::StartUpdateCheck", "No update host is set; no update check.");
         return;

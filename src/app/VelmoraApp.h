@@ -18,7 +18,7 @@ class CCommThread;
 class CHTTPConnectThread;
 class CMainFrame;
 class CVelmoraDoc;
-class QSettings;
+class CSettingsStore;
 
 class CVelmoraApp : public QObject, public ICommLink
 {
@@ -72,7 +72,7 @@ private:
     // Created with the application so "runtime.txt" is emptied even when start-up stops early.
     CFileEventTarget m_eventTarget;
     CRunningInstanceLock m_runningInstance;
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<CSettingsStore> m_settings;
     CMainFramePrompts m_prompts;
     // The core's way to tell the user of a file error and to post results to the main window,
     // from any thread.

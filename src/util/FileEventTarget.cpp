@@ -73,19 +73,22 @@ CFileEventTarget::CFileEventTarget(const std::string& fileName)
     std::lock_guard<std::mutex> guard(m_lock);
     try {
         m_path = g_AppFolders.GetDataPath(fileName, "");
-        const int file = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        // The open never waits: a named pipe in the file's place would hold it (and then every
+        // write) until something reads it, so it is refused. A device (/dev/null to keep no log)
+        // is written but never emptied.
+        const int file = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
         if (file < 0)
             return;
-        // Like a file shared for reading only: a second writer (another instance) stays silent
-        // instead of mixing its lines into ours.
-        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
-            ::close(file);
-            return;
-        }
         struct stat info
         {
         };
-        if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(file, 0) != 0) {
+        if (fstat(file, &info) != 0 || S_ISFIFO(info.st_mode) || fcntl(file, F_SETFL, 0) != 0) {
+            ::close(file);
+            return;
+        }
+        // Like a file shared for reading only: a second writer (another instance) stays silent
+        // instead of mixing its lines into ours.
+        if (flock(file, LOCK_EX | LOCK_NB) != 0 || (S_ISREG(info.st_mode) && ftruncate(file, 0) != 0)) {
             ::close(file);
             return;
         }

@@ -11,8 +11,8 @@
 class CFileEventTarget : public CEventTarget
 {
 public:
-    // Opens (creating or emptying) the file in the data folder. A failure leaves the target
-    // silent for the whole run; nothing is reported.
+    // Opens (creating or emptying) the file in the data folder; a named pipe is refused. A
+    // failure leaves the target silent for the whole run; nothing is reported.
     explicit CFileEventTarget(const std::string& fileName);
     ~CFileEventTarget();
 

@@ -26,12 +26,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QEventLoop>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -388,6 +390,50 @@ TEST_F(RunningProgram, AnAuthorityFileThatIsNoRegularFileEndsTheUpdateCheck)
                                   " is not a regular file. The installer is not offered."))
         << log;
     EXPECT_EQ(m_server.Paths(), std::vector<std::string>({"/", kInstallerPath, std::string(kInstallerPath) + ".p7s"}));
+}
+
+// A settings file that is a named pipe: the program starts at once and says why in runtime.txt.
+// When it is the program's own file, the run starts on the defaults and writes its settings
+// nowhere; when it is the organization's, the program's own file is read and written alone.
+// The pipe stays as it was.
+TEST_F(RunningProgram, ASettingsFileThatIsNoRegularFileIsPassedOverAtOnce)
+{
+    const std::string folder =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString();
+    const std::string ownFile = folder + "/Quorvex/Velmora.conf";
+    const struct
+    {
+        std::string pipe;
+        std::string told;
+        bool kept;
+    } cases[] = {
+        {ownFile, "The program starts with its default settings and keeps none of this run.", false},
+        {folder + "/Quorvex.conf", "The program reads its settings from " + ownFile + " alone.", true},
+    };
+    fs::create_directories(folder + "/Quorvex");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        const std::string saved = ReadFileBytes(ownFile);
+        {
+            fs::remove(c.pipe);
+            // Fed by its thread, so a program that reads it anyway fails instead of hanging.
+            ScopedFifo settings(c.pipe);
+            ASSERT_TRUE(settings.IsMade());
+            CVelmoraApp app;
+            ASSERT_TRUE(app.InitInstance());
+            app.GetDocument()->ApplyGaugeTheme(OtherTheme());
+            EXPECT_EQ(app.ExitInstance(0), 0);
+            const std::string log = RuntimeLog();
+            EXPECT_TRUE(Contains(log, "CVelmoraApp::InitInstance, " + c.pipe + " is not a regular file. " + c.told))
+                << log;
+            EXPECT_TRUE(Contains(log, kExitLine)) << log;
+            EXPECT_TRUE(fs::is_fifo(c.pipe));
+        }
+        if (c.pipe == ownFile)
+            std::ofstream(ownFile, std::ios::binary) << saved;
+        EXPECT_EQ(StoredTheme() == OtherTheme(), c.kept);
+        EXPECT_EQ(FoldersIn(m_temp.Path()), 0u) << "the private settings are gone";
+    }
 }
 
 // A dashboard file that is a named pipe or a device is refused with the reason, unread.

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +130,35 @@ TEST_F(FileEventTargetTest, AnUnopenableFileLeavesTheTargetSilent)
     EXPECT_FALSE(target.IsOpen());
     target.Write("dropped");
     target.Flush();
+}
+
+// A named pipe in the file's place leaves the target silent at once: the program starts instead
+// of waiting for something to read the pipe. A device takes the lines as before.
+TEST_F(FileEventTargetTest, ANamedPipeLeavesTheTargetSilentWithoutWaiting)
+{
+    std::filesystem::create_directories(std::filesystem::path(LogPath()).parent_path());
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a device");
+        std::filesystem::remove(LogPath());
+        if (pipe)
+            ASSERT_EQ(mkfifo(LogPath().c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/null", LogPath());
+        auto opened = std::async(std::launch::async, [] {
+            CFileEventTarget target("runtime.txt");
+            target.Write("dropped");
+            target.Flush();
+            return target.IsOpen();
+        });
+        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // A reader lets the stuck open go, so that the test fails instead of hanging.
+            const int reader = ::open(LogPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            opened.wait();
+            ::close(reader);
+            FAIL() << "the open waited for a reader";
+        }
+        EXPECT_EQ(opened.get(), !pipe);
+    }
 }
 
 TEST_F(FileEventTargetTest, TheGlobalLogWritesThroughTheFileTarget)
