@@ -65,8 +65,9 @@ CSettingsStore::CSettingsStore()
     }
     m_refusal += QStringLiteral(" The program starts with its default settings and keeps none of this run.");
     m_privateFolder = std::make_unique<QTemporaryDir>();
-    m_settings = std::make_unique<QSettings>(m_privateFolder->filePath(QString::fromLatin1(kApplication) + QStringLiteral(".conf")),
-                                             QSettings::NativeFormat);
+    m_settings = std::make_unique<QSettings>(
+        m_privateFolder->filePath(QString::fromLatin1(kApplication) + QStringLiteral(".conf")),
+        QSettings::NativeFormat);
 }
 
 // The settings are written before their private folder goes.

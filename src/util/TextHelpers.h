@@ -55,6 +55,10 @@ std::string FormatShortest(double x);
 // printf-style formatting in the C locale, whatever the user's locale is.
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// True when the bytes are well-formed UTF-8 (ASCII included): no stray continuation byte, no
+// sequence cut short, no overlong form, no surrogate, nothing above U+10FFFF.
+bool IsUtf8(const std::string& bytes);
+
 // "h:mm:ss.mmm" and "h:mm:ss:mmm"; hours are not limited to 24, negative counts give
 // negative parts.
 std::string FormatMsTime(int64_t ms);

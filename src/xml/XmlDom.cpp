@@ -55,13 +55,28 @@ bool CXmlDom::SetXml(const std::string& text, const CXmlInputCheck::Limits& limi
     return true;
 }
 
+// TinyXML reads a text declared UTF-8 (or marked so) by characters: a byte that starts no
+// character of UTF-8, an ISO-8859-1 "é" say, would take the bytes after it along, a closing
+// quote among them. A text that is not UTF-8 is read byte by byte instead, whatever it
+// declares, so every byte comes through as it is; its mark, if any, is no text.
+void CXmlDom::ParseAsItsBytes(const std::string& text)
+{
+    if (IsUtf8(text)) {
+        Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        return;
+    }
+    static const char kUtf8Mark[] = "\xEF\xBB\xBF";
+    const size_t skipped = text.compare(0, 3, kUtf8Mark) == 0 ? 3 : 0;
+    Parse(text.c_str() + skipped, nullptr, TIXML_ENCODING_LEGACY);
+}
+
 // Text the check refuses never reaches the parser; the document stays empty and reports an
 // error of TinyXML's own kind, so callers that test Error() see it.
 CXmlInputCheck::Verdict CXmlDom::ParseChecked(const std::string& text, const CXmlInputCheck::Limits& limits)
 {
     const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits);
     if (verdict == CXmlInputCheck::Verdict::Safe) {
-        Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        ParseAsItsBytes(text);
         return verdict;
     }
     ClearError();

@@ -45,6 +45,7 @@ public:
 
 private:
     CXmlInputCheck::Verdict ParseChecked(const std::string& text, const CXmlInputCheck::Limits& limits);
+    void ParseAsItsBytes(const std::string& text);
 };
 
 // Any node with its descendants as compact XML text.

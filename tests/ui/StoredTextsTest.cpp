@@ -63,9 +63,9 @@ std::string AddedAcute(const TextCase& c)
     return c.stored + (c.latin1 ? "\xe9" : "\xc3\xa9");
 }
 
-std::string LayoutWithCaption(const std::string& caption)
+std::string LayoutWithCaption(const std::string& caption, const std::string& declaration = std::string())
 {
-    return "<log_layout version=\"1.0\"><tab_view selected=\"1\" caption=\"" + caption +
+    return declaration + "<log_layout version=\"1.0\"><tab_view selected=\"1\" caption=\"" + caption +
            "\" param_view_class=\"CParamChartView\" /></log_layout>";
 }
 
@@ -218,24 +218,27 @@ TEST(StoredText, BytesShowAsUtf8ElseAsIso88591AndKeepTheirEncoding)
 // a character that encoding cannot hold is refused and the caption stays.
 TEST_F(StoredTextsTest, DashboardCaptionsComeBackAsTheirBytes)
 {
-    for (const TextCase& c : kTextCases) {
-        std::ofstream(m_dashboards + "in.dsh", std::ios::binary) << LayoutWithCaption(c.stored);
-        ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_dashboards + "in.dsh"))) << c.what;
-        EXPECT_EQ(Tabs(), QStringList{c.shown}) << c.what;
-        EXPECT_EQ(m_view.GetTabCaption(1), c.shown) << c.what;
+    // Files written by hand or by other programs may declare UTF-8 whatever bytes they hold.
+    for (const TextCase& c : kTextCases)
+        for (const std::string declaration : {"", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"}) {
+            SCOPED_TRACE(declaration);
+            std::ofstream(m_dashboards + "in.dsh", std::ios::binary) << LayoutWithCaption(c.stored, declaration);
+            ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_dashboards + "in.dsh"))) << c.what;
+            EXPECT_EQ(Tabs(), QStringList{c.shown}) << c.what;
+            EXPECT_EQ(m_view.GetTabCaption(1), c.shown) << c.what;
 
-        const std::string saved = SaveDashboard("out.dsh");
-        EXPECT_NE(saved.find(Quoted(c.stored)), std::string::npos) << c.what << ": " << saved;
-        ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_dashboards + "out.dsh"))) << c.what << saved;
-        EXPECT_EQ(Tabs(), QStringList{c.shown}) << c.what;
+            const std::string saved = SaveDashboard("out.dsh");
+            EXPECT_NE(saved.find(Quoted(c.stored)), std::string::npos) << c.what << ": " << saved;
+            ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_dashboards + "out.dsh"))) << c.what << saved;
+            EXPECT_EQ(Tabs(), QStringList{c.shown}) << c.what;
 
-        EXPECT_EQ(m_view.SetTabCaption(1, c.shown + QStringLiteral(u"€")), !c.latin1) << c.what;
-        if (c.latin1) {
-            EXPECT_EQ(Tabs(), QStringList{c.shown}) << c.what << ": a refused caption changes nothing";
+            EXPECT_EQ(m_view.SetTabCaption(1, c.shown + QStringLiteral(u"€")), !c.latin1) << c.what;
+            if (c.latin1) {
+                EXPECT_EQ(Tabs(), QStringList{c.shown}) << c.what << ": a refused caption changes nothing";
+            }
+            ASSERT_TRUE(m_view.SetTabCaption(1, c.shown + QStringLiteral(u"é"))) << c.what;
+            EXPECT_NE(SaveDashboard("renamed.dsh").find(Quoted(AddedAcute(c))), std::string::npos) << c.what;
         }
-        ASSERT_TRUE(m_view.SetTabCaption(1, c.shown + QStringLiteral(u"é"))) << c.what;
-        EXPECT_NE(SaveDashboard("renamed.dsh").find(Quoted(AddedAcute(c))), std::string::npos) << c.what;
-    }
 }
 
 // The same through the dashboard a log keeps: saved with the log, opened with it, saved

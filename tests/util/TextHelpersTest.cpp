@@ -325,3 +325,41 @@ TEST(FormatC, LongTextsAreNotCut)
     const std::string text(1000, 'y');
     EXPECT_EQ(FormatC("<%s>", text.c_str()), "<" + text + ">");
 }
+
+// Well-formed UTF-8 against the byte sequences a reader must not take for characters; checked
+// against the standard's table of well-formed sequences at each boundary.
+TEST(IsUtf8, OnlyWellFormedSequences)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {std::string("nul\0inside", 10), true},
+        {"Temp\xC3\xA9rature", true},
+        {"\xE2\x82\xAC 100", true},
+        {"\xF0\x9F\x9A\x97", true},
+        {"\xF4\x8F\xBF\xBF", true}, // U+10FFFF
+        {"\xED\x9F\xBF", true}, // U+D7FF, before the surrogates
+        {"Caf\xE9", false}, // ISO-8859-1
+        {"Caf\xE9\"", false}, // a lead byte that would take the quote along
+        {"\x80", false}, // a stray continuation byte
+        {"\xC3", false}, // cut short
+        {"\xE2\x82", false}, // cut short
+        {"\xC0\xAF", false}, // overlong "/"
+        {"\xC1\xBF", false}, // overlong
+        {"\xE0\x9F\xBF", false}, // overlong three-byte form
+        {"\xF0\x8F\xBF\xBF", false}, // overlong four-byte form
+        {"\xED\xA0\x80", false}, // a surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xF5\x80\x80\x80", false}, // no lead byte at all
+        {"\xE2\x28\xA1", false}, // a second byte that continues nothing
+        {"\xF0\x9F\x9A\x28", false}, // a last byte that continues nothing
+        {"100\xA0km", false}, // an ISO-8859-1 no-break space
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << HexDump(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+}

@@ -55,6 +55,36 @@ TEST(XmlDom, TextNestedTooDeeplyIsRefusedWhole)
     EXPECT_FALSE(dom.Error());
 }
 
+// Whatever a text declares, its attributes and texts come through as their bytes: a text that is
+// not UTF-8 is read byte by byte, so a byte of ISO-8859-1 cannot take a closing quote along.
+TEST(XmlDom, TextsComeThroughAsTheirBytesWhateverTheDeclaration)
+{
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"UTF-8", utf8 + "<tab caption='Caf\xC3\xA9' next='1'>t</tab>", "Caf\xC3\xA9"},
+        {"UTF-8, marked", mark + "<tab caption='Caf\xC3\xA9' next='1'>t</tab>", "Caf\xC3\xA9"},
+        {"a character reference", utf8 + "<tab caption='Caf&#233;' next='1'>t</tab>", "Caf\xC3\xA9"},
+        {"ISO-8859-1 declared UTF-8", utf8 + "<tab caption='Caf\xE9' next='1'>t</tab>", "Caf\xE9"},
+        {"ISO-8859-1, marked", mark + "<tab caption=\"Caf\xE9\" next='1'>t</tab>", "Caf\xE9"},
+        {"ISO-8859-1 undeclared", "<tab caption='Caf\xE9' next='1'>t</tab>", "Caf\xE9"},
+        {"both", utf8 + "<tab caption='\xC3\xA9t\xE9' next='1'>t</tab>", "\xC3\xA9t\xE9"},
+    };
+    for (const Case& c : cases) {
+        CXmlDom dom;
+        ASSERT_TRUE(dom.SetXml(c.text)) << c.what;
+        EXPECT_EQ(dom.XPathString("//tab/@caption"), c.caption) << c.what;
+        EXPECT_EQ(dom.XPathString("//tab/@next"), "1") << c.what;
+        EXPECT_EQ(dom.XPathString("//tab"), "t") << c.what;
+    }
+}
+
 TEST(XmlDom, SetXmlReplacesTheWholeContent)
 {
     CXmlDom dom("<old/>");
