@@ -21,5 +21,5 @@ public:
     // is thrown here after the slices before it were taken.
     static bool Run(const Source& source, const Sink& sink, size_t sliceSize = kSliceSize, size_t slicesAhead = 4);
 
-    static const size_t kSliceSize = size_t(1) << 20;
+    static constexpr size_t kSliceSize = size_t(1) << 20;
 };
