@@ -1194,34 +1194,19 @@ static void OpenWorstShape(benchmark::State& state, const std::string& shape, bo
     }
     std::filesystem::remove(path);
 }
-BENCHMARK_CAPTURE(OpenWorstShape, samples, std::string("samples"), true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(OpenWorstShape, one_element_of_many_attributes, std::string("one_element_of_many_attributes"), false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(OpenWorstShape, elements_of_the_most_attributes, std::string("elements_of_the_most_attributes"), true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(OpenWorstShape, layout_of_the_most_attributes, std::string("layout_of_the_most_attributes"), true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(OpenWorstShape, largest_layout_kept, std::string("largest_layout_kept"), true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(OpenWorstShape, attribute_defaults, std::string("attribute_defaults"), false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(OpenWorstShape, namespace_declarations, std::string("namespace_declarations"), false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+// Each shape is opened once: the slow ones took minutes before they were bounded.
+#define OPEN_WORST_SHAPE(shape, read)                                                                                  \
+    BENCHMARK_CAPTURE(OpenWorstShape, shape, std::string(#shape), read)                                                \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->UseRealTime()
+OPEN_WORST_SHAPE(samples, true);
+OPEN_WORST_SHAPE(one_element_of_many_attributes, false);
+OPEN_WORST_SHAPE(elements_of_the_most_attributes, true);
+OPEN_WORST_SHAPE(layout_of_the_most_attributes, true);
+OPEN_WORST_SHAPE(largest_layout_kept, true);
+OPEN_WORST_SHAPE(attribute_defaults, false);
+OPEN_WORST_SHAPE(namespace_declarations, false);
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "views/StoredText.h"
 
+#include "util/TextHelpers.h"
+
 #include <QTextCodec>
 
 #include <algorithm>
@@ -11,17 +13,13 @@ bool IsAscii(const std::string& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Decoded without dropping a leading byte-order mark, which is part of the bytes; an invalid
-// sequence, a surrogate or an overlong form makes the bytes no UTF-8.
-bool DecodeUtf8(const std::string& bytes, QString& text)
+// Well-formed UTF-8 (IsUtf8 tells), decoded without dropping a leading byte-order mark, which
+// is part of the bytes.
+QString DecodeUtf8(const std::string& bytes)
 {
     QTextCodec* const codec = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    text = codec->toUnicode(bytes.data(), static_cast<int>(bytes.size()), &state);
-    if (state.invalidChars != 0 || state.remainingChars != 0)
-        return false;
-    const QByteArray again = text.toUtf8();
-    return again.size() == static_cast<int>(bytes.size()) && again == QByteArray::fromStdString(bytes);
+    return codec->toUnicode(bytes.data(), static_cast<int>(bytes.size()), &state);
 }
 
 QString DecodeLatin1(const std::string& bytes)
@@ -41,21 +39,17 @@ bool IsLoneSurrogate(const QString& text, int index)
 
 CStoredText::CStoredText(std::string stored) : m_stored(std::move(stored))
 {
-    // Most texts are ASCII, which both encodings read alike; they count as UTF-8.
-    if (IsAscii(m_stored)) {
-        m_text = DecodeLatin1(m_stored);
-    } else if (!DecodeUtf8(m_stored, m_text)) {
+    if (!IsUtf8(m_stored))
         m_encoding = Encoding::Latin1;
-        m_text = DecodeLatin1(m_stored);
-    }
+    m_text = Decode(m_stored);
 }
 
 QString CStoredText::Decode(const std::string& bytes)
 {
-    QString text;
-    if (IsAscii(bytes) || !DecodeUtf8(bytes, text))
-        text = DecodeLatin1(bytes);
-    return text;
+    // Most texts are ASCII, which both encodings read alike; they count as UTF-8.
+    if (IsAscii(bytes) || !IsUtf8(bytes))
+        return DecodeLatin1(bytes);
+    return DecodeUtf8(bytes);
 }
 
 int CStoredText::FindUnstorable(const QString& text) const

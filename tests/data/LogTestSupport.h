@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "data/DiagDB.h"
 #include "data/LogData.h"
+#include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
 #include "util/TextHelpers.h"
@@ -46,6 +47,15 @@ const char* const kLogTestRows =
 // Part number of a GM controller whose sets are SAE and GM_GENERAL.
 const char* const kTestPartNumber = "4100";
 
+// A sample by its time and raw bytes as a number.
+inline CParamValue RawSample(uint32_t time, uint64_t raw, uint8_t count)
+{
+    CParamValue sample;
+    sample.SetRawValue(raw, count);
+    sample.SetTime(time);
+    return sample;
+}
+
 // g_DiagDB opens the test database for the life of the fixture; g_PidRecordMgr holds the
 // records of the test vehicle.
 class LogDatabaseTest : public testing::Test
@@ -77,6 +87,23 @@ protected:
         return g_PidRecordMgr.FindRecord(CPidRecordKey(address, module));
     }
 
+    // A second's drive of the test vehicle: engine speed (PID 12, from 1726 rpm up) and coolant
+    // (PID 5), a sample every 100 ms on the legacy bus.
+    static void AddDrive(CLogData& log)
+    {
+        log.GetVehicleIdentifier() = TestVehicle();
+        for (uint32_t address : {12u, 5u}) {
+            auto param = GetParamAddressFactory().Create(2);
+            param->SetAddress64(address);
+            param->SetModule("PCM");
+            param->SetPidRecord(Record(address));
+            CParamDescriptor* channel = log.FindOrAddParam(*param);
+            log.AddToBus(CLogData::kLegacyBus, channel);
+            for (uint32_t t = 0; t < 1000; t += 100)
+                channel->AddSample(RawSample(t, address == 12 ? 0x1AF8 + t : 0x7B, address == 12 ? 2 : 1));
+        }
+    }
+
     MaskedTestDatabase m_database;
 };
 
@@ -103,15 +130,6 @@ public:
 
     std::vector<std::string> messages;
 };
-
-// A sample by its time and raw bytes as a number.
-inline CParamValue RawSample(uint32_t time, uint64_t raw, uint8_t count)
-{
-    CParamValue sample;
-    sample.SetRawValue(raw, count);
-    sample.SetTime(time);
-    return sample;
-}
 
 inline CParamValue FloatSample(uint32_t time, float value)
 {

@@ -5,7 +5,6 @@
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "data/LogTestSupport.h"
-#include "data/ParamAddressFactory.h"
 #include "data/PidRecord.h"
 #include "dialogs/OnOffGroup.h"
 #include "dialogs/PidBoolPropsDlg.h"
@@ -160,18 +159,7 @@ protected:
     {
         m_document.SetParamsView(&m_view);
         m_document.GetOptions().showNotesOnClose = false;
-        CLogData& log = m_document.GetLogData();
-        log.GetVehicleIdentifier() = TestVehicle();
-        for (uint32_t address : {12u, 5u}) {
-            auto param = GetParamAddressFactory().Create(2);
-            param->SetAddress64(address);
-            param->SetModule("PCM");
-            param->SetPidRecord(Record(address));
-            CParamDescriptor* channel = log.FindOrAddParam(*param);
-            log.AddToBus(CLogData::kLegacyBus, channel);
-            for (uint32_t t = 0; t < 1000; t += 100)
-                channel->AddSample(RawSample(t, 0x7B, address == 12 ? 2 : 1));
-        }
+        AddDrive(m_document.GetLogData());
     }
     ~LogLayoutTest() override { m_document.SetParamsView(nullptr); }
 

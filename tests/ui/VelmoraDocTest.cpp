@@ -65,18 +65,7 @@ protected:
 
     void RecordDrive()
     {
-        CLogData& log = m_document->GetLogData();
-        log.GetVehicleIdentifier() = TestVehicle();
-        for (uint32_t address : {12u, 5u}) {
-            auto param = GetParamAddressFactory().Create(2);
-            param->SetAddress64(address);
-            param->SetModule("PCM");
-            param->SetPidRecord(Record(address));
-            CParamDescriptor* channel = log.FindOrAddParam(*param);
-            log.AddToBus(CLogData::kLegacyBus, channel);
-            for (uint32_t t = 0; t < 1000; t += 100)
-                channel->AddSample(RawSample(t, address == 12 ? 0x1AF8 + t : 0x7B, address == 12 ? 2 : 1));
-        }
+        AddDrive(m_document->GetLogData());
         m_document->SetLayoutModified(true, false);
     }
 

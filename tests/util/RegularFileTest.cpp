@@ -140,6 +140,13 @@ TEST_F(RegularFileTest, EveryReaderRefusesWhatIsNoRegularFile)
         // The reader names the file a link leads to rather than the link.
         bool namesTheTarget = false;
     };
+    // A log or a vehicle support file read whole; the plain-text reader by the ".xml" suffix.
+    const auto loadWhole = [](const std::string& path) {
+        CapturedLog log;
+        CSecureFile file;
+        EXPECT_FALSE(file.LoadData(path));
+        return log.Lines().empty() ? std::string() : log.Lines().back();
+    };
     const Reader readers[] = {
         {"the buffered file",
          [](const std::string& path) {
@@ -157,22 +164,8 @@ TEST_F(RegularFileTest, EveryReaderRefusesWhatIsNoRegularFile)
              return keys.Load(path) ? std::string("loaded") : keys.GetLastError();
          },
          ""},
-        {"a container (a log, a vehicle support file)",
-         [](const std::string& path) {
-             CapturedLog log;
-             CSecureFile file;
-             EXPECT_FALSE(file.LoadData(path));
-             return log.Lines().empty() ? std::string() : log.Lines().back();
-         },
-         ""},
-        {"a plain log document, whole",
-         [](const std::string& path) {
-             CapturedLog log;
-             CSecureFile file;
-             EXPECT_FALSE(file.LoadData(path));
-             return log.Lines().empty() ? std::string() : log.Lines().back();
-         },
-         ".xml"},
+        {"a container (a log, a vehicle support file)", loadWhole, ""},
+        {"a plain log document, whole", loadWhole, ".xml"},
         {"a log document in slices",
          [](const std::string& path) {
              CapturedLog log;
