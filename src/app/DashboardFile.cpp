@@ -3,8 +3,9 @@
 #include "util/FileException.h"
 #include "util/OutputFile.h"
 #include "util/RegularFile.h"
-#include "views/StoredText.h"
+#include "util/TextHelpers.h"
 #include "xml/XmlDom.h"
+#include "xml/XmlFilePrinter.h"
 
 #include <tinyxml.h>
 
@@ -14,14 +15,13 @@ const size_t kWriteBuffer = 64 * 1024;
 
 // The layout's texts keep the bytes they were read with (StoredText.h), ISO-8859-1 ones too.
 // TinyXML reads a text declared UTF-8 a character at a time, so a byte above 127 that is no
-// UTF-8 would take the quote behind it along: such a layout is declared ISO-8859-1, which
-// TinyXML reads byte for byte.
-const char* DeclaredEncoding(const TiXmlElement& layout)
+// UTF-8 would take the quote behind it along: such a layout is declared ISO-8859-1, and its
+// UTF-8 texts are written as their characters (XmlFilePrinter.h).
+CXmlFilePrinter::Encoding FileEncoding(const TiXmlElement& layout)
 {
     TiXmlPrinter printer;
     layout.Accept(&printer);
-    const CStoredText text(std::string(printer.CStr(), printer.Size()));
-    return text.GetEncoding() == CStoredText::Encoding::Utf8 ? "UTF-8" : "ISO-8859-1";
+    return IsUtf8(printer.Str()) ? CXmlFilePrinter::Encoding::Utf8 : CXmlFilePrinter::Encoding::Latin1;
 }
 
 } // namespace
@@ -53,12 +53,12 @@ bool CDashboardFile::Load(const std::string& path, CXmlDom& dom, std::string& er
 bool CDashboardFile::Parse(const std::string& text, CXmlDom& dom, std::string& error)
 {
     const CXmlInputCheck::Limits limits = GetXmlLimits();
-    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits);
+    const CXmlInputCheck::Verdict verdict = dom.Read(text, limits);
     if (verdict != CXmlInputCheck::Verdict::Safe) {
         error = "not a dashboard: " + CXmlInputCheck::Describe(verdict, limits) + ".";
         return false;
     }
-    if (!dom.SetXml(text, limits) || !dom.RootElement()) {
+    if (dom.Error() || !dom.RootElement()) {
         error = "not a dashboard: no readable XML (" + DescribeParseError(dom) + ").";
         return false;
     }
@@ -79,14 +79,14 @@ std::string CDashboardFile::DescribeParseError(const CXmlDom& dom)
 
 bool CDashboardFile::Save(const std::string& path, const TiXmlElement& layout, std::string& error)
 {
-    TiXmlDocument document;
-    document.LinkEndChild(new TiXmlDeclaration("1.0", DeclaredEncoding(layout), ""));
-    document.InsertEndChild(layout);
-    TiXmlPrinter printer;
-    document.Accept(&printer);
+    const CXmlFilePrinter::Encoding encoding = FileEncoding(layout);
+    const TiXmlDeclaration declaration("1.0", encoding == CXmlFilePrinter::Encoding::Utf8 ? "UTF-8" : "ISO-8859-1", "");
+    CXmlFilePrinter printer(encoding);
+    declaration.Accept(&printer);
+    layout.Accept(&printer);
     try {
         COutputFile file(path, kWriteBuffer);
-        file.Write(printer.CStr(), printer.Size());
+        file.Write(printer.GetText());
         file.Commit();
     } catch (const CFileException& failure) {
         error = failure.what();

@@ -356,7 +356,10 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
         m_paramTree->UpdateParamsFromLogData();
     // A log without its dashboard still plays: the user adds tabs for what to see.
     const TiXmlElement* layout = reader.GetLayout();
-    if (layout)
+    // A dashboard the program does not read (beyond its bounds, or no XML TinyXML reads) is
+    // there all the same: the log is whole, only its dashboard could not be restored.
+    const bool hasLayout = layout || reader.IsLayoutLeftOut();
+    if (hasLayout)
         ShowProgress(progress, 90);
     const bool restored = layout && m_paramsView && m_paramsView->ReadFromXml(layout);
     // The range is that of the parameters the tabs show, so it is taken once they are restored:
@@ -364,7 +367,7 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
     UpdatePlaybackRange(nullptr, nullptr, true);
     // A log without its dashboard plays, but the file is not a whole log document: the user is
     // told so.
-    if (!layout)
+    if (!hasLayout)
         return false;
     message = restored ? "&nbsp;" : "Could not restore dashboard.";
     m_dashboardLoaded = true;

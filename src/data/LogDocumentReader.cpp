@@ -262,6 +262,7 @@ void CLogDocumentReader::Reset()
     m_toolInfo.reset();
     m_vehicleInfo.reset();
     m_layout.reset();
+    m_layoutLeftOut = false;
     m_toolSeen = m_vehicleSeen = m_layoutSeen = false;
     m_stage.reset();
     m_notesSeen = m_identSeen = m_inputsSeen = false;
@@ -738,9 +739,8 @@ void CLogDocumentReader::End()
             return;
         }
         std::string text = m_window.Text(capture.start, end);
-        // A saved log's dashboard is held to the bounds of a dashboard file; one beyond them is
-        // left out, and the log opens without it.
-        if (capture.target == &m_layout && !LayoutWithinBounds(text)) {
+        if (capture.target == &m_layout) {
+            ReadLayout(std::move(text));
             EndElement();
             return;
         }
@@ -793,25 +793,41 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
     return ParseText(std::move(tag));
 }
 
-bool CLogDocumentReader::LayoutWithinBounds(const std::string& text) const
+// A saved log's dashboard is held to the bounds of a dashboard file and read as one is; a
+// dashboard beyond them, or one TinyXML cannot read, is left out with its reason, and the log
+// opens without it.
+void CLogDocumentReader::ReadLayout(std::string text)
 {
+    CXmlDom dom;
     const CXmlInputCheck::Limits limits = LayoutXmlLimits();
-    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits);
-    if (verdict == CXmlInputCheck::Verdict::Safe)
-        return true;
-    g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::End",
-                     "The log's dashboard is left out: " + CXmlInputCheck::Describe(verdict, limits) + ".");
-    return false;
+    const CXmlInputCheck::Verdict verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
+    std::string reason;
+    if (verdict != CXmlInputCheck::Verdict::Safe)
+        reason = CXmlInputCheck::Describe(verdict, limits);
+    else if (dom.Error() || !dom.RootElement())
+        reason = std::string("TinyXML cannot read it: ") + dom.ErrorDesc();
+    if (!reason.empty()) {
+        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::End", "The log's dashboard is left out: " + reason + ".");
+        m_layoutLeftOut = true;
+        return;
+    }
+    m_layout.reset(static_cast<TiXmlElement*>(dom.RootElement()->Clone()));
 }
 
-std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
+// Every element read from its own text comes after the declaration, if there is one: it is
+// marked as UTF-8 where the document is, so that TinyXML takes it as it would take the whole.
+std::string CLogDocumentReader::AsTinyXmlTakesIt(std::string text) const
 {
-    // Every element read from its own text comes after the declaration, if there is one.
     bool declared = false;
     const std::string_view encoding = DeclaredEncoding(m_window.Head(), declared);
     if (m_utf8 || (declared && NamesUtf8(std::string(encoding).c_str())))
         text.insert(0, kUtf8Mark);
-    const CXmlDom dom(text);
+    return text;
+}
+
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
+{
+    const CXmlDom dom(AsTinyXmlTakesIt(std::move(text)));
     const TiXmlElement* root = dom.RootElement();
     if (dom.Error() || !root) {
         Fail(std::string("TinyXML cannot read an element the XML parser read: ") + dom.ErrorDesc());

@@ -64,6 +64,9 @@ public:
     const TiXmlElement* GetToolInfo() const { return m_toolInfo.get(); }
     const TiXmlElement* GetVehicleInfo() const { return m_vehicleInfo.get(); }
     const TiXmlElement* GetLayout() const { return m_layout.get(); }
+    // Whether the root has a "log_layout" that was left out: beyond the bounds of a dashboard,
+    // or no text TinyXML reads (the event log tells why).
+    bool IsLayoutLeftOut() const { return m_layoutLeftOut; }
     bool HasLogData() const;
     // Reads the root's first "log_data" into the log (CLogData::ReadFromStage); its samples
     // move into the log's channels, so it is read once.
@@ -94,8 +97,8 @@ private:
     std::unique_ptr<TiXmlElement> ParseStartTag();
     // The bookkeeping of an element's end, once what it captured is handled.
     void EndElement();
-    // Whether a captured layout is within the bounds of a dashboard; the event log tells why not.
-    bool LayoutWithinBounds(const std::string& text) const;
+    void ReadLayout(std::string text);
+    std::string AsTinyXmlTakesIt(std::string text) const;
     std::unique_ptr<TiXmlElement> ParseText(std::string text);
     void Fail(const std::string& reason);
     void NoteParserError(const _xmlError* error);
@@ -146,6 +149,7 @@ private:
     std::unique_ptr<TiXmlElement> m_toolInfo;
     std::unique_ptr<TiXmlElement> m_vehicleInfo;
     std::unique_ptr<TiXmlElement> m_layout;
+    bool m_layoutLeftOut = false;
     bool m_toolSeen = false;
     bool m_vehicleSeen = false;
     bool m_layoutSeen = false;

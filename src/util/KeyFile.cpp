@@ -22,17 +22,6 @@ bool IsEntryName(const std::string& name)
     return true;
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // False when the text is not an even number of hexadecimal digits.
 bool DecodeHex(const std::string& text, std::vector<uint8_t>& bytes)
 {

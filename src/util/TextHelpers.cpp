@@ -430,3 +430,55 @@ bool IsUtf8(const std::string& bytes)
     }
     return true;
 }
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::u32string DecodeStoredText(const std::string& bytes)
+{
+    std::u32string characters;
+    characters.reserve(bytes.size());
+    if (!IsUtf8(bytes)) {
+        for (const char byte : bytes)
+            characters += static_cast<char32_t>(static_cast<unsigned char>(byte));
+        return characters;
+    }
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+            character = (character << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        characters += character;
+        i += length;
+    }
+    return characters;
+}
+
+void AppendUtf8(std::string& text, char32_t character)
+{
+    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (character < 0x80) {
+        text += byte(character);
+    } else if (character < 0x800) {
+        text += byte(0xC0 | (character >> 6));
+        text += byte(0x80 | (character & 0x3F));
+    } else if (character < 0x10000) {
+        text += byte(0xE0 | (character >> 12));
+        text += byte(0x80 | ((character >> 6) & 0x3F));
+        text += byte(0x80 | (character & 0x3F));
+    } else if (character <= 0x10FFFF) {
+        text += byte(0xF0 | (character >> 18));
+        text += byte(0x80 | ((character >> 12) & 0x3F));
+        text += byte(0x80 | ((character >> 6) & 0x3F));
+        text += byte(0x80 | (character & 0x3F));
+    }
+}

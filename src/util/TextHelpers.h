@@ -44,6 +44,9 @@ inline int64_t ParseAutoBase64(const std::string& text)
     return ParseAutoBase64(text.c_str());
 }
 
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
+
 // True when the text is longer than 2 characters and begins with "0x" (lower-case x only).
 bool HasHexPrefix(const char* text);
 
@@ -58,6 +61,11 @@ std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)
 // True when the bytes are well-formed UTF-8 (ASCII included): no stray continuation byte, no
 // sequence cut short, no overlong form, no surrogate, nothing above U+10FFFF.
 bool IsUtf8(const std::string& bytes);
+// The characters of a text kept as its bytes, as the program shows such texts: UTF-8 when the
+// bytes are well-formed UTF-8, else ISO-8859-1, which takes every byte.
+std::u32string DecodeStoredText(const std::string& bytes);
+// The character in UTF-8; a code point beyond U+10FFFF adds nothing.
+void AppendUtf8(std::string& text, char32_t character);
 
 // "h:mm:ss.mmm" and "h:mm:ss:mmm"; hours are not limited to 24, negative counts give
 // negative parts.

@@ -4,8 +4,11 @@
 #include "util/TextHelpers.h"
 #include "xml/XPathQuery.h"
 #include "xml/XmlInputCheck.h"
+#include "xml/XmlReferenceMend.h"
+#include "xml/XmlTextReading.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -32,7 +35,7 @@ std::string NodeToString(const TiXmlNode* node)
 
 CXmlDom::CXmlDom(const std::string& text)
 {
-    ParseChecked(text, CXmlInputCheck::Limits());
+    Read(text, CXmlInputCheck::Limits());
 }
 
 bool CXmlDom::SetXml(const std::string& text)
@@ -42,8 +45,7 @@ bool CXmlDom::SetXml(const std::string& text)
 
 bool CXmlDom::SetXml(const std::string& text, const CXmlInputCheck::Limits& limits)
 {
-    Clear();
-    const CXmlInputCheck::Verdict verdict = ParseChecked(text, limits);
+    const CXmlInputCheck::Verdict verdict = Read(text, limits);
     if (verdict != CXmlInputCheck::Verdict::Safe) {
         g_EventLog.Error(VLOG_PLACE, "CXmlDom::SetXml", CXmlInputCheck::Describe(verdict, limits));
         return false;
@@ -55,33 +57,28 @@ bool CXmlDom::SetXml(const std::string& text, const CXmlInputCheck::Limits& limi
     return true;
 }
 
-// TinyXML reads a text declared UTF-8 (or marked so) by characters: a byte that starts no
-// character of UTF-8, an ISO-8859-1 "é" say, would take the bytes after it along, a closing
-// quote among them. A text that is not UTF-8 is read byte by byte instead, whatever it
-// declares, so every byte comes through as it is; its mark, if any, is no text.
-void CXmlDom::ParseAsItsBytes(const std::string& text)
+// The check and the parser read the text the same way (XmlTextReading.h). Text the check
+// refuses never reaches the parser; the document stays empty and reports an error of TinyXML's
+// own kind, so callers that test Error() see it.
+CXmlInputCheck::Verdict CXmlDom::Read(const std::string& text, const CXmlInputCheck::Limits& limits)
 {
-    if (IsUtf8(text)) {
-        Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-        return;
-    }
-    static const char kUtf8Mark[] = "\xEF\xBB\xBF";
-    const size_t skipped = text.compare(0, 3, kUtf8Mark) == 0 ? 3 : 0;
-    Parse(text.c_str() + skipped, nullptr, TIXML_ENCODING_LEGACY);
-}
-
-// Text the check refuses never reaches the parser; the document stays empty and reports an
-// error of TinyXML's own kind, so callers that test Error() see it.
-CXmlInputCheck::Verdict CXmlDom::ParseChecked(const std::string& text, const CXmlInputCheck::Limits& limits)
-{
-    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits);
-    if (verdict == CXmlInputCheck::Verdict::Safe) {
-        ParseAsItsBytes(text);
+    Clear();
+    const CXmlTextReading reading = CXmlTextReading::Of(text);
+    std::vector<CXmlReferenceRun> referenceRuns;
+    const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits, reading, &referenceRuns);
+    if (verdict != CXmlInputCheck::Verdict::Safe) {
+        ClearError();
+        SetError(verdict == CXmlInputCheck::Verdict::ReadsPastEnd ? TIXML_ERROR_EMBEDDED_NULL
+                                                                  : TIXML_ERROR_PARSING_ELEMENT,
+                 nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return verdict;
     }
-    ClearError();
-    SetError(verdict == CXmlInputCheck::Verdict::ReadsPastEnd ? TIXML_ERROR_EMBEDDED_NULL : TIXML_ERROR_PARSING_ELEMENT,
-             nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    if (referenceRuns.empty()) {
+        Parse(text.c_str() + reading.GetStart(), nullptr, reading.GetEncoding());
+    } else {
+        const std::string mended = CXmlReferenceMend::Apply(text, referenceRuns);
+        Parse(mended.c_str() + reading.GetStart(), nullptr, reading.GetEncoding());
+    }
     return verdict;
 }
 

@@ -15,7 +15,8 @@ class CXmlDom : public TiXmlDocument
 public:
     CXmlDom() = default;
     // Parses text without reporting errors; callers that need certainty use SetXml or Error().
-    // Text nested too deeply for the parser is refused (XmlInputCheck.h).
+    // Text nested too deeply for the parser is refused (XmlInputCheck.h). Character references
+    // are read as the characters they name, whichever way the text is read (XmlReferenceMend.h).
     explicit CXmlDom(const std::string& text);
     explicit CXmlDom(const char* text) : CXmlDom(std::string(text ? text : "")) {}
     explicit CXmlDom(const TiXmlDocument& other) : TiXmlDocument(other) {}
@@ -27,6 +28,9 @@ public:
     bool SetXml(const std::string& text);
     // The same for a kind of document with limits of its own.
     bool SetXml(const std::string& text, const CXmlInputCheck::Limits& limits);
+    // Replaces the content by text without logging: the check's verdict, Safe when the parser
+    // got the text (Error() then tells whether it read it).
+    CXmlInputCheck::Verdict Read(const std::string& text, const CXmlInputCheck::Limits& limits);
     // The whole document, declaration included, as compact text.
     std::string GetXml() const;
     // The root element alone as compact text; out stays empty without a root element.
@@ -42,10 +46,6 @@ public:
     int64_t XPathDecimal64(const std::string& expr) const;
     uint64_t XPathHex64(const std::string& expr) const;
     int64_t XPathAutoBase64(const std::string& expr) const;
-
-private:
-    CXmlInputCheck::Verdict ParseChecked(const std::string& text, const CXmlInputCheck::Limits& limits);
-    void ParseAsItsBytes(const std::string& text);
 };
 
 // Any node with its descendants as compact XML text.

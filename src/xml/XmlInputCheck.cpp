@@ -1,5 +1,7 @@
 #include "xml/XmlInputCheck.h"
 
+#include "xml/XmlCharacterReference.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -47,22 +49,6 @@ bool PrefixEqual(const char* text, const char* tag, bool ignoreCase)
     return true;
 }
 
-int HexDigit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-int DecimalDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
 } // namespace
 
 namespace {
@@ -83,7 +69,14 @@ CXmlInputCheck::Verdict CXmlInputCheck::Check(const std::string& text, int maxNe
 
 CXmlInputCheck::Verdict CXmlInputCheck::Check(const std::string& text, const Limits& limits)
 {
-    return CXmlInputCheck(text, limits).Run();
+    return Check(text, limits, CXmlTextReading::Of(text), nullptr);
+}
+
+CXmlInputCheck::Verdict CXmlInputCheck::Check(const std::string& text, const Limits& limits,
+                                              const CXmlTextReading& reading,
+                                              std::vector<CXmlReferenceRun>* referenceRuns)
+{
+    return CXmlInputCheck(text, limits, reading, referenceRuns).Run();
 }
 
 std::string CXmlInputCheck::Describe(Verdict verdict, int maxNesting)
@@ -105,7 +98,14 @@ std::string CXmlInputCheck::Describe(Verdict verdict, const Limits& limits)
     return std::string();
 }
 
-CXmlInputCheck::CXmlInputCheck(const std::string& text, const Limits& limits) : m_text(text), m_limits(limits) {}
+CXmlInputCheck::CXmlInputCheck(const std::string& text, const Limits& limits, const CXmlTextReading& reading,
+                               std::vector<CXmlReferenceRun>* referenceRuns)
+    : m_text(text)
+    , m_limits(limits)
+    , m_reading(reading)
+    , m_referenceRuns(referenceRuns)
+{
+}
 
 bool CXmlInputCheck::CountNode()
 {
@@ -117,11 +117,16 @@ bool CXmlInputCheck::CountNode()
 
 CXmlInputCheck::Verdict CXmlInputCheck::Run()
 {
-    if (At(0) == 0xEF && At(1) == 0xBB && At(2) == 0xBF) {
+    size_t start = 0;
+    if (m_reading.IsByteByByte()) {
+        // A declaration cannot change that.
+        m_encodingKnown = true;
+        start = m_reading.GetStart();
+    } else if (At(0) == 0xEF && At(1) == 0xBB && At(2) == 0xBF) {
         m_utf8 = true;
         m_encodingKnown = true;
     }
-    size_t pos = SkipWhiteSpace(0);
+    size_t pos = SkipWhiteSpace(start);
     size_t withWhiteSpace = pos;
     // Outside the root element the parser stops at the first text.
     while (At(pos) != 0 && (At(pos) == '<' || m_depth > 0)) {
@@ -191,7 +196,7 @@ bool CXmlInputCheck::ReadOpenTag(size_t& pos, bool& selfClosed)
             m_verdict = Verdict::TooManyAttributes;
             return false;
         }
-        if (!CountNode() || !ReadAttribute(pos, nullptr) || At(pos) == 0)
+        if (!CountNode() || !ReadAttribute(pos, TextKind::Content, nullptr) || At(pos) == 0)
             return false;
     }
 }
@@ -211,7 +216,7 @@ bool CXmlInputCheck::ReadEndTag(size_t& pos) const
 }
 
 // A quote opens a value only after '='; a bare value ends at white space, '/' or '>'.
-bool CXmlInputCheck::ReadAttribute(size_t& pos, std::string* value)
+bool CXmlInputCheck::ReadAttribute(size_t& pos, TextKind kind, std::string* value)
 {
     pos = SkipWhiteSpace(pos);
     if (!ReadName(pos) || At(pos) == 0)
@@ -226,7 +231,7 @@ bool CXmlInputCheck::ReadAttribute(size_t& pos, std::string* value)
     if (quote == '\'' || quote == '"') {
         const char endTag[] = {static_cast<char>(quote), 0};
         ++pos;
-        return ReadText(pos, endTag, false, value);
+        return ReadText(pos, endTag, false, kind, value);
     }
     for (unsigned char c = At(pos); c != 0 && !IsWhiteSpace(c) && c != '/' && c != '>'; c = At(++pos)) {
         if (c == '\'' || c == '"')
@@ -262,11 +267,11 @@ bool CXmlInputCheck::SkipDeclaration(size_t& pos, std::string* encoding)
         if (At(pos) == 0)
             return false;
         if (StringEqual(pos, "version", true) || StringEqual(pos, "standalone", true)) {
-            if (!ReadAttribute(pos, nullptr))
+            if (!ReadAttribute(pos, TextKind::Markup, nullptr))
                 return false;
         } else if (StringEqual(pos, "encoding", true)) {
             std::string value;
-            if (!ReadAttribute(pos, &value))
+            if (!ReadAttribute(pos, TextKind::Markup, &value))
                 return false;
             if (encoding)
                 *encoding = value;
@@ -289,7 +294,7 @@ void CXmlInputCheck::TakeDeclaredEncoding(const std::string& encoding)
 bool CXmlInputCheck::SkipText(size_t& pos, size_t withWhiteSpace)
 {
     size_t end = TiXmlBase::IsWhiteSpaceCondensed() ? pos : withWhiteSpace;
-    if (!ReadText(end, "<", true, nullptr))
+    if (!ReadText(end, "<", true, TextKind::Content, nullptr))
         return false;
     pos = end - 1;
     return true;
@@ -318,8 +323,10 @@ bool CXmlInputCheck::SkipUnknown(size_t& pos) const
     return true;
 }
 
-bool CXmlInputCheck::ReadText(size_t& pos, const char* endTag, bool trimWhiteSpace, std::string* value)
+bool CXmlInputCheck::ReadText(size_t& pos, const char* endTag, bool trimWhiteSpace, TextKind kind, std::string* value)
 {
+    const size_t begin = pos;
+    m_referenceToMend = false;
     const bool condensed = trimWhiteSpace && TiXmlBase::IsWhiteSpaceCondensed();
     if (condensed)
         pos = SkipWhiteSpace(pos);
@@ -331,6 +338,8 @@ bool CXmlInputCheck::ReadText(size_t& pos, const char* endTag, bool trimWhiteSpa
     }
     if (At(pos) == 0)
         return false;
+    if (m_referenceToMend && kind == TextKind::Content && m_referenceRuns)
+        m_referenceRuns->push_back(CXmlReferenceRun{begin, pos, m_utf8});
     pos += std::strlen(endTag);
     return true;
 }
@@ -354,31 +363,18 @@ bool CXmlInputCheck::StepChar(size_t& pos, std::string* value)
     return true;
 }
 
-// A character reference reaches to the next ';' and is checked backwards only as far as the
-// nearest 'x' (or '#'), so whatever lies before that is passed over unseen. A value is decoded
-// only before the encoding is known, where a reference stands for one byte.
-bool CXmlInputCheck::StepEntity(size_t& pos, std::string* value) const
+// A value is decoded only before the encoding is known, where a reference stands for one byte.
+bool CXmlInputCheck::StepEntity(size_t& pos, std::string* value)
 {
-    if (At(pos + 1) == '#' && At(pos + 2) != 0) {
-        const bool hex = At(pos + 2) == 'x';
-        const size_t digits = pos + (hex ? 3 : 2);
-        size_t end = digits;
-        while (At(end) != 0 && At(end) != ';')
-            ++end;
-        if (At(digits) == 0 || At(end) != ';')
+    if (CXmlCharacterReference::StartsAt(m_text, pos)) {
+        CXmlCharacterReference reference;
+        if (!CXmlCharacterReference::Read(m_text, pos, reference))
             return false;
-        unsigned long code = 0;
-        unsigned weight = 1;
-        for (size_t at = end - 1; At(at) != (hex ? 'x' : '#'); --at) {
-            const int digit = hex ? HexDigit(At(at)) : DecimalDigit(At(at));
-            if (digit < 0)
-                return false;
-            code += weight * static_cast<unsigned>(digit);
-            weight *= hex ? 16 : 10;
-        }
+        if (!reference.NamesACharacter() || (!m_utf8 && reference.code > 0x7F))
+            m_referenceToMend = true;
         if (value)
-            *value += static_cast<char>(code);
-        pos = end + 1;
+            *value += static_cast<char>(reference.code);
+        pos = reference.end;
         return true;
     }
     for (const NamedEntity& entity : kNamedEntities) {

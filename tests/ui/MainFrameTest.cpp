@@ -11,10 +11,13 @@
 #include "frame/StatusBarText.h"
 #include "util/AppFolders.h"
 #include "util/FileEventTarget.h"
+#include "util/SecureFile.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
+#include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
+#include "xml/LayoutLimits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -548,4 +551,67 @@ TEST_F(MainFrameTest, ADashboardThatDoesNotOpenIsToldWhyAndNeverWrittenOver)
         EXPECT_EQ(under.prompts.fileTitles.size(), asked + 1);
         EXPECT_EQ(ReadFileBytes(path), c.text) << "the file keeps its bytes";
     }
+}
+
+// A log whose dashboard the program does not read (beyond the bounds of a dashboard) is a whole
+// log all the same: it opens and plays, and the playback page says the dashboard could not be
+// restored, with the reason in the event log.
+TEST_F(MainFrameTest, ALogWhoseDashboardIsNotReadOpensAndPlaysWithoutIt)
+{
+    CSecureFile saved;
+    ASSERT_TRUE(saved.LoadData(SaveLog("drive.log", 1)));
+    const std::string text(saved.GetData(), static_cast<size_t>(saved.GetSize()));
+    const std::string layoutStart = "<log_layout version=\"1.0\"";
+    const size_t start = text.find(layoutStart);
+    const size_t end = text.find("</log_layout>");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string attributes;
+    for (int index = 1; index <= kMaxLayoutAttributes; ++index)
+        attributes += " a" + std::to_string(index) + "=\"\"";
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"crowded-layout.xml",
+         text.substr(0, start + layoutStart.size()) + attributes + text.substr(start + layoutStart.size()),
+         "XML element with more than 64 attributes"},
+        {"crowded-tab.xml", text.substr(0, end) + "<tab_view" + attributes + " caption=\"x\"/>" + text.substr(end),
+         "XML element with more than 64 attributes"},
+        {"many-elements.xml", text.substr(0, end) + Repeated("<x/>", kMaxLayoutNodes) + text.substr(end),
+         "XML text of more than 131072 elements and attributes"},
+    };
+    FrameUnderTest under(m_folder);
+    under.document.GetOptions().showNotesOnOpen = false;
+    under.prompts.saveAnswer = IDocumentPrompts::No;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.Path() + "/" + c.name;
+        std::ofstream(path, std::ios::binary) << c.text;
+        under.prompts.messages.clear();
+        CapturedLog events;
+        ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(under.prompts.messages.isEmpty()) << under.prompts.messages.join('|').toStdString();
+        EXPECT_EQ(events.CountContaining("The log's dashboard is left out: " + c.reason + "."), 1u);
+        EXPECT_EQ(events.CountContaining("Log file was an invalid format."), 0u);
+        EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "PLAY_BACK.HTM");
+        EXPECT_EQ(GetInfoPageState().GetFields()["ERROR"], "Could not restore dashboard.");
+        EXPECT_EQ(under.frame.windowTitle(), QString::fromLatin1(c.name) + QStringLiteral(" - Velmora"));
+        EXPECT_TRUE(under.document.IsOpenLog(QString::fromStdString(path)));
+        EXPECT_EQ(under.frame.GetParamsView()->GetTabCount(), 1) << "only the Info tab";
+        under.document.OnCommand(ID_ADD_CHART_TAB);
+        CParamTabView* tab = under.frame.GetParamsView()->GetActiveTabView();
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(tab->AddGauge(under.document.GetLogData().GetChannel(0)->GetAddress()));
+        under.document.UpdatePlaybackRange();
+        under.document.OnPlay();
+        EXPECT_TRUE(under.document.IsPlaying());
+        under.document.OnStop();
+    }
+    GetInfoPageState().Reset();
 }

@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <tinyxml.h>
 
 #include <fstream>
@@ -227,6 +229,96 @@ TEST_F(StoredTextsTest, DashboardCaptionsComeBackAsTheirBytes)
             ASSERT_TRUE(m_view.SetTabCaption(1, c.shown + QStringLiteral(u"é"))) << c.what;
             EXPECT_NE(SaveDashboard("renamed.dsh").find(Quoted(AddedAcute(c))), std::string::npos) << c.what;
         }
+}
+
+namespace {
+
+// The captions of the dashboard's tabs as a strict XML reader reads the file; false when it
+// refuses the file.
+bool StrictCaptions(const std::string& text, QStringList& captions)
+{
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!document)
+        return false;
+    for (xmlNodePtr tab = xmlDocGetRootElement(document)->children; tab; tab = tab->next) {
+        if (tab->type != XML_ELEMENT_NODE)
+            continue;
+        xmlChar* caption = xmlGetProp(tab, reinterpret_cast<const xmlChar*>("caption"));
+        captions << QString::fromUtf8(reinterpret_cast<const char*>(caption));
+        xmlFree(caption);
+    }
+    xmlFreeDoc(document);
+    return true;
+}
+
+// The dashboard tabs' captions, without the tab strip's doubled '&'.
+QStringList DashboardCaptions(const CParamsView& view)
+{
+    QStringList captions;
+    for (int index = 0; index < view.GetTabCount(); ++index) {
+        if (view.GetTabItemTabView(index))
+            captions << view.GetTabCaption(index);
+    }
+    return captions;
+}
+
+std::string LayoutWithCaptions(const std::vector<std::string>& captions, const std::string& declaration)
+{
+    std::string text = declaration + "<log_layout version=\"1.0\">";
+    for (const std::string& caption : captions)
+        text += "<tab_view caption=\"" + caption + "\" param_view_class=\"CParamChartView\" />";
+    return text + "</log_layout>";
+}
+
+} // namespace
+
+// A character reference in a caption is read as the character it names, whichever encoding the
+// dashboard declares and whatever bytes it holds elsewhere; saved, the file reads the same to
+// this program and to a strict XML reader, also where ISO-8859-1 and UTF-8 captions meet.
+TEST_F(StoredTextsTest, CharacterReferencesComeBackAsTheCharactersTheyName)
+{
+    struct Case
+    {
+        const char* what;
+        std::string caption;
+        QString shown;
+        bool strict; // whether a strict reader takes the saved file (XML 1.0 refuses U+0001)
+    };
+    const Case cases[] = {
+        {"below 128", "A&#66;&#x43;", QStringLiteral("ABC"), true},
+        {"128 to 255", "caf&#xE9;", QStringLiteral(u"café"), true},
+        {"above 255", "euro&#x20AC;", QStringLiteral(u"euro€"), true},
+        {"above 255 before a digit", "&#8364;5 bar", QStringLiteral(u"€5 bar"), true},
+        {"above 0xFFFF", "&#x1F600;", QStringLiteral(u"\U0001F600"), true},
+        {"a tab", "a&#9;b", QStringLiteral("a\tb"), true},
+        {"a control character", "a&#x1;b", QStringLiteral("a") + QChar(1) + QStringLiteral("b"), false},
+        {"U+0000 is left out", "nul&#0;x", QStringLiteral("nulx"), true},
+        {"a named entity beside a byte above 127", "&amp;\xE9&#x20AC;", QStringLiteral(u"&é€"), true},
+        {"a reference that spells one", "&amp;#x41;", QStringLiteral("&#x41;"), true},
+    };
+    const std::vector<std::string> declarations = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+                                                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"};
+    for (const std::string& declaration : declarations) {
+        for (const Case& c : cases) {
+            // Beside the caption: one of each encoding, so that the saved file holds both.
+            const std::vector<std::string> captions = {c.caption, "Temp\xc3\xa9rature", "Caf\xe9"};
+            const QStringList shown = {c.shown, QStringLiteral(u"Température"), QStringLiteral(u"Café")};
+            const std::string what = std::string(c.what) + ", " + declaration;
+            std::ofstream(m_dashboards + "in.dsh", std::ios::binary) << LayoutWithCaptions(captions, declaration);
+            ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_dashboards + "in.dsh"))) << what;
+            EXPECT_EQ(DashboardCaptions(m_view), shown) << what;
+
+            const std::string saved = SaveDashboard("out.dsh");
+            QStringList strict;
+            EXPECT_EQ(StrictCaptions(saved, strict), c.strict) << what << saved;
+            if (c.strict) {
+                EXPECT_EQ(strict, shown) << what << saved;
+            }
+            ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_dashboards + "out.dsh"))) << what << saved;
+            EXPECT_EQ(DashboardCaptions(m_view), shown) << what << saved;
+        }
+    }
 }
 
 // The same through the dashboard a log keeps: saved with the log, opened with it, saved

@@ -19,7 +19,8 @@ TEST(XmlDom, SetXmlLogsAndRefusesTextThatDoesNotParse)
         {"<a x='1></a>", "CXmlDom::SetXml, "},
         {Repeated("<a>", 100000), "CXmlDom::SetXml, XML nested deeper than 64 levels"},
         {Repeated("<a>", 65) + Repeated("</a>", 65), "CXmlDom::SetXml, XML nested deeper than 64 levels"},
-        {"\xEF\xBB\xBF<a>x\xF0", "CXmlDom::SetXml, XML text ends inside a multi-byte character"},
+        // A mark does not make bytes that are no UTF-8 read as UTF-8.
+        {"\xEF\xBB\xBF<a>x\xF0", "CXmlDom::SetXml, Error reading Element value."},
     };
     for (const Case& c : cases) {
         CapturedLog log;
@@ -83,6 +84,67 @@ TEST(XmlDom, TextsComeThroughAsTheirBytesWhateverTheDeclaration)
         EXPECT_EQ(dom.XPathString("//tab/@next"), "1") << c.what;
         EXPECT_EQ(dom.XPathString("//tab"), "t") << c.what;
     }
+}
+
+// A character reference is read as the character it names whichever way the text is read. Read
+// byte by byte, TinyXML alone keeps a reference's low byte, so a text holding one beyond
+// ISO-8859-1 becomes UTF-8; one that names no character is left out, and the rest stays.
+TEST(XmlDom, CharacterReferencesAreReadAsTheCharactersTheyName)
+{
+    struct Reading
+    {
+        const char* what;
+        std::string head;
+        bool utf8;
+    };
+    const Reading readings[] = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", true},
+        {"declared UTF-8, a byte above 127 elsewhere", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!--\xE9-->", false},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", false},
+        {"undeclared", "", false},
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string readAsUtf8;
+        std::string readByteByByte;
+        bool leftOut;
+    };
+    const std::string euro = "\xE2\x82\xAC";
+    const Case cases[] = {
+        {"below 128", "a&#65;&#x42;c", "aABc", "aABc", false},
+        {"128 to 255", "caf&#xE9;", "caf\xC3\xA9", "caf\xE9", false},
+        {"above 255", "euro&#x20AC;5", "euro" + euro + "5", "euro" + euro + "5", false},
+        {"above 255, decimal", "&#8364;5", euro + "5", euro + "5", false},
+        {"above 0xFFFF", "&#x1F600;!", "\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!", false},
+        {"a control character", "tab&#9;x&#x1;", "tab\tx\x01", "tab\tx\x01", false},
+        {"U+0000", "nul&#0;x", "nulx", "nulx", true},
+        {"half of a UTF-16 pair", "s&#xD800;x", "sx", "sx", true},
+        {"beyond U+10FFFF", "b&#x110000;x", "bx", "bx", true},
+        {"bytes ISO-8859-1 would show as UTF-8", "&#xC3;&#xA9;", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9", false},
+        {"UTF-8 bytes beside a reference", "\xC3\xA9&#x20AC;", "\xC3\xA9" + euro, "\xC3\xA9" + euro, false},
+        {"UTF-8 bytes beside one ISO-8859-1 holds", "\xC3\xA9&#xE9;", "\xC3\xA9\xC3\xA9", "\xE9\xE9", false},
+    };
+    for (const Reading& reading : readings) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(reading.what) + ", " + c.what;
+            CapturedLog log;
+            CXmlDom dom;
+            ASSERT_TRUE(dom.SetXml(reading.head + "<tab caption='" + c.text + "' next='&lt;'>" + c.text + "</tab>"))
+                << what;
+            const std::string& expected = reading.utf8 ? c.readAsUtf8 : c.readByteByByte;
+            EXPECT_EQ(dom.XPathString("//tab/@caption"), expected) << what;
+            EXPECT_EQ(dom.XPathString("//tab"), expected) << what;
+            EXPECT_EQ(dom.XPathString("//tab/@next"), "<") << what;
+            EXPECT_EQ(log.CountContaining("it is left out of its text"), c.leftOut ? 2u : 0u) << what;
+        }
+    }
+    // Beside a byte above 127 that is no UTF-8, the text becomes UTF-8 as a whole.
+    const CXmlDom latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tab caption='&amp;\xE9&#x20AC;'/>");
+    EXPECT_EQ(latin1.XPathString("//tab/@caption"), "&\xC3\xA9" + euro);
+    const CXmlDom kept("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tab caption='&amp;\xE9&#xFC;'/>");
+    EXPECT_EQ(kept.XPathString("//tab/@caption"), "&\xE9\xFC") << "ISO-8859-1 holds both";
 }
 
 TEST(XmlDom, SetXmlReplacesTheWholeContent)

@@ -1,5 +1,7 @@
 #include "xml/XmlInputCheck.h"
 #include "TestSupport.h"
+#include "xml/LayoutLimits.h"
+#include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +24,34 @@ using Verdict = CXmlInputCheck::Verdict;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-// Element levels as TinyXML builds them, also for a document it stopped parsing at an error.
+// What no text of these tests comes near.
+CXmlInputCheck::Limits Unbounded()
+{
+    CXmlInputCheck::Limits limits;
+    limits.maxNesting = 1 << 20;
+    limits.maxAttributes = 1 << 20;
+    return limits;
+}
+
+// The document as the program parses the text, with the same reading and mending as always.
+void ReadAsTheProgramDoes(const std::string& text, CXmlDom& document)
+{
+    ASSERT_EQ(document.Read(text, Unbounded()), Verdict::Safe) << text;
+}
+
+CXmlInputCheck::Limits NestingAtMost(int levels)
+{
+    CXmlInputCheck::Limits limits = Unbounded();
+    limits.maxNesting = levels;
+    return limits;
+}
+
+// Element levels as the program's parser builds them, also for a document it stopped parsing
+// at an error.
 int ParsedNesting(const std::string& text)
 {
-    TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    CXmlDom document;
+    ReadAsTheProgramDoes(text, document);
     int deepest = 0;
     std::vector<std::pair<const TiXmlNode*, int>> pending = {{&document, 0}};
     while (!pending.empty()) {
@@ -93,6 +118,9 @@ const std::vector<std::string>& Pieces()
                                                     "\xEF\xBF\xBE",
                                                     "text",
                                                     "<\xE9",
+                                                    "\xE9<",
+                                                    "\xE9<a",
+                                                    "\xE2\x82",
                                                     "\x7F",
                                                     std::string(1, '\0')};
     return pieces;
@@ -133,17 +161,23 @@ TEST(XmlInputCheck, CountsNestingAsTheParserReadsIt)
         {"an end tag inside a hex character reference", Repeated("<a>&#x</a>x1;", 65), Verdict::TooDeep},
         {"character references between siblings", "<r>" + Repeated("<a>&#65;&#x42;&amp;&bogus;</a>", 1000) + "</r>",
          Verdict::Safe},
-        {"an end tag inside a UTF-8 character", kBom + Repeated("<a>\xE0</a>", 65), Verdict::TooDeep},
-        {"a quote inside a UTF-8 character", kBom + Repeated("<a x='\xE0'>'>", 65), Verdict::TooDeep},
+        // Text that is no UTF-8 is read byte by byte whatever it declares, so a byte above 127
+        // takes nothing along.
+        {"an end tag after a byte above 127, marked UTF-8", kBom + Repeated("<a>\xE0</a>", 65), Verdict::Safe},
+        {"open tags after a byte above 127, marked UTF-8", kBom + "<r>" + Repeated("\xE9<a>", 65), Verdict::TooDeep},
+        {"a quote after a byte above 127, marked UTF-8", kBom + Repeated("<a x='\xE0'>'>", 65), Verdict::TooDeep},
         {"the same bytes without a byte-order mark", Repeated("<a>\xE0</a>", 65), Verdict::Safe},
-        {"UTF-8 named by the declaration", "<?xml version='1.0' encoding='UTF-8'?>" + Repeated("<a>\xE0</a>", 65),
+        {"an end tag after a byte above 127, declared UTF-8",
+         "<?xml version='1.0' encoding='UTF-8'?>" + Repeated("<a>\xE0</a>", 65), Verdict::Safe},
+        {"open tags after a byte above 127, declared UTF-8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><log_layout version=\"1.0\">" + Repeated("\xE9<a>", 65),
          Verdict::TooDeep},
-        {"UTF-8 named by an encoded declaration", "<?xml encoding='&#85;tf-8'?>" + Repeated("<a>\xE0</a>", 65),
-         Verdict::TooDeep},
-        {"Latin-1 named by the declaration",
-         "<?xml version='1.0' encoding='ISO-8859-1'?>" + Repeated("<a>\xE0</a>", 65), Verdict::Safe},
+        {"open tags after a byte above 127, UTF-8 named by an encoded declaration",
+         "<?xml encoding='&#85;tf-8'?><r>" + Repeated("\xE9<a>", 65), Verdict::TooDeep},
+        {"open tags after a byte above 127, declared Latin-1",
+         "<?xml version='1.0' encoding='ISO-8859-1'?><r>" + Repeated("\xE9<a>", 65), Verdict::TooDeep},
         {"byte-order marks are white space in UTF-8", kBom + Repeated("<a \xEF\xBB\xBF>", 65), Verdict::TooDeep},
-        {"a UTF-8 character cut off by the end", kBom + "<r>x\xF0", Verdict::ReadsPastEnd},
+        {"a UTF-8 character cut off by the end, marked UTF-8", kBom + "<r>x\xF0", Verdict::Safe},
         {"a Latin-1 character at the end", "<r>x\xF0", Verdict::Safe},
         {"empty text", "", Verdict::Safe},
     };
@@ -152,7 +186,7 @@ TEST(XmlInputCheck, CountsNestingAsTheParserReadsIt)
 }
 
 // Random pieces make texts the parser reads in odd ways; the check must never count fewer
-// levels than the parser builds.
+// levels than the parser builds. Both run as the program runs them, in CXmlDom.
 TEST(XmlInputCheck, NeverCountsFewerLevelsThanTheParserBuilds)
 {
     const std::vector<std::string>& pieces = Pieces();
@@ -164,11 +198,9 @@ TEST(XmlInputCheck, NeverCountsFewerLevelsThanTheParserBuilds)
             const int count = 1 + static_cast<int>(random() % 40);
             for (int i = 0; i < count; ++i)
                 text += pieces[random() % pieces.size()];
-            if (CXmlInputCheck::Check(text, 1000) == Verdict::ReadsPastEnd)
-                continue; // the parser must never see it
             const int parsed = ParsedNesting(text);
             if (parsed > 0) {
-                ASSERT_EQ(CXmlInputCheck::Check(text, parsed - 1), Verdict::TooDeep)
+                ASSERT_EQ(CXmlDom().Read(text, NestingAtMost(parsed - 1)), Verdict::TooDeep)
                     << "round " << round << ": " << text;
             }
         }
@@ -223,8 +255,8 @@ struct ParsedNodes
 
 ParsedNodes CountParsedNodes(const std::string& text)
 {
-    TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    CXmlDom document;
+    ReadAsTheProgramDoes(text, document);
     ParsedNodes counted;
     std::vector<const TiXmlNode*> pending = {&document};
     while (!pending.empty()) {
@@ -245,14 +277,14 @@ ParsedNodes CountParsedNodes(const std::string& text)
 
 CXmlInputCheck::Limits AttributesAtMost(int attributes)
 {
-    CXmlInputCheck::Limits limits;
+    CXmlInputCheck::Limits limits = Unbounded();
     limits.maxAttributes = attributes;
     return limits;
 }
 
 CXmlInputCheck::Limits NodesAtMost(size_t nodes)
 {
-    CXmlInputCheck::Limits limits;
+    CXmlInputCheck::Limits limits = Unbounded();
     limits.maxNodes = nodes;
     return limits;
 }
@@ -260,7 +292,8 @@ CXmlInputCheck::Limits NodesAtMost(size_t nodes)
 } // namespace
 
 // TinyXML's parse takes time with the square of an element's attributes, and memory with its
-// elements and attributes: the check must never count fewer of either than the parser builds.
+// elements and attributes: the check must never count fewer of either than the parser builds,
+// both as CXmlDom runs them.
 TEST(XmlInputCheck, NeverCountsFewerAttributesOrNodesThanTheParserBuilds)
 {
     const std::vector<std::string>& pieces = Pieces();
@@ -270,16 +303,13 @@ TEST(XmlInputCheck, NeverCountsFewerAttributesOrNodesThanTheParserBuilds)
         const int count = 1 + static_cast<int>(random() % 40);
         for (int i = 0; i < count; ++i)
             text += pieces[random() % pieces.size()];
-        if (CXmlInputCheck::Check(text) == Verdict::ReadsPastEnd)
-            continue;
         const ParsedNodes parsed = CountParsedNodes(text);
         if (parsed.mostAttributes > 0) {
-            ASSERT_EQ(CXmlInputCheck::Check(text, AttributesAtMost(parsed.mostAttributes - 1)),
-                      Verdict::TooManyAttributes)
+            ASSERT_EQ(CXmlDom().Read(text, AttributesAtMost(parsed.mostAttributes - 1)), Verdict::TooManyAttributes)
                 << "round " << round << ": " << text;
         }
         if (parsed.nodes > 0) {
-            ASSERT_EQ(CXmlInputCheck::Check(text, NodesAtMost(parsed.nodes - 1)), Verdict::TooManyNodes)
+            ASSERT_EQ(CXmlDom().Read(text, NodesAtMost(parsed.nodes - 1)), Verdict::TooManyNodes)
                 << "round " << round << ": " << text;
         }
     }
@@ -305,4 +335,40 @@ TEST(XmlInputCheck, RefusesAnElementOfMoreAttributesAndATextOfMoreNodesThanItsLi
     EXPECT_EQ(CXmlInputCheck::Describe(Verdict::TooManyNodes, NodesAtMost(4)),
               "XML text of more than 4 elements and attributes");
     EXPECT_EQ(CXmlInputCheck::Check(text, AttributesAtMost(1)), Verdict::TooManyAttributes);
+}
+
+// A text that is no UTF-8 is held to its bounds whatever it declares: the check reads it byte
+// by byte as the parser does, so a byte above 127 cannot hide the markup behind it.
+TEST(XmlInputCheck, ATextThatIsNoUtf8IsHeldToItsBoundsWhateverItDeclares)
+{
+    const std::vector<std::pair<const char*, std::string>> heads = {
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+        {"marked UTF-8", kBom},
+        {"declaring no encoding", "<?xml version=\"1.0\"?>"},
+        {"without a declaration", ""},
+        {"declared ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"},
+    };
+    std::string attributes;
+    for (int index = 0; index <= kMaxLayoutAttributes; ++index)
+        attributes += " a" + std::to_string(index) + "='x'";
+    struct Shape
+    {
+        const char* what;
+        std::string body;
+        Verdict verdict;
+    };
+    const Shape shapes[] = {
+        {"deep elements", Repeated("\xE9<a>", 5000), Verdict::TooDeep},
+        {"an element of many attributes", "\xE9<tab" + attributes + "/>", Verdict::TooManyAttributes},
+        {"many elements", Repeated("\xE9<a/>", static_cast<int>(kMaxLayoutNodes)), Verdict::TooManyNodes},
+    };
+    for (const auto& [head, declaration] : heads) {
+        for (const Shape& shape : shapes) {
+            const std::string text = declaration + "<log_layout version=\"1.0\">" + shape.body + "</log_layout>";
+            EXPECT_EQ(CXmlInputCheck::Check(text, LayoutXmlLimits()), shape.verdict) << head << ", " << shape.what;
+            CXmlDom dom;
+            EXPECT_EQ(dom.Read(text, LayoutXmlLimits()), shape.verdict) << head << ", " << shape.what;
+            EXPECT_FALSE(dom.HasRootElement()) << head << ", " << shape.what;
+        }
+    }
 }

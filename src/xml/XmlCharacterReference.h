@@ -1,0 +1,24 @@
+#pragma once
+// A character reference ("&#233;", "&#xE9;") as TinyXML reads it: the digits are taken
+// backwards from the next ';' down to the 'x' (or the '#'), so whatever stands before that is
+// passed over, and the code is summed as TinyXML sums it. The check of a text and the mending
+// of its references read a reference through this one reader, so they agree with the parser
+// and with each other.
+#include <cstddef>
+#include <string>
+
+struct CXmlCharacterReference
+{
+    unsigned long code = 0;
+    // Just after the reference's ';'.
+    size_t end = 0;
+
+    // The reference whose '&' stands at pos; false where TinyXML stops the parse at it. The text
+    // must hold a "&#" and a byte after it at pos.
+    static bool Read(const std::string& text, size_t pos, CXmlCharacterReference& reference);
+    static bool StartsAt(const std::string& text, size_t pos);
+
+    // Whether any text can hold the character: not U+0000, no half of a UTF-16 pair, nothing
+    // beyond U+10FFFF.
+    bool NamesACharacter() const;
+};

@@ -1,0 +1,190 @@
+#include "xml/XmlReferenceMend.h"
+
+#include "util/EventLog.h"
+#include "util/TextHelpers.h"
+#include "xml/XmlCharacterReference.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char* const kNamedEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+const char kNamedCharacters[] = {'&', '<', '>', '"', '\''};
+
+// A part of a text: bytes as they stand, markup the parser decodes to one ASCII character (an
+// entity, a reference below 128) or to none (an unknown entity), or a reference to mend.
+struct Piece
+{
+    enum class Kind { Bytes, Verbatim, Reference };
+    Kind kind;
+    size_t begin;
+    size_t end;
+    // The character the piece stands for: a Verbatim piece's, 0 for none; a Reference's code.
+    unsigned long code;
+};
+
+std::vector<Piece> SplitRun(const std::string& text, const CXmlReferenceRun& run)
+{
+    std::vector<Piece> pieces;
+    size_t pos = run.begin;
+    while (pos < run.end) {
+        if (text[pos] != '&') {
+            const size_t next = std::min(run.end, text.find('&', pos));
+            pieces.push_back(Piece{Piece::Kind::Bytes, pos, next, 0});
+            pos = next;
+            continue;
+        }
+        CXmlCharacterReference reference;
+        if (CXmlCharacterReference::StartsAt(text, pos) && CXmlCharacterReference::Read(text, pos, reference)) {
+            const bool asItStands = reference.NamesACharacter() && reference.code < 0x80;
+            pieces.push_back(
+                Piece{asItStands ? Piece::Kind::Verbatim : Piece::Kind::Reference, pos, reference.end, reference.code});
+            pos = reference.end;
+            continue;
+        }
+        size_t end = pos + 1;
+        unsigned long character = 0;
+        for (size_t i = 0; i < std::size(kNamedEntities); ++i) {
+            if (text.compare(pos, std::strlen(kNamedEntities[i]), kNamedEntities[i]) == 0) {
+                end = pos + std::strlen(kNamedEntities[i]);
+                character = static_cast<unsigned char>(kNamedCharacters[i]);
+                break;
+            }
+        }
+        pieces.push_back(Piece{Piece::Kind::Verbatim, pos, end, character});
+        pos = end;
+    }
+    return pieces;
+}
+
+int LineAt(const std::string& text, size_t pos)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+}
+
+void NoteLeftOut(const std::string& text, const Piece& piece)
+{
+    g_EventLog.Warning(VLOG_PLACE, "CXmlReferenceMend",
+                       "The character reference \"" + text.substr(piece.begin, piece.end - piece.begin) +
+                           "\" at line " + std::to_string(LineAt(text, piece.begin)) +
+                           " names no character a text can hold; it is left out of its text.");
+}
+
+bool IsAscii(const std::string& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether the parser reads the bytes between the references to mend as UTF-8 characters: what
+// the text shows is what the program would show of those bytes.
+bool BytesAreUtf8(const std::string& text, const std::vector<Piece>& pieces)
+{
+    std::string stretch;
+    for (const Piece& piece : pieces) {
+        if (piece.kind == Piece::Kind::Reference) {
+            if (!IsUtf8(stretch))
+                return false;
+            stretch.clear();
+        } else if (piece.kind == Piece::Kind::Bytes) {
+            stretch.append(text, piece.begin, piece.end - piece.begin);
+        } else if (piece.code != 0) {
+            stretch += static_cast<char>(piece.code);
+        }
+    }
+    return IsUtf8(stretch);
+}
+
+std::u32string DecodeBytes(const std::string& bytes, bool utf8)
+{
+    if (utf8)
+        return DecodeStoredText(bytes);
+    std::u32string characters;
+    for (const char byte : bytes)
+        characters += static_cast<char32_t>(static_cast<unsigned char>(byte));
+    return characters;
+}
+
+// ISO-8859-1 when it holds every character and the program would read the bytes back as
+// ISO-8859-1 (bytes that happen to be UTF-8 would show other characters); else UTF-8.
+bool KeepsLatin1(const std::string& text, const std::vector<Piece>& pieces, bool bytesUtf8)
+{
+    std::string latin1;
+    for (const Piece& piece : pieces) {
+        std::u32string characters;
+        if (piece.kind == Piece::Kind::Bytes)
+            characters = DecodeBytes(text.substr(piece.begin, piece.end - piece.begin), bytesUtf8);
+        else if (piece.kind == Piece::Kind::Reference && CXmlCharacterReference{piece.code, 0}.NamesACharacter())
+            characters = std::u32string(1, static_cast<char32_t>(piece.code));
+        for (const char32_t character : characters) {
+            if (character > 0xFF)
+                return false;
+            latin1 += static_cast<char>(character);
+        }
+    }
+    return IsAscii(latin1) || !IsUtf8(latin1);
+}
+
+void AppendCharacter(std::string& out, char32_t character, bool latin1)
+{
+    if (latin1)
+        out += static_cast<char>(character);
+    else
+        AppendUtf8(out, character);
+}
+
+void AppendByteRun(std::string& out, const std::string& text, const CXmlReferenceRun& run)
+{
+    const std::vector<Piece> pieces = SplitRun(text, run);
+    const bool bytesUtf8 = BytesAreUtf8(text, pieces);
+    const bool latin1 = KeepsLatin1(text, pieces, bytesUtf8);
+    for (const Piece& piece : pieces) {
+        if (piece.kind == Piece::Kind::Verbatim) {
+            out.append(text, piece.begin, piece.end - piece.begin);
+        } else if (piece.kind == Piece::Kind::Bytes) {
+            const std::string bytes = text.substr(piece.begin, piece.end - piece.begin);
+            if (bytesUtf8 != latin1 || IsAscii(bytes)) {
+                out += bytes;
+                continue;
+            }
+            for (const char32_t character : DecodeBytes(bytes, bytesUtf8))
+                AppendCharacter(out, character, latin1);
+        } else if (CXmlCharacterReference{piece.code, 0}.NamesACharacter()) {
+            AppendCharacter(out, static_cast<char32_t>(piece.code), latin1);
+        } else {
+            NoteLeftOut(text, piece);
+        }
+    }
+}
+
+// Read by UTF-8 characters, the parser reads every reference right but those to no character.
+void AppendUtf8Run(std::string& out, const std::string& text, const CXmlReferenceRun& run)
+{
+    for (const Piece& piece : SplitRun(text, run)) {
+        if (piece.kind != Piece::Kind::Reference || CXmlCharacterReference{piece.code, 0}.NamesACharacter())
+            out.append(text, piece.begin, piece.end - piece.begin);
+        else
+            NoteLeftOut(text, piece);
+    }
+}
+
+} // namespace
+
+std::string CXmlReferenceMend::Apply(const std::string& text, const std::vector<CXmlReferenceRun>& runs)
+{
+    if (runs.empty())
+        return text;
+    std::string mended;
+    mended.reserve(text.size());
+    size_t done = 0;
+    for (const CXmlReferenceRun& run : runs) {
+        mended.append(text, done, run.begin - done);
+        if (run.utf8)
+            AppendUtf8Run(mended, text, run);
+        else
+            AppendByteRun(mended, text, run);
+        done = run.end;
+    }
+    mended.append(text, done, std::string::npos);
+    return mended;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Mends the texts whose character references TinyXML would not read as the characters they
+// name (CXmlInputCheck finds them), before it parses them:
+// - Read byte by byte, TinyXML keeps a reference's low byte: "&#x20AC;" (the euro sign) would
+//   become the byte 0xAC, which shows as "¬". Such a text is rewritten as its characters, in
+//   ISO-8859-1 when that holds them all, else in UTF-8 (a text keeps whichever encoding its
+//   bytes are in, StoredText.h); its raw bytes are read as the program shows them (UTF-8 when
+//   they are UTF-8, else ISO-8859-1), so they keep their characters.
+// - A reference to what no text can hold (U+0000, which would end the text there, a half of a
+//   UTF-16 pair, a code beyond U+10FFFF) is left out of its text, with a line in the event log;
+//   the rest of the text is kept.
+// Every other reference, entity and byte stays as it stands, so the parser reads it as before.
+#include "xml/XmlInputCheck.h"
+
+#include <string>
+#include <vector>
+
+class CXmlReferenceMend
+{
+public:
+    // The text with each run rewritten; runs stand in the order of the text.
+    static std::string Apply(const std::string& text, const std::vector<CXmlReferenceRun>& runs);
+};
