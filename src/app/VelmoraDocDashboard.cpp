@@ -94,13 +94,14 @@ void CVelmoraDoc::RefuseLayoutFile(const QString& path, const std::string& reaso
 
 // The file dialog gives a name without a dot its suffix, but not "../x" or "Track.old": every
 // dashboard gets ".dsh" here, and the user is asked before a file of the name so made is
-// replaced, as the dialog asks for the name it was given. Empty when the user cancelled.
+// replaced, as the dialog asks for the name it was given. A name that ends in the suffix in
+// any capitals ("X.DSH") is kept, as the dashboard box lists it. Empty when the user cancelled.
 QString CVelmoraDoc::PromptDashboardName(const QString& folder)
 {
     QString path =
         m_prompts.PromptFileName(QStringLiteral("Save Dashboard"), folder, m_dashboardList->GetSaveFileName(),
                                  DashboardFileTypes(), QStringLiteral("dsh"), false);
-    if (path.isEmpty() || path.endsWith(QLatin1String(kExtension)))
+    if (path.isEmpty() || path.endsWith(QLatin1String(kExtension), Qt::CaseInsensitive))
         return path;
     path += QLatin1String(kExtension);
     if (QFileInfo::exists(path) &&
@@ -144,7 +145,7 @@ void CVelmoraDoc::OnLayoutSave()
                 m_dashboardList->FillList();
                 // A dashboard saved elsewhere is not listed: a listed one of the same name is not it.
                 if (QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath()))
-                    m_dashboardList->SelectDashboard(QFileInfo(path).completeBaseName());
+                    m_dashboardList->SelectDashboard(QFileInfo(path).fileName());
             }
         }
         ShowProgress(progress.get(), 100);
@@ -182,6 +183,6 @@ bool CVelmoraDoc::LoadDefaultDashboard()
     if (name.empty() || !QFileInfo::exists(path) || !OpenLayoutFile(path))
         return false;
     if (m_dashboardList)
-        m_dashboardList->SelectDashboard(QString::fromStdString(name.substr(0, name.size() - (sizeof kExtension - 1))));
+        m_dashboardList->SelectDashboard(QString::fromStdString(name));
     return true;
 }

@@ -5,8 +5,20 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 const QString CLayoutComboBox::kNewDashboard = QStringLiteral("<new dashboard>");
 const QString CLayoutComboBox::kExtension = QStringLiteral(".dsh");
+
+namespace {
+
+// A file as the box shows it: its name without the suffix.
+QString ShownName(const QString& file)
+{
+    return file.left(file.size() - CLayoutComboBox::kExtension.size());
+}
+
+} // namespace
 
 CLayoutComboBox::CLayoutComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -21,20 +33,28 @@ void CLayoutComboBox::FillList()
     clear();
     addItem(kNewDashboard);
     const QString folder = QString::fromStdString(CDashboardFolder::Prepare());
-    const QStringList files =
+    // The filter takes the suffix in any capitals ("A.DSH"), so each entry keeps its file's own
+    // name: that file is the one it opens, saves and deletes.
+    QStringList files =
         QDir(folder).entryList(QStringList{QStringLiteral("*") + kExtension}, QDir::Files, QDir::Unsorted);
-    QStringList names;
-    for (const QString& file : files)
-        names << file.left(file.size() - kExtension.size());
     // By name, capitals or not, whatever order the file system keeps the folder in.
-    names.sort(Qt::CaseInsensitive);
-    addItems(names);
+    std::sort(files.begin(), files.end(), [](const QString& left, const QString& right) {
+        const int byName = QString::compare(ShownName(left), ShownName(right), Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : left < right;
+    });
+    for (const QString& file : files)
+        addItem(ShownName(file), file);
     SelectNewDashboard();
+}
+
+QString CLayoutComboBox::GetSelectedFileName() const
+{
+    return currentData().toString();
 }
 
 QString CLayoutComboBox::GetSaveFileName() const
 {
-    return (IsNewDashboard() ? QStringLiteral("user_dashboard") : currentText()) + kExtension;
+    return IsNewDashboard() ? QStringLiteral("user_dashboard") + kExtension : GetSelectedFileName();
 }
 
 void CLayoutComboBox::SelectNewDashboard()
@@ -42,21 +62,21 @@ void CLayoutComboBox::SelectNewDashboard()
     setCurrentIndex(findText(kNewDashboard, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void CLayoutComboBox::SelectDashboard(const QString& name)
+void CLayoutComboBox::SelectDashboard(const QString& fileName)
 {
-    // Exactly the name: a Save overwrites the shown dashboard without a question, so "Boost"
-    // must never show as "Boost Old".
-    const int index = findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // Exactly the file: a Save overwrites the shown dashboard without a question, so "Boost.dsh"
+    // must never show as "Boost Old", nor as the "Boost" of "Boost.DSH".
+    const int index = findData(fileName, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         setCurrentIndex(index);
 }
 
 void CLayoutComboBox::OnSelChange(int index)
 {
-    const QString name = itemText(index);
+    const QString file = itemData(index).toString();
     const QString folder = QString::fromStdString(CDashboardFolder::Prepare());
-    if (name == kNewDashboard)
+    if (file.isEmpty())
         return;
     if (CVelmoraDoc* document = CVelmoraDoc::GetCurrentDocument())
-        document->OpenLayoutFile(folder + name + kExtension);
+        document->OpenLayoutFile(folder + file);
 }

@@ -132,7 +132,7 @@ TEST_F(DashboardFilesTest, SaveDeleteAndTheBoxWorkOnTheShownDashboardByItsExactN
     m_box.SelectNewDashboard();
     m_document.OnCommand(ID_DASHBOARD_DELETE);
     EXPECT_EQ(FileNamesIn(m_folder), (std::vector<std::string>{"Boost Old.dsh", "Boost.dsh"}));
-    m_box.SelectDashboard(QStringLiteral("Boost"));
+    m_box.SelectDashboard(QStringLiteral("Boost.dsh"));
     m_document.OnCommand(ID_DASHBOARD_DELETE);
     EXPECT_EQ(FileNamesIn(m_folder), (std::vector<std::string>{"Boost Old.dsh"}));
     EXPECT_TRUE(m_box.IsNewDashboard());
@@ -237,7 +237,7 @@ TEST_F(DashboardFilesTest, AFailedWriteIsReportedAndKeepsThePreviousFile)
     BuildDashboard();
     Write("Track.dsh", "the previous dashboard");
     m_box.FillList();
-    m_box.SelectDashboard(QStringLiteral("Track"));
+    m_box.SelectDashboard(QStringLiteral("Track.dsh"));
     {
         const ScopedFileSizeLimit fullDisk(200);
         ASSERT_TRUE(fullDisk.IsSet());
@@ -261,7 +261,7 @@ TEST_F(DashboardFilesTest, AFailedWriteIsReportedAndKeepsThePreviousFile)
     BuildDashboard();
     m_document.OnCommand(ID_DASHBOARD_SAVE);
     EXPECT_EQ(m_prompts.messages.size(), 3) << "the user is told";
-    m_box.SelectDashboard(QStringLiteral("Track"));
+    m_box.SelectDashboard(QStringLiteral("Track.dsh"));
     m_document.OnCommand(ID_DASHBOARD_DELETE);
     EXPECT_TRUE(fs::is_regular_file(m_folder.substr(0, m_folder.size() - 1)));
 }
@@ -303,7 +303,7 @@ TEST_F(DashboardFilesTest, SaveKeepsADashboardsPermissionsAndNeverReplacesOneThe
     fs::permissions(m_folder + "Shared.dsh", shared);
     m_box.FillList();
 
-    m_box.SelectDashboard(QStringLiteral("Track"));
+    m_box.SelectDashboard(QStringLiteral("Track.dsh"));
     {
         const ScopedNoFileOverride user;
         ASSERT_TRUE(user.IsSet());
@@ -320,7 +320,7 @@ TEST_F(DashboardFilesTest, SaveKeepsADashboardsPermissionsAndNeverReplacesOneThe
         EXPECT_EQ(permissions(m_folder + "Track.dsh"), readOnly) << "replaced by root, still read-only";
     }
 
-    m_box.SelectDashboard(QStringLiteral("Shared"));
+    m_box.SelectDashboard(QStringLiteral("Shared.dsh"));
     m_document.OnCommand(ID_DASHBOARD_SAVE);
     EXPECT_NE(ReadFileBytes(m_folder + "Shared.dsh").find("<log_layout"), std::string::npos);
     EXPECT_EQ(permissions(m_folder + "Shared.dsh"), shared) << "not what the umask gives a new file";
@@ -347,6 +347,7 @@ TEST_F(DashboardFilesTest, ANewDashboardsNameAlwaysEndsInItsSuffix)
         {"a name of another folder", m_folder + "../Up", true, m_folder + "../Up.dsh", CLayoutComboBox::kNewDashboard},
         {"a name with a dot", m_folder + "Track.old", true, m_folder + "Track.old.dsh", "Track.old"},
         {"a name with the suffix", m_folder + "Boost.dsh", true, m_folder + "Boost.dsh", "Boost"},
+        {"a name with the suffix in capitals", m_folder + "Fast.DSH", true, m_folder + "Fast.DSH", "Fast"},
         {"a name as long as allowed", m_folder + longest, true, m_folder + longest + ".dsh",
          QString::fromStdString(longest)},
         {"a file of that name the user keeps", m_folder + "Kept.old", false, "", CLayoutComboBox::kNewDashboard},

@@ -14,6 +14,7 @@
 #include "util/SecureFile.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
+#include "views/gauges/ParamGaugeView.h"
 #include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
@@ -32,6 +33,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -214,14 +216,15 @@ TEST_F(MainFrameTest, TheDashboardListShowsTheSavedDashboards)
                                     QStringLiteral("Boost Old"), QStringLiteral("Track Day"), QStringLiteral("x.y")}));
     EXPECT_TRUE(box.IsNewDashboard()) << "a fresh list selects the new dashboard";
 
-    // A Save overwrites the shown dashboard without asking: only the exact name may be shown.
-    box.removeItem(box.findText(QStringLiteral("Boost")));
-    box.addItem(QStringLiteral("Boost"));
-    box.SelectDashboard(QStringLiteral("Boost"));
-    EXPECT_EQ(box.currentText(), QStringLiteral("Boost")) << "not \"Boost Old\" listed before it";
-    box.SelectDashboard(QStringLiteral("track"));
-    EXPECT_EQ(box.currentText(), QStringLiteral("Boost")) << "no entry is named so: the selection stays";
+    // A Save overwrites the shown dashboard without asking: only the exact file may be shown.
+    box.SelectDashboard(QStringLiteral("Boost.dsh"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("Boost"));
+    EXPECT_EQ(box.GetSaveFileName(), QStringLiteral("Boost.dsh"));
+    box.SelectDashboard(QStringLiteral("track day.dsh"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("Boost")) << "no file is named so: the selection stays";
     box.SelectDashboard(QStringLiteral("Track Day"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("Boost")) << "a shown name is no file name";
+    box.SelectDashboard(QStringLiteral("Track Day.dsh"));
     EXPECT_EQ(box.GetSaveFileName(), QStringLiteral("Track Day.dsh"));
     box.SelectNewDashboard();
     EXPECT_TRUE(box.IsNewDashboard());
@@ -614,4 +617,206 @@ TEST_F(MainFrameTest, ALogWhoseDashboardIsNotReadOpensAndPlaysWithoutIt)
         under.document.OnStop();
     }
     GetInfoPageState().Reset();
+}
+
+namespace {
+
+// A main window over a documents folder of its own whose dashboards folder holds the given
+// files (made before the window, so that no shipped dashboard joins them), with a log open so
+// that the Dashboard commands are enabled.
+class FrameDashboardsTest : public MainFrameTest
+{
+protected:
+    void Open(const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        const std::string log = SaveLog("drive.log", 1);
+        m_dashboards = g_AppFolders.GetDataPath("", "dashboards");
+        std::filesystem::create_directories(m_dashboards);
+        for (const auto& [name, text] : files)
+            std::ofstream(m_dashboards + name, std::ios::binary) << text;
+        m_under = std::make_unique<FrameUnderTest>(m_folder);
+        m_under->document.GetOptions().showNotesOnOpen = false;
+        ASSERT_TRUE(m_under->frame.OpenLog(QString::fromStdString(log)));
+    }
+
+    CLayoutComboBox& Box() const { return *m_under->frame.GetLayoutComboBoxCtrl(); }
+    CParamsView& View() const { return *m_under->frame.GetParamsView(); }
+
+    QStringList Listed() const
+    {
+        QStringList entries;
+        for (int index = 0; index < Box().count(); ++index)
+            entries << Box().itemText(index);
+        return entries;
+    }
+
+    // The user picks the entry in the box.
+    void Choose(const QString& shown)
+    {
+        const int index = Box().findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ASSERT_GE(index, 0) << shown.toStdString();
+        Box().setCurrentIndex(index);
+        emit Box().activated(index);
+    }
+
+    // The toolbar's command, as the user clicks it.
+    void Click(int command)
+    {
+        m_under->frame.UpdateCommands();
+        QAction* action = m_under->frame.FindCommand(command);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+    }
+
+    // The dashboard tabs' texts as the tab strip shows them.
+    QStringList Tabs() const
+    {
+        QStringList texts;
+        for (int index = 0; index < View().GetTabCount(); ++index) {
+            if (View().GetTabItemTabView(index))
+                texts << View().GetTabStrip()->tabText(index);
+        }
+        return texts;
+    }
+
+    static std::string Layout(const std::vector<std::string>& captions)
+    {
+        std::string layout = "<log_layout version=\"1.0\">";
+        for (const std::string& caption : captions)
+            layout += "<tab_view caption=\"" + caption + "\" param_view_class=\"CParamChartView\" />";
+        return layout + "</log_layout>";
+    }
+
+    // The caption attributes of a file, as its bytes hold them.
+    static std::vector<std::string> StoredCaptions(const std::string& path)
+    {
+        const std::string text = ReadFileBytes(path);
+        const std::string key = "caption=\"";
+        std::vector<std::string> captions;
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+            at += key.size();
+            const size_t end = text.find('"', at);
+            captions.push_back(text.substr(at, end - at));
+        }
+        return captions;
+    }
+
+    ScopedTempDir m_documents;
+    ScopedEnv m_documentsEnv{"XDG_DOCUMENTS_DIR", m_documents.Path()};
+    std::string m_dashboards;
+    std::unique_ptr<FrameUnderTest> m_under;
+};
+
+} // namespace
+
+// A caption's trailing digits are the tab's number, given again as the tabs open; any other
+// text of a caption, a "%d" the user wrote too, is shown and saved as it was.
+TEST_F(FrameDashboardsTest, OnlyACaptionsTrailingNumberChangesWhenItsDashboardOpensAndIsSaved)
+{
+    struct Case
+    {
+        std::string stored;
+        QString shown; // the tab is the case's position in the table, counted from 1
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"Boost %d psi", QStringLiteral("Boost %d psi"), "Boost %d psi"},
+        {"100%d 5", QStringLiteral("100%d 2"), "100%d 2"},
+        {"Chart 12", QStringLiteral("Chart 3"), "Chart 3"},
+        {"Boost", QStringLiteral("Boost"), "Boost"},
+        {"%d", QStringLiteral("%d"), "%d"},
+        {"50%", QStringLiteral("50%"), "50%"},
+        {"Duty %d%", QStringLiteral("Duty %d%"), "Duty %d%"},
+        {"%d%d", QStringLiteral("%d%d"), "%d%d"},
+        {"12", QStringLiteral("9"), "9"},
+        {"Caf\xe9 %d", QStringLiteral(u"Café %d"), "Caf\xe9 %d"},
+        {"Caf\xe9 7", QStringLiteral(u"Café 11"), "Caf\xe9 11"},
+        {"Temp\xc3\xa9rature %d", QStringLiteral(u"Température %d"), "Temp\xc3\xa9rature %d"},
+        {"Temp\xc3\xa9rature 40", QStringLiteral(u"Température 13"), "Temp\xc3\xa9rature 13"},
+    };
+    std::vector<std::string> stored;
+    QStringList shown;
+    std::vector<std::string> saved;
+    for (const Case& c : cases) {
+        stored.push_back(c.stored);
+        shown << c.shown;
+        saved.push_back(c.saved);
+    }
+    Open({{"Captions.dsh", Layout(stored)}});
+
+    Choose(QStringLiteral("Captions"));
+    ASSERT_TRUE(m_under->prompts.messages.isEmpty()) << m_under->prompts.messages.join("\n").toStdString();
+    EXPECT_EQ(Tabs(), shown);
+    for (int tab = 0; tab < shown.size(); ++tab)
+        EXPECT_EQ(View().GetTabCaption(tab + 1), shown[tab]) << "behind the Info tab";
+
+    Click(ID_DASHBOARD_SAVE);
+    EXPECT_EQ(StoredCaptions(m_dashboards + "Captions.dsh"), saved);
+    EXPECT_EQ(FileNamesIn(m_dashboards), std::vector<std::string>{"Captions.dsh"});
+
+    // Opened again, every caption stays: the numbers are the tabs' own again.
+    Choose(QStringLiteral("Captions"));
+    EXPECT_EQ(Tabs(), shown);
+    Click(ID_DASHBOARD_SAVE);
+    EXPECT_EQ(StoredCaptions(m_dashboards + "Captions.dsh"), saved);
+
+    // The program's own captions are numbered on, a caption renamed to hold "%d" keeps it.
+    Click(ID_ADD_GAUGE_TAB);
+    ASSERT_TRUE(View().SetTabCaption(View().GetTabCount() - 1, QStringLiteral(u"Café %d°")));
+    Click(ID_DASHBOARD_SAVE);
+    std::vector<std::string> renamed = saved;
+    renamed.push_back("Caf\xc3\xa9 %d\xc2\xb0");
+    EXPECT_EQ(StoredCaptions(m_dashboards + "Captions.dsh"), renamed);
+    Click(ID_ADD_CHART_TAB);
+    EXPECT_EQ(Tabs().mid(shown.size()),
+              (QStringList{QStringLiteral(u"Café %d°"), QStringLiteral("Chart %1").arg(shown.size() + 2)}));
+}
+
+// The box lists a dashboard whatever the capitals of its ".dsh", and opens, saves and deletes
+// exactly the file it lists; a new name that ends in ".dsh" in any capitals gets no other.
+TEST_F(FrameDashboardsTest, ADashboardListedWithItsSuffixInCapitalsOpensAndIsSavedUnderItsOwnName)
+{
+    Open({{"A.DSH", Layout({"From A"})}, {"c.Dsh", Layout({"From c"})}, {"b.dsh", Layout({"From b"})}});
+    EXPECT_EQ(Listed(), (QStringList{"<new dashboard>", "A", "b", "c"}));
+
+    const std::pair<QString, std::string> listed[] = {{"A", "A.DSH"}, {"b", "b.dsh"}, {"c", "c.Dsh"}};
+    for (const auto& [shown, file] : listed) {
+        SCOPED_TRACE(file);
+        Choose(shown);
+        EXPECT_TRUE(m_under->prompts.messages.isEmpty()) << m_under->prompts.messages.join("\n").toStdString();
+        EXPECT_EQ(Tabs(), QStringList{QStringLiteral("From ") + shown});
+        EXPECT_EQ(Box().currentText(), shown);
+
+        View().AddViewTab(&CParamGaugeView::staticMetaObject, QStringLiteral("Saved in %d"));
+        const int asked = m_under->prompts.fileTitles.size();
+        Click(ID_DASHBOARD_SAVE);
+        EXPECT_EQ(m_under->prompts.fileTitles.size(), asked) << "the shown dashboard is saved without a question";
+        EXPECT_EQ(StoredCaptions(m_dashboards + file),
+                  (std::vector<std::string>{"From " + shown.toStdString(), "Saved in 2"}));
+        EXPECT_EQ(FileNamesIn(m_dashboards), (std::vector<std::string>{"A.DSH", "b.dsh", "c.Dsh"}));
+    }
+
+    // A new dashboard named with the suffix in capitals is saved under that name, shown, and
+    // saved there again.
+    Box().SelectNewDashboard();
+    m_under->prompts.fileAnswer = QString::fromStdString(m_dashboards + "X.DSH");
+    Click(ID_DASHBOARD_SAVE);
+    EXPECT_TRUE(m_under->prompts.questions.isEmpty()) << "the file dialog asks before it replaces a file";
+    EXPECT_EQ(FileNamesIn(m_dashboards), (std::vector<std::string>{"A.DSH", "X.DSH", "b.dsh", "c.Dsh"}));
+    EXPECT_EQ(Box().currentText(), QStringLiteral("X"));
+    EXPECT_EQ(Box().GetSaveFileName(), QStringLiteral("X.DSH"));
+    View().AddViewTab(&CParamChartView::staticMetaObject, QStringLiteral("Later"));
+    const int asked = m_under->prompts.fileTitles.size();
+    Click(ID_DASHBOARD_SAVE);
+    EXPECT_EQ(m_under->prompts.fileTitles.size(), asked);
+    EXPECT_EQ(StoredCaptions(m_dashboards + "X.DSH").back(), "Later");
+    EXPECT_EQ(FileNamesIn(m_dashboards), (std::vector<std::string>{"A.DSH", "X.DSH", "b.dsh", "c.Dsh"}));
+
+    // Delete removes the listed file.
+    Choose(QStringLiteral("c"));
+    Click(ID_DASHBOARD_DELETE);
+    EXPECT_EQ(FileNamesIn(m_dashboards), (std::vector<std::string>{"A.DSH", "X.DSH", "b.dsh"}));
+    EXPECT_EQ(Listed(), (QStringList{"<new dashboard>", "A", "b", "X"}));
+    EXPECT_TRUE(Box().IsNewDashboard());
 }

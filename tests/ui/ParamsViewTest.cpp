@@ -152,8 +152,8 @@ TEST_F(ParamsViewTest, RestoringALayout)
          "<log_layout version=\"1.0\">" + tab("Boost", chart) + tab("Duty %d%", gauge) + tab("%s%n%x", chart) +
              tab("100%", gauge) + tab("Mix %d 7", chart) + "</log_layout>",
          true,
-         {"Boost", "Duty 2%", "%s%n%x", "100%", "Mix 5 %d"},
-         "Mix 5 %d"},
+         {"Boost", "Duty %d%", "%s%n%x", "100%", "Mix %d 5"},
+         "Mix %d 5"},
         {"the last tab marked selected is selected",
          "<log_layout version=\"1.0\">" + tab("A1", chart, " selected=\"1\"") + tab("B2", chart, " selected=\"1\"") +
              tab("C3", chart, " selected=\"2\"") + "</log_layout>",

@@ -8,6 +8,7 @@
 #include "views/ViewClasses.h"
 #include "views/chart/BaseChartView.h"
 #include "views/gauges/ParamGaugeView.h"
+#include "views/tabs/CaptionPattern.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tree/ParamTreeView.h"
 #include "xml/XmlAttributes.h"
@@ -72,10 +73,11 @@ CParamTreeView* CParamsView::GetParamTreeView() const
 CParamTabView* CParamsView::AddViewTab(const QMetaObject* paramViewClass, const std::optional<QString>& captionPattern)
 {
     const QString pattern = captionPattern ? *captionPattern : QString::fromStdString(LoadResString(18));
-    return AddViewTabCaptioned(paramViewClass, CStoredText().WithText(pattern));
+    return AddViewTabCaptioned(paramViewClass, CCaptionPattern::FromProgramPattern(pattern));
 }
 
-CParamTabView* CParamsView::AddViewTabCaptioned(const QMetaObject* paramViewClass, const CStoredText& captionPattern)
+CParamTabView* CParamsView::AddViewTabCaptioned(const QMetaObject* paramViewClass,
+                                                const CCaptionPattern& captionPattern)
 {
     if (!paramViewClass)
         g_EventLog.Assert(VLOG_PLACE, "CParamsView::AddViewTab");
@@ -95,12 +97,8 @@ CParamTabView* CParamsView::AddViewTabCaptioned(const QMetaObject* paramViewClas
         return nullptr;
     }
 
-    QString caption = captionPattern.GetText();
     ++m_captionCounter;
-    const int counterAt = caption.indexOf(QStringLiteral("%d"));
-    if (counterAt >= 0)
-        caption.replace(counterAt, 2, QString::number(m_captionCounter));
-    InsertTab(tabView, captionPattern.WithText(caption));
+    InsertTab(tabView, captionPattern.MakeCaption(m_captionCounter));
     SetLayoutModified(false);
     return tabView;
 }
@@ -347,15 +345,6 @@ bool CParamsView::SetTabCaption(int index, const QString& caption)
     return true;
 }
 
-void CParamsView::MakeCaptionFormat(QString& caption)
-{
-    const int length = caption.size();
-    while (!caption.isEmpty() && caption.back() >= QLatin1Char('0') && caption.back() <= QLatin1Char('9'))
-        caption.chop(1);
-    if (caption.size() < length)
-        caption += QStringLiteral("%d");
-}
-
 TiXmlElement* CParamsView::WriteAsXml()
 {
     auto* layout = new TiXmlElement("log_layout");
@@ -406,9 +395,8 @@ bool CParamsView::ReadFromXml(const TiXmlElement* element)
     try {
         for (const TiXmlElement* tab = element->FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
             // The caption keeps the encoding of its bytes, whatever the tab's number becomes.
-            const CStoredText caption(GetAttributeString(tab, "caption"));
-            QString pattern = caption.GetText();
-            MakeCaptionFormat(pattern);
+            const CCaptionPattern caption =
+                CCaptionPattern::FromRestoredCaption(CStoredText(GetAttributeString(tab, "caption")));
             const bool selected = GetAttributeBool(tab, "selected");
             const QMetaObject* viewClass = FindParamViewClass(GetAttributeString(tab, "param_view_class"));
             if (!viewClass)
@@ -417,7 +405,7 @@ bool CParamsView::ReadFromXml(const TiXmlElement* element)
                 ++leftOut;
                 continue;
             }
-            CParamTabView* tabView = AddViewTabCaptioned(viewClass, caption.WithText(pattern));
+            CParamTabView* tabView = AddViewTabCaptioned(viewClass, caption);
             if (!tabView)
                 continue;
             ++tabs;

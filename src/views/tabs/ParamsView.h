@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CCaptionPattern;
 class CParamTabView;
 class CParamTreeView;
 class CStoredText;
@@ -42,8 +43,8 @@ public:
     CParamTreeView* GetParamTreeView() const;
 
     // A dashboard tab at the end, selected, with a chart or gauge panel of the class. Its
-    // caption is the pattern ("Chart %d" when none) with its first "%d" replaced by the running
-    // tab number; no other part of the pattern is interpreted. Refused while recording.
+    // caption is the pattern ("Chart %d" when none) with a "%d" at its end replaced by the
+    // running tab number; no other part of the pattern is interpreted. Refused while recording.
     CParamTabView* AddViewTab(const QMetaObject* paramViewClass,
                               const std::optional<QString>& captionPattern = std::nullopt);
     // A tab with a view of any class, such as the "Info" page; refused while recording.
@@ -91,14 +92,11 @@ public:
     // bytes were read in (StoredText.h): false, with nothing changed, when that encoding cannot
     // hold the caption.
     bool SetTabCaption(int index, const QString& caption);
-    // A restored caption as a caption pattern: trailing digits become "%d" ("Chart 12" gives
-    // "Chart %d"); a caption without trailing digits stays as it is.
-    static void MakeCaptionFormat(QString& caption);
-
     TiXmlElement* WriteAsXml() override;
     // Adds the tabs of a "log_layout" of version "1.0" behind the present ones, kMaxLayoutTabs
     // at most (the event log tells of those left out); false, with nothing changed, for another
-    // element or version.
+    // element or version. A caption's trailing digits become the tab's running number
+    // ("Chart 12" may come back as "Chart 3"); the rest of a caption stays as it was written.
     bool ReadFromXml(const TiXmlElement* element) override;
     // Why the element is no layout that ReadFromXml reads; empty for a "log_layout" of version
     // "1.0".
@@ -122,7 +120,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CParamTabView* AddViewTabCaptioned(const QMetaObject* paramViewClass, const CStoredText& captionPattern);
+    CParamTabView* AddViewTabCaptioned(const QMetaObject* paramViewClass, const CCaptionPattern& captionPattern);
     void InsertTab(QWidget* view, const CStoredText& caption);
     CStoredText StoredCaption(int index) const;
     // While a layout is read, new tabs are not shown and the tree scrolls once, at the end;
