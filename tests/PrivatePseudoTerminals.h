@@ -24,6 +24,9 @@
 
 namespace private_terminals {
 
+// Set once the program's mounts no longer reach the rest of the machine.
+inline bool g_ownMounts = false;
+
 inline bool WriteProcFile(const char* path, const std::string& text)
 {
     const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
@@ -69,6 +72,7 @@ inline bool MountOwnInstance()
 {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
+    g_ownMounts = true;
     if (::mount("devpts", "/dev/pts", "devpts", MS_NOSUID | MS_NOEXEC, "newinstance,ptmxmode=0666,mode=0620") != 0)
         return false;
     // Older kernels open /dev/ptmx on the machine's instance whatever is mounted on /dev/pts.
@@ -115,6 +119,13 @@ inline bool ChildSucceeds(bool privileged)
 }
 
 } // namespace private_terminals
+
+// Whether what the program mounts stays its own (and goes with it): a test may then mount a
+// file system of its own, given the right to mount.
+inline bool HasOwnMounts()
+{
+    return private_terminals::g_ownMounts;
+}
 
 inline void UsePrivatePseudoTerminals()
 {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -85,8 +86,10 @@ private:
 };
 
 // A named pipe at a path, where a reader that opens it as a file would wait until something
-// writes to it. So that such a reader fails its test instead of hanging it, the pipe is opened
-// for writing and closed again whenever a reader holds it: the reader then sees an empty file.
+// writes to it, and a writer until something reads it. So that such a reader or writer fails
+// its test instead of hanging it, the pipe is opened for writing and closed again whenever a
+// reader holds it (the reader then sees an empty file), and opened for reading whenever a writer
+// waits, and read until the writer closes it.
 class ScopedFifo
 {
 public:
@@ -98,6 +101,7 @@ public:
                 const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0)
                     ::close(fd);
+                DrainWriters();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
@@ -115,6 +119,23 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
+    // Opening for reading lets a waiting writer on; with no writer the first read ends at once.
+    void DrainWriters()
+    {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        char sink[4096];
+        while (!m_stop) {
+            const ssize_t got = ::read(fd, sink, sizeof sink);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+                break;
+            if (got < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::close(fd);
+    }
+
     std::string m_path;
     bool m_made = false;
     std::atomic<bool> m_stop{false};

@@ -1,16 +1,25 @@
 #pragma once
 // The new version of a file, written under a temporary name in the same folder and moved over
 // the old version only when it is complete, so that a failed save never destroys the file
-// that was there before. Every file the program writes anew (logs, dashboards, exports,
-// downloads, vehicle files) is replaced this way, so the rules are the same for all: a file the
-// user may not write is not replaced, and a file that is replaced keeps its permissions.
+// that was there before. Every file the program writes anew (logs, vehicle files, dashboards,
+// exports, downloads, the masked database) is replaced this way, so the rules are the same for
+// all and are decided here alone:
+// - a link is followed to the file at the end of its chain, and that file is replaced through a
+//   temporary file in its own folder: the link stays a link, and a link to a file that does not
+//   exist yet makes that file where the link points;
+// - a path that is, or leads to, anything but a regular file (a named pipe, a device, a folder)
+//   is refused at once with "<path> is not a regular file." (CRegularFile's words): it is never
+//   opened, so nothing waits for a reader of a pipe, and nothing is put in its place;
+// - a file the user may not write is not replaced, and a file that is replaced keeps its
+//   permissions.
 #include <string>
 
 class CFileReplacement
 {
 public:
-    // Creates the empty temporary file; throws CFileException when the target is a file the
-    // caller may not write, or when the folder refuses the temporary file.
+    // Creates the empty temporary file; throws CFileException when the target is no regular
+    // file, is a file the caller may not write, or when its folder refuses the temporary file.
+    // Every text names targetPath as the caller gave it.
     explicit CFileReplacement(std::string targetPath);
     // Removes the temporary file unless it was committed.
     ~CFileReplacement();
@@ -25,7 +34,9 @@ public:
     void Commit();
 
 private:
+    // The path as the caller gave it, and the file that is replaced (at the end of its links).
     std::string m_targetPath;
+    std::string m_filePath;
     std::string m_tempPath;
     bool m_committed = false;
 };

@@ -1,10 +1,10 @@
 #pragma once
-// The new content of a file the user chose to write (an export). A plain file, or a new one,
-// is written under a temporary name beside it and takes its place only when it is complete,
-// so a failed write keeps the old file; the replacement keeps the file's permissions, and a
-// file the user may not write is refused (CFileReplacement, as for saved logs). A target that
-// exists and is not a plain file (a device, a pipe, a link) is written in place, since a
-// rename would replace it instead. Every failure throws CFileException, a full disk too.
+// The new content of a file the user chose to write (a dashboard, an export, a download). It is
+// written under a temporary name beside the file and takes the file's place only when it is
+// complete, so a failed write, a full disk too, keeps the old file. CFileReplacement decides
+// what is replaced, as for saved logs: a link is followed and stays a link, a path that is or
+// leads to a named pipe, a device or a folder is refused at once, a file the user may not write
+// is refused, and the replaced file keeps its permissions. Every failure throws CFileException.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -15,8 +15,9 @@ class CFileStream;
 class COutputFile
 {
 public:
+    // Throws when the target cannot be replaced (see above); nothing is written then.
     COutputFile(const std::string& path, size_t bufferSize);
-    // Without Commit the target stays as it was (except a device or pipe, which has its bytes).
+    // Without Commit the target stays as it was.
     ~COutputFile();
 
     COutputFile(const COutputFile&) = delete;

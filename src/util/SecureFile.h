@@ -37,8 +37,9 @@ public:
     // text, one longer than a container holds and an empty path.
     using TextWriter = std::function<void(const std::function<void(const char* data, size_t size)>& receiver)>;
     bool SaveText(const TextWriter& write, const std::string& path);
-    // Why the last save failed, as the event log tells it (a file the user may not write is not
-    // replaced: CFileReplacement).
+    // Why the last save failed, as the event log tells it. CFileReplacement decides what a save
+    // replaces: a link's file, never a pipe, a device or a folder, nor a file the user may not
+    // write.
     const std::string& GetSaveError() const { return m_saveError; }
     // Reads a container, or a plain ".xml" file, into the object; a failed load leaves it empty.
     bool LoadData(const std::string& path);

@@ -291,6 +291,50 @@ TEST_F(MainFrameTest, CommandsFollowTheDocumentsState)
     document.SetPlayState(CPlaybackModel::Stopped);
 }
 
+// Save As, Export to CSV and the dashboard's Save, chosen in the main window onto a named pipe
+// or a link to one: the window says at once that it is no regular file, and the pipe stays. A
+// save that opened the pipe would meet the test's reader and fail instead of hanging.
+TEST_F(MainFrameTest, ASaveOntoWhatIsNoRegularFileTellsWhyAtOnce)
+{
+    const std::string log = SaveLog("drive.log", 1);
+    FrameUnderTest under(m_folder);
+    CMainFrame& frame = under.frame;
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(log)));
+    ScopedFifo logPipe(m_folder.Path() + "/copy.log");
+    ScopedFifo exportPipe(m_folder.Path() + "/export-pipe");
+    const std::string exportLink = m_folder.Path() + "/export.csv";
+    std::filesystem::create_symlink(exportPipe.Path(), exportLink);
+    ScopedFifo dashboardPipe(m_folder.Path() + "/Boost.dsh");
+    FakeFilePrompter fileErrors;
+    const struct
+    {
+        int command;
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {ID_FILE_SAVE_AS, logPipe.Path(), "The log could not be saved as " + logPipe.Path() + ".\n"},
+        {ID_EXPORT_TO_CSV, exportLink, ""},
+        {ID_DASHBOARD_SAVE, dashboardPipe.Path(), "The dashboard could not be saved.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        under.prompts.messages.clear();
+        fileErrors.messages.clear();
+        under.prompts.fileAnswer = QString::fromStdString(c.path);
+        frame.UpdateCommands();
+        QAction* command = frame.FindCommand(c.command);
+        ASSERT_TRUE(command->isEnabled());
+        command->trigger();
+        std::vector<std::string> shown = fileErrors.messages;
+        for (const QString& message : under.prompts.messages)
+            shown.push_back(message.toStdString());
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown + c.path + " is not a regular file."});
+    }
+    for (const std::string& pipe : {logPipe.Path(), exportPipe.Path(), dashboardPipe.Path()})
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << pipe;
+    EXPECT_TRUE(std::filesystem::is_symlink(exportLink));
+}
+
 TEST_F(MainFrameTest, OptionCommandsTickWhatTheyChoose)
 {
     FrameUnderTest under(m_folder);
