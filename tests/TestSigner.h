@@ -1,7 +1,7 @@
 #pragma once
 // Certificate authorities and signers made afresh for a test with OpenSSL: a CA, certificates it
-// issues under any common name (for code signing, or for the uses a test names), and detached
-// CMS signatures (DER) by them.
+// issues under any common name (for code signing, or for the uses a test names; valid now, or
+// expired, or not yet valid), and detached CMS signatures (DER) by them.
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/evp.h>
@@ -16,8 +16,14 @@
 class TestSigner
 {
 public:
+    // When a certificate is valid: from yesterday to tomorrow (Now), from the day before
+    // yesterday to yesterday (Expired), or from tomorrow to the day after (NotYet).
+    enum class Validity { Now, Expired, NotYet };
+
     // A self-signed certificate authority of that name.
-    explicit TestSigner(const std::string& caName) : m_caKey(NewKey()), m_ca(NewCertificate(caName, m_caKey.get()))
+    explicit TestSigner(const std::string& caName, Validity validity = Validity::Now)
+        : m_caKey(NewKey())
+        , m_ca(NewCertificate(caName, m_caKey.get(), validity))
     {
         AddExtension(m_ca.get(), m_ca.get(), NID_basic_constraints, "critical,CA:TRUE");
         AddExtension(m_ca.get(), m_ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
@@ -36,10 +42,10 @@ public:
     // the signer's name and whose extended key usage is the one given (as openssl's
     // configuration writes it, "serverAuth" for a TLS server's); none leaves the extension out.
     std::string Sign(const std::string& content, const std::string& signerName,
-                     const char* extendedKeyUsage = "codeSigning") const
+                     const char* extendedKeyUsage = "codeSigning", Validity validity = Validity::Now) const
     {
         const KeyPtr key = NewKey();
-        const CertPtr certificate = NewCertificate(signerName, key.get());
+        const CertPtr certificate = NewCertificate(signerName, key.get(), validity);
         X509_set_issuer_name(certificate.get(), X509_get_subject_name(m_ca.get()));
         AddExtension(m_ca.get(), certificate.get(), NID_basic_constraints, "critical,CA:FALSE");
         AddExtension(m_ca.get(), certificate.get(), NID_key_usage, "critical,digitalSignature");
@@ -66,14 +72,16 @@ private:
 
     static KeyPtr NewKey() { return KeyPtr(EVP_EC_gen("P-256"), &EVP_PKEY_free); }
 
-    static CertPtr NewCertificate(const std::string& commonName, EVP_PKEY* key)
+    static CertPtr NewCertificate(const std::string& commonName, EVP_PKEY* key, Validity validity)
     {
+        const long day = 24 * 3600;
+        const long from = validity == Validity::Expired ? -2 * day : validity == Validity::NotYet ? day : -day;
         CertPtr certificate(X509_new(), &X509_free);
         static long serial = 1;
         X509_set_version(certificate.get(), 2);
         ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial++);
-        X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -24 * 3600);
-        X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 3600);
+        X509_gmtime_adj(X509_getm_notBefore(certificate.get()), from);
+        X509_gmtime_adj(X509_getm_notAfter(certificate.get()), validity == Validity::Now ? day : from + day);
         X509_NAME* name = X509_get_subject_name(certificate.get());
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
                                    reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);

@@ -109,9 +109,13 @@ int CVelmoraApp::ExitInstance(int exitCode)
         StopCommThread();
         m_uiBridge.SetPostHandler(nullptr);
         m_uiBridge.SetDialogParent(nullptr);
-        // The document goes with the main window and writes the settings on its way.
+        // The document goes with the main window and writes the settings on its way; a store
+        // that cannot keep them says why.
         m_mainFrame.reset();
         m_document.reset();
+        const QString lost = m_settings ? m_settings->Keep() : QString();
+        if (!lost.isEmpty())
+            g_EventLog.Error(VLOG_PLACE, "CVelmoraApp::ExitInstance", lost.toStdString());
         m_settings.reset();
         g_AppFolders.ChangeFolder("");
     } catch (...) {

@@ -131,6 +131,52 @@ bool LoadAuthority(X509_STORE* store, const std::string& caFile, std::string& er
     return true;
 }
 
+// The first failure of a certificate chain that the verifier met, with the certificate it met
+// it at. CMS puts only "certificate verify error" on OpenSSL's queue, without the verifier's
+// reason (an expired certificate, an unknown authority, ...), which is the one the user needs.
+struct ChainFailure
+{
+    int error = X509_V_OK;
+    std::string certificate;
+};
+
+// The index under which a store holds the ChainFailure of its verification.
+int ChainFailureIndex()
+{
+    static const int index = X509_STORE_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+// The verifier's callback: notes the first failure and leaves the verdict as it is.
+int NoteChainFailure(int ok, X509_STORE_CTX* context)
+{
+    auto* failure =
+        static_cast<ChainFailure*>(X509_STORE_get_ex_data(X509_STORE_CTX_get0_store(context), ChainFailureIndex()));
+    if (ok || !failure || failure->error != X509_V_OK)
+        return ok;
+    failure->error = X509_STORE_CTX_get_error(context);
+    X509* certificate = X509_STORE_CTX_get_current_cert(context);
+    if (certificate && !CommonName(certificate, failure->certificate)) {
+        char subject[256];
+        X509_NAME_oneline(X509_get_subject_name(certificate), subject, sizeof subject);
+        failure->certificate = subject;
+    }
+    return ok;
+}
+
+// Why the signature does not verify: the verifier's reason for a certificate, else OpenSSL's.
+std::string VerifyFailure(const ChainFailure& failure)
+{
+    if (failure.error == X509_V_OK)
+        return Reason("The installer's signature does not verify");
+    ERR_clear_error();
+    std::string reason =
+        std::string("The installer's signature does not verify: ") + X509_verify_cert_error_string(failure.error);
+    if (!failure.certificate.empty())
+        reason += " (the certificate of \"" + failure.certificate + "\")";
+    return reason + ".";
+}
+
 // Every read of the installer first asks whether the check was cancelled; a cancelled one
 // fails the read, and with it the verification.
 long StopWhenCancelled(BIO* bio, int operation, const char*, size_t, int, long, int result, size_t*)
@@ -167,6 +213,9 @@ bool CInstallerSignature::Verify(const std::string& filePath, const std::string&
     // The chain is checked here for any purpose (CMS asks for mail by default); the signer's
     // own certificate must be one for code signing, which EverySignerIs checks.
     X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
+    ChainFailure chainFailure;
+    if (X509_STORE_set_ex_data(store.get(), ChainFailureIndex(), &chainFailure) == 1)
+        X509_STORE_set_verify_cb(store.get(), NoteChainFailure);
     CRegularFile installer(filePath);
     OpenSslPtr<BIO> content(installer.IsOpen() ? BIO_new_fd(installer.GetDescriptor(), BIO_NOCLOSE) : nullptr);
     if (!content) {
@@ -177,8 +226,7 @@ bool CInstallerSignature::Verify(const std::string& filePath, const std::string&
     BIO_set_callback_ex(content.get(), StopWhenCancelled);
     BIO_set_callback_arg(content.get(), reinterpret_cast<char*>(const_cast<std::function<bool()>*>(&isCancelled)));
     if (CMS_verify(cms.get(), nullptr, store.get(), content.get(), nullptr, CMS_BINARY) != 1) {
-        error = isCancelled && isCancelled() ? "The check was cancelled."
-                                             : Reason("The installer's signature does not verify");
+        error = isCancelled && isCancelled() ? "The check was cancelled." : VerifyFailure(chainFailure);
         return false;
     }
     return EverySignerIs(cms.get(), expectedSigner, error);

@@ -485,12 +485,12 @@ bool CLogDocumentReader::CheckParser()
         return true;
     if (!m_failure.empty())
         return false;
-    xmlParserCtxtPtr context = m_parser->context;
-    if (context->wellFormed)
-        return true;
+    // The errors noted decide, not whether the parser still takes the text for well-formed: an
+    // error of namespaces leaves it so (the parser marks the text as not namespace-well-formed
+    // instead), though it stops the parse like any other (NoteParserError).
     if (m_refusedErrors == 0) {
         // Nothing but references to characters the old files hold and TinyXML reads.
-        context->wellFormed = 1;
+        m_parser->context->wellFormed = 1;
         return true;
     }
     m_encodingError = m_refusedCode == XML_ERR_INVALID_CHAR || m_refusedCode == XML_ERR_INVALID_ENCODING;

@@ -443,6 +443,44 @@ TEST_F(UpdateCheck, TheSignerMustBeMadeForCodeSigning)
     }
 }
 
+// A signature whose certificates do not verify is refused with the verifier's reason and the
+// certificate it concerns; one over other bytes, with OpenSSL's own.
+TEST_F(UpdateCheck, ARefusedSignatureSaysWhyItsCertificateFails)
+{
+    const std::string installer = m_home.Path() + "/Velmora_3.4.5.0.exe";
+    std::ofstream(installer) << m_installer;
+    const std::string expiredCaFile = m_home.Path() + "/expired-ca.pem";
+    const TestSigner expiredCa("Expired CA", TestSigner::Validity::Expired);
+    expiredCa.WriteCaFile(expiredCaFile);
+    const std::string refused = "The installer's signature does not verify: ";
+    struct Case
+    {
+        const char* what;
+        std::string signature;
+        std::string caFile;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"an expired signer", m_ca.Sign(m_installer, kSigner, "codeSigning", TestSigner::Validity::Expired), m_caFile,
+         refused + "certificate has expired (the certificate of \"Quorvex Software\")."},
+        {"a signer not yet valid", m_ca.Sign(m_installer, kSigner, "codeSigning", TestSigner::Validity::NotYet),
+         m_caFile, refused + "certificate is not yet valid (the certificate of \"Quorvex Software\")."},
+        {"a signer of an unknown authority", TestSigner("Another CA").Sign(m_installer, kSigner), m_caFile,
+         refused + "unable to get local issuer certificate (the certificate of \"Quorvex Software\")."},
+        {"an expired authority", expiredCa.Sign(m_installer, kSigner), expiredCaFile,
+         refused + "certificate has expired (the certificate of \"Expired CA\")."},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(CInstallerSignature::Verify(installer, c.signature, c.caFile, kSigner, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+    std::string error;
+    EXPECT_FALSE(
+        CInstallerSignature::Verify(installer, m_ca.Sign(m_installer + " ", kSigner), m_caFile, kSigner, error));
+    EXPECT_EQ(error.rfind(refused + "error:", 0), 0u) << error;
+}
+
 // The authority's file and the installer are read only as regular files, and a check that is
 // cancelled while it reads the installer stops.
 TEST_F(UpdateCheck, TheSignatureCheckReadsOnlyRegularFilesAndStopsWhenCancelled)

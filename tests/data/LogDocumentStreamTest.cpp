@@ -336,6 +336,40 @@ TEST_F(LogDocumentStreamTest, TheStreamRefusesTextNestedTooDeeplyWithItsReason)
     EXPECT_EQ(events.CountContaining("XML error at line 1"), 1u);
 }
 
+// The parser tells an error of namespaces apart from one of well-formedness; the text is refused
+// with its own words all the same, wherever the slices cut it.
+TEST_F(LogDocumentStreamTest, TheStreamRefusesAnErrorOfNamespacesWithTheParsersReason)
+{
+    const std::string declared = "<log_document xmlns:p='urn:a' xmlns:q='urn:a'>\n";
+    const struct
+    {
+        const char* what;
+        std::string document;
+        const char* reason;
+    } cases[] = {
+        {"one attribute in two prefixes of one namespace",
+         declared + "<e p:x='1' q:x='2'/>" + LogData("<parameters/>") + "</log_document>",
+         "XML error at line 2: Namespaced Attribute x in 'urn:a' redefined"},
+        {"an attribute's prefix that is not declared",
+         declared + kTool + LogData("<parameters r:x='1'/>") + "</log_document>",
+         "XML error at line 2: Namespace prefix r for x on parameters is not defined"},
+        {"an element's prefix that is not declared", "<log_document>" + LogData("<r:parameters/>") + "</log_document>",
+         "XML error at line 1: Namespace prefix r on parameters is not defined"},
+        {"a prefix declared empty", "<log_document xmlns:r=''>" + LogData("<parameters/>") + "</log_document>",
+         "XML error at line 1: xmlns:r: Empty XML namespace is not allowed"},
+    };
+    for (const auto& c : cases) {
+        for (size_t slice : {0, 65536, 7, 1}) {
+            CapturedLog events;
+            CLogDocumentReader reader;
+            EXPECT_FALSE(ParseWithStream(reader, c.document, slice)) << c.what << ", slices of " << slice;
+            EXPECT_EQ(events.CountContaining(c.reason), 1u)
+                << c.what << ", slices of " << slice << ": " << (events.Lines().empty() ? "" : events.Lines().back());
+            EXPECT_FALSE(reader.HasLogData()) << c.what;
+        }
+    }
+}
+
 namespace {
 
 // Attributes a0="" a1="" ... of the number given, with their values in the quote given.

@@ -26,9 +26,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFile>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -433,6 +433,54 @@ TEST_F(RunningProgram, ASettingsFileThatIsNoRegularFileIsPassedOverAtOnce)
             std::ofstream(ownFile, std::ios::binary) << saved;
         EXPECT_EQ(StoredTheme() == OtherTheme(), c.kept);
         EXPECT_EQ(FoldersIn(m_temp.Path()), 0u) << "the private settings are gone";
+    }
+}
+
+// A settings file the user may not read starts the run on the defaults, and one the user may
+// not write ends it without its settings: runtime.txt says so, with the reason. The run is made
+// as an ordinary user sees files, also for root.
+TEST_F(RunningProgram, ASettingsFileThatCannotBeReadOrKeptIsToldInTheEventLog)
+{
+    const std::string ownFile =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString() +
+        "/Quorvex/Velmora.conf";
+    const struct
+    {
+        fs::perms mode;
+        std::string told;
+        bool kept;
+    } cases[] = {
+        {fs::perms::owner_write,
+         "CVelmoraApp::InitInstance, Cannot read " + ownFile +
+             ": Permission denied. The program starts with its default settings and keeps none of this run.",
+         false},
+        {fs::perms::owner_read,
+         "CVelmoraApp::ExitInstance, This run's settings are not kept: Cannot write " + ownFile +
+             ": Permission denied.",
+         false},
+        {fs::perms::owner_read | fs::perms::owner_write, "settings are not", true},
+    };
+    // A theme that is neither the one the runs choose nor none, so the settings file is there.
+    const int before = (OtherTheme() + 1) % 7;
+    for (const auto& c : cases) {
+        QSettings(QStringLiteral("Quorvex"), QStringLiteral("Velmora"))
+            .setValue(QString::fromLatin1(kThemeKey), before);
+        SCOPED_TRACE(c.told);
+        fs::permissions(ownFile, c.mode);
+        {
+            // Nothing ends the case before the file's permissions are given back.
+            const ScopedNoFileOverride user;
+            EXPECT_TRUE(user.IsSet());
+            CVelmoraApp app;
+            EXPECT_TRUE(app.InitInstance());
+            app.GetDocument()->ApplyGaugeTheme(OtherTheme());
+            EXPECT_EQ(app.ExitInstance(0), 0);
+        }
+        fs::permissions(ownFile, fs::perms::owner_read | fs::perms::owner_write);
+        const std::string log = RuntimeLog();
+        EXPECT_EQ(Contains(log, c.told), !c.kept) << log;
+        // The file itself: QSettings in this process still holds what it could not write.
+        EXPECT_EQ(Contains(ReadFileBytes(ownFile), "Gauge%20Theme=" + std::to_string(OtherTheme())), c.kept);
     }
 }
 
