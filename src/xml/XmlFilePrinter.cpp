@@ -16,6 +16,7 @@ void AppendReference(std::string& out, unsigned character)
     out += FormatC(character < 0x100 ? "&#x%02X;" : "&#x%X;", character);
 }
 
+// A character of a UTF-8 text, or a byte of any other.
 void AppendCharacter(std::string& out, char32_t character)
 {
     switch (character) {
@@ -25,7 +26,7 @@ void AppendCharacter(std::string& out, char32_t character)
     case U'"': out += "&quot;"; break;
     case U'\'': out += "&apos;"; break;
     default:
-        if (character < 0x20 || character > 0xFF)
+        if (character < 0x20 || character > 0x7F)
             AppendReference(out, static_cast<unsigned>(character));
         else
             out += static_cast<char>(character);
@@ -49,8 +50,13 @@ void CXmlFilePrinter::AppendEscaped(std::string& out, const std::string& text, E
             AppendCharacter(out, character);
         return;
     }
-    for (const char byte : text)
-        AppendCharacter(out, static_cast<unsigned char>(byte));
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value > 0x7F)
+            out += byte;
+        else
+            AppendCharacter(out, value);
+    }
 }
 
 void CXmlFilePrinter::Indent()

@@ -2,8 +2,9 @@
 // Prints a document for a file, laid out as TinyXML's printer lays it out, with its texts
 // written so that a strict XML reader reads from the file the texts the program holds, and so
 // does the program when it reads the file again:
-// - In a file declared ISO-8859-1, a text kept as UTF-8 (StoredText.h) is written as its
-//   characters: those ISO-8859-1 holds as their bytes, any other as a character reference.
+// - In a file declared ISO-8859-1, a text kept as UTF-8 (StoredText.h) is written with each
+//   character beyond ASCII as a character reference, which the program reads back as a UTF-8
+//   text (XmlReferenceMend.h): it keeps its bytes, and a strict reader reads its characters.
 // - Every other text keeps its bytes; markup characters and control characters are written as
 //   TinyXML writes them ("&amp;", "&#x09;").
 #include <string>

@@ -95,62 +95,25 @@ bool BytesAreUtf8(const std::string& text, const std::vector<Piece>& pieces)
     return IsUtf8(stretch);
 }
 
-std::u32string DecodeBytes(const std::string& bytes, bool utf8)
-{
-    if (utf8)
-        return DecodeStoredText(bytes);
-    std::u32string characters;
-    for (const char byte : bytes)
-        characters += static_cast<char32_t>(static_cast<unsigned char>(byte));
-    return characters;
-}
-
-// ISO-8859-1 when it holds every character and the program would read the bytes back as
-// ISO-8859-1 (bytes that happen to be UTF-8 would show other characters); else UTF-8.
-bool KeepsLatin1(const std::string& text, const std::vector<Piece>& pieces, bool bytesUtf8)
-{
-    std::string latin1;
-    for (const Piece& piece : pieces) {
-        std::u32string characters;
-        if (piece.kind == Piece::Kind::Bytes)
-            characters = DecodeBytes(text.substr(piece.begin, piece.end - piece.begin), bytesUtf8);
-        else if (piece.kind == Piece::Kind::Reference && CXmlCharacterReference{piece.code, 0}.NamesACharacter())
-            characters = std::u32string(1, static_cast<char32_t>(piece.code));
-        for (const char32_t character : characters) {
-            if (character > 0xFF)
-                return false;
-            latin1 += static_cast<char>(character);
-        }
-    }
-    return IsAscii(latin1) || !IsUtf8(latin1);
-}
-
-void AppendCharacter(std::string& out, char32_t character, bool latin1)
-{
-    if (latin1)
-        out += static_cast<char>(character);
-    else
-        AppendUtf8(out, character);
-}
-
+// The text becomes UTF-8: its bytes keep the characters the program showed of them, and each
+// reference adds the character it names.
 void AppendByteRun(std::string& out, const std::string& text, const CXmlReferenceRun& run)
 {
     const std::vector<Piece> pieces = SplitRun(text, run);
     const bool bytesUtf8 = BytesAreUtf8(text, pieces);
-    const bool latin1 = KeepsLatin1(text, pieces, bytesUtf8);
     for (const Piece& piece : pieces) {
         if (piece.kind == Piece::Kind::Verbatim) {
             out.append(text, piece.begin, piece.end - piece.begin);
         } else if (piece.kind == Piece::Kind::Bytes) {
             const std::string bytes = text.substr(piece.begin, piece.end - piece.begin);
-            if (bytesUtf8 != latin1 || IsAscii(bytes)) {
+            if (bytesUtf8 || IsAscii(bytes)) {
                 out += bytes;
                 continue;
             }
-            for (const char32_t character : DecodeBytes(bytes, bytesUtf8))
-                AppendCharacter(out, character, latin1);
+            for (const char byte : bytes)
+                AppendUtf8(out, static_cast<unsigned char>(byte));
         } else if (CXmlCharacterReference{piece.code, 0}.NamesACharacter()) {
-            AppendCharacter(out, static_cast<char32_t>(piece.code), latin1);
+            AppendUtf8(out, static_cast<char32_t>(piece.code));
         } else {
             NoteLeftOut(text, piece);
         }

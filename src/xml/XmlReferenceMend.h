@@ -2,10 +2,11 @@
 // Mends the texts whose character references TinyXML would not read as the characters they
 // name (CXmlInputCheck finds them), before it parses them:
 // - Read byte by byte, TinyXML keeps a reference's low byte: "&#x20AC;" (the euro sign) would
-//   become the byte 0xAC, which shows as "¬". Such a text is rewritten as its characters, in
-//   ISO-8859-1 when that holds them all, else in UTF-8 (a text keeps whichever encoding its
-//   bytes are in, StoredText.h); its raw bytes are read as the program shows them (UTF-8 when
-//   they are UTF-8, else ISO-8859-1), so they keep their characters.
+//   become the byte 0xAC, which shows as "¬". A text holding a reference beyond 127 is
+//   rewritten in UTF-8, which holds every character (a text keeps whichever encoding its bytes
+//   are in, StoredText.h); its raw bytes are read as the program shows them (UTF-8 when they
+//   are UTF-8, else ISO-8859-1), so they keep their characters. A UTF-8 text that the program
+//   wrote into an ISO-8859-1 file as references (XmlFilePrinter.h) so comes back as it was.
 // - A reference to what no text can hold (U+0000, which would end the text there, a half of a
 //   UTF-16 pair, a code beyond U+10FFFF) is left out of its text, with a line in the event log;
 //   the rest of the text is kept.

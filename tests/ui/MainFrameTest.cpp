@@ -1,5 +1,6 @@
 #include "frame/MainFrame.h"
 #include "FakeDocumentPrompts.h"
+#include "app/DashboardFile.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "app/VelmoraApp.h"
@@ -19,6 +20,7 @@
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 #include "xml/LayoutLimits.h"
+#include "xml/XmlDom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -733,16 +735,16 @@ protected:
     }
 
     // The caption attributes of a file, as its bytes hold them.
+    // The tabs' captions as the program reads them from the file, as their bytes.
     static std::vector<std::string> StoredCaptions(const std::string& path)
     {
-        const std::string text = ReadFileBytes(path);
-        const std::string key = "caption=\"";
+        CXmlDom dom;
+        std::string error;
+        EXPECT_TRUE(CDashboardFile::Load(path, dom, error)) << error;
         std::vector<std::string> captions;
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-            at += key.size();
-            const size_t end = text.find('"', at);
-            captions.push_back(text.substr(at, end - at));
-        }
+        for (const TiXmlElement* tab = dom.RootElement() ? dom.RootElement()->FirstChildElement("tab_view") : nullptr;
+             tab; tab = tab->NextSiblingElement("tab_view"))
+            captions.push_back(tab->Attribute("caption") ? tab->Attribute("caption") : "");
         return captions;
     }
 

@@ -87,8 +87,8 @@ TEST(XmlDom, TextsComeThroughAsTheirBytesWhateverTheDeclaration)
 }
 
 // A character reference is read as the character it names whichever way the text is read. Read
-// byte by byte, TinyXML alone keeps a reference's low byte, so a text holding one beyond
-// ISO-8859-1 becomes UTF-8; one that names no character is left out, and the rest stays.
+// byte by byte, TinyXML alone keeps a reference's low byte, so a text holding one beyond ASCII
+// becomes UTF-8; one that names no character is left out, and the rest stays.
 TEST(XmlDom, CharacterReferencesAreReadAsTheCharactersTheyName)
 {
     struct Reading
@@ -114,7 +114,7 @@ TEST(XmlDom, CharacterReferencesAreReadAsTheCharactersTheyName)
     const std::string euro = "\xE2\x82\xAC";
     const Case cases[] = {
         {"below 128", "a&#65;&#x42;c", "aABc", "aABc", false},
-        {"128 to 255", "caf&#xE9;", "caf\xC3\xA9", "caf\xE9", false},
+        {"128 to 255", "caf&#xE9;", "caf\xC3\xA9", "caf\xC3\xA9", false},
         {"above 255", "euro&#x20AC;5", "euro" + euro + "5", "euro" + euro + "5", false},
         {"above 255, decimal", "&#8364;5", euro + "5", euro + "5", false},
         {"above 0xFFFF", "&#x1F600;!", "\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!", false},
@@ -124,7 +124,7 @@ TEST(XmlDom, CharacterReferencesAreReadAsTheCharactersTheyName)
         {"beyond U+10FFFF", "b&#x110000;x", "bx", "bx", true},
         {"bytes ISO-8859-1 would show as UTF-8", "&#xC3;&#xA9;", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9", false},
         {"UTF-8 bytes beside a reference", "\xC3\xA9&#x20AC;", "\xC3\xA9" + euro, "\xC3\xA9" + euro, false},
-        {"UTF-8 bytes beside one ISO-8859-1 holds", "\xC3\xA9&#xE9;", "\xC3\xA9\xC3\xA9", "\xE9\xE9", false},
+        {"UTF-8 bytes beside one ISO-8859-1 holds", "\xC3\xA9&#xE9;", "\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", false},
     };
     for (const Reading& reading : readings) {
         for (const Case& c : cases) {
@@ -143,8 +143,8 @@ TEST(XmlDom, CharacterReferencesAreReadAsTheCharactersTheyName)
     // Beside a byte above 127 that is no UTF-8, the text becomes UTF-8 as a whole.
     const CXmlDom latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tab caption='&amp;\xE9&#x20AC;'/>");
     EXPECT_EQ(latin1.XPathString("//tab/@caption"), "&\xC3\xA9" + euro);
-    const CXmlDom kept("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tab caption='&amp;\xE9&#xFC;'/>");
-    EXPECT_EQ(kept.XPathString("//tab/@caption"), "&\xE9\xFC") << "ISO-8859-1 holds both";
+    const CXmlDom held("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tab caption='&amp;\xE9&#xFC;'/>");
+    EXPECT_EQ(held.XPathString("//tab/@caption"), "&\xC3\xA9\xC3\xBC") << "even where ISO-8859-1 holds both";
 }
 
 TEST(XmlDom, SetXmlReplacesTheWholeContent)
