@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    static const rlim_t kLimitBytes = 1024;
+    static constexpr rlim_t kLimitBytes = 1024;
 
     ScopedTempDir m_mountPoint;
     std::string m_folder = m_mountPoint.Path() + "/files";
