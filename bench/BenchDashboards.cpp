@@ -95,12 +95,15 @@ public:
         m_document.ShowInfoTab();
         MakeLog();
         m_tree.UpdateParamsFromLogData();
-        MakeDashboard();
         m_box.FillList();
-        m_prompts.fileAnswer =
-            QString::fromStdString(CDashboardFolder::Prepare()) + QStringLiteral("Bench") + CLayoutComboBox::kExtension;
-        m_document.OnCommand(ID_DASHBOARD_SAVE);
-        m_path = m_prompts.fileAnswer;
+        // A log of long texts opens only the files written for it.
+        if (m_texts.name.empty() && m_texts.units.empty()) {
+            MakeDashboard();
+            m_prompts.fileAnswer = QString::fromStdString(CDashboardFolder::Prepare()) + QStringLiteral("Bench") +
+                                   CLayoutComboBox::kExtension;
+            m_document.OnCommand(ID_DASHBOARD_SAVE);
+            m_path = m_prompts.fileAnswer;
+        }
         QCoreApplication::processEvents();
     }
     ~DashboardFixture()
