@@ -9,14 +9,16 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <string>
 
-// Adds the channel of record `line + 1` at `pid`, its value raw × scale, with `samples` raw
-// values wave(index) stepMs apart, and gives its address. The records live as long as the log.
+// Adds the channel of record `line + 1` at `pid`, its value raw × scale in `units`, with
+// `samples` raw values wave(index) stepMs apart, and gives its address. The records live as
+// long as the log.
 inline CPidAddress AddWaveChannel(CLogData& log, FakeConverterSource& source, std::deque<CPidRecord>& records, int line,
                                   uint32_t pid, float scale, int samples, uint32_t stepMs,
-                                  const std::function<double(int)>& wave)
+                                  const std::function<double(int)>& wave, const std::string& units = "units")
 {
-    source.AddScaling(line + 1, 1.0f, scale, 0.0f, "units");
+    source.AddScaling(line + 1, 1.0f, scale, 0.0f, units);
     source.AddLink(line + 1, line + 1, 0);
     records.push_back(MakeRecord(source, line + 1, pid));
     records.back().SetSize(2);

@@ -9,6 +9,11 @@
 // size in KiB given as the argument), opened over a log of a thousand channels that the tree
 // lists: parameters the tree does not hold, tabs, attributes, gauges, and the same parameter
 // again and again. Goal: each opens, or is refused, within 2 s.
+//
+// And texts as long as such a file: a tab's caption (of a tab behind the selected one, or of the
+// selected one) and a parameter's name in the file, and the name and the units of a channel of
+// the log (which a dashboard cannot carry: it names its parameters by address) shown by a chart
+// tab or a gauge tab of every kind. Goal: each opens within 2 s.
 #include "BenchChannels.h"
 #include "app/DashboardFile.h"
 #include "app/DashboardFolder.h"
@@ -30,6 +35,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,14 +65,23 @@ const int kGauges = 30;
 const int kWideChannels = 1000;
 const int kWideSamples = 100;
 
+// Long texts of the log's channels: the name of the first and the units of the second, when
+// not empty.
+struct LongChannelTexts
+{
+    std::string name;
+    std::string units;
+};
+
 // A document in an offscreen container with its parameter tree and dashboard box, a log of
 // `channels` channels, and the dashboard saved once as "Bench".
 class DashboardFixture
 {
 public:
-    DashboardFixture(int channels, int samples)
+    DashboardFixture(int channels, int samples, LongChannelTexts texts = {})
         : m_channels(channels)
         , m_samples(samples)
+        , m_texts(std::move(texts))
         , m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
         , m_document(m_settings, m_prompts)
     {
@@ -79,12 +95,15 @@ public:
         m_document.ShowInfoTab();
         MakeLog();
         m_tree.UpdateParamsFromLogData();
-        MakeDashboard();
         m_box.FillList();
-        m_prompts.fileAnswer =
-            QString::fromStdString(CDashboardFolder::Prepare()) + QStringLiteral("Bench") + CLayoutComboBox::kExtension;
-        m_document.OnCommand(ID_DASHBOARD_SAVE);
-        m_path = m_prompts.fileAnswer;
+        // A log of long texts opens only the files written for it.
+        if (m_texts.name.empty() && m_texts.units.empty()) {
+            MakeDashboard();
+            m_prompts.fileAnswer = QString::fromStdString(CDashboardFolder::Prepare()) + QStringLiteral("Bench") +
+                                   CLayoutComboBox::kExtension;
+            m_document.OnCommand(ID_DASHBOARD_SAVE);
+            m_path = m_prompts.fileAnswer;
+        }
         QCoreApplication::processEvents();
     }
     ~DashboardFixture()
@@ -126,6 +145,14 @@ public:
         return gauges;
     }
     int ChannelCount() { return m_document.GetLogData().GetChannelCount(); }
+    // The most characters a tab's text on the strip has.
+    int LongestTabText() const
+    {
+        int longest = 0;
+        for (int index = 0; index < m_view.GetTabCount(); ++index)
+            longest = std::max(longest, m_view.GetTabStrip()->tabText(index).size());
+        return longest;
+    }
     void Save() { m_document.OnCommand(ID_DASHBOARD_SAVE); }
     // Dashboard tabs and gauges on screen, and whether the box shows the saved dashboard.
     int TabCount() const { return m_view.GetTabCount() - 1; }
@@ -144,10 +171,13 @@ private:
     void MakeLog()
     {
         for (int line = 0; line < m_channels; ++line) {
+            const bool longUnits = line == 1 && !m_texts.units.empty();
             const CPidAddress address = AddWaveChannel(
                 m_document.GetLogData(), m_source, m_records, line, static_cast<uint32_t>(200 + line), 100.0f,
-                m_samples, 50, [line](int index) { return 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3); });
-            m_records.back().SetDescription("Channel " + std::to_string(line));
+                m_samples, 50, [line](int index) { return 30000.0 + 20000.0 * std::sin(index * (line + 1) * 1e-3); },
+                longUnits ? m_texts.units : std::string("units"));
+            const bool longName = line == 0 && !m_texts.name.empty();
+            m_records.back().SetDescription(longName ? m_texts.name : "Channel " + std::to_string(line));
             m_addresses.push_back(address);
         }
     }
@@ -169,6 +199,7 @@ private:
 
     int m_channels;
     int m_samples;
+    LongChannelTexts m_texts;
     QTemporaryDir m_folder;
     QSettings m_settings;
     FakeDocumentPrompts m_prompts;
@@ -184,6 +215,7 @@ private:
 
 std::unique_ptr<DashboardFixture> g_fixture;
 std::unique_ptr<DashboardFixture> g_wideFixture;
+std::unique_ptr<DashboardFixture> g_longTextFixture;
 
 DashboardFixture& Fixture()
 {
@@ -197,6 +229,30 @@ DashboardFixture& WideFixture()
     if (!g_wideFixture)
         g_wideFixture = std::make_unique<DashboardFixture>(kWideChannels, kWideSamples);
     return *g_wideFixture;
+}
+
+// A text of `bytes` bytes in UTF-8, letters of one and two bytes.
+std::string LongText(size_t bytes)
+{
+    const std::string piece = "Ladedruck \xc3\xa9 ";
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() + piece.size() <= bytes)
+        text += piece;
+    text.append(bytes - text.size(), 'x');
+    return text;
+}
+
+// The log of the dashboard tab's channels, the first with a name and the second with units as
+// long as the largest dashboard file.
+DashboardFixture& LongTextFixture()
+{
+    if (!g_longTextFixture) {
+        const size_t bytes = CDashboardFile::kMaxBytes;
+        g_longTextFixture = std::make_unique<DashboardFixture>(kChannels, kWideSamples,
+                                                               LongChannelTexts{LongText(bytes), LongText(bytes)});
+    }
+    return *g_longTextFixture;
 }
 
 void BM_OpenDashboard(benchmark::State& state)
@@ -240,11 +296,11 @@ std::string Param(uint32_t pid)
     return "<param pid_address=\"" + std::to_string(pid) + "\" name=\"\" acronym=\"\" setname=\"SAE\" />";
 }
 
-std::string Gauge(uint32_t pid)
+std::string Gauge(uint32_t pid, const std::string& gaugeClass = "CKnobView")
 {
-    return "<gauge class=\"CKnobView\" left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"><gauge_view style=\"1\" "
-           "fill=\"1\">" +
-           Param(pid) + "</gauge_view></gauge>";
+    return "<gauge class=\"" + gaugeClass +
+           "\" left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"><gauge_view style=\"1\" fill=\"1\">" + Param(pid) +
+           "</gauge_view></gauge>";
 }
 
 // How large a shape may grow: its bytes, and its elements and attributes (nodes).
@@ -416,6 +472,98 @@ void RegisterWorstShapes(long kib)
     }
 }
 
+// The head of a tab (kChartTabHead, kGaugeTabHead) with this caption, selected or not.
+std::string TabHead(std::string head, const std::string& caption, bool selected)
+{
+    const std::string unselected = "selected=\"0\"";
+    head.replace(head.find(unselected), unselected.size(), selected ? "selected=\"1\"" : unselected);
+    const std::string quote = "caption=\"";
+    const size_t at = head.find(quote) + quote.size();
+    head.replace(at, head.find('"', at) - at, caption);
+    return head;
+}
+
+// The long-text log's channels: the one of the long name, of the long units, and plain ones.
+const uint32_t kLongNamePid = 200;
+const uint32_t kLongUnitsPid = 201;
+const uint32_t kPlainPid = 202;
+
+// A chart tab and a gauge tab of a knob, a thermometer and a button, all of the pid; the chart
+// tab selected, else the gauge tab.
+std::string ChartAndGaugeTabs(uint32_t pid, bool chartSelected)
+{
+    std::string gauges;
+    for (const char* gaugeClass : {"CKnobView", "CThermometerView", "CButtonView"})
+        gauges += Gauge(pid, gaugeClass);
+    return std::string(kHead) + TabHead(kChartTabHead, "Chart 1", chartSelected) + Param(pid) + kTabTail +
+           TabHead(kGaugeTabHead, "Gauge 1", !chartSelected) + gauges + kTabTail + kTail;
+}
+
+// The layout with its long text as large as the file may be: layout(text) for the text that
+// makes it `bytes` long.
+std::string WithLongText(size_t bytes, const std::function<std::string(const std::string&)>& layout)
+{
+    return layout(LongText(bytes - layout(std::string()).size()));
+}
+
+std::string LongTextShape(const std::string& name, size_t bytes)
+{
+    if (name == "caption" || name == "selected_caption") {
+        const bool selected = name == "selected_caption";
+        return WithLongText(bytes, [selected](const std::string& caption) {
+            return kHead + TabHead(kChartTabHead, caption, selected) + Param(kPlainPid) + kTabTail +
+                   TabHead(kChartTabHead, "Chart 2", !selected) + Param(kPlainPid + 1) + kTabTail + kTail;
+        });
+    }
+    if (name == "param_name") {
+        return WithLongText(bytes, [](const std::string& text) {
+            return kHead + TabHead(kChartTabHead, "Chart 1", true) + "<param pid_address=\"" +
+                   std::to_string(kPlainPid) + "\" name=\"" + text + "\" acronym=\"\" setname=\"SAE\" />" + kTabTail +
+                   kTail;
+        });
+    }
+    // The log's long texts, which the layout only names by the channel's address.
+    const bool chart = name.find("_in_chart") != std::string::npos;
+    return ChartAndGaugeTabs(name.rfind("channel_name", 0) == 0 ? kLongNamePid : kLongUnitsPid, chart);
+}
+
+const char* const kLongTextShapes[] = {"caption",
+                                       "selected_caption",
+                                       "param_name",
+                                       "channel_name_in_chart",
+                                       "channel_name_in_gauges",
+                                       "channel_units_in_chart",
+                                       "channel_units_in_gauges"};
+
+// Opens the shape whose long text fills a file of the argument's size in KiB (the log's long
+// texts are always as long as the largest file); the longest tab text on the strip is counted.
+void BM_OpenLongTextDashboard(benchmark::State& state, const std::string& shape)
+{
+    DashboardFixture& fixture = LongTextFixture();
+    const std::string text = LongTextShape(shape, static_cast<size_t>(state.range(0)) << 10);
+    const QString path = fixture.WriteDashboard(text);
+    bool restored = false;
+    for (auto _ : state)
+        restored = fixture.OpenFile(path);
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["restored"] = restored ? 1 : 0;
+    state.counters["tabs"] = fixture.TabCount();
+    state.counters["gauges"] = fixture.AllGaugeCount();
+    state.counters["tab_text_chars"] = fixture.LongestTabText();
+    state.SetLabel("goal 2 s");
+}
+
+void RegisterLongTextShapes(long kib)
+{
+    for (const char* shape : kLongTextShapes) {
+        const std::string name = std::string("BM_OpenLongTextDashboard/") + shape;
+        benchmark::RegisterBenchmark(name.c_str(), BM_OpenLongTextDashboard, std::string(shape))
+            ->Arg(kib)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -439,8 +587,10 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     RegisterWorstShapes(kib);
+    RegisterLongTextShapes(kib);
     benchmark::RunSpecifiedBenchmarks();
     g_fixture.reset();
     g_wideFixture.reset();
+    g_longTextFixture.reset();
     return 0;
 }

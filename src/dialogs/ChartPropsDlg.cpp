@@ -228,7 +228,7 @@ void CChartPropsDlg::PopulateGrid(const CLogData& log)
         }
         const int row = m_grid->rowCount();
         m_grid->insertRow(row);
-        InitRow(row, CStoredText::Decode(channel->GetName(false)), key, entry.color);
+        InitRow(row, CStoredText::DecodeShown(channel->GetName(false)), key, entry.color);
     }
     if (m_grid->rowCount() > 1)
         m_grid->sortItems(kNameColumn, Qt::AscendingOrder);

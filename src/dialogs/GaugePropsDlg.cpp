@@ -69,7 +69,7 @@ void CGaugePropsDlg::Store(CParamDescriptor& descriptor) const
 
 bool CGaugePropsDlg::Open()
 {
-    m_name->setText(CStoredText::Decode(m_data.name));
+    m_name->setText(CStoredText::DecodeShown(m_data.name));
     int type = -1;
     if (m_data.gaugeClass == &CKnobView::staticMetaObject)
         type = AnalogGauge;

@@ -45,7 +45,7 @@ bool CPidPropsDlg::EditDescriptor(CParamDescriptor& descriptor, CParamsView* con
 
 void CPidPropsDlg::Load(const CParamDescriptor& descriptor)
 {
-    m_name->setText(CStoredText::Decode(descriptor.GetName(false)));
+    m_name->setText(CStoredText::DecodeShown(descriptor.GetName(false)));
     LoadFields(descriptor);
 }
 

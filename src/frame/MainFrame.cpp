@@ -11,6 +11,7 @@
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
 #include "util/StringTable.h"
+#include "views/pages/WebDialog.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreePane.h"
 #include "views/tree/ParamTreeView.h"
@@ -215,6 +216,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_document.StopPlayback();
     if (m_document.SaveModified()) {
         m_document.OnCloseDocument();
+        // The help goes with the program.
+        if (m_helpWindow)
+            m_helpWindow->close();
         event->accept();
     } else {
         event->ignore();

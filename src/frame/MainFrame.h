@@ -4,6 +4,7 @@
 // pane at the left. Commands follow the document's state; files dropped on it open as logs.
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -15,6 +16,7 @@ class CParamsView;
 class CPlaybackSliderCtrl;
 class CStatusBarPaneEx;
 class CVelmoraDoc;
+class CWebDialog;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -65,6 +67,9 @@ public:
     void OnFileOpen();
     // Opens a log by name, as a command-line argument, a dropped file or a recent file does.
     bool OpenLog(const QString& path);
+    // Shows the help at its contents in a window of its own beside the main window, which stays
+    // usable; asked again, the open help window comes forward.
+    void OnHelpTopics();
     // "About Velmora..." is handled by the application.
     void SetAboutHandler(std::function<void()> handler) { m_aboutHandler = std::move(handler); }
     // Enables and ticks every command from the document's state.
@@ -104,6 +109,8 @@ private:
     QMenu* m_recentMenu = nullptr;
     QStringList m_recentFiles;
     std::function<void()> m_aboutHandler;
+    // The help window while it is open: a child of this window, so it goes with it.
+    QPointer<CWebDialog> m_helpWindow;
 };
 
 // The main window's playback slider and dashboard list, or null without a main window.

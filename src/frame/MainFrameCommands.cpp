@@ -306,11 +306,7 @@ void CMainFrame::OnFrameCommand(int command)
     switch (command) {
     case ID_FILE_OPEN: OnFileOpen(); break;
     case ID_APP_EXIT: close(); break;
-    case ID_HELP: {
-        CWebDialog help(QStringLiteral("HELP.HTM"), this);
-        help.exec();
-        break;
-    }
+    case ID_HELP: OnHelpTopics(); break;
     case ID_APP_ABOUT:
         if (m_aboutHandler)
             m_aboutHandler();
@@ -325,6 +321,19 @@ void CMainFrame::OnFrameCommand(int command)
     default: m_document.OnCommand(command); break;
     }
     UpdateCommands();
+}
+
+void CMainFrame::OnHelpTopics()
+{
+    if (!m_helpWindow) {
+        m_helpWindow = new CWebDialog(QStringLiteral("HELP.HTM"), this);
+        // Closed, by its "Close" link or its window's button, it goes; the next request makes
+        // it anew.
+        m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void CMainFrame::UpdateCommands()

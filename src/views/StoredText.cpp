@@ -27,6 +27,18 @@ QString DecodeLatin1(const std::string& bytes)
     return QString::fromLatin1(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+// The length of the bytes' first `characters` characters of UTF-8, which the bytes are.
+size_t Utf8PrefixLength(const std::string& bytes, int characters)
+{
+    int started = 0;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        // Every byte but a continuation byte (10xxxxxx) starts a character.
+        if ((static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80 && started++ == characters)
+            return at;
+    }
+    return bytes.size();
+}
+
 bool IsLoneSurrogate(const QString& text, int index)
 {
     const QChar c = text.at(index);
@@ -50,6 +62,28 @@ QString CStoredText::Decode(const std::string& bytes)
     if (IsAscii(bytes) || !IsUtf8(bytes))
         return DecodeLatin1(bytes);
     return DecodeUtf8(bytes);
+}
+
+QString CStoredText::DecodeShown(const std::string& bytes)
+{
+    // Each byte is at least one character's worth.
+    if (bytes.size() <= static_cast<size_t>(kMaxShownChars))
+        return Decode(bytes);
+    if (!IsUtf8(bytes))
+        return DecodeLatin1(bytes.substr(0, kMaxShownChars));
+    return DecodeUtf8(bytes.substr(0, Utf8PrefixLength(bytes, kMaxShownChars)));
+}
+
+QString CStoredText::Shown(const QString& text, int maxChars)
+{
+    if (text.size() <= maxChars)
+        return text;
+    int end = 0;
+    for (int characters = 0; characters < maxChars && end < text.size(); ++characters) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
 }
 
 int CStoredText::FindUnstorable(const QString& text) const

@@ -23,6 +23,16 @@ public:
     // How the bytes are shown.
     static QString Decode(const std::string& bytes);
 
+    // The most characters a view shows of such a text. Laying out or measuring a text takes time
+    // in proportion to its length, and a file may hold a text of megabytes: a view cuts it to
+    // this before anything lays it out. The file keeps it whole.
+    static constexpr int kMaxShownChars = 259;
+    // The bytes as Decode shows them, cut to their first kMaxShownChars characters; the whole
+    // text decides the encoding, and the cut never falls inside a character.
+    static QString DecodeShown(const std::string& bytes);
+    // The first maxChars characters of text; a character of two UTF-16 halves is never split.
+    static QString Shown(const QString& text, int maxChars = kMaxShownChars);
+
     const std::string& GetStored() const { return m_stored; }
     const QString& GetText() const { return m_text; }
     Encoding GetEncoding() const { return m_encoding; }

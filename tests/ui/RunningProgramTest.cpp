@@ -1,7 +1,8 @@
 // The whole program as its user runs it: the application with its main window and its event
 // loop, the communications thread on the emulated tuner's pseudo-terminal and the update check
-// against a local server. Its end with a dialog open, and the files it is handed that are no
-// regular files.
+// against a local server. Its end with a dialog open, the help beside it, and the files it is
+// handed that are no regular files.
+#include "FakeDocumentPrompts.h"
 #include "TestHttpServer.h"
 #include "TestSigner.h"
 #include "TestSupport.h"
@@ -12,6 +13,7 @@
 #include "comm/CommThread.h"
 #include "comm/HTTPConnectThread.h"
 #include "comm/ProgramLink.h"
+#include "data/LogTestSupport.h"
 #include "data/PidRecordMgr.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/FileDownloadSel.h"
@@ -21,7 +23,11 @@
 #include "util/AppFolders.h"
 #include "util/TestStorageKeys.h"
 #include "util/UiInterfaces.h"
+#include "views/chart/ParamChartView.h"
 #include "views/pages/InfoPageState.h"
+#include "views/pages/WebDialog.h"
+#include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamsView.h"
 #include "xml/XmlDom.h"
 
 #include <QAbstractButton>
@@ -34,7 +40,9 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +196,74 @@ int RunUntilExit(CVelmoraApp& app, const std::function<void()>& steps)
     return app.ExitInstance(loopResult);
 }
 
+// The program on the test vehicle's parameter database, with a log of its drive; the notes
+// do not come up on opening it, and the setting is as it was afterwards.
+class RunningProgramOnALog : public LogDatabaseTest
+{
+protected:
+    RunningProgramOnALog()
+    {
+        m_savedNotesOnOpen = QSettings(QStringLiteral("Quorvex"), QStringLiteral("Velmora")).value(kNotesOnOpenKey);
+    }
+    ~RunningProgramOnALog() override
+    {
+        QSettings store(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+        if (m_savedNotesOnOpen.isValid())
+            store.setValue(kNotesOnOpenKey, m_savedNotesOnOpen);
+        else
+            store.remove(kNotesOnOpenKey);
+    }
+
+    // Opens the drive in the running program's main window.
+    bool OpenDrive(CVelmoraApp& app)
+    {
+        app.GetDocument()->GetOptions().showNotesOnOpen = false;
+        return app.GetMainFrame()->OpenLog(QString::fromStdString(SaveDrive()));
+    }
+
+    // The drive saved as a log with the program's own document code; its path.
+    std::string SaveDrive()
+    {
+        QSettings settings(QString::fromStdString(m_files.Path() + "/maker.conf"), QSettings::IniFormat);
+        FakeDocumentPrompts prompts;
+        CParamsView view;
+        CVelmoraDoc document(settings, prompts);
+        document.SetParamsView(&view);
+        document.GetOptions().showNotesOnClose = false;
+        AddDrive(document.GetLogData());
+        // A chart of the drive's channels, which the playback runs over.
+        CParamTabView* chart = view.AddViewTab(&CParamChartView::staticMetaObject);
+        for (int32_t index = 0; index < document.GetLogData().GetChannelCount(); ++index)
+            EXPECT_TRUE(chart && chart->AddGauge(document.GetLogData().GetChannel(index)->GetAddress()));
+        document.SetLayoutModified(true, false);
+        const std::string path = m_files.Path() + "/drive.log";
+        prompts.fileAnswer = QString::fromStdString(path);
+        EXPECT_TRUE(document.OnFileSaveAs());
+        document.SetParamsView(nullptr);
+        return path;
+    }
+
+    const QString kNotesOnOpenKey = QStringLiteral("Settings/Show Log Notes On Open");
+    ScopedRuntimeFolder m_runtime;
+    ScopedTempDir m_files;
+    QVariant m_savedNotesOnOpen;
+};
+
+// Clicks the command's toolbar button as the window system hands the main window a click, which
+// a modal window in front holds back.
+void ClickToolButton(CMainFrame& window, int command)
+{
+    QAction* action = window.FindCommand(command);
+    for (const QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (const QWidget* button = bar->widgetForAction(action)) {
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              button->mapTo(&window, button->rect().center()));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no toolbar button of command " << command;
+}
+
 // Works the program's questions on the way to a dialog, each once: the first download question
 // gets Yes and the list of the tuner's logs its first entry.
 class DownloadQuestions
@@ -317,6 +393,75 @@ TEST_F(RunningProgram, EndsCleanlyWithAnyOfItsDialogsOpen)
         if (tuner)
             tuner->ReleaseHeldReply();
     }
+}
+
+// Help, Help Topics shows the help in a window of its own beside the main window, which stays
+// usable: a click on Play plays the log. Asked again, the same help window comes forward. The
+// program ends cleanly with it open, and it goes with the main window.
+TEST_F(RunningProgramOnALog, HelpTopicsOpensBesideTheProgramWhichGoesOn)
+{
+    CVelmoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(OpenDrive(app));
+    CMainFrame* window = app.GetMainFrame();
+    const auto helpWindows = [window] { return window->findChildren<CWebDialog*>(); };
+    const auto askForHelp = [window] { window->FindCommand(ID_HELP)->trigger(); };
+    QPointer<CWebDialog> help;
+    bool modal = false;
+    bool playedBesideHelp = false;
+    bool mainWindowInFront = false;
+    bool sameHelpInFront = false;
+    bool closing = false;
+    bool helpClosedWithWindow = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (closing) {
+            // The loop ends once the window is closed, as with the last window of the desktop.
+            if (!window->isVisible())
+                QCoreApplication::quit();
+            return;
+        }
+        if (helpWindows().size() != 1 || !helpWindows().first()->isVisible())
+            return;
+        help = helpWindows().first();
+        if (QApplication::activeModalWidget()) {
+            // It would hold back every click on the main window, and the program's end with it.
+            modal = true;
+            QCoreApplication::exit(3);
+            return;
+        }
+        // The commands follow the opened log on their next update.
+        if (!window->FindCommand(ID_PLAYBACK_PLAY)->isEnabled())
+            return;
+        ClickToolButton(*window, ID_PLAYBACK_PLAY);
+        playedBesideHelp = app.GetDocument()->IsPlaying() && help->isVisible();
+
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        mainWindowInFront = QApplication::activeWindow() == window;
+        askForHelp();
+        QCoreApplication::processEvents();
+        sameHelpInFront = helpWindows() == QList<CWebDialog*>{help.data()} && help->isVisible() &&
+                          QApplication::activeWindow() == help;
+
+        closing = true;
+        window->close();
+        helpClosedWithWindow = !window->isVisible() && (!help || !help->isVisible());
+    });
+    const int exitCode = RunUntilExit(app, [&] {
+        watcher.start(5);
+        askForHelp();
+    });
+    watcher.stop();
+
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(playedBesideHelp);
+    EXPECT_TRUE(mainWindowInFront);
+    EXPECT_TRUE(sameHelpInFront) << "one help window, brought forward";
+    EXPECT_TRUE(helpClosedWithWindow);
+    EXPECT_TRUE(help.isNull()) << "the help window went with the main window";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(Contains(RuntimeLog(), kExitLine)) << RuntimeLog();
 }
 
 // A log named on the command line that is a named pipe: the window shows at once and says why

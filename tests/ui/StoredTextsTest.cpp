@@ -19,6 +19,7 @@
 #include "views/gauges/ParamGaugeView.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
+#include "views/tree/ParamTreeItem.h"
 #include "views/tree/ParamTreeView.h"
 #include "xml/XmlDom.h"
 
@@ -34,6 +35,7 @@
 #include <libxml/tree.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -203,6 +205,48 @@ TEST(StoredText, BytesShowAsUtf8ElseAsIso88591AndKeepTheirEncoding)
     }
 }
 
+// A text longer than a view shows is cut to its first characters, whatever encoding and
+// however many bytes or UTF-16 halves the character at the bound takes; the whole text decides
+// the encoding.
+TEST(StoredText, AShownTextIsCutBetweenTwoCharacters)
+{
+    const int bound = CStoredText::kMaxShownChars;
+    const std::string allButOne(bound - 1, 'a');
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        int shownChars;
+    } cases[] = {
+        {"short", "Boost", 5},
+        {"ASCII", std::string(bound + 40, 'a'), bound},
+        {"UTF-8 of two bytes", allButOne + Repeated("\xc3\xa9", 40), bound},
+        {"UTF-8 of three bytes", allButOne + Repeated("\xe2\x82\xac", 40), bound},
+        {"UTF-8 of four bytes, two UTF-16 halves", allButOne + Repeated("\xf0\x9f\x98\x80", 40), bound},
+        {"ISO-8859-1", allButOne + Repeated("\xe9", 40), bound},
+        {"as many two-byte letters as the bound", Repeated("\xc3\xa9", bound), bound},
+        {"UTF-8 but for a byte past the bound", Repeated("\xc3\xa9", 100) + std::string(100, 'a') + "\xff", bound},
+    };
+    for (const auto& c : cases) {
+        const QString whole = CStoredText::Decode(c.stored);
+        const QVector<uint> characters = whole.toUcs4();
+        const QString first = QString::fromUcs4(characters.constData(), std::min(characters.size(), bound));
+        EXPECT_EQ(first.toUcs4().size(), c.shownChars) << c.what;
+        EXPECT_EQ(CStoredText::DecodeShown(c.stored), first) << c.what;
+        EXPECT_EQ(CStoredText::Shown(whole), first) << c.what;
+    }
+}
+
+// The chart's legend cuts a name of 24 characters or more to 25 and marks it: a character of
+// two UTF-16 halves at the cut stays whole.
+TEST(ChartLegend, ALongNameIsCutBetweenTwoCharacters)
+{
+    const QString halves = QString::fromUtf8("\xf0\x9f\x98\x80");
+    EXPECT_EQ(CChartLegendItem::ShortenLabel(QString(24, 'L') + halves + QStringLiteral("tail")),
+              QString(24, 'L') + halves + QStringLiteral("..."));
+    EXPECT_EQ(CChartLegendItem::ShortenLabel(QString(23, 'L')), QString(23, 'L'));
+}
+
 // Opened from a dashboard file, a caption shows as its bytes read; saved, it is those bytes,
 // and the saved file opens with it again. Renamed, it is stored in the encoding it was read in;
 // a character that encoding cannot hold is refused and the caption stays.
@@ -321,6 +365,26 @@ TEST_F(StoredTextsTest, CharacterReferencesComeBackAsTheCharactersTheyName)
     }
 }
 
+// A caption longer than a tab shows: the tab strip shows its first characters, while the tab
+// keeps it whole, saves it whole and opens it whole again.
+TEST_F(StoredTextsTest, ALongCaptionShowsItsBeginningAndIsSavedWhole)
+{
+    const int bound = CStoredText::kMaxShownChars;
+    // The last character shown is one of two UTF-16 halves.
+    const std::string caption =
+        std::string(bound - 1, 'B') + "\xf0\x9f\x98\x80" + Repeated("Ladedruck \xc3\xa9 ", 20000);
+    const QStringList shown{QString(bound - 1, 'B') + QString::fromUtf8("\xf0\x9f\x98\x80")};
+    std::ofstream(m_dashboards + "long.dsh", std::ios::binary) << LayoutWithCaption(caption);
+    ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_dashboards + "long.dsh")));
+    EXPECT_EQ(Tabs(), shown);
+    EXPECT_EQ(m_view.GetTabCaption(1), CStoredText::Decode(caption));
+
+    EXPECT_NE(SaveDashboard("out.dsh").find(Quoted(caption)), std::string::npos);
+    ASSERT_TRUE(m_document.OpenLayoutFile(QString::fromStdString(m_dashboards + "out.dsh")));
+    EXPECT_EQ(Tabs(), shown);
+    EXPECT_EQ(m_view.GetTabCaption(1), CStoredText::Decode(caption));
+}
+
 // The same through the dashboard a log keeps: saved with the log, opened with it, saved
 // unchanged and renamed.
 TEST_F(LogLayoutTest, LogLayoutCaptionsComeBackAsTheirBytes)
@@ -417,6 +481,53 @@ TEST_F(StoredTextsTest, NamesAndUnitsShowInEveryViewAndExportAsTheirBytes)
     const std::string exported = ReadFileBytes(csv);
     for (const char* bytes : {",Temp\xe9rature,", ",\xb0\x43,", ",D\xc3\xa9\x62it,", ",m\xc2\xb3/h,"})
         EXPECT_NE(exported.find(bytes), std::string::npos) << bytes << " in " << exported.substr(0, 200);
+    m_document.SetParamTreeView(nullptr);
+}
+
+// A name and units longer than a view shows: the tree, the list, the chart's legend and the
+// gauges show their first characters.
+TEST_F(StoredTextsTest, LongNamesAndUnitsShowTheirBeginningInEveryView)
+{
+    const int bound = CStoredText::kMaxShownChars;
+    const std::string halves = "\xf0\x9f\x98\x80";
+    const uint32_t pid = 40;
+    AddRecord(pid, std::string(bound - 1, 'N') + halves + Repeated("Ladedruck ", 1000),
+              std::string(bound - 1, 'u') + halves + Repeated("kPa ", 1000));
+    AddChannel(pid, {{0, 20}, {100, 21}});
+    const QString name = QString(bound - 1, 'N') + QString::fromUtf8(halves.c_str());
+    const QString units = QString(bound - 1, 'u') + QString::fromUtf8(halves.c_str());
+
+    CParamTreeView tree;
+    tree.SetParamsView(&m_view);
+    m_document.SetParamTreeView(&tree);
+    tree.UpdateParamsFromLogData();
+    const CParamTreeItem* item = tree.FindParamItem(*Address(pid));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), name) << "the units come behind the name";
+    EXPECT_EQ(item->data(0, Qt::ToolTipRole).toString(), name);
+
+    CParamTabView* chartTab = m_view.AddViewTab(&CParamChartView::staticMetaObject);
+    ASSERT_TRUE(chartTab->AddGauge(Address(pid).get()));
+    const auto* chart = dynamic_cast<CParamChartView*>(chartTab->GetParamView());
+    ASSERT_EQ(chart->GetLegend().GetRowCount(), 1);
+    EXPECT_EQ(chart->GetLegend().GetRowLabel(0), QString(25, 'N') + QStringLiteral("..."));
+    const CParamListView* list = chartTab->GetParamListView();
+    EXPECT_EQ(list->GetRowText(0, CParamListView::NameColumn), name);
+    EXPECT_EQ(list->GetRowText(0, CParamListView::UnitsColumn), units);
+
+    CParamTabView* gaugeTab = m_view.AddViewTab(&CParamGaugeView::staticMetaObject, QStringLiteral("Gauge %d"));
+    ASSERT_TRUE(gaugeTab->AddGauge(Address(pid).get(), &CKnobView::staticMetaObject));
+    ASSERT_TRUE(gaugeTab->AddGauge(Address(pid).get(), &CButtonView::staticMetaObject));
+    const auto* panel = qobject_cast<CParamGaugeView*>(gaugeTab->GetParamView());
+    m_document.SetPlaybackPosition(100, true);
+    const auto* knob = dynamic_cast<const CControlGaugeView*>(panel->GetGauge(0));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetFace().caption, name);
+    EXPECT_EQ(knob->GetValueText(), QStringLiteral("21.00 ") + units);
+    const auto* button = dynamic_cast<const CButtonView*>(panel->GetGauge(1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetNameText(), name);
+    EXPECT_EQ(button->GetUnitsText(), units);
     m_document.SetParamTreeView(nullptr);
 }
 

@@ -374,7 +374,7 @@ bool CBaseChartView::AddPlot(const CParamAddressBase& address)
     ReportReading(address, 0.0f, CParamRowUpdate::RangeOnly, entry.GetMin(), entry.GetMax());
     entry.ClearWindow();
 
-    m_legend->AddRow(key, CStoredText::Decode(channel->GetName(!host->IsExtendedDescriptions())),
+    m_legend->AddRow(key, CStoredText::DecodeShown(channel->GetName(!host->IsExtendedDescriptions())),
                      ToQColor(channel->GetColor()));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "views/chart/ChartLegendItem.h"
 
+#include "views/StoredText.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -25,7 +27,8 @@ CChartLegendItem::CChartLegendItem() : QwtPlotItem(QwtText(QStringLiteral("Legen
 
 QString CChartLegendItem::ShortenLabel(const QString& label)
 {
-    return label.size() >= 24 ? label.left(25) + QStringLiteral("...") : label;
+    // Counted in characters: one of two UTF-16 halves stays whole.
+    return label.toUcs4().size() >= 24 ? CStoredText::Shown(label, 25) + QStringLiteral("...") : label;
 }
 
 CChartLegendItem::Row* CChartLegendItem::FindRow(uint64_t key)

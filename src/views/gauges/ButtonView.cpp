@@ -82,7 +82,7 @@ void CButtonView::ShowSample(int32_t index)
     if (IsNumberType(channel->GetValueType()))
         SetValueText(QString::fromStdString(FormatSignificant(value)));
     else
-        SetValueText(CStoredText::Decode(channel->GetValueText(index)));
+        SetValueText(CStoredText::DecodeShown(channel->GetValueText(index)));
 }
 
 void CButtonView::SetValueText(const QString& text)
@@ -118,12 +118,12 @@ void CButtonView::UpdateLabels()
 {
     const bool extended = IsExtendedDescriptions();
     if (CPidRecord* record = GetRecord()) {
-        m_nameText = CStoredText::Decode(record->GetDisplayName(!extended));
-        m_unitsText = CStoredText::Decode(record->GetDisplayUnits());
+        m_nameText = CStoredText::DecodeShown(record->GetDisplayName(!extended));
+        m_unitsText = CStoredText::DecodeShown(record->GetDisplayUnits());
         return;
     }
     const CParamAddressBase* address = GetGaugeParam();
-    m_nameText = address ? CStoredText::Decode(GetParamLabel(*address, extended)) : QString();
+    m_nameText = address ? CStoredText::DecodeShown(GetParamLabel(*address, extended)) : QString();
     m_unitsText.clear();
 }
 
@@ -270,7 +270,7 @@ void CButtonView::HandleViewMessage(const ViewMessage& message)
                        if (const CParamDescriptor* channel = GetDescriptor()) {
                            const auto value = static_cast<float>(channel->GetCurrentValue());
                            SetRangeAndReport(value, channel->GetDisplayMin(), channel->GetDisplayMax());
-                           SetValueText(CStoredText::Decode(channel->GetCurrentValueText()));
+                           SetValueText(CStoredText::DecodeShown(channel->GetCurrentValueText()));
                        }
                    },
                    [this](const ViewMsg::PlaybackPosition&) {

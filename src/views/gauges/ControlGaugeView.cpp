@@ -101,7 +101,7 @@ void CControlGaugeView::AssignParam(const CParamAddressBase* address)
     const CParamDescriptor* channel = GetDescriptor();
     if (!channel)
         return;
-    m_face.caption = CStoredText::Decode(channel->GetName(!IsExtendedDescriptions()));
+    m_face.caption = CStoredText::DecodeShown(channel->GetName(!IsExtendedDescriptions()));
     ApplyTheme();
     ApplyScale();
     UpdateValue();
@@ -136,7 +136,8 @@ QString CControlGaugeView::GetValueText() const
 {
     const CParamDescriptor* channel = GetDescriptor();
     const std::string units = channel ? channel->GetUnits() : std::string();
-    return CStoredText::Decode(FormatSignificant(GetLastValue()) + (units.empty() ? "" : " " + units));
+    const QString value = QString::fromLatin1(FormatSignificant(GetLastValue()).c_str());
+    return units.empty() ? value : value + QLatin1Char(' ') + CStoredText::DecodeShown(units);
 }
 
 void CControlGaugeView::paintEvent(QPaintEvent* event)
@@ -216,7 +217,7 @@ void CControlGaugeView::OnThemeChanged()
 void CControlGaugeView::OnDescriptionsChanged()
 {
     if (const CParamDescriptor* channel = GetDescriptor()) {
-        m_face.caption = CStoredText::Decode(channel->GetName(!IsExtendedDescriptions()));
+        m_face.caption = CStoredText::DecodeShown(channel->GetName(!IsExtendedDescriptions()));
         PushFace();
     }
     update();

@@ -64,9 +64,10 @@ const ColumnLayout kColumns[CParamListView::ColumnCount] = {{19, 32}, {20, 12}, 
 // Sorting looks at no more of a cell's text than this.
 const int kSortTextLength = 100;
 
+// Column widths follow their texts: a long text is cut before anything measures it.
 QString ToText(const std::string& text)
 {
-    return CStoredText::Decode(text);
+    return CStoredText::DecodeShown(text);
 }
 
 QString NumberText(double value)
@@ -281,7 +282,7 @@ void CParamListView::RefreshRow(int row)
     if (!item)
         return;
     const CParamAddressBase& address = RowOf(item)->Address();
-    item->setText(NameColumn, ToText(GetParamLabel(address, IsExtendedDescriptions())).left(kMaxLabelLength));
+    item->setText(NameColumn, ToText(GetParamLabel(address, IsExtendedDescriptions())));
 
     const CParamDescriptor* channel = RowOf(item)->Channel();
     if (!channel) {
@@ -341,7 +342,7 @@ void CParamListView::RereadNames()
         const CParamDescriptor* channel = RowOf(item)->Channel();
         if (!channel)
             continue;
-        item->setText(NameColumn, ToText(channel->GetName(!extended)).left(kMaxLabelLength));
+        item->setText(NameColumn, ToText(channel->GetName(!extended)));
         if (CPidRecord* record = channel->GetPidRecord())
             item->setText(UnitsColumn, ToText(record->GetDisplayUnits()));
     }

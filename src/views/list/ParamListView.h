@@ -17,8 +17,6 @@ class CParamListView : public QTreeWidget, public CParamViewBase, public CLogDat
 
 public:
     enum Column { NameColumn, ValueColumn, MinColumn, MaxColumn, UnitsColumn, ColumnCount };
-    // Longest name shown.
-    static const int kMaxLabelLength = 259;
 
     explicit CParamListView(QWidget* parent = nullptr);
 

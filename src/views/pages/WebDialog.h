@@ -1,6 +1,7 @@
 #pragma once
-// A modal window that shows one of the program's pages under the page's title; the page's
-// "close" links end it. The supported-vehicles list is shown in one.
+// A window that shows one of the program's pages under the page's title; the page's "close"
+// links close it. The supported-vehicles list is shown in one that waits for it to close, the
+// help in one beside the main window.
 #include <QDialog>
 
 class QTextBrowser;

@@ -32,11 +32,11 @@ const int kLinkIdle = 1;
 
 const char* const kLayoutVersion = "1.0";
 
-// Tab texts mark a keyboard mnemonic with "&"; a caption shows every "&" as it is.
+// Tab texts mark a keyboard mnemonic with "&"; a caption shows every "&" as it is. The tab
+// strip measures every tab's text: a long caption is cut first.
 QString TabText(const QString& caption)
 {
-    QString text = caption;
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return CStoredText::Shown(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace

@@ -158,10 +158,10 @@ CParamTreeItem* CParamTreeView::AddParam(const CParamAddressBase& address, bool 
         sortText += record->GetDefaultUnitsSuffix();
     QTreeWidgetItem* parent = group;
     if (!record->GetModuleSection().empty())
-        parent = FindOrAddChildItem(group, CStoredText::Decode(record->GetModuleSection()), true);
+        parent = FindOrAddChildItem(group, CStoredText::DecodeShown(record->GetModuleSection()), true);
 
     auto* item = new CParamTreeItem(address, record->GetSize());
-    parent->insertChild(InsertionIndex(*parent, CStoredText::Decode(sortText)), item);
+    parent->insertChild(InsertionIndex(*parent, CStoredText::DecodeShown(sortText)), item);
     IndexNewItem(*item);
     if (redraw)
         viewport()->update();
@@ -345,7 +345,7 @@ QString CParamTreeView::ItemLabel(const CParamTreeItem& item) const
     const bool extended = IsExtendedDescriptions();
     const std::string label = IsAppendUnits() ? GetParamLabelWithUnits(*item.GetAddress(), extended)
                                               : GetParamLabel(*item.GetAddress(), extended);
-    return CStoredText::Decode(label);
+    return CStoredText::DecodeShown(label);
 }
 
 QString CParamTreeView::ItemToolTip(const CParamTreeItem& item) const
@@ -355,7 +355,7 @@ QString CParamTreeView::ItemToolTip(const CParamTreeItem& item) const
     const std::string tip = GetParamLabel(*item.GetAddress(), !IsExtendedDescriptions(), &noRecord);
     if (noRecord || tip.find("0x") != std::string::npos)
         return QString();
-    return CStoredText::Decode(tip);
+    return CStoredText::DecodeShown(tip);
 }
 
 bool CParamTreeView::IsHeldBySelectedTab(const CParamAddressBase& address) const
