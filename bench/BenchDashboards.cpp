@@ -427,12 +427,47 @@ std::string Shape(const std::string& name, const Room& room, bool accepted)
     }
     if (name == "param_attributes")
         return Tabs(room, kChartTabHead, unbounded, [accepted](int index) { return CrowdedParam(index, accepted); });
+    // A file declared UTF-8 that is no UTF-8: a byte above 127 before each element, which must
+    // hide none of them from the bounds. Refused: elements nested as deep as the room lets
+    // them, or one element of as many attributes; accepted: as many elements, or elements of as
+    // many attributes as an element may carry, side by side.
+    const std::string utf8Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + std::string(kHead);
+    if (name == "deep_after_latin1_byte") {
+        const std::string element = accepted ? "\xE9<a/>" : "\xE9<a>";
+        return FillLayout(
+            room, utf8Head, [element](int) { return element; }, kTail);
+    }
+    if (name == "attributes_after_latin1_byte") {
+        if (!accepted) {
+            return FillLayout(
+                room, utf8Head + "\xE9<tab", [](int index) { return " a" + std::to_string(index) + "=\"\""; },
+                "/>" + std::string(kTail));
+        }
+        return FillLayout(
+            room, utf8Head,
+            [](int) {
+                std::string element = "\xE9<tab";
+                for (int attribute = 0; attribute < CDashboardFile::kMaxAttributes; ++attribute)
+                    element += " a" + std::to_string(attribute) + "=\"\"";
+                return element + "/>";
+            },
+            kTail);
+    }
     return std::string();
 }
 
-const char* const kShapes[] = {"unknown_params",  "repeated_param",   "known_params", "chart_tabs",
-                               "empty_tabs",      "tabs_then_gauges", "gauges",       "unknown_gauges",
-                               "root_attributes", "param_attributes"};
+const char* const kShapes[] = {"unknown_params",
+                               "repeated_param",
+                               "known_params",
+                               "chart_tabs",
+                               "empty_tabs",
+                               "tabs_then_gauges",
+                               "gauges",
+                               "unknown_gauges",
+                               "root_attributes",
+                               "param_attributes",
+                               "deep_after_latin1_byte",
+                               "attributes_after_latin1_byte"};
 
 // Opens the shape's file of the argument's size in KiB, as large as it may be or (accepted) as
 // large as a file that is not refused unread may be; the tabs and gauges it gave are counted.
