@@ -648,7 +648,7 @@ TEST_F(GaugeViewTest, AHiddenPanelTakesTheStoredRowWhenItIsShown)
                                      "gauge_size_y=\"17\" gauges_per_row=\"3\">" +
                                      GaugeElement("CKnobView", 1, 1, kRpm) + "</param_view>");
     m_panel = panel;
-    EXPECT_NE(Written().find("gauges_per_row=\"3\""), std::string::npos) << "kept while it has no width";
+    EXPECT_NE(Written().find("gauges_per_row=\"3\""), std::string::npos) << "saved as it will show";
     // A window shown for the first time gives its panes their widths after showing them.
     m_view.resize(300, 400);
     m_view.show();

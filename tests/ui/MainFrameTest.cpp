@@ -20,6 +20,7 @@
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 #include "xml/LayoutLimits.h"
+#include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 
 #include <QAction>
@@ -36,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
@@ -103,7 +106,145 @@ struct FrameUnderTest
     CMainFrame frame;
 };
 
+// A gauge tab's "param_view" as a layout keeps it.
+struct GaugePanelAttributes
+{
+    bool design = false;
+    int zoom = 9;
+    int width = 24;
+    int height = 16;
+    int perRow = -1; // -1: the layout has none
+};
+
+// A dashboard of a chart tab, selected, and behind it a gauge tab of analog gauges of the
+// parameter (its layout element's text), each in a place of its own for design mode.
+std::string GaugeTabBehindAChart(const GaugePanelAttributes& panel, int gauges, const std::string& param)
+{
+    std::string text = "<log_layout version=\"1.0\">"
+                       "<tab_view selected=\"1\" caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
+                       "<param_tab_view splitter_height=\"100\"/></tab_view>"
+                       "<tab_view selected=\"0\" caption=\"Gauge 2\" param_view_class=\"CParamGaugeView\">"
+                       "<param_tab_view splitter_height=\"120\"><param_view design_mode=\"" +
+                       std::to_string(panel.design ? 1 : 0) + "\" zoom_level=\"" + std::to_string(panel.zoom) +
+                       "\" gauge_size_x=\"" + std::to_string(panel.width) + "\" gauge_size_y=\"" +
+                       std::to_string(panel.height) + "\"";
+    if (panel.perRow >= 0)
+        text += " gauges_per_row=\"" + std::to_string(panel.perRow) + "\"";
+    text += ">";
+    for (int gauge = 0; gauge < gauges; ++gauge) {
+        const int left = 10 + 210 * (gauge % 3);
+        const int top = 10 + 150 * (gauge / 3);
+        text += "<gauge class=\"CKnobView\" left=\"" + std::to_string(left) + "\" right=\"" +
+                std::to_string(left + 200) + "\" top=\"" + std::to_string(top) + "\" bottom=\"" +
+                std::to_string(top + 140) + "\"><gauge_view style=\"1\" fill=\"1\">" + param + "</gauge_view></gauge>";
+    }
+    return text + "</param_view></param_tab_view></tab_view></log_layout>";
+}
+
+// The dashboard's gauge tab in the frame's container.
+CParamTabView* FindGaugeTab(CMainFrame& frame)
+{
+    CParamsView* view = frame.GetParamsView();
+    for (int index = 0; index < view->GetTabCount(); ++index) {
+        CParamTabView* tab = view->GetTabItemTabView(index);
+        if (tab && tab->IsParamViewClass(CParamGaugeView::staticMetaObject))
+            return tab;
+    }
+    return nullptr;
+}
+
+// What a save of the dashboard writes of the gauge tab's panel.
+std::string SavedPanel(CMainFrame& frame)
+{
+    const std::unique_ptr<TiXmlElement> layout(frame.GetParamsView()->WriteAsXml());
+    for (const TiXmlElement* tab = layout->FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
+        const TiXmlElement* own = tab->FirstChildElement("param_tab_view");
+        const TiXmlElement* panel = own ? own->FirstChildElement("param_view") : nullptr;
+        if (GetAttributeString(tab, "param_view_class") == "CParamGaugeView" && panel)
+            return NodeToString(panel);
+    }
+    return std::string();
+}
+
 } // namespace
+
+// A gauge tab the user has not looked at yet is saved with the count of gauges to a row it will
+// show once chosen. In a shown window that is the count its page's width gives (every tab has
+// the same page), so that saving before and after looking at the tab writes the same layout,
+// and reopening it does not zoom the gauges anew; in a window never shown, the count it was
+// opened with.
+TEST_F(MainFrameTest, AGaugeTabNotYetShownIsSavedAsItWillShow)
+{
+    const std::string log = SaveLog("drive.log", 1);
+    const std::string dashboard = m_folder.Path() + "/gauges.dsh";
+    const struct
+    {
+        const char* what;
+        GaugePanelAttributes stored;
+        int gauges;
+    } cases[] = {
+        {"a count of two", {false, 12, 35, 23, 2}, 6},
+        {"few gauges, in one row", {false, 9, 26, 17, -1}, 2},
+        {"no count", {false, 12, 35, 23, -1}, 6},
+        {"a count of 0", {false, 12, 35, 23, 0}, 6},
+        {"more rows than the page holds", {false, 20, 59, 39, -1}, 12},
+        {"rows that bring the scroll bar, which leaves room for fewer gauges a row", {false, 12, 30, 23, -1}, 6},
+        {"a count that leaves rows below the page", {false, 9, 26, 17, 1}, 6},
+        {"design mode with a count", {true, 12, 35, 23, 3}, 4},
+        {"design mode without a count", {true, 9, 24, 16, -1}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string param;
+        {
+            FrameUnderTest under(m_folder);
+            under.document.GetOptions().showNotesOnOpen = false;
+            ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log)));
+            const std::unique_ptr<TiXmlElement> element(
+                under.document.GetLogData().GetChannel(0)->GetAddress()->WriteAsXml());
+            param = NodeToString(element.get());
+            std::ofstream(dashboard, std::ios::binary | std::ios::trunc)
+                << GaugeTabBehindAChart(c.stored, c.gauges, param);
+
+            // The window never shown: as the layout has it.
+            ASSERT_TRUE(under.document.OpenLayoutFile(QString::fromStdString(dashboard)));
+            ASSERT_NE(FindGaugeTab(under.frame), nullptr);
+            CXmlDom dom;
+            ASSERT_TRUE(dom.SetXml(SavedPanel(under.frame)));
+            const TiXmlElement* panel = dom.RootElement();
+            EXPECT_EQ(GetAttributeInt(panel, "design_mode"), c.stored.design ? 1 : 0);
+            EXPECT_EQ(GetAttributeInt(panel, "zoom_level"), c.stored.zoom);
+            EXPECT_EQ(GetAttributeInt(panel, "gauge_size_x"), c.stored.width);
+            EXPECT_EQ(GetAttributeInt(panel, "gauge_size_y"), c.stored.height);
+            EXPECT_EQ(GetAttributeInt(panel, "gauges_per_row"), std::max(0, c.stored.perRow))
+                << "in a window never shown";
+        }
+
+        FrameUnderTest under(m_folder);
+        under.document.GetOptions().showNotesOnOpen = false;
+        under.frame.resize(1000, 700);
+        under.frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&under.frame));
+        ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log)));
+        ASSERT_TRUE(under.document.OpenLayoutFile(QString::fromStdString(dashboard)));
+        QCoreApplication::processEvents();
+        CParamTabView* tab = FindGaugeTab(under.frame);
+        ASSERT_NE(tab, nullptr);
+        const auto* panel = qobject_cast<CParamGaugeView*>(tab->GetParamView());
+        ASSERT_EQ(panel->GetGaugeCount(), c.gauges);
+        ASSERT_FALSE(panel->isVisible()) << "behind the chart";
+        const std::string before = SavedPanel(under.frame);
+
+        under.frame.GetParamsView()->GetTabStrip()->setCurrentWidget(tab);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(panel->isVisible());
+        const std::string after = SavedPanel(under.frame);
+        EXPECT_EQ(before, after) << "saved before and after the tab was shown";
+        EXPECT_NE(after.find("gauges_per_row=\"" + std::to_string(panel->GetGaugesPerRow()) + "\""), std::string::npos)
+            << "the count it shows: " << after;
+    }
+}
 
 TEST_F(MainFrameTest, ACommandLineLogOpensBeforeTheWindowShows)
 {

@@ -3,6 +3,7 @@
 #include "views/gauges/GaugeScaleDraw.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -103,6 +104,18 @@ void CDialGauge::DrawBand(QPainter& painter, const Geometry& geometry, double fr
     painter.fillPath(band, CGaugeFace::ToColor(color));
 }
 
+// The dial paints every pixel of its rectangle itself; at a fractional scale its cached face
+// may fall a device pixel short of an edge.
+void CDialGauge::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        m_face.FillEdges(painter, rect());
+    }
+    QwtDial::paintEvent(event);
+}
+
 void CDialGauge::resizeEvent(QResizeEvent* event)
 {
     QwtDial::resizeEvent(event);
@@ -113,7 +126,9 @@ void CDialGauge::drawContents(QPainter* painter) const
 {
     ++m_faceDraws;
     const Geometry geometry = ComputeGeometry();
-    painter->fillRect(rect(), CGaugeFace::ToColor(m_face.areaColor));
+    // The cached picture has whole device pixels: at a fractional scale it reaches up to one
+    // beyond the dial's rectangle, and that one is filled too.
+    painter->fillRect(rect().adjusted(0, 0, 1, 1), CGaugeFace::ToColor(m_face.areaColor));
     // The face and its rim.
     painter->setPen(QPen(CGaugeFace::ToColor(m_face.firstColor), geometry.rim));
     painter->setBrush(CGaugeFace::ToColor(m_face.secondColor));

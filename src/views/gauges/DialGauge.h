@@ -32,6 +32,7 @@ protected:
     void drawNeedle(QPainter* painter, const QPointF& center, double radius, double direction,
                     QPalette::ColorGroup colorGroup) const override;
     void drawFocusIndicator(QPainter*) const override {}
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

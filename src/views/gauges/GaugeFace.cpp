@@ -1,5 +1,7 @@
 #include "views/gauges/GaugeFace.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,4 +83,15 @@ QFont CGaugeFace::CaptionFont() const
     font.setPixelSize(std::max(6, static_cast<int>(fontSize)));
     font.setBold(true);
     return font;
+}
+
+void CGaugeFace::FillEdges(QPainter& painter, const QRect& rect) const
+{
+    // Two pixels across each edge, half of them outside: the painter's clip keeps the
+    // control's own.
+    const QColor color = ToColor(areaColor);
+    painter.fillRect(QRect(rect.left() - 1, rect.top() - 1, rect.width() + 2, 2), color);
+    painter.fillRect(QRect(rect.left() - 1, rect.bottom(), rect.width() + 2, 2), color);
+    painter.fillRect(QRect(rect.left() - 1, rect.top(), 2, rect.height()), color);
+    painter.fillRect(QRect(rect.right(), rect.top(), 2, rect.height()), color);
 }

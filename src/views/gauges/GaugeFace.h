@@ -8,9 +8,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 #include <array>
+
+class QPainter;
 
 // How a gauge fills its scale (the layout's "fill").
 enum GaugeFill : int { NoFill = 0, NormalFill = 1, ThresholdFill = 2 };
@@ -96,6 +99,12 @@ public:
     bool SameStaticFace(const CGaugeFace& other) const;
 
     static QColor ToColor(COLORREF color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
+
+    // Fills the outermost pixels all round a control's rectangle in the colour around it. On a
+    // screen scaled by a fraction, a picture of the control's size falls up to a device pixel
+    // short of a side; the control paints every pixel of its rectangle itself, so nothing else
+    // would paint that one, and it would keep whatever was drawn there before.
+    void FillEdges(QPainter& painter, const QRect& rect) const;
 
     // Major and minor divisions of the scale.
     static constexpr int kMajorDivisions = 6;

@@ -213,7 +213,6 @@ void CLinearGauge::DrawTriangle(QPainter& painter, const Geometry& geometry, dou
 
 void CLinearGauge::DrawFace(QPainter& painter, const Geometry& geometry) const
 {
-    painter.fillRect(rect(), CGaugeFace::ToColor(m_face.areaColor));
     if (!geometry.caption.isEmpty()) {
         const QFont font = m_face.CaptionFont();
         painter.setFont(font);
@@ -303,6 +302,9 @@ void CLinearGauge::paintEvent(QPaintEvent* event)
         m_geometry = ComputeGeometry();
         m_cachedFace = QPixmap(size() * ratio);
         m_cachedFace.setDevicePixelRatio(ratio);
+        // Every device pixel of the picture, which at a fractional scale reaches a little
+        // beyond the gauge's rectangle.
+        m_cachedFace.fill(CGaugeFace::ToColor(m_face.areaColor));
         QPainter facePainter(&m_cachedFace);
         DrawFace(facePainter, m_geometry);
         m_faceValid = true;
@@ -310,6 +312,7 @@ void CLinearGauge::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());
+    m_face.FillEdges(painter, rect());
     painter.drawPixmap(0, 0, m_cachedFace);
     DrawPointers(painter, m_geometry);
 }

@@ -13,6 +13,7 @@
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamToolsView.h"
+#include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeView.h"
 
 #include <QKeyEvent>
@@ -158,6 +159,64 @@ int CParamGaugeView::LayoutWidth() const
     return viewport()->width();
 }
 
+QSize CParamGaugeView::GetDesignExtent() const
+{
+    const QSize margin = m_grid.GetMargin();
+    QRect total;
+    for (const QWidget* gauge : m_gauges)
+        total |= gauge->geometry()
+                     .translated(GetScrollPosition())
+                     .adjusted(-margin.width(), -margin.height(), margin.width(), margin.height());
+    return QSize(std::max(0, total.right() + 1), std::max(0, total.bottom() + 1));
+}
+
+// All tabs share the container's page: a tab not in view shows its panel below its own list and
+// bar, under the toolbar.
+std::optional<QSize> CParamGaugeView::GetSizeWhenShown() const
+{
+    const CParamsView* container = FindContainer();
+    const std::optional<QSize> page = container ? container->GetPageSize() : std::nullopt;
+    if (!page)
+        return std::nullopt;
+    for (QWidget* window = parentWidget(); window; window = window->parentWidget()) {
+        if (const auto* tabView = qobject_cast<const CParamTabView*>(window))
+            return tabView->GetParamViewSizeAt(*page);
+    }
+    return std::nullopt;
+}
+
+CParamGaugeView::SavedGrid CParamGaugeView::GetGridAtSize(QSize size) const
+{
+    // The vertical scroll bar comes when the rows are higher than the panel, and then narrows
+    // the width the count of gauges to a row is taken from.
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    SavedGrid shown;
+    shown.cells = !m_grid.IsDesignMode();
+    for (const bool verticalBar : {false, true}) {
+        const int width = std::max(0, size.width() - (verticalBar ? barWidth : 0));
+        shown.grid = m_grid;
+        if (m_pendingGaugesPerRow > 0)
+            shown.grid.SetGaugesPerRow(m_pendingGaugesPerRow, width);
+        const CGaugeGrid::Layout layout = shown.grid.Compute(width, GetGaugeCount());
+        shown.perRow = layout.perRow;
+        const QSize total = m_grid.IsDesignMode() ? GetDesignExtent() : layout.total;
+        const int height = size.height() - (total.width() > width ? barHeight : 0);
+        if (total.height() <= height)
+            break;
+    }
+    return shown;
+}
+
+CParamGaugeView::SavedGrid CParamGaugeView::GetSavedGrid() const
+{
+    if (isVisible())
+        return SavedGrid{m_grid, GetGaugesPerRow(), false};
+    if (const std::optional<QSize> size = GetSizeWhenShown())
+        return GetGridAtSize(*size);
+    return SavedGrid{m_grid, m_storedGaugesPerRow, false};
+}
+
 void CParamGaugeView::SetScrollSizes(QSize total)
 {
     m_total = total;
@@ -206,14 +265,8 @@ QRect CParamGaugeView::GetGaugeRect(int index) const
 
 void CParamGaugeView::LayoutGauges()
 {
-    const QSize margin = m_grid.GetMargin();
     if (m_grid.IsDesignMode()) {
-        QRect total;
-        for (const QWidget* gauge : m_gauges)
-            total |= gauge->geometry()
-                         .translated(GetScrollPosition())
-                         .adjusted(-margin.width(), -margin.height(), margin.width(), margin.height());
-        SetScrollSizes(QSize(std::max(0, total.right() + 1), std::max(0, total.bottom() + 1)));
+        SetScrollSizes(GetDesignExtent());
         return;
     }
     const CGaugeGrid::Layout layout = m_grid.Compute(LayoutWidth(), GetGaugeCount());
@@ -394,6 +447,7 @@ void CParamGaugeView::ClearParams()
     m_grid.Reset();
     m_gaugeCounter = 0;
     m_pendingGaugesPerRow = 0;
+    m_storedGaugesPerRow = 0;
     UpdateFrameMode();
     LayoutGauges();
     SetLayoutModified(false);

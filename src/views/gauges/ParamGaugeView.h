@@ -159,8 +159,28 @@ private:
     QSize m_total;
     // A layout's count of gauges per row, waiting for the width the panel has once shown.
     int m_pendingGaugesPerRow = 0;
+    // The count of gauges per row the layout read held (0 when none).
+    int m_storedGaugesPerRow = 0;
     void ApplyPendingGaugesPerRow();
     // The width the gauges are laid out in: the viewport's, or, while the panel waits to be
     // shown, one that holds the layout's count of gauges to a row.
     int LayoutWidth() const;
+    // In design mode, the extent of the gauges' own rectangles, each grown by the margin.
+    QSize GetDesignExtent() const;
+
+    // The grid as a save keeps it, with its count of gauges to a row, and whether the gauges'
+    // rectangles are its cells rather than where the gauges stand now.
+    struct SavedGrid
+    {
+        CGaugeGrid grid;
+        int perRow = 1;
+        bool cells = false;
+    };
+    // The grid the panel shows now; for a panel out of view, the one it will show when its tab
+    // is chosen, or, in a window never shown, the one it was opened with.
+    SavedGrid GetSavedGrid() const;
+    // The grid the panel shows at a size of its own, its scroll bars as they then are.
+    SavedGrid GetGridAtSize(QSize size) const;
+    // The panel's size when its tab is chosen; none while the window was never shown.
+    std::optional<QSize> GetSizeWhenShown() const;
 };

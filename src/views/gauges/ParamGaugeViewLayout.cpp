@@ -14,22 +14,26 @@
 
 #include <tinyxml.h>
 
+// A panel out of view is saved as it will show when its tab is chosen, so that a save before
+// and after that gives the same layout; in a window never shown, as it was opened.
 TiXmlElement* CParamGaugeView::WriteAsXml()
 {
+    const SavedGrid saved = GetSavedGrid();
     auto* element = new TiXmlElement("param_view");
-    element->SetAttribute("design_mode", m_grid.IsDesignMode() ? 1 : 0);
-    element->SetAttribute("zoom_level", m_grid.GetZoomLevel());
-    element->SetAttribute("gauge_size_x", m_grid.GetGaugeUnits().width());
-    element->SetAttribute("gauge_size_y", m_grid.GetGaugeUnits().height());
-    element->SetAttribute("gauges_per_row", m_pendingGaugesPerRow > 0 ? m_pendingGaugesPerRow : GetGaugesPerRow());
+    element->SetAttribute("design_mode", saved.grid.IsDesignMode() ? 1 : 0);
+    element->SetAttribute("zoom_level", saved.grid.GetZoomLevel());
+    element->SetAttribute("gauge_size_x", saved.grid.GetGaugeUnits().width());
+    element->SetAttribute("gauge_size_y", saved.grid.GetGaugeUnits().height());
+    element->SetAttribute("gauges_per_row", saved.perRow);
     // Embedded charts are not kept: only gauges.
-    for (QWidget* window : m_gauges) {
-        auto* gauge = qobject_cast<CBaseGaugeView*>(window);
+    for (int index = 0; index < GetGaugeCount(); ++index) {
+        auto* gauge = qobject_cast<CBaseGaugeView*>(m_gauges[static_cast<size_t>(index)]);
         if (!gauge)
             continue;
         auto* gaugeElement = new TiXmlElement("gauge");
         gaugeElement->SetAttribute("class", gauge->metaObject()->className());
-        const QRect rect = gauge->geometry().translated(GetScrollPosition());
+        const QRect rect = saved.cells ? saved.grid.GetCellRect(index, saved.perRow)
+                                       : gauge->geometry().translated(GetScrollPosition());
         gaugeElement->SetAttribute("left", rect.left());
         gaugeElement->SetAttribute("right", rect.left() + rect.width());
         gaugeElement->SetAttribute("top", rect.top());
@@ -54,6 +58,7 @@ bool CParamGaugeView::ReadFromXml(const TiXmlElement* element)
         const QSize zoomed = m_grid.GetGaugeUnits();
         m_grid.SetGaugeUnits(width > 0 ? width : zoomed.width(), height > 0 ? height : zoomed.height());
         const int perRow = GetAttributeInt(element, "gauges_per_row");
+        m_storedGaugesPerRow = perRow;
 
         const CParamTreeView* tree = GetParamTreeView();
         int leftOut = 0;

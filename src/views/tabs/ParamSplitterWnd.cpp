@@ -71,14 +71,23 @@ void CParamSplitterWnd::OnBarDoubleClicked()
     m_owner.SetLayoutModified(true);
 }
 
+int CParamSplitterWnd::UpperHeightAt(int height) const
+{
+    const int available = std::max(0, height - handleWidth());
+    const int wanted = m_wantedUpperHeight < 0 ? height / 3 : m_wantedUpperHeight;
+    return std::clamp(wanted, 0, available);
+}
+
+int CParamSplitterWnd::LowerHeightAt(int height) const
+{
+    return std::max(0, height - handleWidth()) - UpperHeightAt(height);
+}
+
 void CParamSplitterWnd::ApplyUpperHeight()
 {
     if (!m_sized)
         return;
-    const int available = std::max(0, height() - handleWidth());
-    const int wanted = m_wantedUpperHeight < 0 ? height() / 3 : m_wantedUpperHeight;
-    const int upper = std::min(wanted, available);
-    setSizes({upper, available - upper});
+    setSizes({UpperHeightAt(height()), LowerHeightAt(height())});
 }
 
 QSplitterHandle* CParamSplitterWnd::createHandle()

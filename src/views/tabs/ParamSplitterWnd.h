@@ -21,6 +21,10 @@ public:
     int GetUpperHeight() const;
     // The list row becomes that high, or as high as the splitter allows; never negative.
     void SetUpperHeight(int height);
+    // The rows' heights in a splitter of the height: the list's as wanted, as far as the
+    // height holds it, and the tools view's the rest beside the bar.
+    int UpperHeightAt(int height) const;
+    int LowerHeightAt(int height) const;
     // The list back at a third of the height, as after the first sizing.
     void ResetProportions();
     // The user's double click on the bar.

@@ -83,6 +83,13 @@ QWidget* CParamTabView::GetParamView() const
     return toolsView ? toolsView->GetParamView() : nullptr;
 }
 
+QSize CParamTabView::GetParamViewSizeAt(QSize page) const
+{
+    const QSize toolsRow(page.width(), m_splitter->LowerHeightAt(page.height()));
+    const CParamToolsView* toolsView = GetParamToolsView();
+    return toolsView ? toolsView->GetParamViewSizeAt(toolsRow) : toolsRow;
+}
+
 void CParamTabView::SendToParamView(const ViewMessage& message)
 {
     if (auto* view = dynamic_cast<CParamViewBase*>(GetParamView()))

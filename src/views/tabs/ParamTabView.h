@@ -38,6 +38,9 @@ public:
     CParamListView* GetParamListView() const;
     QWidget* GetParamView() const;
     CParamSplitterWnd* GetSplitter() const { return m_splitter; }
+    // The size its chart or gauge panel gets when the tab is shown at the page size: below the
+    // list and the bar, under the toolbar.
+    QSize GetParamViewSizeAt(QSize page) const;
 
     // A view message to the parameter view, the list view or both (parameter view first).
     void SendToParamView(const ViewMessage& message);

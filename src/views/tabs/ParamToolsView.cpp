@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct ToolBarButton
@@ -102,6 +104,12 @@ QWidget* CParamToolsView::GetParamView() const
     if (!m_paramView)
         g_EventLog.Error(VLOG_PLACE, "CParamToolsView::GetParamView", "CParamView pointer NULL");
     return m_paramView;
+}
+
+QSize CParamToolsView::GetParamViewSizeAt(QSize size) const
+{
+    const int toolBar = m_toolBar ? m_toolBar->sizeHint().height() : 0;
+    return QSize(size.width(), std::max(0, size.height() - toolBar));
 }
 
 void CParamToolsView::RunCommand(int command)

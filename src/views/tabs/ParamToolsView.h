@@ -22,6 +22,8 @@ public:
     // The chart or gauge panel (logging an error when there is none).
     QWidget* GetParamView() const;
     QToolBar* GetToolBar() const { return m_toolBar; }
+    // The parameter view's size in a tools view of the size: the toolbar takes its height.
+    QSize GetParamViewSizeAt(QSize size) const;
 
     // A toolbar command: the parameter view first, then this view; then the buttons show the
     // views' new states.

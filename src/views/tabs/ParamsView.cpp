@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,7 +42,11 @@ QString TabText(const QString& caption)
 
 } // namespace
 
-CParamsView::CParamsView(QWidget* parent) : QWidget(parent), CParamViewBase(this), m_tabs(new QTabWidget(this))
+CParamsView::CParamsView(QWidget* parent)
+    : QWidget(parent)
+    , CParamViewBase(this)
+    , m_tabs(new QTabWidget(this))
+    , m_pages(m_tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -473,6 +478,19 @@ bool CParamsView::OnCommand(int command)
         return false;
     RenameTab(m_tabs->currentIndex());
     return true;
+}
+
+std::optional<QSize> CParamsView::GetPageSize() const
+{
+    if (!m_shown || !m_pages)
+        return std::nullopt;
+    return m_pages->contentsRect().size();
+}
+
+void CParamsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_shown = true;
 }
 
 void CParamsView::keyPressEvent(QKeyEvent* event)

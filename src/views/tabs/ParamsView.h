@@ -18,6 +18,7 @@ class CCaptionPattern;
 class CParamTabView;
 class CParamTreeView;
 class CStoredText;
+class QStackedWidget;
 class QTabWidget;
 
 class CParamsView : public QWidget, public CParamViewBase
@@ -109,6 +110,9 @@ public:
     void SetConnectionStateSink(std::function<void(int)> sink) { m_connectionStateSink = std::move(sink); }
 
     QTabWidget* GetTabStrip() const { return m_tabs; }
+    // The size a tab's page is shown at, the same for every tab. None while the container has
+    // never been shown, as in a window not shown yet, which gives its panes no sizes.
+    std::optional<QSize> GetPageSize() const;
 
     // A tab's parameters changed; the parameter tree redraws its check boxes.
     void NotifyTabParamsChanged() { emit TabParamsChanged(); }
@@ -118,6 +122,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     CParamTabView* AddViewTabCaptioned(const QMetaObject* paramViewClass, const CCaptionPattern& captionPattern);
@@ -135,6 +140,10 @@ private:
     void OnConnectionTimer();
 
     QTabWidget* m_tabs;
+    // The tab strip's pages: its rectangle is the one the page in view is given.
+    QStackedWidget* m_pages;
+    // The container has been shown: its pages have their sizes.
+    bool m_shown = false;
     QPointer<CParamTreeView> m_paramTree;
     int m_captionCounter = 0;
     // While a layout is read, each new tab is added without being shown: only the one selected
