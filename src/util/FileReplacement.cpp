@@ -117,7 +117,7 @@ void CFileReplacement::Commit()
 {
     const int fd = ::open(m_tempPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw CFileException("Cannot open", m_tempPath, errno);
+        throw CFileException("Cannot write", m_targetPath, errno);
     mode_t mode = 0;
     const bool keepsMode = ExistingMode(m_filePath, mode);
     const int modeResult = keepsMode ? ::fchmod(fd, mode) : 0;
@@ -128,8 +128,15 @@ void CFileReplacement::Commit()
     if (modeResult != 0)
         throw CFileException("Cannot keep the permissions of", m_targetPath, modeError);
     if (syncResult != 0)
-        throw CFileException("Cannot write", m_tempPath, syncError);
+        throw CFileException("Cannot write", m_targetPath, syncError);
     if (std::rename(m_tempPath.c_str(), m_filePath.c_str()) != 0)
         throw CFileException("Cannot replace", m_targetPath, errno);
     m_committed = true;
+}
+
+CFileException CFileReplacement::ForTarget(const CFileException& failure) const
+{
+    if (failure.GetPath() == m_tempPath && failure.GetSystemError() != 0)
+        return CFileException("Cannot write", m_targetPath, failure.GetSystemError());
+    return failure;
 }

@@ -12,6 +12,8 @@
 //   opened, so nothing waits for a reader of a pipe, and nothing is put in its place;
 // - a file the user may not write is not replaced, and a file that is replaced keeps its
 //   permissions.
+#include "util/FileException.h"
+
 #include <string>
 
 class CFileReplacement
@@ -28,6 +30,9 @@ public:
     CFileReplacement& operator=(const CFileReplacement&) = delete;
 
     const std::string& GetTempPath() const { return m_tempPath; }
+    // A failure of writing the temporary file, told of the file the caller named: the
+    // temporary file is no name the user knows.
+    CFileException ForTarget(const CFileException& failure) const;
 
     // Gives the written temporary file the target's permissions, puts it on the disk and in the
     // place of the target; throws CFileException on failure, which leaves the target as it was.

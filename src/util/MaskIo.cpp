@@ -104,15 +104,19 @@ bool MaskDatabaseFile(const std::string& plainPath, const std::string& maskedPat
         }
 
         CFileReplacement replacement(maskedPath);
-        CFileStream masked(replacement.GetTempPath(), CFileStream::OpenCreateWrite, 0);
-        std::vector<uint8_t> page(pageSize);
-        uint32_t offset = 0;
-        while (plain.Read(page.data(), page.size()) == page.size()) {
-            mask_io_block(cipher, MaskDirection::Encipher, page.data(), page.size(), offset);
-            masked.Write(page.data(), page.size());
-            offset += pageSize;
+        try {
+            CFileStream masked(replacement.GetTempPath(), CFileStream::OpenCreateWrite, 0);
+            std::vector<uint8_t> page(pageSize);
+            uint32_t offset = 0;
+            while (plain.Read(page.data(), page.size()) == page.size()) {
+                mask_io_block(cipher, MaskDirection::Encipher, page.data(), page.size(), offset);
+                masked.Write(page.data(), page.size());
+                offset += pageSize;
+            }
+            masked.Close();
+        } catch (const CFileException& failure) {
+            throw replacement.ForTarget(failure);
         }
-        masked.Close();
         replacement.Commit();
         return true;
     } catch (const CFileException& fileError) {

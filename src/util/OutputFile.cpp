@@ -1,5 +1,6 @@
 #include "util/OutputFile.h"
 
+#include "util/FileException.h"
 #include "util/FileReplacement.h"
 #include "util/FileStream.h"
 
@@ -13,11 +14,19 @@ COutputFile::~COutputFile() = default;
 
 void COutputFile::Write(const char* bytes, size_t count)
 {
-    m_stream->Write(bytes, count);
+    try {
+        m_stream->Write(bytes, count);
+    } catch (const CFileException& failure) {
+        throw m_replacement->ForTarget(failure);
+    }
 }
 
 void COutputFile::Commit()
 {
-    m_stream->Close();
+    try {
+        m_stream->Close();
+    } catch (const CFileException& failure) {
+        throw m_replacement->ForTarget(failure);
+    }
     m_replacement->Commit();
 }

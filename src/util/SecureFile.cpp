@@ -229,13 +229,17 @@ bool SaveContainer(const CSecureFile::TextWriter& write, const std::string& path
         return LogSaveError("The storage keys are not loaded.", error);
     try {
         CFileReplacement replacement(path);
-        WriteResult result = WriteContainer(write, true, cipher->context, replacement.GetTempPath());
-        if (result == WriteResult::NotShorter)
-            result = WriteContainer(write, false, cipher->context, replacement.GetTempPath());
-        if (result == WriteResult::Empty)
-            return LogSaveError("bad param", error);
-        if (result == WriteResult::TooLong)
-            return LogSaveError("The data is too long for a container: " + path, error);
+        try {
+            WriteResult result = WriteContainer(write, true, cipher->context, replacement.GetTempPath());
+            if (result == WriteResult::NotShorter)
+                result = WriteContainer(write, false, cipher->context, replacement.GetTempPath());
+            if (result == WriteResult::Empty)
+                return LogSaveError("bad param", error);
+            if (result == WriteResult::TooLong)
+                return LogSaveError("The data is too long for a container: " + path, error);
+        } catch (const CFileException& failure) {
+            return LogSaveError(replacement.ForTarget(failure).what(), error);
+        }
         replacement.Commit();
         return true;
     } catch (const CFileException& failure) {

@@ -308,7 +308,8 @@ TEST(EverySave, FollowsLinksKeepsTheOldBytesOnAFullDiskAndRefusesWhatIsNoRegular
                     continue;
                 }
                 if (!succeeds) {
-                    EXPECT_FALSE(error.empty());
+                    // The file the user chose, not the temporary file beside it.
+                    EXPECT_EQ(error.rfind("Cannot write " + scene.Path() + ": ", 0), 0u) << error;
                 }
                 std::vector<std::string> after = before;
                 if (succeeds && scene.IsMadeAnew())
