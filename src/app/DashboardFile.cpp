@@ -3,7 +3,6 @@
 #include "util/FileException.h"
 #include "util/OutputFile.h"
 #include "util/RegularFile.h"
-#include "util/TextHelpers.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlFilePrinter.h"
 
@@ -13,15 +12,12 @@ namespace {
 
 const size_t kWriteBuffer = 64 * 1024;
 
-// The layout's texts keep the bytes they were read with (StoredText.h), ISO-8859-1 ones too.
-// TinyXML reads a text declared UTF-8 a character at a time, so a byte above 127 that is no
-// UTF-8 would take the quote behind it along: such a layout is declared ISO-8859-1, and its
-// UTF-8 texts are written as their characters (XmlFilePrinter.h).
-CXmlFilePrinter::Encoding FileEncoding(const TiXmlElement& layout)
+// The layout's texts keep the bytes they were read with (StoredText.h), ISO-8859-1 ones too:
+// such a layout is declared ISO-8859-1, and its UTF-8 texts are written as their characters
+// (XmlFilePrinter.h).
+const char* DeclaredEncoding(CXmlFilePrinter::Encoding encoding)
 {
-    TiXmlPrinter printer;
-    layout.Accept(&printer);
-    return IsUtf8(printer.Str()) ? CXmlFilePrinter::Encoding::Utf8 : CXmlFilePrinter::Encoding::Latin1;
+    return encoding == CXmlFilePrinter::Encoding::Utf8 ? "UTF-8" : "ISO-8859-1";
 }
 
 } // namespace
@@ -79,8 +75,8 @@ std::string CDashboardFile::DescribeParseError(const CXmlDom& dom)
 
 bool CDashboardFile::Save(const std::string& path, const TiXmlElement& layout, std::string& error)
 {
-    const CXmlFilePrinter::Encoding encoding = FileEncoding(layout);
-    const TiXmlDeclaration declaration("1.0", encoding == CXmlFilePrinter::Encoding::Utf8 ? "UTF-8" : "ISO-8859-1", "");
+    const CXmlFilePrinter::Encoding encoding = CXmlFilePrinter::EncodingFor(layout);
+    const TiXmlDeclaration declaration("1.0", DeclaredEncoding(encoding), "");
     CXmlFilePrinter printer(encoding);
     declaration.Accept(&printer);
     layout.Accept(&printer);

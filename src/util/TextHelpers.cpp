@@ -1,5 +1,6 @@
 #include "util/TextHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -442,15 +443,15 @@ int HexDigitValue(char c)
     return -1;
 }
 
-std::u32string DecodeStoredText(const std::string& bytes)
+bool IsAscii(const std::string& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::u32string Utf8Characters(const std::string& bytes)
 {
     std::u32string characters;
     characters.reserve(bytes.size());
-    if (!IsUtf8(bytes)) {
-        for (const char byte : bytes)
-            characters += static_cast<char32_t>(static_cast<unsigned char>(byte));
-        return characters;
-    }
     for (size_t i = 0; i < bytes.size();) {
         const unsigned char lead = static_cast<unsigned char>(bytes[i]);
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;

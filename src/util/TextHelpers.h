@@ -61,9 +61,10 @@ std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)
 // True when the bytes are well-formed UTF-8 (ASCII included): no stray continuation byte, no
 // sequence cut short, no overlong form, no surrogate, nothing above U+10FFFF.
 bool IsUtf8(const std::string& bytes);
-// The characters of a text kept as its bytes, as the program shows such texts: UTF-8 when the
-// bytes are well-formed UTF-8, else ISO-8859-1, which takes every byte.
-std::u32string DecodeStoredText(const std::string& bytes);
+// True when no byte is above 127.
+bool IsAscii(const std::string& bytes);
+// The characters of well-formed UTF-8 (IsUtf8).
+std::u32string Utf8Characters(const std::string& bytes);
 // The character in UTF-8; a code point beyond U+10FFFF adds nothing.
 void AppendUtf8(std::string& text, char32_t character);
 

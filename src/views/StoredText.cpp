@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsAscii(const std::string& bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Well-formed UTF-8 (IsUtf8 tells), decoded without dropping a leading byte-order mark, which
 // is part of the bytes.
 QString DecodeUtf8(const std::string& bytes)

@@ -4,6 +4,15 @@
 
 namespace {
 
+struct NamedEntity
+{
+    const char* text;
+    size_t length;
+    char character;
+};
+const NamedEntity kNamedEntities[] = {
+    {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''}};
+
 int DecimalDigit(unsigned char c)
 {
     return c >= '0' && c <= '9' ? c - '0' : -1;
@@ -47,4 +56,16 @@ bool CXmlCharacterReference::Read(const std::string& text, size_t pos, CXmlChara
 bool CXmlCharacterReference::NamesACharacter() const
 {
     return code != 0 && (code < 0xD800 || code > 0xDFFF) && code <= 0x10FFFF;
+}
+
+bool CXmlNamedEntity::Read(const std::string& text, size_t pos, CXmlNamedEntity& entity)
+{
+    for (const NamedEntity& named : kNamedEntities) {
+        if (text.compare(pos, named.length, named.text) == 0) {
+            entity.character = named.character;
+            entity.end = pos + named.length;
+            return true;
+        }
+    }
+    return false;
 }

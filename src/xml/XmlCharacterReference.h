@@ -2,8 +2,8 @@
 // A character reference ("&#233;", "&#xE9;") as TinyXML reads it: the digits are taken
 // backwards from the next ';' down to the 'x' (or the '#'), so whatever stands before that is
 // passed over, and the code is summed as TinyXML sums it. The check of a text and the mending
-// of its references read a reference through this one reader, so they agree with the parser
-// and with each other.
+// of its references read references and named entities through these readers, so they agree
+// with the parser and with each other.
 #include <cstddef>
 #include <string>
 
@@ -21,4 +21,15 @@ struct CXmlCharacterReference
     // Whether any text can hold the character: not U+0000, no half of a UTF-16 pair, nothing
     // beyond U+10FFFF.
     bool NamesACharacter() const;
+};
+
+// One of the five entities TinyXML knows by name ("&amp;", "&lt;", "&gt;", "&quot;", "&apos;").
+struct CXmlNamedEntity
+{
+    char character = 0;
+    // Just after the entity's ';'.
+    size_t end = 0;
+
+    // The entity whose '&' stands at pos; false for any other text, whose '&' TinyXML drops.
+    static bool Read(const std::string& text, size_t pos, CXmlNamedEntity& entity);
 };

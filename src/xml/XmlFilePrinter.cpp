@@ -2,14 +2,9 @@
 
 #include "util/TextHelpers.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace {
-
-bool IsAscii(const std::string& bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 void AppendReference(std::string& out, unsigned character)
 {
@@ -41,12 +36,35 @@ bool HoldsText(const TiXmlElement& element)
 
 } // namespace
 
+CXmlFilePrinter::Encoding CXmlFilePrinter::EncodingFor(const TiXmlNode& node)
+{
+    // Iterative: a tree read from a file may nest as deeply as its check lets it.
+    std::vector<const TiXmlNode*> pending = {&node};
+    while (!pending.empty()) {
+        const TiXmlNode* current = pending.back();
+        pending.pop_back();
+        if (const TiXmlElement* element = current->ToElement()) {
+            for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute;
+                 attribute = attribute->Next()) {
+                if (!IsUtf8(attribute->NameTStr()) || !IsUtf8(attribute->ValueStr()))
+                    return Encoding::Latin1;
+            }
+        }
+        // An element's value is its name; every other node's, its text.
+        if (!IsUtf8(current->ValueStr()))
+            return Encoding::Latin1;
+        for (const TiXmlNode* child = current->FirstChild(); child; child = child->NextSibling())
+            pending.push_back(child);
+    }
+    return Encoding::Utf8;
+}
+
 void CXmlFilePrinter::AppendEscaped(std::string& out, const std::string& text, Encoding fileEncoding)
 {
     // Only UTF-8 texts in an ISO-8859-1 file are written by characters; bytes above 127 of any
     // other text go as they are.
     if (fileEncoding == Encoding::Latin1 && !IsAscii(text) && IsUtf8(text)) {
-        for (const char32_t character : DecodeStoredText(text))
+        for (const char32_t character : Utf8Characters(text))
             AppendCharacter(out, character);
         return;
     }

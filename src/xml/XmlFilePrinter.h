@@ -18,6 +18,10 @@ public:
 
     explicit CXmlFilePrinter(Encoding fileEncoding) : m_encoding(fileEncoding) {}
 
+    // ISO-8859-1 for a tree holding a text that is no UTF-8, whose bytes TinyXML would read wrongly
+    // in a file declared UTF-8 (a byte above 127 takes the quote behind it along); else UTF-8.
+    static Encoding EncodingFor(const TiXmlNode& node);
+
     const std::string& GetText() const { return m_text; }
 
     // One text as it stands in the file.

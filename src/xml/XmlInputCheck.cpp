@@ -9,13 +9,6 @@
 
 namespace {
 
-struct NamedEntity
-{
-    const char* text;
-    char character;
-};
-const NamedEntity kNamedEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-
 // The character tests are TinyXML's, with the same calls, so that they agree in every locale.
 bool IsWhiteSpace(unsigned char c)
 {
@@ -377,13 +370,12 @@ bool CXmlInputCheck::StepEntity(size_t& pos, std::string* value)
         pos = reference.end;
         return true;
     }
-    for (const NamedEntity& entity : kNamedEntities) {
-        if (StringEqual(pos, entity.text, false)) {
-            if (value)
-                *value += entity.character;
-            pos += std::strlen(entity.text);
-            return true;
-        }
+    CXmlNamedEntity entity;
+    if (CXmlNamedEntity::Read(m_text, pos, entity)) {
+        if (value)
+            *value += entity.character;
+        pos = entity.end;
+        return true;
     }
     ++pos; // an unknown entity: the '&' is dropped
     return true;

@@ -5,12 +5,9 @@
 #include "xml/XmlCharacterReference.h"
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 namespace {
-
-const char* const kNamedEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
-const char kNamedCharacters[] = {'&', '<', '>', '"', '\''};
 
 // A part of a text: bytes as they stand, markup the parser decodes to one ASCII character (an
 // entity, a reference below 128) or to none (an unknown entity), or a reference to mend.
@@ -43,16 +40,12 @@ std::vector<Piece> SplitRun(const std::string& text, const CXmlReferenceRun& run
             pos = reference.end;
             continue;
         }
-        size_t end = pos + 1;
-        unsigned long character = 0;
-        for (size_t i = 0; i < std::size(kNamedEntities); ++i) {
-            if (text.compare(pos, std::strlen(kNamedEntities[i]), kNamedEntities[i]) == 0) {
-                end = pos + std::strlen(kNamedEntities[i]);
-                character = static_cast<unsigned char>(kNamedCharacters[i]);
-                break;
-            }
-        }
-        pieces.push_back(Piece{Piece::Kind::Verbatim, pos, end, character});
+        // A named entity, or an unknown one whose '&' the parser drops: either stays as it stands.
+        CXmlNamedEntity entity;
+        const bool named = CXmlNamedEntity::Read(text, pos, entity);
+        const size_t end = named ? entity.end : pos + 1;
+        pieces.push_back(
+            Piece{Piece::Kind::Verbatim, pos, end, named ? static_cast<unsigned char>(entity.character) : 0u});
         pos = end;
     }
     return pieces;
@@ -69,11 +62,6 @@ void NoteLeftOut(const std::string& text, const Piece& piece)
                        "The character reference \"" + text.substr(piece.begin, piece.end - piece.begin) +
                            "\" at line " + std::to_string(LineAt(text, piece.begin)) +
                            " names no character a text can hold; it is left out of its text.");
-}
-
-bool IsAscii(const std::string& bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Whether the parser reads the bytes between the references to mend as UTF-8 characters: what
@@ -105,13 +93,12 @@ void AppendByteRun(std::string& out, const std::string& text, const CXmlReferenc
         if (piece.kind == Piece::Kind::Verbatim) {
             out.append(text, piece.begin, piece.end - piece.begin);
         } else if (piece.kind == Piece::Kind::Bytes) {
-            const std::string bytes = text.substr(piece.begin, piece.end - piece.begin);
-            if (bytesUtf8 || IsAscii(bytes)) {
-                out += bytes;
+            if (bytesUtf8) {
+                out.append(text, piece.begin, piece.end - piece.begin);
                 continue;
             }
-            for (const char byte : bytes)
-                AppendUtf8(out, static_cast<unsigned char>(byte));
+            for (size_t at = piece.begin; at < piece.end; ++at)
+                AppendUtf8(out, static_cast<unsigned char>(text[at]));
         } else if (CXmlCharacterReference{piece.code, 0}.NamesACharacter()) {
             AppendUtf8(out, static_cast<char32_t>(piece.code));
         } else {
