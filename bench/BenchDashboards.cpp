@@ -14,7 +14,13 @@
 // selected one) and a parameter's name in the file, and the name and the units of a channel of
 // the log (which a dashboard cannot carry: it names its parameters by address) shown by a chart
 // tab or a gauge tab of every kind. Goal: each opens within 2 s.
+//
+// And references to no character ("&#0;"), which the reader leaves out of their texts, as many
+// as such a file holds, with and without a line break after each: as a tab's caption, and in a
+// log document as large, in its dashboard's caption or in its notes, opened as the program opens
+// a log. Goal: each opens within 2 s.
 #include "BenchChannels.h"
+#include "ShippedDatabase.h"
 #include "app/DashboardFile.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
@@ -126,6 +132,23 @@ public:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         return QString::fromStdString(path);
     }
+    // Writes text as a plain log document beside the dashboards, and gives its path.
+    QString WriteLog(const std::string& text)
+    {
+        const std::string path = CDashboardFolder::Prepare() + "Worst.xml";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return QString::fromStdString(path);
+    }
+    // Opens a log as the program does, without its notes' window.
+    bool OpenLog(const QString& path)
+    {
+        m_document.GetOptions().showNotesOnOpen = false;
+        m_prompts.messages.clear();
+        const bool opened = m_document.OpenDocumentFile(path) && m_prompts.messages.isEmpty();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return opened;
+    }
     bool OpenFile(const QString& path)
     {
         const bool restored = m_document.OpenLayoutFile(path);
@@ -216,6 +239,7 @@ private:
 std::unique_ptr<DashboardFixture> g_fixture;
 std::unique_ptr<DashboardFixture> g_wideFixture;
 std::unique_ptr<DashboardFixture> g_longTextFixture;
+std::unique_ptr<DashboardFixture> g_logFixture;
 
 DashboardFixture& Fixture()
 {
@@ -231,16 +255,29 @@ DashboardFixture& WideFixture()
     return *g_wideFixture;
 }
 
-// A text of `bytes` bytes in UTF-8, letters of one and two bytes.
-std::string LongText(size_t bytes)
+// What a long text is made of, `bytes` long: words, or references to no character.
+std::string Filling(const std::string& piece, size_t bytes)
 {
-    const std::string piece = "Ladedruck \xc3\xa9 ";
     std::string text;
     text.reserve(bytes);
     while (text.size() + piece.size() <= bytes)
         text += piece;
     text.append(bytes - text.size(), 'x');
     return text;
+}
+
+// A document whose log the logs it opens replace.
+DashboardFixture& LogFixture()
+{
+    if (!g_logFixture)
+        g_logFixture = std::make_unique<DashboardFixture>(kChannels, kWideSamples);
+    return *g_logFixture;
+}
+
+// A text of `bytes` bytes in UTF-8, letters of one and two bytes.
+std::string LongText(size_t bytes)
+{
+    return Filling("Ladedruck \xc3\xa9 ", bytes);
 }
 
 // The log of the dashboard tab's channels, the first with a name and the second with units as
@@ -541,8 +578,17 @@ std::string WithLongText(size_t bytes, const std::function<std::string(const std
     return layout(LongText(bytes - layout(std::string()).size()));
 }
 
+const char kLeftOut[] = "&#0;";
+const char kLeftOutOnLines[] = "&#0;\n";
+
 std::string LongTextShape(const std::string& name, size_t bytes)
 {
+    if (name == "left_out_references" || name == "left_out_references_on_lines") {
+        const std::string piece = name == "left_out_references" ? kLeftOut : kLeftOutOnLines;
+        const std::string layout = kHead + TabHead(kChartTabHead, "", true) + Param(kPlainPid) + kTabTail + kTail;
+        return kHead + TabHead(kChartTabHead, Filling(piece, bytes - layout.size()), true) + Param(kPlainPid) +
+               kTabTail + kTail;
+    }
     if (name == "caption" || name == "selected_caption") {
         const bool selected = name == "selected_caption";
         return WithLongText(bytes, [selected](const std::string& caption) {
@@ -568,7 +614,9 @@ const char* const kLongTextShapes[] = {"caption",
                                        "channel_name_in_chart",
                                        "channel_name_in_gauges",
                                        "channel_units_in_chart",
-                                       "channel_units_in_gauges"};
+                                       "channel_units_in_gauges",
+                                       "left_out_references",
+                                       "left_out_references_on_lines"};
 
 // Opens the shape whose long text fills a file of the argument's size in KiB (the log's long
 // texts are always as long as the largest file); the longest tab text on the strip is counted.
@@ -588,6 +636,41 @@ void BM_OpenLongTextDashboard(benchmark::State& state, const std::string& shape)
     state.SetLabel("goal 2 s");
 }
 
+// A plain log document of `bytes` bytes with a channel of a few samples (the engine speed),
+// whose dashboard's caption (where "layout") or notes are the references.
+std::string LogOfLeftOutReferences(const std::string& where, const std::string& piece, size_t bytes)
+{
+    const auto document = [&where](const std::string& fill) {
+        return "<log_document><log_data version='1.0'><notes>" + (where == "notes" ? fill : std::string()) +
+               "</notes><vehicle_ident manufacturer='GM' part='4100'/><parameters><param pid_address='12'>"
+               "<values size='2'><value time='0' data='40'/><value time='50' data='43'/></values></param>"
+               "</parameters></log_data><log_layout version='1.0'>" +
+               TabHead(kChartTabHead, where == "layout" ? fill : std::string("Chart 1"), true) + Param(12) + kTabTail +
+               "</log_layout></log_document>";
+    };
+    return document(Filling(piece, bytes - document(std::string()).size()));
+}
+
+// Opens, as the program opens a log, a log document of the argument's size in KiB whose
+// dashboard's caption or notes are references to no character.
+void BM_OpenLogOfLeftOutReferences(benchmark::State& state, const std::string& where, bool onLines)
+{
+    static const bool databaseOpen = (OpenShippedDatabase(), true);
+    (void)databaseOpen;
+    DashboardFixture& fixture = LogFixture();
+    const std::string text =
+        LogOfLeftOutReferences(where, onLines ? kLeftOutOnLines : kLeftOut, static_cast<size_t>(state.range(0)) << 10);
+    const QString path = fixture.WriteLog(text);
+    bool opened = false;
+    for (auto _ : state)
+        opened = fixture.OpenLog(path);
+    if (!opened)
+        state.SkipWithError("the log did not open");
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["tabs"] = fixture.TabCount();
+    state.SetLabel("goal 2 s");
+}
+
 void RegisterLongTextShapes(long kib)
 {
     for (const char* shape : kLongTextShapes) {
@@ -596,6 +679,16 @@ void RegisterLongTextShapes(long kib)
             ->Arg(kib)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
+    }
+    for (const char* where : {"layout", "notes"}) {
+        for (const bool onLines : {false, true}) {
+            const std::string name = std::string("BM_OpenLongTextDashboard/log_") + where + "_of_left_out_references" +
+                                     (onLines ? "_on_lines" : "");
+            benchmark::RegisterBenchmark(name.c_str(), BM_OpenLogOfLeftOutReferences, std::string(where), onLines)
+                ->Arg(kib)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
     }
 }
 
@@ -627,5 +720,6 @@ int main(int argc, char** argv)
     g_fixture.reset();
     g_wideFixture.reset();
     g_longTextFixture.reset();
+    g_logFixture.reset();
     return 0;
 }

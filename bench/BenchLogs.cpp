@@ -23,6 +23,7 @@
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).
+#include "ShippedDatabase.h"
 #include "TestSupport.h"
 #include "app/VelmoraDoc.h"
 #include "data/BinaryLogFile.h"
@@ -120,18 +121,6 @@ void ReportPeakMemory(benchmark::State& state, long startKilobytes)
     const long peak = StatusKilobytes("VmHWM");
     state.counters["peak_MB"] = peak / 1024.0;
     state.counters["added_MB"] = (peak - startKilobytes) / 1024.0;
-}
-
-// The program's parameter database and a GM vehicle's records, as the build ships them.
-void OpenShippedDatabase()
-{
-    CStorageKeys keys;
-    std::string error;
-    if (!LoadStorageKeys(std::string(VELMORA_PROGRAM_DIR) + "/velmora.keys", keys, error) || !SetStorageKeys(keys) ||
-        !RegisterMaskVfs() || !g_DiagDB.Open(std::string(VELMORA_PROGRAM_DIR) + "/diags.dbe", kMaskVfsName)) {
-        std::fprintf(stderr, "The shipped parameter database does not open: %s\n", error.c_str());
-        std::exit(1);
-    }
 }
 
 CVehicleIdentifier BenchVehicle()

@@ -2,6 +2,8 @@
 
 #include "util/TextHelpers.h"
 
+#include <algorithm>
+
 namespace {
 
 struct NamedEntity
@@ -39,14 +41,19 @@ bool CXmlCharacterReference::Read(const std::string& text, size_t pos, CXmlChara
         ++end;
     if (At(text, digits) == 0 || At(text, end) != ';')
         return false;
+    // TinyXML sums the digits with 32-bit place values, which wrap: "&#x100000041;" would come
+    // out as 'A'. The sum here is the code the digits name, held at kBeyondUnicode once past
+    // U+10FFFF, so such a reference names no character however many digits it has.
     unsigned long code = 0;
-    unsigned weight = 1;
+    unsigned long weight = 1;
     for (size_t at = end - 1; At(text, at) != (hex ? 'x' : '#'); --at) {
         const int digit = hex ? HexDigitValue(static_cast<char>(At(text, at))) : DecimalDigit(At(text, at));
         if (digit < 0)
             return false;
-        code += weight * static_cast<unsigned>(digit);
-        weight *= hex ? 16 : 10;
+        if (digit != 0)
+            code = weight > kBeyondUnicode ? kBeyondUnicode : std::min(kBeyondUnicode, code + weight * digit);
+        if (weight <= kBeyondUnicode)
+            weight *= hex ? 16 : 10;
     }
     reference.code = code;
     reference.end = end + 1;
@@ -55,7 +62,7 @@ bool CXmlCharacterReference::Read(const std::string& text, size_t pos, CXmlChara
 
 bool CXmlCharacterReference::NamesACharacter() const
 {
-    return code != 0 && (code < 0xD800 || code > 0xDFFF) && code <= 0x10FFFF;
+    return code != 0 && (code < 0xD800 || code > 0xDFFF) && code < kBeyondUnicode;
 }
 
 bool CXmlNamedEntity::Read(const std::string& text, size_t pos, CXmlNamedEntity& entity)

@@ -1,14 +1,19 @@
 #pragma once
 // A character reference ("&#233;", "&#xE9;") as TinyXML reads it: the digits are taken
 // backwards from the next ';' down to the 'x' (or the '#'), so whatever stands before that is
-// passed over, and the code is summed as TinyXML sums it. The check of a text and the mending
-// of its references read references and named entities through these readers, so they agree
-// with the parser and with each other.
+// passed over. The code is the one the digits name, where TinyXML's own sum wraps around: a
+// reference beyond U+10FFFF names no character, whatever TinyXML would make of it. The check of
+// a text and the mending of its references read references and named entities through these
+// readers, so they agree with the parser and with each other.
 #include <cstddef>
 #include <string>
 
 struct CXmlCharacterReference
 {
+    // What a code beyond U+10FFFF is held at, however far beyond it lies.
+    static constexpr unsigned long kBeyondUnicode = 0x110000;
+
+    // The code the digits name (not TinyXML's sum, which wraps past 32 bits).
     unsigned long code = 0;
     // Just after the reference's ';'.
     size_t end = 0;

@@ -66,19 +66,27 @@ CXmlInputCheck::Verdict CXmlDom::Read(const std::string& text, const CXmlInputCh
     const CXmlTextReading reading = CXmlTextReading::Of(text);
     std::vector<CXmlReferenceRun> referenceRuns;
     const CXmlInputCheck::Verdict verdict = CXmlInputCheck::Check(text, limits, reading, &referenceRuns);
-    if (verdict != CXmlInputCheck::Verdict::Safe) {
-        ClearError();
-        SetError(verdict == CXmlInputCheck::Verdict::ReadsPastEnd ? TIXML_ERROR_EMBEDDED_NULL
-                                                                  : TIXML_ERROR_PARSING_ELEMENT,
-                 nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-        return verdict;
-    }
+    if (verdict != CXmlInputCheck::Verdict::Safe)
+        return Refuse(verdict);
     if (referenceRuns.empty()) {
         Parse(text.c_str() + reading.GetStart(), nullptr, reading.GetEncoding());
-    } else {
-        const std::string mended = CXmlReferenceMend::Apply(text, referenceRuns);
-        Parse(mended.c_str() + reading.GetStart(), nullptr, reading.GetEncoding());
+        return verdict;
     }
+    // The mend forms no markup the text did not hold; still, what the parser is handed is always
+    // a text whose bounds were checked.
+    const std::string mended = CXmlReferenceMend::Apply(text, referenceRuns);
+    const CXmlInputCheck::Verdict mendedVerdict = CXmlInputCheck::Check(mended, limits, reading, nullptr);
+    if (mendedVerdict != CXmlInputCheck::Verdict::Safe)
+        return Refuse(mendedVerdict);
+    Parse(mended.c_str() + reading.GetStart(), nullptr, reading.GetEncoding());
+    return verdict;
+}
+
+CXmlInputCheck::Verdict CXmlDom::Refuse(CXmlInputCheck::Verdict verdict)
+{
+    ClearError();
+    SetError(verdict == CXmlInputCheck::Verdict::ReadsPastEnd ? TIXML_ERROR_EMBEDDED_NULL : TIXML_ERROR_PARSING_ELEMENT,
+             nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return verdict;
 }
 

@@ -46,6 +46,10 @@ public:
     int64_t XPathDecimal64(const std::string& expr) const;
     uint64_t XPathHex64(const std::string& expr) const;
     int64_t XPathAutoBase64(const std::string& expr) const;
+
+private:
+    // Leaves the document empty with an error of TinyXML's own kind; answers the verdict.
+    CXmlInputCheck::Verdict Refuse(CXmlInputCheck::Verdict verdict);
 };
 
 // Any node with its descendants as compact XML text.

@@ -5,117 +5,174 @@
 #include "xml/XmlCharacterReference.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // A part of a text: bytes as they stand, markup the parser decodes to one ASCII character (an
-// entity, a reference below 128) or to none (an unknown entity), or a reference to mend.
+// entity, a reference below 128), an unknown entity's '&', which the parser drops, or a
+// reference to mend.
 struct Piece
 {
-    enum class Kind { Bytes, Verbatim, Reference };
+    enum class Kind { Bytes, Verbatim, DroppedAmpersand, Reference };
     Kind kind;
     size_t begin;
     size_t end;
-    // The character the piece stands for: a Verbatim piece's, 0 for none; a Reference's code.
+    // The character the piece stands for: a Verbatim piece's, a Reference's code.
     unsigned long code;
 };
 
-std::vector<Piece> SplitRun(const std::string& text, const CXmlReferenceRun& run)
+// The piece that starts at pos, within a run that ends at runEnd.
+Piece PieceAt(const std::string& text, size_t pos, size_t runEnd)
 {
-    std::vector<Piece> pieces;
-    size_t pos = run.begin;
-    while (pos < run.end) {
-        if (text[pos] != '&') {
-            const size_t next = std::min(run.end, text.find('&', pos));
-            pieces.push_back(Piece{Piece::Kind::Bytes, pos, next, 0});
-            pos = next;
-            continue;
-        }
-        CXmlCharacterReference reference;
-        if (CXmlCharacterReference::StartsAt(text, pos) && CXmlCharacterReference::Read(text, pos, reference)) {
-            const bool asItStands = reference.NamesACharacter() && reference.code < 0x80;
-            pieces.push_back(
-                Piece{asItStands ? Piece::Kind::Verbatim : Piece::Kind::Reference, pos, reference.end, reference.code});
-            pos = reference.end;
-            continue;
-        }
-        // A named entity, or an unknown one whose '&' the parser drops: either stays as it stands.
-        CXmlNamedEntity entity;
-        const bool named = CXmlNamedEntity::Read(text, pos, entity);
-        const size_t end = named ? entity.end : pos + 1;
-        pieces.push_back(
-            Piece{Piece::Kind::Verbatim, pos, end, named ? static_cast<unsigned char>(entity.character) : 0u});
-        pos = end;
+    if (text[pos] != '&') {
+        const void* ampersand = std::memchr(text.data() + pos, '&', runEnd - pos);
+        const size_t next = ampersand ? static_cast<size_t>(static_cast<const char*>(ampersand) - text.data()) : runEnd;
+        return Piece{Piece::Kind::Bytes, pos, next, 0};
     }
-    return pieces;
+    CXmlCharacterReference reference;
+    if (CXmlCharacterReference::StartsAt(text, pos) && CXmlCharacterReference::Read(text, pos, reference)) {
+        const bool asItStands = reference.NamesACharacter() && reference.code < 0x80;
+        return Piece{asItStands ? Piece::Kind::Verbatim : Piece::Kind::Reference, pos, reference.end, reference.code};
+    }
+    CXmlNamedEntity entity;
+    if (CXmlNamedEntity::Read(text, pos, entity))
+        return Piece{Piece::Kind::Verbatim, pos, entity.end, static_cast<unsigned char>(entity.character)};
+    return Piece{Piece::Kind::DroppedAmpersand, pos, pos + 1, 0};
 }
 
-int LineAt(const std::string& text, size_t pos)
+// Hands each piece of the run to visit, in the order of the text; nothing is gathered, since a
+// run may hold millions of them.
+template <typename Visit>
+void ForEachPiece(const std::string& text, const CXmlReferenceRun& run, Visit visit)
 {
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+    for (size_t pos = run.begin; pos < run.end;) {
+        const Piece piece = PieceAt(text, pos, run.end);
+        visit(piece);
+        pos = piece.end;
+    }
 }
 
-void NoteLeftOut(const std::string& text, const Piece& piece)
+// The references a mend leaves out, told in one line of the event log however many there are.
+class CLeftOutReferences
 {
-    g_EventLog.Warning(VLOG_PLACE, "CXmlReferenceMend",
-                       "The character reference \"" + text.substr(piece.begin, piece.end - piece.begin) +
-                           "\" at line " + std::to_string(LineAt(text, piece.begin)) +
-                           " names no character a text can hold; it is left out of its text.");
-}
+public:
+    explicit CLeftOutReferences(const std::string& text) : m_text(text) {}
+    CLeftOutReferences(const CLeftOutReferences&) = delete;
+    CLeftOutReferences& operator=(const CLeftOutReferences&) = delete;
+
+    void Add(const Piece& piece)
+    {
+        if (m_count++ == 0)
+            m_first = piece;
+    }
+
+    void Report() const
+    {
+        if (m_count == 0)
+            return;
+        const std::string first = "\"" + Quoted(m_first) + "\" at line " + std::to_string(LineOf(m_first));
+        g_EventLog.Warning(VLOG_PLACE, "CXmlReferenceMend",
+                           m_count == 1 ? "The character reference " + first +
+                                              " names no character a text can hold; it is left out of its text."
+                                        : std::to_string(m_count) +
+                                              " character references name no character a text can hold; they are "
+                                              "left out of their texts. The first is " +
+                                              first + ".");
+    }
+
+private:
+    // A reference may run over megabytes of digits, and between its "&#x" and its last 'x' over
+    // any bytes at all: the line shows its start, printable.
+    std::string Quoted(const Piece& piece) const
+    {
+        constexpr size_t kShownBytes = 24;
+        std::string shown;
+        const size_t end = std::min(piece.end, piece.begin + kShownBytes);
+        for (size_t at = piece.begin; at < end; ++at) {
+            const auto byte = static_cast<unsigned char>(m_text[at]);
+            if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\')
+                shown += static_cast<char>(byte);
+            else
+                shown += FormatC("\\x%02X", byte);
+        }
+        return end < piece.end ? shown + "..." : shown;
+    }
+
+    int LineOf(const Piece& piece) const
+    {
+        const auto begin = m_text.begin();
+        return 1 + static_cast<int>(std::count(begin, begin + static_cast<std::ptrdiff_t>(piece.begin), '\n'));
+    }
+
+    const std::string& m_text;
+    size_t m_count = 0;
+    Piece m_first{Piece::Kind::Reference, 0, 0, 0};
+};
 
 // Whether the parser reads the bytes between the references to mend as UTF-8 characters: what
 // the text shows is what the program would show of those bytes.
-bool BytesAreUtf8(const std::string& text, const std::vector<Piece>& pieces)
+bool BytesAreUtf8(const std::string& text, const CXmlReferenceRun& run)
 {
     std::string stretch;
-    for (const Piece& piece : pieces) {
+    bool utf8 = true;
+    ForEachPiece(text, run, [&](const Piece& piece) {
         if (piece.kind == Piece::Kind::Reference) {
-            if (!IsUtf8(stretch))
-                return false;
+            utf8 = utf8 && IsUtf8(stretch);
             stretch.clear();
         } else if (piece.kind == Piece::Kind::Bytes) {
             stretch.append(text, piece.begin, piece.end - piece.begin);
-        } else if (piece.code != 0) {
+        } else if (piece.kind == Piece::Kind::Verbatim) {
             stretch += static_cast<char>(piece.code);
         }
-    }
-    return IsUtf8(stretch);
+    });
+    return utf8 && IsUtf8(stretch);
+}
+
+bool NamesACharacter(const Piece& piece)
+{
+    return CXmlCharacterReference{piece.code, 0}.NamesACharacter();
 }
 
 // The text becomes UTF-8: its bytes keep the characters the program showed of them, and each
 // reference adds the character it names.
-void AppendByteRun(std::string& out, const std::string& text, const CXmlReferenceRun& run)
+void AppendByteRun(std::string& out, const std::string& text, const CXmlReferenceRun& run, CLeftOutReferences& leftOut)
 {
-    const std::vector<Piece> pieces = SplitRun(text, run);
-    const bool bytesUtf8 = BytesAreUtf8(text, pieces);
-    for (const Piece& piece : pieces) {
-        if (piece.kind == Piece::Kind::Verbatim) {
-            out.append(text, piece.begin, piece.end - piece.begin);
-        } else if (piece.kind == Piece::Kind::Bytes) {
+    const bool bytesUtf8 = BytesAreUtf8(text, run);
+    ForEachPiece(text, run, [&](const Piece& piece) {
+        switch (piece.kind) {
+        case Piece::Kind::Verbatim: out.append(text, piece.begin, piece.end - piece.begin); break;
+        case Piece::Kind::DroppedAmpersand: break;
+        case Piece::Kind::Bytes:
             if (bytesUtf8) {
                 out.append(text, piece.begin, piece.end - piece.begin);
-                continue;
+                break;
             }
             for (size_t at = piece.begin; at < piece.end; ++at)
                 AppendUtf8(out, static_cast<unsigned char>(text[at]));
-        } else if (CXmlCharacterReference{piece.code, 0}.NamesACharacter()) {
-            AppendUtf8(out, static_cast<char32_t>(piece.code));
-        } else {
-            NoteLeftOut(text, piece);
+            break;
+        case Piece::Kind::Reference:
+            if (NamesACharacter(piece))
+                AppendUtf8(out, static_cast<char32_t>(piece.code));
+            else
+                leftOut.Add(piece);
+            break;
         }
-    }
+    });
 }
 
 // Read by UTF-8 characters, the parser reads every reference right but those to no character.
-void AppendUtf8Run(std::string& out, const std::string& text, const CXmlReferenceRun& run)
+void AppendUtf8Run(std::string& out, const std::string& text, const CXmlReferenceRun& run, CLeftOutReferences& leftOut)
 {
-    for (const Piece& piece : SplitRun(text, run)) {
-        if (piece.kind != Piece::Kind::Reference || CXmlCharacterReference{piece.code, 0}.NamesACharacter())
-            out.append(text, piece.begin, piece.end - piece.begin);
+    ForEachPiece(text, run, [&](const Piece& piece) {
+        if (piece.kind == Piece::Kind::DroppedAmpersand)
+            return;
+        if (piece.kind == Piece::Kind::Reference && !NamesACharacter(piece))
+            leftOut.Add(piece);
         else
-            NoteLeftOut(text, piece);
-    }
+            out.append(text, piece.begin, piece.end - piece.begin);
+    });
 }
 
 } // namespace
@@ -126,15 +183,17 @@ std::string CXmlReferenceMend::Apply(const std::string& text, const std::vector<
         return text;
     std::string mended;
     mended.reserve(text.size());
+    CLeftOutReferences leftOut(text);
     size_t done = 0;
     for (const CXmlReferenceRun& run : runs) {
         mended.append(text, done, run.begin - done);
         if (run.utf8)
-            AppendUtf8Run(mended, text, run);
+            AppendUtf8Run(mended, text, run, leftOut);
         else
-            AppendByteRun(mended, text, run);
+            AppendByteRun(mended, text, run, leftOut);
         done = run.end;
     }
     mended.append(text, done, std::string::npos);
+    leftOut.Report();
     return mended;
 }

@@ -8,9 +8,14 @@
 //   are UTF-8, else ISO-8859-1), so they keep their characters. A UTF-8 text that the program
 //   wrote into an ISO-8859-1 file as references (XmlFilePrinter.h) so comes back as it was.
 // - A reference to what no text can hold (U+0000, which would end the text there, a half of a
-//   UTF-16 pair, a code beyond U+10FFFF) is left out of its text, with a line in the event log;
-//   the rest of the text is kept.
+//   UTF-16 pair, a code beyond U+10FFFF however many digits it has) is left out of its text;
+//   the rest of the text is kept. One line of the event log tells how many were left out and
+//   where the first stood.
+// - The '&' of an unknown entity, which the parser drops, is left out too: kept, it could join
+//   the bytes behind a left-out reference into an entity or reference the file never held
+//   ("&&#0;#x</a>x41;" would become "&#x</a>x41;", read across the end tag).
 // Every other reference, entity and byte stays as it stands, so the parser reads it as before.
+// The mend takes time in proportion to its text.
 #include "xml/XmlInputCheck.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "xml/XmlDom.h"
 #include "TestSupport.h"
+#include "xml/LayoutLimits.h"
 #include "xml/XmlAttributes.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,13 @@ TEST(XmlDom, CharacterReferencesAreReadAsTheCharactersTheyName)
         {"U+0000", "nul&#0;x", "nulx", "nulx", true},
         {"half of a UTF-16 pair", "s&#xD800;x", "sx", "sx", true},
         {"beyond U+10FFFF", "b&#x110000;x", "bx", "bx", true},
+        {"just beyond U+10FFFF, decimal", "b&#1114112;x", "bx", "bx", true},
+        {"beyond U+10FFFF, wrapping to a letter in 32 bits", "b&#x100000041;x", "bx", "bx", true},
+        {"beyond U+10FFFF, wrapping to a letter beyond 127", "b&#x1000000E9;x", "bx", "bx", true},
+        {"beyond U+10FFFF, decimal, wrapping to a letter", "b&#100000000000000000000000000000065;x", "bx", "bx", true},
+        {"leading zeros beyond 32 bits", "b&#x000000000041;&#00000000000000000066;", "bAB", "bAB", false},
+        {"an unknown entity's '&' before a reference to no character", "x&&#0;amp;y", "xamp;y", "xamp;y", true},
+        {"a reference to no character inside an entity's name", "x&am&#0;p;y", "xamp;y", "xamp;y", true},
         {"bytes ISO-8859-1 would show as UTF-8", "&#xC3;&#xA9;", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9", false},
         {"UTF-8 bytes beside a reference", "\xC3\xA9&#x20AC;", "\xC3\xA9" + euro, "\xC3\xA9" + euro, false},
         {"UTF-8 bytes beside one ISO-8859-1 holds", "\xC3\xA9&#xE9;", "\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", false},
@@ -137,7 +145,7 @@ TEST(XmlDom, CharacterReferencesAreReadAsTheCharactersTheyName)
             EXPECT_EQ(dom.XPathString("//tab/@caption"), expected) << what;
             EXPECT_EQ(dom.XPathString("//tab"), expected) << what;
             EXPECT_EQ(dom.XPathString("//tab/@next"), "<") << what;
-            EXPECT_EQ(log.CountContaining("it is left out of its text"), c.leftOut ? 2u : 0u) << what;
+            EXPECT_EQ(log.CountContaining("left out of"), c.leftOut ? 1u : 0u) << what;
         }
     }
     // Beside a byte above 127 that is no UTF-8, the text becomes UTF-8 as a whole.
@@ -145,6 +153,61 @@ TEST(XmlDom, CharacterReferencesAreReadAsTheCharactersTheyName)
     EXPECT_EQ(latin1.XPathString("//tab/@caption"), "&\xC3\xA9" + euro);
     const CXmlDom held("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tab caption='&amp;\xE9&#xFC;'/>");
     EXPECT_EQ(held.XPathString("//tab/@caption"), "&\xC3\xA9\xC3\xBC") << "even where ISO-8859-1 holds both";
+}
+
+// Leaving a reference out must not join what stood around it into markup the text did not
+// hold: the '&' of an unknown entity before "&#0;" would make "&#x</a>x41;" of the bytes behind
+// it, a reference TinyXML reads across the end tag, so every element would nest one level
+// deeper than the check counted (a dashboard of such elements crashed the parser).
+TEST(XmlDom, LeavingAReferenceOutJoinsNothingIntoMarkup)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    for (const std::string& declaration : {head, std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")}) {
+        const int elements = 2000;
+        const std::string text =
+            declaration + "<log_layout version=\"1.0\">" + Repeated("<a>&&#0;#x</a>x41;", elements) + "</log_layout>";
+        CapturedLog log;
+        CXmlDom dom;
+        ASSERT_EQ(dom.Read(text, LayoutXmlLimits()), CXmlInputCheck::Verdict::Safe) << declaration;
+        ASSERT_FALSE(dom.Error()) << dom.ErrorDesc();
+        int siblings = 0;
+        for (const TiXmlElement* a = dom.RootElement()->FirstChildElement(); a; a = a->NextSiblingElement()) {
+            EXPECT_EQ(a->FirstChildElement(), nullptr) << declaration;
+            EXPECT_STREQ(a->GetText(), "#x") << declaration;
+            ++siblings;
+        }
+        EXPECT_EQ(siblings, elements) << declaration;
+    }
+}
+
+// A text of many references to no character is mended in time in proportion to it, and they
+// are told in one line: how many, the first and where it stood, cut to a short length.
+TEST(XmlDom, ManyReferencesToNoCharacterAreToldInOneLine)
+{
+    const std::string longReference = "&#x" + std::string(100000, 'F') + ";";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"one", "<r>\n\n<a>&#0;</a></r>", "The character reference \"&#0;\" at line 3 names no character"},
+        {"many on many lines", "<r>\n<a b='\n&#xD800;'>" + Repeated("&#0;\n", 200000) + "</a></r>",
+         "200001 character references name no character a text can hold; they are left out of their texts. The "
+         "first is \"&#xD800;\" at line 3."},
+        {"one of 100,000 digits", "<r>" + longReference + "</r>",
+         "The character reference \"&#xFFFFFFFFFFFFFFFFFFFFF...\" at line 1 names no character"},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        CXmlDom dom;
+        ASSERT_TRUE(dom.SetXml(c.text)) << c.what;
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_NE(lines[0].find(c.told), std::string::npos) << c.what << ": " << lines[0];
+        EXPECT_LT(lines[0].size(), 300u) << c.what;
+    }
 }
 
 TEST(XmlDom, SetXmlReplacesTheWholeContent)

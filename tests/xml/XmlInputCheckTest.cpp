@@ -106,6 +106,24 @@ const std::vector<std::string>& Pieces()
                                                     "&#x",
                                                     "&amp;",
                                                     "&lt;",
+                                                    "&am",
+                                                    "p;",
+                                                    "&foo;",
+                                                    "&&#0;",
+                                                    "&#0;",
+                                                    "&#x0;",
+                                                    "&#xD800;",
+                                                    "&#x110000;",
+                                                    "&#x100000041;",
+                                                    "&#xE9;",
+                                                    "&#65;",
+                                                    "&#x</a>x41;",
+                                                    "x41;",
+                                                    "<a>&&#0;#x</a>",
+                                                    "&<",
+                                                    "&</",
+                                                    "&#0;<",
+                                                    "&#0;</",
                                                     ";",
                                                     "1",
                                                     "a",
@@ -186,7 +204,9 @@ TEST(XmlInputCheck, CountsNestingAsTheParserReadsIt)
 }
 
 // Random pieces make texts the parser reads in odd ways; the check must never count fewer
-// levels than the parser builds. Both run as the program runs them, in CXmlDom.
+// levels than the parser builds. The parser runs as the program runs it, in CXmlDom, on the text
+// with its references mended; the check reads the text as it came, without the second look at
+// the mended text CXmlDom takes: a mend must never form markup the text did not hold.
 TEST(XmlInputCheck, NeverCountsFewerLevelsThanTheParserBuilds)
 {
     const std::vector<std::string>& pieces = Pieces();
@@ -200,7 +220,7 @@ TEST(XmlInputCheck, NeverCountsFewerLevelsThanTheParserBuilds)
                 text += pieces[random() % pieces.size()];
             const int parsed = ParsedNesting(text);
             if (parsed > 0) {
-                ASSERT_EQ(CXmlDom().Read(text, NestingAtMost(parsed - 1)), Verdict::TooDeep)
+                ASSERT_EQ(CXmlInputCheck::Check(text, NestingAtMost(parsed - 1)), Verdict::TooDeep)
                     << "round " << round << ": " << text;
             }
         }
@@ -292,8 +312,8 @@ CXmlInputCheck::Limits NodesAtMost(size_t nodes)
 } // namespace
 
 // TinyXML's parse takes time with the square of an element's attributes, and memory with its
-// elements and attributes: the check must never count fewer of either than the parser builds,
-// both as CXmlDom runs them.
+// elements and attributes: the check of the text as it came must never count fewer of either
+// than the parser builds from it in CXmlDom, references mended.
 TEST(XmlInputCheck, NeverCountsFewerAttributesOrNodesThanTheParserBuilds)
 {
     const std::vector<std::string>& pieces = Pieces();
@@ -305,11 +325,12 @@ TEST(XmlInputCheck, NeverCountsFewerAttributesOrNodesThanTheParserBuilds)
             text += pieces[random() % pieces.size()];
         const ParsedNodes parsed = CountParsedNodes(text);
         if (parsed.mostAttributes > 0) {
-            ASSERT_EQ(CXmlDom().Read(text, AttributesAtMost(parsed.mostAttributes - 1)), Verdict::TooManyAttributes)
+            ASSERT_EQ(CXmlInputCheck::Check(text, AttributesAtMost(parsed.mostAttributes - 1)),
+                      Verdict::TooManyAttributes)
                 << "round " << round << ": " << text;
         }
         if (parsed.nodes > 0) {
-            ASSERT_EQ(CXmlDom().Read(text, NodesAtMost(parsed.nodes - 1)), Verdict::TooManyNodes)
+            ASSERT_EQ(CXmlInputCheck::Check(text, NodesAtMost(parsed.nodes - 1)), Verdict::TooManyNodes)
                 << "round " << round << ": " << text;
         }
     }
