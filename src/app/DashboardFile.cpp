@@ -30,7 +30,7 @@ bool CDashboardFile::Load(const std::string& path, CXmlDom& dom, std::string& er
         error = file.GetError();
         return false;
     }
-    if (file.GetSize() > kMaxBytes) {
+    if (!FitsInAFile(file.GetSize())) {
         error = path + " is too large for a dashboard file.";
         return false;
     }
@@ -61,6 +61,24 @@ bool CDashboardFile::Parse(const std::string& text, CXmlDom& dom, std::string& e
     return true;
 }
 
+bool CDashboardFile::IsReadable(const std::string& text, std::string& refusal)
+{
+    if (!FitsInAFile(text.size())) {
+        refusal = "its text would take " + std::to_string(text.size()) + " bytes, more than the " +
+                  std::to_string(kMaxBytes) + " a dashboard file may hold.";
+        return false;
+    }
+    CXmlDom dom;
+    std::string error;
+    if (!Parse(text, dom, error)) {
+        if (!error.empty() && error.back() == '.')
+            error.pop_back();
+        refusal = "the program would refuse to open it (" + error + ").";
+        return false;
+    }
+    return true;
+}
+
 std::string CDashboardFile::DescribeParseError(const CXmlDom& dom)
 {
     if (!dom.Error())
@@ -80,6 +98,13 @@ bool CDashboardFile::Save(const std::string& path, const TiXmlElement& layout, s
     CXmlFilePrinter printer(encoding);
     declaration.Accept(&printer);
     layout.Accept(&printer);
+    // Written as references and entities, a text may grow four to six times over: what the
+    // program saves must be what it opens, so a text Load would refuse is not written at all.
+    std::string refusal;
+    if (!IsReadable(printer.GetText(), refusal)) {
+        error = path + " is not saved: " + refusal + " Nothing was written.";
+        return false;
+    }
     try {
         COutputFile file(path, kWriteBuffer);
         file.Write(printer.GetText());

@@ -5,6 +5,7 @@
 #include "xml/LayoutLimits.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CXmlDom;
@@ -14,7 +15,8 @@ class CDashboardFile
 {
 public:
     // No dashboard the program writes comes near this; a larger file is refused unread.
-    static const size_t kMaxBytes = 8u << 20;
+    static constexpr size_t kMaxBytes = 8u << 20;
+    static bool FitsInAFile(uint64_t bytes) { return bytes <= kMaxBytes; }
     // Nor near the bounds of any layout (xml/LayoutLimits.h): a file beyond them is refused
     // before it is parsed.
     static constexpr int kMaxAttributes = kMaxLayoutAttributes;
@@ -28,8 +30,12 @@ public:
     // The same for text already read.
     static bool Parse(const std::string& text, CXmlDom& dom, std::string& error);
     // Writes the layout as the file's root element; false, with the reason in error, when the
-    // file could not be written, which leaves the previous file as it was.
+    // file could not be written, which leaves the previous file as it was. A layout whose text
+    // Load would refuse (too large, beyond the limits above) is not written at all.
     static bool Save(const std::string& path, const TiXmlElement& layout, std::string& error);
+
+    // Whether Load would read the text; refusal says why not.
+    static bool IsReadable(const std::string& text, std::string& refusal);
 
 private:
     // What TinyXML found wrong, and where.

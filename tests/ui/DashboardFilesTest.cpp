@@ -2,6 +2,7 @@
 // the shown dashboard, chosen in the box, deleted; opened through real widgets with their
 // gauges and chart tabs; and bad files and folders that must leave the program standing.
 #include "ViewTestSupport.h"
+#include "app/DashboardFile.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "frame/LayoutComboBox.h"
@@ -20,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -264,6 +266,100 @@ TEST_F(DashboardFilesTest, AFailedWriteIsReportedAndKeepsThePreviousFile)
     m_box.SelectDashboard(QStringLiteral("Track.dsh"));
     m_document.OnCommand(ID_DASHBOARD_DELETE);
     EXPECT_TRUE(fs::is_regular_file(m_folder.substr(0, m_folder.size() - 1)));
+}
+
+// Written back, a text may grow: '>' becomes "&gt;", a line break "&#x0A;", a '"' in a value
+// quoted with ' "&quot;", and UTF-8 beside an ISO-8859-1 caption a reference per character. A
+// dashboard whose saved text would be larger than a dashboard file may be opened fine and then
+// been replaced by one the program refused; now what it saves, it opens, and a text it would
+// refuse is never written.
+TEST_F(DashboardFilesTest, ATextThatGrowsWhenWrittenIsSavedOnlyWhereItOpensAgain)
+{
+    BuildDashboard();
+    m_prompts.fileAnswer = QString::fromStdString(m_folder + "Base.dsh");
+    m_document.OnCommand(ID_DASHBOARD_SAVE);
+    const std::string base = ReadFileBytes(m_folder + "Base.dsh");
+    const std::string chartCaption = "caption=\"Chart\"";
+    ASSERT_NE(base.find(chartCaption), std::string::npos) << base;
+
+    struct Case
+    {
+        const char* what;
+        // The file whose first tab's caption holds `units` of what grows.
+        std::function<std::string(size_t units)> file;
+    };
+    const auto withCaption = [&](const std::string& declaration, const std::string& caption) {
+        std::string text = base;
+        text.replace(text.find(chartCaption), chartCaption.size(), caption);
+        text.replace(0, text.find("?>") + 2, declaration);
+        return text;
+    };
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>";
+    const Case cases[] = {
+        {"'>' in a caption",
+         [&](size_t units) { return withCaption(utf8, "caption=\"" + std::string(units, '>') + "\""); }},
+        {"line breaks in a caption",
+         [&](size_t units) { return withCaption(utf8, "caption=\"x" + std::string(units, '\n') + "x\""); }},
+        {"'\"' in a value quoted with '",
+         [&](size_t units) { return withCaption(utf8, "caption='" + std::string(units, '"') + "'"); }},
+        {"UTF-8 beside an ISO-8859-1 caption",
+         [&](size_t units) {
+             std::string text = withCaption(latin1, "caption=\"" + Repeated("\xC3\xA9", units) + "\"");
+             const size_t gauge = text.find("caption=\"Gauge") + std::string("caption=\"").size();
+             text.replace(gauge, std::string("Gauge").size(), "Temp\xE9rature");
+             return text;
+         }},
+    };
+    for (const Case& c : cases) {
+        // What one more unit adds to the saved text, and the most units it may hold.
+        const auto savedSize = [&](size_t units) {
+            Write("Probe.dsh", c.file(units));
+            m_box.FillList();
+            Choose(QStringLiteral("Probe"));
+            m_document.OnCommand(ID_DASHBOARD_SAVE);
+            return ReadFileBytes(m_folder + "Probe.dsh").size();
+        };
+        const size_t one = savedSize(1);
+        const size_t perUnit = savedSize(2) - one;
+        ASSERT_GE(perUnit, 4u) << c.what;
+        const size_t most = 1 + (CDashboardFile::kMaxBytes - one) / perUnit;
+        ASSERT_TRUE(m_prompts.messages.isEmpty()) << c.what << ": " << m_prompts.messages.join('|').toStdString();
+
+        // Just under the bound: saved, and it opens again as it was.
+        Write("Grow.dsh", c.file(most));
+        m_box.FillList();
+        Choose(QStringLiteral("Grow"));
+        const std::string shown = Layout();
+        m_document.OnCommand(ID_DASHBOARD_SAVE);
+        EXPECT_TRUE(m_prompts.messages.isEmpty()) << c.what << ": " << m_prompts.messages.join('|').toStdString();
+        const size_t saved = ReadFileBytes(m_folder + "Grow.dsh").size();
+        EXPECT_LE(saved, CDashboardFile::kMaxBytes) << c.what;
+        EXPECT_GT(saved + perUnit, CDashboardFile::kMaxBytes) << c.what;
+        Choose(QStringLiteral("Grow"));
+        EXPECT_TRUE(m_prompts.messages.isEmpty()) << c.what << ": " << m_prompts.messages.join('|').toStdString();
+        EXPECT_TRUE(Layout() == shown) << c.what << ": the captions came back as they were";
+
+        // One unit more: refused before anything is written, over the shown dashboard and as a
+        // new one, with the reason.
+        const std::string over = c.file(most + 1);
+        Write("Grow.dsh", over);
+        Choose(QStringLiteral("Grow"));
+        ASSERT_TRUE(m_prompts.messages.isEmpty()) << c.what << ": the file itself opens";
+        m_document.OnCommand(ID_DASHBOARD_SAVE);
+        m_box.SelectNewDashboard();
+        m_prompts.fileAnswer = QString::fromStdString(m_folder + "New.dsh");
+        m_document.OnCommand(ID_DASHBOARD_SAVE);
+        ASSERT_EQ(m_prompts.messages.size(), 2) << c.what;
+        for (const QString& message : m_prompts.messages) {
+            EXPECT_TRUE(message.startsWith(QStringLiteral("The dashboard could not be saved.\n"))) << c.what;
+            EXPECT_TRUE(message.contains(QStringLiteral("more than the 8388608 a dashboard file may hold")))
+                << c.what << ": " << message.toStdString();
+        }
+        EXPECT_TRUE(ReadFileBytes(m_folder + "Grow.dsh") == over) << c.what << ": the old bytes are kept";
+        EXPECT_EQ(FileNamesIn(m_folder), (std::vector<std::string>{"Base.dsh", "Grow.dsh", "Probe.dsh"})) << c.what;
+        m_prompts.messages.clear();
+    }
 }
 
 TEST(DashboardFolder, AMadeFolderGetsTheShippedDashboardsWithoutWritingOverTheUsers)
