@@ -52,6 +52,13 @@ CParamsView* CParamViewBase::GetParamsView() const
     return view;
 }
 
+void CParamViewBase::NotifyCommandStateChanged() const
+{
+    QWidget* parent = m_owningView ? m_owningView->parentWidget() : nullptr;
+    if (auto* tools = qobject_cast<CParamToolsView*>(parent))
+        tools->UpdateToolBar();
+}
+
 CParamTabView* CParamViewBase::GetParamTabView() const
 {
     for (QWidget* window = m_owningView; window; window = window->parentWidget()) {

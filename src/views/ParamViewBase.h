@@ -79,6 +79,10 @@ protected:
     IViewHost* GetAttachedHost() const { return m_host; }
     // Offers a key to the document's playback keys; true when the document took it.
     bool OfferToPlaybackKeys(const QKeyEvent& event) const;
+    // The toolbar under the view shows the states of its commands anew. A view calls it where
+    // a state the toolbar shows changes, so the buttons follow whoever changed it: a button, a
+    // context menu, a key or the mouse.
+    void NotifyCommandStateChanged() const;
     // The container that holds the view (the view itself when it is one), or none. A view
     // beside the container, such as the parameter tree, is told which one it serves.
     virtual CParamsView* FindContainer() const;

@@ -13,11 +13,13 @@
 #include "util/AppFolders.h"
 #include "util/FileEventTarget.h"
 #include "util/SecureFile.h"
+#include "views/chart/ChartWnd.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/gauges/ParamGaugeView.h"
 #include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamTabView.h"
+#include "views/tabs/ParamToolsView.h"
 #include "views/tabs/ParamsView.h"
 #include "xml/LayoutLimits.h"
 #include "xml/XmlAttributes.h"
@@ -27,11 +29,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
 #include <filesystem>
@@ -625,6 +631,115 @@ TEST_F(MainFrameTest, AfterAnOpenTheKeysGoToTheChartAndCtrlTabSwitchesTabs)
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         EXPECT_EQ(triggered.size(), 1) << c.key << " " << c.modifiers;
         EXPECT_EQ(view->GetTabStrip()->currentIndex(), c.expectedTab) << c.key << " " << c.modifiers;
+    }
+}
+
+// The chart tab's toolbar ticks the chart's cursor and value-axis modes however they change: by
+// its own buttons, by the chart's context menu, and when a zoom drag ends in the data-cursor mode.
+TEST_F(MainFrameTest, TheChartToolbarTicksTheModesAfterADragAndEveryContextMenuChoice)
+{
+    const std::string path = SaveLog("drive.log", 1);
+    FrameUnderTest under(m_folder);
+    CMainFrame& frame = under.frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(frame.OpenLog(QString::fromStdString(path)));
+    CParamTabView* tab = frame.GetParamsView()->GetActiveTabView(&CParamChartView::staticMetaObject);
+    ASSERT_NE(tab, nullptr);
+    auto* chart = dynamic_cast<CParamChartView*>(tab->GetParamView());
+    ASSERT_NE(chart, nullptr);
+    CChartWnd* graph = chart->GetChartWnd();
+    QWidget* canvas = graph->canvas();
+    QToolBar* toolBar = tab->GetParamToolsView()->GetToolBar();
+
+    auto ticked = [toolBar] {
+        QStringList names;
+        for (QAction* action : toolBar->actions()) {
+            if (action->isChecked())
+                names << action->text();
+        }
+        return names.join('|').toStdString();
+    };
+    auto button = [toolBar](const QString& text) -> QWidget* {
+        for (QAction* action : toolBar->actions()) {
+            if (action->text() == text)
+                return toolBar->widgetForAction(action);
+        }
+        return nullptr;
+    };
+    // Right-clicks the plot and chooses the entry in the menu that comes up; the entries the
+    // menu ticked, without their mnemonics.
+    // (The menu's findings outlive the call should no menu come up before it returns.)
+    auto chooseFromMenu = [canvas](const QString& entry) {
+        struct Findings
+        {
+            QStringList ticks;
+            bool chosen = false;
+        };
+        auto found = std::make_shared<Findings>();
+        QTimer::singleShot(0, [entry, found] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* choice = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->isChecked())
+                    found->ticks << action->text().remove('&');
+                if (action->text() == entry)
+                    choice = action;
+            }
+            menu->close();
+            if (choice) {
+                choice->trigger();
+                found->chosen = true;
+            }
+        });
+        QTest::mouseClick(canvas, Qt::RightButton, {}, canvas->rect().center());
+        EXPECT_TRUE(found->chosen) << entry.toStdString();
+        return found->ticks.join('|').toStdString();
+    };
+
+    ASSERT_EQ(ticked(), "Data Cursor|Normalized Scale");
+    ASSERT_NE(button(QStringLiteral("Track Zoom")), nullptr);
+    QTest::mouseClick(button(QStringLiteral("Track Zoom")), Qt::LeftButton);
+    ASSERT_EQ(graph->GetCursorMode(), CChartWnd::TrackZoomMode);
+    EXPECT_EQ(ticked(), "Track Zoom|Normalized Scale");
+
+    // A drag over the middle of the plot zooms the time axis to it and ends the track zoom.
+    const double spanBefore = chart->GetTimeAxisMax() - chart->GetTimeAxisMin();
+    const QPoint from(canvas->width() / 4, canvas->height() / 2);
+    const QPoint to(canvas->width() / 2, canvas->height() / 2);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    EXPECT_LT(chart->GetTimeAxisMax() - chart->GetTimeAxisMin(), spanBefore / 2) << "the drag zoomed";
+    EXPECT_EQ(graph->GetCursorMode(), CChartWnd::DataCursorMode);
+    EXPECT_EQ(ticked(), "Data Cursor|Normalized Scale");
+
+    // Each choice of the context menu, one after the other; the menu ticks what the toolbar does.
+    const struct
+    {
+        const char* entry;
+        int mode;
+        const char* ticked;
+    } choices[] = {
+        {"&Track Zoom", CChartWnd::TrackZoomMode, "Track Zoom|Normalized Scale"},
+        {"Zoom-&In", CChartWnd::TrackZoomMode, "Track Zoom|Normalized Scale"},
+        {"Zoom-&Out", CChartWnd::TrackZoomMode, "Track Zoom|Normalized Scale"},
+        {"&Restore Default Zoom", CChartWnd::DataCursorMode, "Data Cursor|Normalized Scale"},
+        {"&Track Zoom", CChartWnd::TrackZoomMode, "Track Zoom|Normalized Scale"},
+        {"Data &Cursor", CChartWnd::DataCursorMode, "Data Cursor|Normalized Scale"},
+        {"&Logarithmic Scale", CChartWnd::DataCursorMode, "Data Cursor|Logarithmic Scale"},
+        {"&Track Zoom", CChartWnd::TrackZoomMode, "Track Zoom|Logarithmic Scale"},
+        {"&Normalized Scale", CChartWnd::TrackZoomMode, "Track Zoom|Normalized Scale"},
+        {"Data &Cursor", CChartWnd::DataCursorMode, "Data Cursor|Normalized Scale"},
+    };
+    for (const auto& c : choices) {
+        const std::string shownBefore = ticked();
+        EXPECT_EQ(chooseFromMenu(QString::fromLatin1(c.entry)), shownBefore) << c.entry;
+        EXPECT_EQ(graph->GetCursorMode(), c.mode) << c.entry;
+        EXPECT_EQ(ticked(), c.ticked) << c.entry;
     }
 }
 

@@ -71,6 +71,9 @@ CBaseChartView::CBaseChartView(QWidget* parent)
     layout->addWidget(m_scrollBar);
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::actionTriggered, this, &CBaseChartView::OnScrollAction);
+    // The toolbar ticks the cursor mode, which the context menu and the end of a zoom drag
+    // change as well as the toolbar's own buttons.
+    connect(m_chart, &CChartWnd::CursorModeChanged, this, [this] { NotifyCommandStateChanged(); });
 
     // A widget takes the background role of its parent unless it has its own: among the gauges
     // the parent is a scroll area's viewport, whose role is the white of a text field, and the

@@ -337,6 +337,7 @@ void CBaseChartView::SetYAxisMode(int mode)
         else
             m_chart->setAxisScaleEngine(QwtPlot::yLeft, new QwtLinearScaleEngine);
     }
+    const bool modeChanged = mode != m_valueAxisMode;
     m_valueAxisMode = mode;
     ApplyValueModeToPlots();
     if (logarithmic) {
@@ -352,6 +353,9 @@ void CBaseChartView::SetYAxisMode(int mode)
             m_chart->setAxisScale(QwtPlot::yLeft, minimum, maximum);
     }
     ReplotWindow();
+    // The toolbar ticks the value-axis mode, which the context menu changes as well.
+    if (modeChanged)
+        NotifyCommandStateChanged();
 }
 
 void CBaseChartView::ApplyValueModeToPlots()

@@ -81,6 +81,7 @@ void CChartWnd::SetCursorMode(int mode)
         m_rubberBand->hide();
     m_dragging = false;
     RefreshCursor();
+    emit CursorModeChanged(mode);
 }
 
 const QCursor& CChartWnd::ModeCursor(int mode)

@@ -25,7 +25,8 @@ public:
     ~CChartWnd() override;
 
     // Does nothing for the current mode; else the plot area's drags zoom (track zoom) or report
-    // to the owner, and the mouse cursor changes when the mouse is over the plot area.
+    // to the owner, the mouse cursor changes when the mouse is over the plot area, and
+    // CursorModeChanged tells of the new mode.
     void SetCursorMode(int mode);
     int GetCursorMode() const { return m_cursorMode; }
     // True while a drag in the plot area zooms instead of reporting mouse events.
@@ -36,6 +37,10 @@ public:
 
     // The time-axis value (days) at a pixel column of the plot area.
     double TimeAt(int canvasX) const;
+
+signals:
+    // The cursor mode changed: by a command, or at the end of a zoom drag.
+    void CursorModeChanged(int mode);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

@@ -12,7 +12,6 @@
 #include "views/gauges/GaugeSettings.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
-#include "views/tabs/ParamToolsView.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeView.h"
 
@@ -124,12 +123,6 @@ CParamListView* CParamGaugeView::GetTabListView() const
 {
     CParamTabView* tabView = GetParamTabView();
     return tabView ? tabView->GetParamListView() : nullptr;
-}
-
-void CParamGaugeView::NotifyCommandStateChanged()
-{
-    if (auto* tools = qobject_cast<CParamToolsView*>(parentWidget()))
-        tools->UpdateToolBar();
 }
 
 // Grid, scrolling and selection.

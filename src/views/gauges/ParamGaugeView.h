@@ -134,8 +134,6 @@ private:
     void ScrollTo(QPoint position);
     // The frame around a client rectangle of a gauge.
     QRect FrameRectAround(const QRect& gaugeRect) const;
-    // The toolbar shows what the panel can do now.
-    void NotifyCommandStateChanged();
     // Removes a gauge from the panel; it is deleted once the event it may be handling is done.
     void DiscardGauge(QWidget* gauge);
     // The view side of a gauge's window, and the one parameter of a gauge (none for a chart).
