@@ -192,6 +192,10 @@ TEST_F(MainFrameTest, AGaugeTabNotYetShownIsSavedAsItWillShow)
         {"a count that leaves rows below the page", {false, 9, 26, 17, 1}, 6},
         {"design mode with a count", {true, 12, 35, 23, 3}, 4},
         {"design mode without a count", {true, 9, 24, 16, -1}, 4},
+        {"a zoom and size below the levels, a count of 0", {false, 2, 5, 3, 0}, 6},
+        {"a zoom and size above the levels", {false, 40, 119, 79, -1}, 6},
+        {"a zoom and size of a million", {false, 1000000, 1000000, 1000000, -1}, 2},
+        {"design mode, a zoom and size below the levels", {true, 2, 5, 3, -1}, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
