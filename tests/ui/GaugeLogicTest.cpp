@@ -171,10 +171,10 @@ TEST(GaugeGridTest, ZoomSetsTheGaugeSizeWithinItsLevels)
         EXPECT_EQ(grid.GetZoomLevel(), c.zoom) << c.level;
         EXPECT_EQ(grid.GetGaugeSize(), c.size) << c.level;
     }
-    // Sizes from a layout stay within what the levels give.
-    grid.SetGaugeUnits(0, -5);
+    // Sizes from a layout are drawn within what the levels give.
+    grid.RestoreZoom(3, 0, -5);
     EXPECT_EQ(grid.GetGaugeUnits(), QSize(8, 5));
-    grid.SetGaugeUnits(1 << 30, 1 << 30);
+    grid.RestoreZoom(3, 1 << 30, 1 << 30);
     EXPECT_EQ(grid.GetGaugeUnits(), QSize(95, 63));
     grid.SetDesignMode(true);
     EXPECT_EQ(grid.GetGaugeSize(), QSize(24 * 8, 16 * 16)) << "design mode's new gauges";

@@ -18,6 +18,7 @@
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamToolsView.h"
 #include "views/tree/ParamTreeView.h"
+#include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 
 #include <tinyxml.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -659,6 +661,88 @@ TEST_F(GaugeViewTest, AHiddenPanelTakesTheStoredRowWhenItIsShown)
     m_view.resize(600, 600);
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->GetZoomLevel(), zoom) << "later widths keep the gauges' size";
+}
+
+// A zoom level and gauge size outside what the zoom levels give are saved back as the layout
+// had them until the user zooms; the gauges are drawn at the nearest size the levels give, so
+// that a cell stays within the page.
+TEST_F(GaugeViewTest, AStoredZoomAndSizeAreSavedAsReadAndDrawnWithinTheLevels)
+{
+    struct Case
+    {
+        const char* what;
+        const char* zoom;
+        const char* width; // none: absent
+        const char* height;
+        QSize drawnUnits;
+        int zoomedIn; // the level after Zoom-In
+    };
+    const Case cases[] = {
+        {"below the levels", "2", "5", "3", QSize(8, 5), 4},
+        {"above the levels", "40", "119", "79", QSize(95, 63), 32},
+        {"zoom 0 without a size", "0", nullptr, nullptr, QSize(8, 5), 4},
+        {"negative", "-7", "-26", "-17", QSize(8, 5), 4},
+        {"a million", "1000000", "1000000", "1000000", QSize(95, 63), 32},
+    };
+    const QRect places[] = {QRect(10, 10, 200, 140), QRect(220, 10, 200, 140), QRect(10, 160, 200, 140)};
+    auto attribute = [](const char* name, const char* value) {
+        return value ? std::string(" ") + name + "=\"" + value + "\"" : std::string();
+    };
+    for (const Case& c : cases) {
+        for (const bool design : {false, true}) {
+            for (const char* perRow : {static_cast<const char*>(nullptr), "0"}) {
+                SCOPED_TRACE(std::string(c.what) + (design ? ", design mode" : "") +
+                             (perRow ? ", a count of 0" : ", no count"));
+                std::string layout = "<param_view design_mode=\"" + std::string(design ? "1" : "0") + "\"" +
+                                     attribute("zoom_level", c.zoom) + attribute("gauge_size_x", c.width) +
+                                     attribute("gauge_size_y", c.height) + attribute("gauges_per_row", perRow) + ">";
+                for (const QRect& place : places) {
+                    layout += GaugeElement("CKnobView", 1, 1, kRpm,
+                                           "left=\"" + std::to_string(place.left()) + "\" right=\"" +
+                                               std::to_string(place.left() + place.width()) + "\" top=\"" +
+                                               std::to_string(place.top()) + "\" bottom=\"" +
+                                               std::to_string(place.top() + place.height()) + "\"");
+                }
+                m_panel = Restore(layout + "</param_view>");
+                QCoreApplication::processEvents();
+                ASSERT_EQ(m_panel->GetGaugeCount(), 3);
+
+                CXmlDom dom;
+                ASSERT_TRUE(dom.SetXml(Written()));
+                const TiXmlElement* written = dom.RootElement();
+                EXPECT_EQ(GetAttributeInt(written, "design_mode"), design ? 1 : 0);
+                EXPECT_EQ(GetAttributeInt(written, "zoom_level"), std::atoi(c.zoom));
+                EXPECT_EQ(GetAttributeInt(written, "gauge_size_x"), c.width ? std::atoi(c.width) : 0);
+                EXPECT_EQ(GetAttributeInt(written, "gauge_size_y"), c.height ? std::atoi(c.height) : 0);
+                EXPECT_EQ(GetAttributeInt(written, "gauges_per_row"), m_panel->GetGaugesPerRow()) << "the count shown";
+
+                const QSize base = m_panel->GetGrid().GetBaseUnits();
+                const QSize drawn(c.drawnUnits.width() * base.width(), c.drawnUnits.height() * base.height());
+                for (int index = 0; index < 3; ++index) {
+                    const QRect rect = m_panel->GetGauge(index)->geometry().translated(m_panel->GetScrollPosition());
+                    if (design) {
+                        EXPECT_EQ(rect, places[index]) << "in a place of its own";
+                        continue;
+                    }
+                    EXPECT_EQ(rect.size(), drawn) << index;
+                    EXPECT_GE(rect.left(), 0) << index;
+                    EXPECT_LE(rect.right(), m_panel->viewport()->width()) << index << " within the page's width";
+                }
+                if (design) {
+                    m_view.DeleteActiveTab();
+                    continue;
+                }
+
+                m_restored->GetParamToolsView()->RunCommand(ID_ZOOM_IN);
+                ASSERT_TRUE(dom.SetXml(Written()));
+                written = dom.RootElement();
+                EXPECT_EQ(GetAttributeInt(written, "zoom_level"), c.zoomedIn) << "zoomed";
+                EXPECT_EQ(GetAttributeInt(written, "gauge_size_x"), 3 * c.zoomedIn - 1) << "the zoom's size";
+                EXPECT_EQ(GetAttributeInt(written, "gauge_size_y"), 2 * c.zoomedIn - 1) << "the zoom's size";
+                m_view.DeleteActiveTab();
+            }
+        }
+    }
 }
 
 TEST_F(GaugeViewTest, HostileLayoutsAreClampedOrSkipped)

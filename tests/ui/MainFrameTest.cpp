@@ -17,7 +17,9 @@
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/gauges/ParamGaugeView.h"
+#include "views/list/ParamListView.h"
 #include "views/pages/InfoPageState.h"
+#include "views/tabs/ParamSplitterWnd.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamToolsView.h"
 #include "views/tabs/ParamsView.h"
@@ -123,14 +125,17 @@ struct GaugePanelAttributes
 };
 
 // A dashboard of a chart tab, selected, and behind it a gauge tab of analog gauges of the
-// parameter (its layout element's text), each in a place of its own for design mode.
-std::string GaugeTabBehindAChart(const GaugePanelAttributes& panel, int gauges, const std::string& param)
+// parameter (its layout element's text), each in a place of its own for design mode, below a
+// list of the height.
+std::string GaugeTabBehindAChart(const GaugePanelAttributes& panel, int gauges, const std::string& param,
+                                 int splitterHeight = 120)
 {
     std::string text = "<log_layout version=\"1.0\">"
                        "<tab_view selected=\"1\" caption=\"Chart 1\" param_view_class=\"CParamChartView\">"
                        "<param_tab_view splitter_height=\"100\"/></tab_view>"
                        "<tab_view selected=\"0\" caption=\"Gauge 2\" param_view_class=\"CParamGaugeView\">"
-                       "<param_tab_view splitter_height=\"120\"><param_view design_mode=\"" +
+                       "<param_tab_view splitter_height=\"" +
+                       std::to_string(splitterHeight) + "\"><param_view design_mode=\"" +
                        std::to_string(panel.design ? 1 : 0) + "\" zoom_level=\"" + std::to_string(panel.zoom) +
                        "\" gauge_size_x=\"" + std::to_string(panel.width) + "\" gauge_size_y=\"" +
                        std::to_string(panel.height) + "\"";
@@ -159,17 +164,31 @@ CParamTabView* FindGaugeTab(CMainFrame& frame)
     return nullptr;
 }
 
+// The gauge tab's own element in a saved layout.
+const TiXmlElement* SavedGaugeTab(const TiXmlElement& layout)
+{
+    for (const TiXmlElement* tab = layout.FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
+        if (GetAttributeString(tab, "param_view_class") == "CParamGaugeView")
+            return tab->FirstChildElement("param_tab_view");
+    }
+    return nullptr;
+}
+
 // What a save of the dashboard writes of the gauge tab's panel.
 std::string SavedPanel(CMainFrame& frame)
 {
     const std::unique_ptr<TiXmlElement> layout(frame.GetParamsView()->WriteAsXml());
-    for (const TiXmlElement* tab = layout->FirstChildElement("tab_view"); tab; tab = tab->NextSiblingElement()) {
-        const TiXmlElement* own = tab->FirstChildElement("param_tab_view");
-        const TiXmlElement* panel = own ? own->FirstChildElement("param_view") : nullptr;
-        if (GetAttributeString(tab, "param_view_class") == "CParamGaugeView" && panel)
-            return NodeToString(panel);
-    }
-    return std::string();
+    const TiXmlElement* own = SavedGaugeTab(*layout);
+    const TiXmlElement* panel = own ? own->FirstChildElement("param_view") : nullptr;
+    return panel ? NodeToString(panel) : std::string();
+}
+
+// The height a save of the dashboard writes for the gauge tab's list; -1 without one.
+int SavedSplitterHeight(CMainFrame& frame)
+{
+    const std::unique_ptr<TiXmlElement> layout(frame.GetParamsView()->WriteAsXml());
+    const TiXmlElement* own = SavedGaugeTab(*layout);
+    return own && own->Attribute("splitter_height") ? GetAttributeInt(own, "splitter_height") : -1;
 }
 
 } // namespace
@@ -198,6 +217,10 @@ TEST_F(MainFrameTest, AGaugeTabNotYetShownIsSavedAsItWillShow)
         {"a count that leaves rows below the page", {false, 9, 26, 17, 1}, 6},
         {"design mode with a count", {true, 12, 35, 23, 3}, 4},
         {"design mode without a count", {true, 9, 24, 16, -1}, 4},
+        {"a zoom and size below the levels, a count of 0", {false, 2, 5, 3, 0}, 6},
+        {"a zoom and size above the levels", {false, 40, 119, 79, -1}, 6},
+        {"a zoom and size of a million", {false, 1000000, 1000000, 1000000, -1}, 2},
+        {"design mode, a zoom and size below the levels", {true, 2, 5, 3, -1}, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,6 +272,72 @@ TEST_F(MainFrameTest, AGaugeTabNotYetShownIsSavedAsItWillShow)
         EXPECT_EQ(before, after) << "saved before and after the tab was shown";
         EXPECT_NE(after.find("gauges_per_row=\"" + std::to_string(panel->GetGaugesPerRow()) + "\""), std::string::npos)
             << "the count it shows: " << after;
+    }
+}
+
+// A tab's list is no higher than the tab, as high as the tab is once chosen: a tab the user has
+// not looked at yet is saved with the list's height it will show, the same before and after
+// looking at it. In a window never shown the height is saved as the dashboard had it.
+TEST_F(MainFrameTest, ATabsListHeightIsSavedTheSameBeforeAndAfterTheTabIsShown)
+{
+    const std::string log = SaveLog("drive.log", 1);
+    const std::string dashboard = m_folder.Path() + "/split.dsh";
+    // Tabs about 580 and 780 pixels high.
+    const QSize windows[] = {QSize(1000, 700), QSize(1100, 900)};
+    const int kWholeTab = -1;
+    const int kAsShown = -2; // only as the list then is
+    const struct
+    {
+        const char* what;
+        int stored;
+        int expected;
+    } cases[] = {
+        {"far higher than the tab", 5000, kWholeTab},
+        // In the higher tab this leaves less room below than the toolbar and panel need: the
+        // list takes it.
+        {"higher than the lower tab", 700, kWholeTab},
+        {"leaving room below", 400, 400},
+        {"within the tab", 120, 120},
+        {"lower than a list can be", 3, kAsShown},
+        {"no list", 0, 0},
+    };
+    for (const QSize& window : windows) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in a window " + std::to_string(window.height()) + " high");
+            std::ofstream(dashboard, std::ios::binary | std::ios::trunc)
+                << GaugeTabBehindAChart(GaugePanelAttributes(), 0, std::string(), c.stored);
+            {
+                FrameUnderTest under(m_folder);
+                under.document.GetOptions().showNotesOnOpen = false;
+                ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log)));
+                ASSERT_TRUE(under.document.OpenLayoutFile(QString::fromStdString(dashboard)));
+                EXPECT_EQ(SavedSplitterHeight(under.frame), c.stored) << "in a window never shown";
+            }
+
+            FrameUnderTest under(m_folder);
+            under.document.GetOptions().showNotesOnOpen = false;
+            under.frame.resize(window);
+            under.frame.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&under.frame));
+            ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log)));
+            ASSERT_TRUE(under.document.OpenLayoutFile(QString::fromStdString(dashboard)));
+            QCoreApplication::processEvents();
+            CParamTabView* tab = FindGaugeTab(under.frame);
+            ASSERT_NE(tab, nullptr);
+            ASSERT_FALSE(tab->isVisible()) << "behind the chart";
+            const int before = SavedSplitterHeight(under.frame);
+
+            under.frame.GetParamsView()->GetTabStrip()->setCurrentWidget(tab);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(tab->isVisible());
+            const int after = SavedSplitterHeight(under.frame);
+            EXPECT_EQ(before, after) << "saved before and after the tab was shown";
+            EXPECT_EQ(tab->GetParamListView()->height(), after) << "the list's height";
+            const int wholeTab = tab->height() - tab->GetSplitter()->handleWidth();
+            if (c.expected != kAsShown) {
+                EXPECT_EQ(after, c.expected == kWholeTab ? wholeTab : c.expected);
+            }
+        }
     }
 }
 

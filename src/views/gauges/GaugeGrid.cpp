@@ -6,22 +6,14 @@
 
 namespace {
 
-// The smallest and largest gauge the zoom levels give, in dialog units.
-int MinWidthUnits(int border)
+// The gauge size a zoom level gives, in dialog units.
+int ZoomWidthUnits(int level, int border)
 {
-    return 3 * CGaugeGrid::kMinZoomLevel - border;
+    return 3 * level - border;
 }
-int MaxWidthUnits(int border)
+int ZoomHeightUnits(int level, int border)
 {
-    return 3 * CGaugeGrid::kMaxZoomLevel - border;
-}
-int MinHeightUnits(int border)
-{
-    return 2 * CGaugeGrid::kMinZoomLevel - border;
-}
-int MaxHeightUnits(int border)
-{
-    return 2 * CGaugeGrid::kMaxZoomLevel - border;
+    return 2 * level - border;
 }
 
 int ClampCoordinate(int64_t value, int64_t low, int64_t high)
@@ -49,21 +41,37 @@ void CGaugeGrid::Reset()
 void CGaugeGrid::SetZoomLevel(int level)
 {
     m_zoomLevel = std::clamp(level, kMinZoomLevel, kMaxZoomLevel);
-    m_gaugeWidth = 3 * m_zoomLevel - m_border;
-    m_gaugeHeight = 2 * m_zoomLevel - m_border;
+    m_gaugeWidth = ZoomWidthUnits(m_zoomLevel, m_border);
+    m_gaugeHeight = ZoomHeightUnits(m_zoomLevel, m_border);
 }
 
-void CGaugeGrid::SetGaugeUnits(int width, int height)
+void CGaugeGrid::RestoreZoom(int level, int width, int height)
 {
-    m_gaugeWidth = std::clamp(width, MinWidthUnits(m_border), MaxWidthUnits(m_border));
-    m_gaugeHeight = std::clamp(height, MinHeightUnits(m_border), MaxHeightUnits(m_border));
+    m_zoomLevel = level;
+    m_gaugeWidth = width;
+    m_gaugeHeight = height;
+}
+
+int CGaugeGrid::GetZoomLevel() const
+{
+    return std::clamp(m_zoomLevel, kMinZoomLevel, kMaxZoomLevel);
+}
+
+QSize CGaugeGrid::GetGaugeUnits() const
+{
+    const int width = m_gaugeWidth > 0 ? m_gaugeWidth : ZoomWidthUnits(GetZoomLevel(), m_border);
+    const int height = m_gaugeHeight > 0 ? m_gaugeHeight : ZoomHeightUnits(GetZoomLevel(), m_border);
+    return QSize(
+        std::clamp(width, ZoomWidthUnits(kMinZoomLevel, m_border), ZoomWidthUnits(kMaxZoomLevel, m_border)),
+        std::clamp(height, ZoomHeightUnits(kMinZoomLevel, m_border), ZoomHeightUnits(kMaxZoomLevel, m_border)));
 }
 
 QSize CGaugeGrid::GetGaugeSize() const
 {
     if (m_designMode)
         return QSize(kNewGaugeWidth * m_baseUnits.width(), kNewGaugeHeight * m_baseUnits.height());
-    return QSize(m_gaugeWidth * m_baseUnits.width(), m_gaugeHeight * m_baseUnits.height());
+    const QSize units = GetGaugeUnits();
+    return QSize(units.width() * m_baseUnits.width(), units.height() * m_baseUnits.height());
 }
 
 CGaugeGrid::Layout CGaugeGrid::Compute(int clientWidth, int count) const

@@ -38,10 +38,17 @@ public:
     void Reset();
     // Clamped to 3 to 32; the gauges become 3 × level − border by 2 × level − border units.
     void SetZoomLevel(int level);
-    int GetZoomLevel() const { return m_zoomLevel; }
-    // A gauge size read from a layout, held within what the zoom levels give.
-    void SetGaugeUnits(int width, int height);
-    QSize GetGaugeUnits() const { return QSize(m_gaugeWidth, m_gaugeHeight); }
+    // The zoom level and gauge size a layout stored, kept as they are so that a save writes them
+    // back until the zoom changes. What is drawn stays within what the zoom levels give.
+    void RestoreZoom(int level, int width, int height);
+    // The zoom level drawn and zoomed from: the stored one brought into 3 to 32.
+    int GetZoomLevel() const;
+    // The gauge size drawn, in dialog units: a stored size above 0 held between the sizes of
+    // zoom levels 3 and 32; one of 0 or less (none stored) the drawn zoom level's.
+    QSize GetGaugeUnits() const;
+    // The zoom level and gauge size a save writes: as stored, or as the last zoom made them.
+    int GetStoredZoomLevel() const { return m_zoomLevel; }
+    QSize GetStoredGaugeUnits() const { return QSize(m_gaugeWidth, m_gaugeHeight); }
     // In design mode gauges have places and sizes of their own; new ones get the new panel's
     // size.
     void SetDesignMode(bool design) { m_designMode = design; }

@@ -12,7 +12,6 @@
 #include "views/gauges/GaugeSettings.h"
 #include "views/list/ParamListView.h"
 #include "views/tabs/ParamTabView.h"
-#include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeView.h"
 
 #include <QKeyEvent>
@@ -163,17 +162,14 @@ QSize CParamGaugeView::GetDesignExtent() const
     return QSize(std::max(0, total.right() + 1), std::max(0, total.bottom() + 1));
 }
 
-// All tabs share the container's page: a tab not in view shows its panel below its own list and
-// bar, under the toolbar.
+// A tab not in view shows its panel below its own list and bar, under the toolbar.
 std::optional<QSize> CParamGaugeView::GetSizeWhenShown() const
 {
-    const CParamsView* container = FindContainer();
-    const std::optional<QSize> page = container ? container->GetPageSize() : std::nullopt;
-    if (!page)
-        return std::nullopt;
     for (QWidget* window = parentWidget(); window; window = window->parentWidget()) {
-        if (const auto* tabView = qobject_cast<const CParamTabView*>(window))
-            return tabView->GetParamViewSizeAt(*page);
+        if (const auto* tabView = qobject_cast<const CParamTabView*>(window)) {
+            const std::optional<QSize> page = tabView->GetSizeWhenShown();
+            return page ? std::optional<QSize>(tabView->GetParamViewSizeAt(*page)) : std::nullopt;
+        }
     }
     return std::nullopt;
 }

@@ -21,9 +21,9 @@ TiXmlElement* CParamGaugeView::WriteAsXml()
     const SavedGrid saved = GetSavedGrid();
     auto* element = new TiXmlElement("param_view");
     element->SetAttribute("design_mode", saved.grid.IsDesignMode() ? 1 : 0);
-    element->SetAttribute("zoom_level", saved.grid.GetZoomLevel());
-    element->SetAttribute("gauge_size_x", saved.grid.GetGaugeUnits().width());
-    element->SetAttribute("gauge_size_y", saved.grid.GetGaugeUnits().height());
+    element->SetAttribute("zoom_level", saved.grid.GetStoredZoomLevel());
+    element->SetAttribute("gauge_size_x", saved.grid.GetStoredGaugeUnits().width());
+    element->SetAttribute("gauge_size_y", saved.grid.GetStoredGaugeUnits().height());
     element->SetAttribute("gauges_per_row", saved.perRow);
     // Embedded charts are not kept: only gauges.
     for (int index = 0; index < GetGaugeCount(); ++index) {
@@ -50,13 +50,10 @@ bool CParamGaugeView::ReadFromXml(const TiXmlElement* element)
         return false;
     try {
         m_grid.SetDesignMode(GetAttributeBool(element, "design_mode"));
-        // The zoom and the gauge size are held to what the zoom levels give; a size the layout
-        // lacks is the zoom's.
-        m_grid.SetZoomLevel(GetAttributeInt(element, "zoom_level"));
-        const int width = GetAttributeInt(element, "gauge_size_x");
-        const int height = GetAttributeInt(element, "gauge_size_y");
-        const QSize zoomed = m_grid.GetGaugeUnits();
-        m_grid.SetGaugeUnits(width > 0 ? width : zoomed.width(), height > 0 ? height : zoomed.height());
+        // The zoom and the gauge size are kept as stored (0 when absent), to be saved so, and
+        // drawn within what the zoom levels give.
+        m_grid.RestoreZoom(GetAttributeInt(element, "zoom_level"), GetAttributeInt(element, "gauge_size_x"),
+                           GetAttributeInt(element, "gauge_size_y"));
         const int perRow = GetAttributeInt(element, "gauges_per_row");
         m_storedGaugesPerRow = perRow;
 

@@ -4,6 +4,7 @@
 
 #include <QResizeEvent>
 #include <QSplitterHandle>
+#include <QWidgetItem>
 
 #include <algorithm>
 
@@ -71,11 +72,26 @@ void CParamSplitterWnd::OnBarDoubleClicked()
     m_owner.SetLayoutModified(true);
 }
 
+int CParamSplitterWnd::GetSmallestRowHeight(Row row) const
+{
+    QWidget* rowView = widget(row);
+    return rowView ? QWidgetItem(rowView).minimumSize().height() : 0;
+}
+
+// A row the splitter shows is never lower than its smallest height: a list asked to be lower is
+// that high, and a tools view that would be left lower gives its room to the list, as it gives
+// all of it to a list asked to be as high as the tab.
 int CParamSplitterWnd::UpperHeightAt(int height) const
 {
     const int available = std::max(0, height - handleWidth());
     const int wanted = m_wantedUpperHeight < 0 ? height / 3 : m_wantedUpperHeight;
-    return std::clamp(wanted, 0, available);
+    int upper = std::clamp(wanted, 0, available);
+    if (upper > 0)
+        upper = std::max(upper, std::min(GetSmallestRowHeight(ListRow), available));
+    const int lower = available - upper;
+    if (lower > 0 && lower < GetSmallestRowHeight(ToolsRow))
+        upper = available;
+    return upper;
 }
 
 int CParamSplitterWnd::LowerHeightAt(int height) const

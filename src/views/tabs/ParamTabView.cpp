@@ -19,8 +19,6 @@
 
 namespace {
 
-enum SplitterRow { ListRow = 0, ToolsRow = 1 };
-
 // About the height of a menu bar: a list row no higher than this counts as hidden.
 int MenuBarHeight(const QWidget& widget)
 {
@@ -52,8 +50,8 @@ bool CParamTabView::Create()
     m_splitter->addWidget(new CParamListView(m_splitter));
     auto* toolsView = new CParamToolsView(m_splitter);
     m_splitter->addWidget(toolsView);
-    m_splitter->setStretchFactor(ListRow, 0);
-    m_splitter->setStretchFactor(ToolsRow, 1);
+    m_splitter->setStretchFactor(CParamSplitterWnd::ListRow, 0);
+    m_splitter->setStretchFactor(CParamSplitterWnd::ToolsRow, 1);
     if (!toolsView->Create(m_paramViewClass)) {
         g_EventLog.Error(VLOG_PLACE, "CParamTabView::OnCreate", "CParamToolsView::Create failed");
         return false;
@@ -63,7 +61,7 @@ bool CParamTabView::Create()
 
 CParamToolsView* CParamTabView::GetParamToolsView() const
 {
-    auto* view = qobject_cast<CParamToolsView*>(m_splitter->widget(ToolsRow));
+    auto* view = qobject_cast<CParamToolsView*>(m_splitter->widget(CParamSplitterWnd::ToolsRow));
     if (!view)
         g_EventLog.Error(VLOG_PLACE, "CParamTabView::GetParamToolsView", "CParamTabView::GetParamToolsView() failed");
     return view;
@@ -71,7 +69,7 @@ CParamToolsView* CParamTabView::GetParamToolsView() const
 
 CParamListView* CParamTabView::GetParamListView() const
 {
-    auto* view = qobject_cast<CParamListView*>(m_splitter->widget(ListRow));
+    auto* view = qobject_cast<CParamListView*>(m_splitter->widget(CParamSplitterWnd::ListRow));
     if (!view)
         g_EventLog.Error(VLOG_PLACE, "CParamTabView::GetParamListView", "CParamTabView::GetParamListView() failed");
     return view;
@@ -81,6 +79,12 @@ QWidget* CParamTabView::GetParamView() const
 {
     CParamToolsView* toolsView = GetParamToolsView();
     return toolsView ? toolsView->GetParamView() : nullptr;
+}
+
+std::optional<QSize> CParamTabView::GetSizeWhenShown() const
+{
+    const CParamsView* container = FindContainer();
+    return container ? container->GetPageSize() : std::nullopt;
 }
 
 QSize CParamTabView::GetParamViewSizeAt(QSize page) const
@@ -238,7 +242,7 @@ void CParamTabView::ReportTabParamsChanged() const
 TiXmlElement* CParamTabView::WriteAsXml()
 {
     auto* element = new TiXmlElement("param_tab_view");
-    element->SetAttribute("splitter_height", m_splitter->GetUpperHeight());
+    element->SetAttribute("splitter_height", GetSavedSplitterHeight());
     if (auto* paramView = dynamic_cast<CParamViewBase*>(GetParamView())) {
         if (TiXmlElement* own = paramView->WriteAsXml())
             element->LinkEndChild(own);
@@ -246,16 +250,25 @@ TiXmlElement* CParamTabView::WriteAsXml()
     return element;
 }
 
+// A tab out of view is saved with the list as high as it will be once chosen, so that a save
+// before and after that writes the same.
+int CParamTabView::GetSavedSplitterHeight() const
+{
+    const std::optional<QSize> size = isVisible() ? std::nullopt : GetSizeWhenShown();
+    return size ? m_splitter->UpperHeightAt(size->height()) : m_splitter->GetUpperHeight();
+}
+
 bool CParamTabView::ReadFromXml(const TiXmlElement* element)
 {
     if (!element || element->ValueStr() != "param_tab_view")
         return false;
     try {
-        // A height from the file is no higher than the tab and never negative. A tab that has
-        // no size yet leaves the limit to its splitter, which keeps the list within the tab.
+        // A height from the file is never negative and no higher than the tab, as high as it
+        // is once chosen. In a window never shown the height is kept as read: the splitter keeps
+        // the list within the tab when it gets its size.
         int height = std::max(0, GetAttributeInt(element, "splitter_height"));
-        if (testAttribute(Qt::WA_Resized))
-            height = std::min(height, this->height());
+        if (const std::optional<QSize> size = GetSizeWhenShown())
+            height = std::min(height, size->height());
         m_splitter->SetUpperHeight(height);
 
         const TiXmlElement* viewElement = element->FirstChildElement("param_view");

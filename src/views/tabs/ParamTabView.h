@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 class CParamSplitterWnd;
 class CParamListView;
@@ -38,6 +39,9 @@ public:
     CParamListView* GetParamListView() const;
     QWidget* GetParamView() const;
     CParamSplitterWnd* GetSplitter() const { return m_splitter; }
+    // The size the tab has once chosen: the page every tab of the container shares. None while
+    // the container has never been shown, as in a window not shown yet.
+    std::optional<QSize> GetSizeWhenShown() const;
     // The size its chart or gauge panel gets when the tab is shown at the page size: below the
     // list and the bar, under the toolbar.
     QSize GetParamViewSizeAt(QSize page) const;
@@ -82,6 +86,9 @@ private:
     IViewHost* GetDocumentForChange() const;
     // Tells the container that the tab's parameters changed.
     void ReportTabParamsChanged() const;
+    // The list's height as a save keeps it: the one it has now; for a tab out of view, the one
+    // it will have once chosen, or, in a window never shown, the one it was opened with.
+    int GetSavedSplitterHeight() const;
 
     CParamSplitterWnd* m_splitter;
     const QMetaObject* m_paramViewClass = nullptr;
