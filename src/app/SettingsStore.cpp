@@ -1,19 +1,23 @@
 #include "app/SettingsStore.h"
 
+#include "app/SettingsIniText.h"
+#include "util/EventLog.h"
 #include "util/FileException.h"
-#include "util/FileReplacement.h"
+#include "util/OutputFile.h"
 #include "util/RegularFile.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,8 +27,9 @@ namespace {
 
 const char* const kOrganization = "Quorvex";
 const char* const kApplication = "Velmora";
-// The least that the look for a full disk writes: about what the program's settings take.
-const size_t kLeastWriteProbe = 1024;
+const char* const kNotKept = "This run's settings are not kept: ";
+const char* const kKeepsNone = " The program starts with its default settings and keeps none of this run.";
+const size_t kWriteBuffer = 16 * 1024;
 
 // The files QSettings reads for an organization and an application on Linux: the
 // application's file and the organization's, in the user's configuration folder and in the
@@ -56,7 +61,8 @@ std::string FolderOf(const std::string& path)
 // A reason as a sentence of its own, as the other reasons are.
 std::string Sentence(const CFileException& failure)
 {
-    return std::string(failure.what()) + ".";
+    const std::string reason = failure.what();
+    return !reason.empty() && reason.back() == '.' ? reason : reason + ".";
 }
 
 // The nearest of the path and the folders above it that is there (a link is followed).
@@ -116,60 +122,29 @@ std::string FileInTheWay(const QStringList& files, QString& inTheWay)
     return std::string();
 }
 
-// Writes size bytes to the probe and onto the disk; throws, naming the file the probe stands
-// for, when they do not fit.
-void WriteProbe(const std::string& probe, const std::string& file, size_t size)
+// A folder below /dev/null, which is no folder: no file can be made there, so a QSettings whose
+// file lies there keeps every change in memory and writes nothing. Each store has one of its own,
+// since QSettings shares what it holds of a file among all its objects by the file's name.
+QString NowhereFolder()
 {
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw CFileException("Cannot write", file, errno);
-    const std::string bytes(size, '\n');
-    size_t written = 0;
-    int error = 0;
-    while (written < size && error == 0) {
-        const ssize_t result = ::write(fd, bytes.data() + written, size - written);
-        if (result > 0)
-            written += static_cast<size_t>(result);
-        else if (result == 0)
-            error = EIO;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    if (error != 0)
-        throw CFileException("Cannot write", file, error);
+    static unsigned count = 0;
+    return QStringLiteral("/dev/null/%1").arg(++count);
 }
 
-// Why the file cannot be written as QSettings writes it: a new file beside it, which takes the
-// place of the old one, made in a folder it makes first when there is none. Found by doing as
-// much, with a temporary file of the settings' size; empty when nothing is in the way.
-std::string WriteProblem(const std::string& file)
+// QSettings made the folders of its file when they were missing; so does the store.
+void MakeFolder(const std::string& folder)
 {
-    const std::string folder = FolderOf(file);
-    std::string problem = NoFolder(folder);
-    if (!problem.empty())
-        return problem;
+    std::vector<std::string> missing;
     struct stat info
     {
     };
-    const std::string there = NearestThere(folder, info);
-    if (there != folder) {
-        if (::faccessat(AT_FDCWD, there.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-            return Sentence(CFileException("Cannot make the folder", folder, errno));
-        return std::string();
+    for (std::string path = folder; ::stat(path.c_str(), &info) != 0 && errno == ENOENT && path != "/";
+         path = FolderOf(path))
+        missing.push_back(path);
+    for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+        if (::mkdir(path->c_str(), 0777) != 0 && errno != EEXIST)
+            throw CFileException("Cannot make the folder", folder, errno);
     }
-    try {
-        const CFileReplacement probe(file);
-        const size_t size = ::stat(file.c_str(), &info) == 0
-                                ? std::max(static_cast<size_t>(info.st_size), kLeastWriteProbe)
-                                : kLeastWriteProbe;
-        WriteProbe(probe.GetTempPath(), file, size);
-    } catch (const CFileException& failure) {
-        problem = Sentence(failure);
-    }
-    return problem;
 }
 
 } // namespace
@@ -181,57 +156,155 @@ CSettingsStore::CSettingsStore()
     QString inTheWay;
     const std::string problem = FileInTheWay(files, inTheWay);
     if (problem.empty()) {
-        m_settings = std::make_unique<QSettings>(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
-        NoteReadStatus();
+        OpenWithFallbacks(files.at(1));
+        ReadOwnFile();
         return;
     }
     m_refusal = QString::fromStdString(problem);
     if (inTheWay != m_ownFile) {
         // Only a file that adds defaults is in the way: the program's own file is read alone.
         m_refusal += QStringLiteral(" The program reads its settings from %1 alone.").arg(m_ownFile);
-        m_settings = std::make_unique<QSettings>(m_ownFile, QSettings::NativeFormat);
-        NoteReadStatus();
+        OpenAlone();
+        ReadOwnFile();
         return;
     }
-    m_refusal += QStringLiteral(" The program starts with its default settings and keeps none of this run.");
-    m_privateFolder = std::make_unique<QTemporaryDir>();
-    m_settings = std::make_unique<QSettings>(
-        m_privateFolder->filePath(QString::fromLatin1(kApplication) + QStringLiteral(".conf")),
-        QSettings::NativeFormat);
+    m_refusal += QString::fromLatin1(kKeepsNone);
+    OpenAlone();
 }
 
-// The settings are written before their private folder goes.
+CSettingsStore::CSettingsStore(const QString& file) : m_ownFile(file)
+{
+    QString inTheWay;
+    const std::string problem = FileInTheWay(QStringList{file}, inTheWay);
+    OpenAlone();
+    if (problem.empty())
+        ReadOwnFile();
+    else
+        m_refusal = QString::fromStdString(problem) + QString::fromLatin1(kKeepsNone);
+}
+
+// What changed since the last write is written before the settings go.
 CSettingsStore::~CSettingsStore()
 {
-    m_settings.reset();
+    try {
+        Tell(Write());
+    } catch (...) {
+        g_EventLog.UnknownException(VLOG_PLACE, "CSettingsStore::~CSettingsStore");
+    }
+}
+
+// QSettings reads the organization's file and the system's behind its own only when it finds
+// them itself, through the folders set for its format. For this one object the user's folder lies
+// where no file can be made; when the user has an organization's file, it is a private folder
+// instead, whose "Quorvex.conf" links to that file and whose "Quorvex" is a file, no folder, so
+// that QSettings' own file still cannot be made. Without the private folder the organization's
+// file is passed over.
+void CSettingsStore::OpenWithFallbacks(const QString& organizationFile)
+{
+    const QString organization = QString::fromLatin1(kOrganization);
+    QString userFolder = NowhereFolder();
+    if (QFileInfo::exists(organizationFile)) {
+        m_userFolder = std::make_unique<QTemporaryDir>();
+        if (m_userFolder->isValid() && QFile(m_userFolder->filePath(organization)).open(QIODevice::WriteOnly) &&
+            QFile::link(organizationFile, m_userFolder->filePath(organization + QStringLiteral(".conf"))))
+            userFolder = m_userFolder->path();
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
+    m_settings = std::make_unique<QSettings>(organization, QString::fromLatin1(kApplication));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+void CSettingsStore::OpenAlone()
+{
+    m_settings = std::make_unique<QSettings>(NowhereFolder() + QLatin1Char('/') + QString::fromLatin1(kApplication) +
+                                                 QStringLiteral(".conf"),
+                                             QSettings::NativeFormat);
+}
+
+// The own file's settings become QSettings' own; from now on the store keeps them, and writes
+// them whenever QSettings would.
+void CSettingsStore::ReadOwnFile()
+{
+    QSettings::Status status = m_settings->status();
+    {
+        const QSettings own(m_ownFile, QSettings::NativeFormat);
+        for (const QString& key : own.allKeys())
+            m_settings->setValue(key, own.value(key));
+        if (status == QSettings::NoError)
+            status = own.status();
+    }
+    NoteReadStatus(status);
+    m_keptText = SettingsIniText(OwnValues());
+    m_keeps = true;
+    m_settings->installEventFilter(this);
 }
 
 // The files were looked at before QSettings read them; what it still could not read is told.
-void CSettingsStore::NoteReadStatus()
+void CSettingsStore::NoteReadStatus(QSettings::Status status)
 {
-    m_readStatus = m_settings->status();
-    if (m_readStatus == QSettings::NoError)
+    if (status == QSettings::NoError)
         return;
     if (!m_refusal.isEmpty())
         m_refusal += QLatin1Char(' ');
-    m_refusal += m_readStatus == QSettings::FormatError
+    m_refusal += status == QSettings::FormatError
                      ? QStringLiteral("The settings files hold text that is no setting; it is passed over.")
                      : QStringLiteral("QSettings cannot read all of the settings files; the program starts with "
                                       "what it read.");
 }
 
+// Without its fallbacks QSettings shows its first file alone: the one the store keeps.
+QVariantMap CSettingsStore::OwnValues()
+{
+    m_settings->setFallbacksEnabled(false);
+    QVariantMap values;
+    for (const QString& key : m_settings->allKeys())
+        values.insert(key, m_settings->value(key));
+    m_settings->setFallbacksEnabled(true);
+    return values;
+}
+
+// Writes the own file when its settings changed since they were read or written last; empty
+// when they are kept, else why not.
+QString CSettingsStore::Write()
+{
+    if (!m_keeps)
+        return QString();
+    const QByteArray text = SettingsIniText(OwnValues());
+    if (text == m_keptText)
+        return QString();
+    try {
+        const std::string file = Native(m_ownFile);
+        MakeFolder(FolderOf(file));
+        COutputFile output(file, kWriteBuffer);
+        output.Write(text.constData(), static_cast<size_t>(text.size()));
+        output.Commit();
+    } catch (const CFileException& failure) {
+        return QString::fromLatin1(kNotKept) + QString::fromStdString(Sentence(failure));
+    }
+    m_keptText = text;
+    return QString();
+}
+
+// A failure is told once, until the settings are kept again or it changes.
+void CSettingsStore::Tell(const QString& lost)
+{
+    if (!lost.isEmpty() && lost != m_toldFailure)
+        g_EventLog.Error(VLOG_PLACE, "CSettingsStore::Write", lost.toStdString());
+    m_toldFailure = lost;
+}
+
+bool CSettingsStore::eventFilter(QObject* watched, QEvent* event)
+{
+    // QSettings goes on to write its own file, which lies nowhere: nothing is written twice.
+    if (watched == m_settings.get() && event->type() == QEvent::UpdateRequest)
+        Tell(Write());
+    return QObject::eventFilter(watched, event);
+}
+
 QString CSettingsStore::Keep()
 {
-    m_settings->sync();
-    if (m_privateFolder || m_settings->status() == QSettings::NoError)
-        return QString();
-    std::string reason = WriteProblem(Native(m_ownFile));
-    if (reason.empty()) {
-        // Nothing is in the way now: only an error that QSettings met after the start tells
-        // that some of the settings were not written.
-        if (m_settings->status() == m_readStatus)
-            return QString();
-        reason = "QSettings cannot write " + Native(m_ownFile) + ".";
-    }
-    return QStringLiteral("This run's settings are not kept: ") + QString::fromStdString(reason);
+    // The caller tells what is returned.
+    m_toldFailure = Write();
+    return m_toldFailure;
 }

@@ -393,7 +393,10 @@ bool CVelmoraDoc::SaveDownloadedLog()
         return true;
     }
     if (!OnSaveDocument(path)) {
-        const std::string failure = "The downloaded log could not be saved as " + path.toStdString() + ".";
+        // The reason ends the text, as it does the message of every other save.
+        std::string failure = "The downloaded log could not be saved as " + path.toStdString() + ".";
+        if (!m_saveError.empty())
+            failure += " " + m_saveError;
         g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnLogDownloadSuccess", failure);
         page.SetInfoPageField("ERROR", EscapeHtml(failure));
         page.SetInfoPageField("STATUS", "Download stopped");

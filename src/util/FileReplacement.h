@@ -2,8 +2,8 @@
 // The new version of a file, written under a temporary name in the same folder and moved over
 // the old version only when it is complete, so that a failed save never destroys the file
 // that was there before. Every file the program writes anew (logs, vehicle files, dashboards,
-// exports, downloads, the masked database) is replaced this way, so the rules are the same for
-// all and are decided here alone:
+// exports, downloads, the masked database, the settings) is replaced this way, so the rules are
+// the same for all and are decided here alone:
 // - a link is followed to the file at the end of its chain, and that file is replaced through a
 //   temporary file in its own folder: the link stays a link, and a link to a file that does not
 //   exist yet makes that file where the link points;

@@ -988,7 +988,9 @@ TEST_F(SeveralLogsTest, AFailedSaveIsReportedAndEndsTheDownload)
     ASSERT_TRUE(DownloadUntilDone([] { return Field("STATUS") == "Download stopped"; })) << Field("STATUS");
     m_prompts.onDownloadChoice = nullptr;
 
-    EXPECT_EQ(Field("ERROR"), "The downloaded log could not be saved as " + folder + "/LOG0001.LOG.");
+    EXPECT_EQ(Field("ERROR"), "The downloaded log could not be saved as " + folder +
+                                  "/LOG0001.LOG. Cannot create a temporary file for " + folder +
+                                  "/LOG0001.LOG: No such file or directory");
     EXPECT_EQ(RequestedLogs(), std::vector<std::string>{"LOG0001.LOG"}) << "the list ends at the failure";
     EXPECT_FALSE(m_document.IsDownloadInProgress());
     EXPECT_TRUE(m_document.IsModified()) << "the downloaded log can still be saved elsewhere";

@@ -1,11 +1,18 @@
-// Every way the program saves a file, onto every kind of target, with room and on a full disk:
-// a link is followed and stays a link while its file is replaced (or made, when it does not exist
-// yet), a full disk keeps the old bytes, and a path that is or leads to a named pipe, a device or
-// a folder is refused at once with the reason the readers give, and left as it was. Behind a
-// link the file's permissions decide as for a file named directly.
+// Every way the program saves a file, onto every kind of target, with room, on a full disk and
+// on a disk with one free block: a link is followed and stays a link while its file is replaced
+// (or made, when it does not exist yet), a disk without room keeps the old bytes, and a path that
+// is or leads to a named pipe, a device or a folder is refused at once with the reason the
+// readers give, and left as it was. Behind a link the file's permissions decide as for a file
+// named directly.
+#include "EngineModel.h"
+#include "FakeDocumentPrompts.h"
+#include "LegacyLog.h"
 #include "TestDisk.h"
 #include "TestSupport.h"
+#include "ToolReplies.h"
 #include "app/DashboardFile.h"
+#include "app/SettingsStore.h"
+#include "app/VelmoraDoc.h"
 #include "comm/FileInStream.h"
 #include "data/LogData.h"
 #include "data/LogTestSupport.h"
@@ -15,6 +22,11 @@
 #include "util/OutputFile.h"
 #include "util/SecureFile.h"
 #include "util/TestStorageKeys.h"
+#include "views/pages/InfoPageState.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSettings>
 
 #include <tinyxml.h>
 
@@ -32,11 +44,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A save as the program makes it: false, with the reason the user is shown, when it failed.
+// A save as the program makes it: false, with the reason the user is shown, when it failed. What
+// it reads, it finds made beforehand (while the disk still has room).
 struct SavePath
 {
     const char* what;
     std::function<bool(const std::string& path, std::string& error)> save;
+    std::function<void()> prepare = [] {};
 };
 
 bool Catching(std::string& error, const std::function<void()>& save)
@@ -71,6 +85,100 @@ std::string PlainDatabase()
     bytes.replace(0, sizeof header - 1, header, sizeof header - 1);
     return bytes;
 }
+
+// The store tells a failure as a sentence after these words.
+const std::string kNotKept = "This run's settings are not kept: ";
+
+// What a text of the settings store gives as the reason: the words after kNotKept, without the
+// sentence's full stop.
+std::string NotKeptReason(const std::string& told)
+{
+    const size_t at = told.find(kNotKept);
+    if (at == std::string::npos)
+        return told;
+    std::string reason = told.substr(at + kNotKept.size());
+    if (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    return reason;
+}
+
+// A store that passed its file over at the start keeps none of the run's settings: the start
+// told why.
+bool PassedOver(const CSettingsStore& store, std::string& error)
+{
+    const std::string keepsNone = " The program starts with its default settings and keeps none of this run.";
+    const std::string refusal = store.GetRefusal().toStdString();
+    if (refusal.size() < keepsNone.size() ||
+        refusal.compare(refusal.size() - keepsNone.size(), keepsNone.size(), keepsNone) != 0)
+        return false;
+    error = refusal.substr(0, refusal.size() - keepsNone.size());
+    return true;
+}
+
+// The run's settings take the whole file, whose old text is no settings: bytes that need more
+// than one block of the disk.
+void ChangeSettings(QSettings& settings, const std::string& bytes)
+{
+    settings.clear();
+    settings.setValue(QStringLiteral("Saved/Bytes"), QByteArray::fromStdString(bytes));
+}
+
+// The Info page while a view is attached to it.
+struct ShownInfoPage
+{
+    ShownInfoPage()
+    {
+        state.AttachView(this, [] {});
+    }
+    ~ShownInfoPage() { state.DetachView(this); }
+    ShownInfoPage(const ShownInfoPage&) = delete;
+    ShownInfoPage& operator=(const ShownInfoPage&) = delete;
+
+    CInfoPageState& state = GetInfoPageState();
+};
+
+// A log the tuner sent, saved into the folder the user chose under the tuner's name for it, as
+// the document saves each of several downloaded logs. The tuner names the log as the chosen
+// file, without its suffix; a log that is not saved ends the Info page's text with the reason.
+class DownloadedLogSave
+{
+public:
+    // The tuner's bytes wait in the download file, as the link leaves them.
+    void Arrive() const
+    {
+        std::ofstream(CVelmoraDoc::DownloadFilePath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(m_log.data()), static_cast<std::streamsize>(m_log.size()));
+    }
+
+    bool Save(const std::string& path, std::string& error) const
+    {
+        const QString name = QString::fromStdString(fs::path(path).stem().string());
+        CRpcReply list("1");
+        AddFileList(list.AddResponse("file_list_directory"), {name.toStdString()});
+        FakeDocumentPrompts prompts;
+        prompts.yesNoAnswers = {false, true}; // not one log to play: several to save
+        prompts.downloadChoice = QStringList{name};
+        prompts.fileAnswer = QString::fromStdString(path);
+        QSettings settings(QString::fromStdString(m_settings.Path() + "/Velmora.conf"), QSettings::NativeFormat);
+        CVelmoraDoc document(settings, prompts);
+        // The page keeps its fields only while a view shows it.
+        const ShownInfoPage page;
+        page.state.SetInfoPageField("STATUS", "");
+        document.OnFileListResult(list.Text());
+        document.OnLogDownloadSuccess();
+        if (page.state.GetFields()["STATUS"] == "Downloaded and Saved " + name.toStdString() + ".LOG")
+            return true;
+        const std::string shown = page.state.GetFields()["ERROR"];
+        const std::string failure = "The downloaded log could not be saved as " + path + ". ";
+        EXPECT_EQ(shown.rfind(failure, 0), 0u) << shown;
+        error = shown.substr(std::min(failure.size(), shown.size()));
+        return false;
+    }
+
+private:
+    const std::vector<uint8_t> m_log = BuildLegacyLog(CEngineModel(), 600, 100);
+    ScopedTempDir m_settings;
+};
 
 // The contents each save writes, made once.
 class SavedContents
@@ -136,6 +244,30 @@ public:
              [this](const std::string& path, std::string& error) {
                  return MaskDatabaseFile(m_plainDatabase.Path() + "/diags.sqlite", path, TestStorageKeys(), error);
              }},
+            {"a downloaded log (the Info page)",
+             [this](const std::string& path, std::string& error) { return m_download.Save(path, error); },
+             [this] { m_download.Arrive(); }},
+            {"the settings at the end of a run (CSettingsStore::Keep)",
+             [this](const std::string& path, std::string& error) {
+                 CSettingsStore store(QString::fromStdString(path));
+                 if (PassedOver(store, error))
+                     return false;
+                 ChangeSettings(store.Settings(), m_text);
+                 error = NotKeptReason(store.Keep().toStdString());
+                 return error.empty();
+             }},
+            {"the settings during a run (a change, then the event loop)",
+             [this](const std::string& path, std::string& error) {
+                 const CapturedLog told;
+                 CSettingsStore store(QString::fromStdString(path));
+                 if (PassedOver(store, error))
+                     return false;
+                 ChangeSettings(store.Settings(), m_text);
+                 QCoreApplication::sendPostedEvents(&store.Settings(), QEvent::UpdateRequest);
+                 const std::vector<std::string> lines = told.Lines();
+                 error = lines.empty() ? std::string() : NotKeptReason(lines.back());
+                 return error.empty();
+             }},
         };
     }
 
@@ -144,6 +276,7 @@ private:
     TiXmlElement m_layout{"log_layout"};
     CLogData m_log;
     ScopedTempDir m_plainDatabase;
+    DownloadedLogSave m_download;
 };
 
 enum class Target { File, Link, LinkToALink, LinkToAMissingFile, Pipe, LinkToAPipe, Folder, LinkToADevice };
@@ -163,6 +296,18 @@ const struct
     {Target::LinkToADevice, "a link to a device"},
 };
 
+enum class Disk { WithRoom, Full, OneFreeBlock };
+
+const struct
+{
+    Disk disk;
+    const char* what;
+} kDisks[] = {
+    {Disk::WithRoom, " with room"},
+    {Disk::Full, " on a full disk"},
+    {Disk::OneFreeBlock, " on a disk with one free block"},
+};
+
 const char* const kOldBytesLine = "the file as it was before this save, kept whole on a full disk\n";
 
 // Bytes as a failure message shows them: their length and a hash, which differ for the old bytes
@@ -179,8 +324,9 @@ class Scene
 public:
     explicit Scene(Target target) : m_target(target)
     {
-        const std::string file = m_disk.Path() + "/saved.file";
-        const std::string chosen = m_names.Path() + "/chosen.file";
+        // A downloaded log is saved under the tuner's name with the suffix the program gives it.
+        const std::string file = m_disk.Path() + "/saved.LOG";
+        const std::string chosen = m_names.Path() + "/chosen.LOG";
         switch (target) {
         case Target::File:
             WriteOldFile(file);
@@ -267,8 +413,9 @@ private:
 
 } // namespace
 
-// Every save, every target, with room and on a full disk. Refused targets are refused alike on
-// both; a broken save that opens a pipe meets a reader (ScopedFifo) and fails instead of hanging.
+// Every save, every target, with room, on a full disk and with one free block. Refused targets
+// are refused alike on each; a broken save that opens a pipe meets a reader (ScopedFifo) and
+// fails instead of hanging.
 TEST(EverySave, FollowsLinksKeepsTheOldBytesOnAFullDiskAndRefusesWhatIsNoRegularFile)
 {
     InstallTestStorageKeys();
@@ -279,22 +426,24 @@ TEST(EverySave, FollowsLinksKeepsTheOldBytesOnAFullDiskAndRefusesWhatIsNoRegular
     for (const SavePath& save : paths) {
         ScopedTempDir folder;
         std::string error;
-        ASSERT_TRUE(save.save(folder.Path() + "/reference.file", error)) << save.what << ": " << error;
-        written.push_back(ReadFileBytes(folder.Path() + "/reference.file"));
+        save.prepare();
+        ASSERT_TRUE(save.save(folder.Path() + "/reference.LOG", error)) << save.what << ": " << error;
+        written.push_back(ReadFileBytes(folder.Path() + "/reference.LOG"));
         ASSERT_GT(written.back().size(), 4096u) << save.what << ": longer than a full disk's last page";
     }
     if (!ScopedTestDisk().IsOwnFileSystem())
         std::fprintf(stderr, "Note: the full disk is the file size limit: this program may not mount a tmpfs.\n");
 
-    for (const bool full : {false, true}) {
+    for (const auto& disk : kDisks) {
+        const bool full = disk.disk != Disk::WithRoom;
         for (const auto& target : kTargets) {
             for (size_t index = 0; index < paths.size(); ++index) {
-                SCOPED_TRACE(std::string(paths[index].what) + " onto " + target.what +
-                             (full ? " on a full disk" : " with room"));
+                SCOPED_TRACE(std::string(paths[index].what) + " onto " + target.what + disk.what);
                 Scene scene(target.target);
+                paths[index].prepare();
                 const std::vector<std::string> before = scene.Entries();
                 if (full) {
-                    ASSERT_TRUE(scene.Disk().Fill());
+                    ASSERT_TRUE(scene.Disk().Fill(disk.disk == Disk::OneFreeBlock));
                 }
                 std::string error;
                 const bool saved = paths[index].save(scene.Path(), error);
@@ -313,7 +462,7 @@ TEST(EverySave, FollowsLinksKeepsTheOldBytesOnAFullDiskAndRefusesWhatIsNoRegular
                 }
                 std::vector<std::string> after = before;
                 if (succeeds && scene.IsMadeAnew())
-                    after.push_back("saved.file"); // the disk's folder, listed last, was empty
+                    after.push_back("saved.LOG"); // the disk's folder, listed last, was empty
                 EXPECT_EQ(scene.Entries(), after) << "links stay links, nothing is left over";
                 if (succeeds) {
                     EXPECT_EQ(Described(ReadFileBytes(scene.File())), Described(written[index]))
@@ -344,8 +493,8 @@ TEST(EverySave, BehindALinkAFileKeepsItsPermissionsAndOneTheUserMayNotWriteIsKep
         fs::perms permissions;
         bool writable;
     } cases[] = {
-        {"a read-only file", "saved.file", readOnly, false},
-        {"a file of the group", "saved.file", shared, true},
+        {"a read-only file", "saved.LOG", readOnly, false},
+        {"a file of the group", "saved.LOG", shared, true},
         {"a file with the longest name", std::string(NAME_MAX, 'n'), shared, true},
     };
     for (const SavePath& save : contents.Paths()) {
@@ -354,12 +503,13 @@ TEST(EverySave, BehindALinkAFileKeepsItsPermissionsAndOneTheUserMayNotWriteIsKep
             ScopedTempDir names;
             ScopedTempDir files;
             const std::string file = files.Path() + "/" + c.name;
-            const std::string link = names.Path() + "/chosen.file";
+            const std::string link = names.Path() + "/chosen.LOG";
             std::ofstream(file, std::ios::binary) << Scene::OldBytes();
             fs::permissions(file, c.permissions);
             fs::create_symlink(file, link);
             std::string error;
             bool saved = false;
+            save.prepare();
             {
                 const ScopedNoFileOverride user;
                 ASSERT_TRUE(user.IsSet());

@@ -3,9 +3,17 @@
 // any file: each run is made as an ordinary user sees files.
 #include "app/SettingsStore.h"
 #include "TestSupport.h"
+#include "app/SettingsIniText.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QPoint>
+#include <QRect>
 #include <QSettings>
+#include <QSize>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -164,5 +172,140 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
         if (fs::is_directory(home.folder)) {
             EXPECT_EQ(FileNamesIn(home.folder).size(), 1u) << "no temporary file is left";
         }
+    }
+}
+
+// The organization's file still adds its defaults behind the program's own file, and only what
+// the program's own file holds is written to it.
+TEST(SettingsStore, TheOrganizationsFileAddsDefaultsThatStayOutOfTheProgramsFile)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.made);
+    const std::string organizationFile = home.config + "/Quorvex.conf";
+    std::ofstream(organizationFile) << "[Test]\nBefore=0\nOrganization=2\n";
+    const ScopedConfigFolder config(home.config);
+    {
+        CSettingsStore store;
+        EXPECT_EQ(store.GetRefusal().toStdString(), "");
+        EXPECT_EQ(store.Settings().value(QStringLiteral("Test/Before")).toInt(), 1) << "the program's own file first";
+        EXPECT_EQ(store.Settings().value(QStringLiteral("Test/Organization")).toInt(), 2);
+        store.Settings().setValue(QStringLiteral("Test/Run"), QStringLiteral("kept"));
+        EXPECT_EQ(store.Keep().toStdString(), "");
+    }
+    EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=kept\n");
+    EXPECT_EQ(ReadFileBytes(organizationFile), "[Test]\nBefore=0\nOrganization=2\n");
+}
+
+// A change is written once the event loop runs, as QSettings would have written it; a write that
+// fails during the run is told once in the event log however often it fails alike, and the next
+// change that fits is written.
+TEST(SettingsStore, AChangeIsWrittenDuringTheRunAndAFailureIsToldOnce)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.made);
+    const ScopedConfigFolder config(home.config);
+    const CapturedLog told;
+    CSettingsStore store;
+    const auto change = [&store](int value) {
+        store.Settings().setValue(QStringLiteral("Test/Run"), value);
+        QCoreApplication::sendPostedEvents(&store.Settings(), QEvent::UpdateRequest);
+    };
+    change(1);
+    EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=1\n");
+    {
+        const ScopedFileSizeLimit fullDisk(16);
+        ASSERT_TRUE(fullDisk.IsSet());
+        change(2);
+        change(3);
+    }
+    EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=1\n") << "the old bytes";
+    EXPECT_EQ(told.CountContaining("CSettingsStore::Write, This run's settings are not kept: Cannot write " +
+                                   home.file + ": File too large."),
+              1u);
+    change(4);
+    EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=4\n");
+    EXPECT_EQ(store.Keep().toStdString(), "");
+    EXPECT_EQ(told.Lines().size(), 1u);
+    EXPECT_EQ(FileNamesIn(home.folder).size(), 1u) << "no temporary file is left";
+}
+
+namespace {
+
+// Values of every kind QSettings writes in its own way, under names that need escaping.
+QVariantMap EveryKindOfValue()
+{
+    return {
+        {QStringLiteral("Top"), 1},
+        {QStringLiteral("General/Group named General"), 2},
+        {QStringLiteral("Settings/Gauge Theme"), 3},
+        {QStringLiteral("Settings/truth"), true},
+        {QStringLiteral("Settings/fraction"), 0.1},
+        {QStringLiteral("Settings/large"), qlonglong(1234567890123LL)},
+        {QStringLiteral("Settings/separators"), QStringLiteral("  lead;ing, \"quoted\" \\ = x\ty\n")},
+        {QStringLiteral("Settings/at"), QStringLiteral("@at")},
+        {QStringLiteral("Settings/empty"), QString()},
+        {QStringLiteral("Settings/trailing blank"), QStringLiteral("x ")},
+        {QStringLiteral("Settings/beyond ASCII"), QString::fromUtf8("Caf\xc3\xa9 1\xe2\x82\xac"
+                                                                    "a \xf0\x9f\x98\x80"
+                                                                    "b")},
+        {QStringLiteral("Settings/zero"), QString::fromLatin1("a\0"
+                                                              "1b",
+                                                              4)},
+        {QStringLiteral("Settings/controls"), QString::fromLatin1("a\x01"
+                                                                  "f\x7f")},
+        {QStringLiteral("Settings/no list"), QStringList()},
+        {QStringLiteral("Settings/list of one"), QStringList{QStringLiteral("a, b")}},
+        {QStringLiteral("Settings/list"),
+         QStringList{QStringLiteral("a"), QStringLiteral("b,c"), QStringLiteral(" d")}},
+        {QStringLiteral("Settings/values"), QVariantList{1, QStringLiteral("x")}},
+        {QStringLiteral("Settings/one value"), QVariantList{1}},
+        {QStringLiteral("Settings/bytes"), QByteArray("\x00\x01\xff"
+                                                      "abc\x80"
+                                                      "9",
+                                                      8)},
+        {QStringLiteral("Settings/rectangle"), QRect(1, 2, 3, 4)},
+        {QStringLiteral("Settings/size"), QSize(5, 6)},
+        {QStringLiteral("Settings/point"), QPoint(7, 8)},
+        {QStringLiteral("Settings/time"),
+         QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), QTimeZone(QByteArrayLiteral("Europe/Paris")))},
+        {QStringLiteral("Settings/nothing"), QVariant()},
+        {QStringLiteral("Settings/single float"), 1.5f},
+        {QStringLiteral("Settings/deep/er/key"), 9},
+        {QString::fromUtf8("Gr\xc3\xa9 %/k\xe2\x82\xac!\\"), 10},
+    };
+}
+
+} // namespace
+
+// The store's text of the settings is the very text QSettings writes for them, and QSettings
+// reads it back as the same values; a group named "general" in any case keeps its case.
+TEST(SettingsIniText, IsTheTextQSettingsWritesAndReadsBack)
+{
+    ScopedTempDir folder;
+    const QVariantMap values = EveryKindOfValue();
+    const QString byQSettings = QString::fromStdString(folder.Path() + "/qsettings.conf");
+    {
+        QSettings settings(byQSettings, QSettings::NativeFormat);
+        for (auto value = values.begin(); value != values.end(); ++value)
+            settings.setValue(value.key(), value.value());
+    }
+    EXPECT_EQ(SettingsIniText(values).toStdString(), ReadFileBytes(byQSettings.toStdString()));
+
+    QVariantMap withLowerCase = values;
+    withLowerCase.insert(QStringLiteral("general/lower case"), 11);
+    std::ofstream(folder.Path() + "/store.conf", std::ios::binary) << SettingsIniText(withLowerCase).toStdString();
+    const QSettings read(QString::fromStdString(folder.Path() + "/store.conf"), QSettings::NativeFormat);
+    EXPECT_EQ(read.status(), QSettings::NoError);
+    EXPECT_EQ(read.allKeys().size(), withLowerCase.size());
+    for (auto value = withLowerCase.begin(); value != withLowerCase.end(); ++value) {
+        SCOPED_TRACE(value.key().toStdString());
+        const QVariant back = read.value(value.key());
+        const int type = value.value().userType();
+        if (type == QMetaType::QStringList || type == QMetaType::QVariantList)
+            EXPECT_EQ(back.toStringList(), value.value().toStringList());
+        else if (type == QMetaType::QByteArray || type == QMetaType::QString)
+            EXPECT_EQ(back.toByteArray(), value.value().toByteArray());
+        else
+            EXPECT_EQ(back.toString(), value.value().toString());
     }
 }
