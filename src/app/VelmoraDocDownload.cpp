@@ -266,6 +266,9 @@ void CVelmoraDoc::OnLogDownloadSuccess()
         }
         // The views and the tree let go of the records the new log replaces before it is read.
         DeleteContents();
+        // The log that arrives is no file's until it is saved: a save must never write it over
+        // the file the document held before (a log opened earlier, or the last one downloaded).
+        m_holdsFile = false;
         ShowInfoTab();
         success = ReadDownloadedFile(message);
         if (!success) {
@@ -401,6 +404,8 @@ bool CVelmoraDoc::SaveDownloadedLog()
         page.SetInfoPageField("ERROR", EscapeHtml(failure));
         page.SetInfoPageField("STATUS", "Download stopped");
         ShowConnectionPage();
+        // The title names the log shown, which a save then asks where to keep.
+        SetPathName(path);
         return false;
     }
     page.SetInfoPageField("ERROR", "");

@@ -998,6 +998,33 @@ TEST_F(SeveralLogsTest, AFailedSaveIsReportedAndEndsTheDownload)
     EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
 }
 
+// A log that arrives is no file's until it is saved: after the second log of a download could
+// not be saved, the document's Save asks where to keep it instead of writing it over the first.
+TEST_F(SeveralLogsTest, ALogThatCouldNotBeSavedIsNeverSavedOverTheOneBefore)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ScopedTempDir target;
+    const std::string folder = target.Path();
+    std::filesystem::create_directory(folder + "/LOG0002.LOG");
+    m_prompts.yesNoAnswers = {false, true, true}; // not for playback; several; replace LOG0002.LOG
+    m_prompts.downloadChoice = QStringList{"LOG0001", "LOG0002"};
+    m_prompts.fileAnswer = QString::fromStdString(folder + "/LOG0001.LOG");
+    ASSERT_TRUE(DownloadUntilDone([] { return Field("STATUS") == "Download stopped"; })) << Field("STATUS");
+    ASSERT_EQ(Field("ERROR"), "The downloaded log could not be saved as " + folder + "/LOG0002.LOG. " + folder +
+                                  "/LOG0002.LOG is not a regular file.");
+    const std::string first = ReadFileBytes(folder + "/LOG0001.LOG");
+    ASSERT_NE(SavedLogText(folder + "/LOG0001.LOG").find("Recorded by the tool as LOG0001"), std::string::npos);
+    EXPECT_EQ(m_document.GetPathName().toStdString(), folder + "/LOG0002.LOG") << "the title names the log shown";
+    ASSERT_TRUE(m_document.IsModified());
+
+    const int asked = m_prompts.suggestions.size();
+    m_prompts.fileAnswer = QString::fromStdString(folder + "/Elsewhere.LOG");
+    ASSERT_TRUE(m_document.OnFileSave());
+    EXPECT_EQ(m_prompts.suggestions.size(), asked + 1) << "Save asks where";
+    EXPECT_TRUE(ReadFileBytes(folder + "/LOG0001.LOG") == first) << "the first log keeps its bytes";
+    EXPECT_NE(SavedLogText(folder + "/Elsewhere.LOG").find("Recorded by the tool as LOG0002"), std::string::npos);
+}
+
 namespace {
 
 // A log name in ISO-8859-1 and one in UTF-8, as a tool may keep them.
