@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,17 +134,10 @@ QString NowhereFolder()
 // QSettings made the folders of its file when they were missing; so does the store.
 void MakeFolder(const std::string& folder)
 {
-    std::vector<std::string> missing;
-    struct stat info
-    {
-    };
-    for (std::string path = folder; ::stat(path.c_str(), &info) != 0 && errno == ENOENT && path != "/";
-         path = FolderOf(path))
-        missing.push_back(path);
-    for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
-        if (::mkdir(path->c_str(), 0777) != 0 && errno != EEXIST)
-            throw CFileException("Cannot make the folder", folder, errno);
-    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw CFileException("Cannot make the folder", folder, error.value());
 }
 
 } // namespace

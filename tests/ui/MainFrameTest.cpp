@@ -153,6 +153,20 @@ std::string GaugeTabBehindAChart(const GaugePanelAttributes& panel, int gauges, 
 }
 
 // The dashboard's gauge tab in the frame's container.
+// Shows the window at the size and opens the log and then the dashboard in it, as a user does;
+// false when the window or either file does not open.
+bool OpenInShownWindow(FrameUnderTest& under, QSize window, const std::string& log, const std::string& dashboard)
+{
+    under.document.GetOptions().showNotesOnOpen = false;
+    under.frame.resize(window);
+    under.frame.show();
+    const bool opened = QTest::qWaitForWindowExposed(&under.frame) &&
+                        under.frame.OpenLog(QString::fromStdString(log)) &&
+                        under.document.OpenLayoutFile(QString::fromStdString(dashboard));
+    QCoreApplication::processEvents();
+    return opened;
+}
+
 CParamTabView* FindGaugeTab(CMainFrame& frame)
 {
     CParamsView* view = frame.GetParamsView();
@@ -250,13 +264,7 @@ TEST_F(MainFrameTest, AGaugeTabNotYetShownIsSavedAsItWillShow)
         }
 
         FrameUnderTest under(m_folder);
-        under.document.GetOptions().showNotesOnOpen = false;
-        under.frame.resize(1000, 700);
-        under.frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&under.frame));
-        ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log)));
-        ASSERT_TRUE(under.document.OpenLayoutFile(QString::fromStdString(dashboard)));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(OpenInShownWindow(under, QSize(1000, 700), log, dashboard));
         CParamTabView* tab = FindGaugeTab(under.frame);
         ASSERT_NE(tab, nullptr);
         const auto* panel = qobject_cast<CParamGaugeView*>(tab->GetParamView());
@@ -315,13 +323,7 @@ TEST_F(MainFrameTest, ATabsListHeightIsSavedTheSameBeforeAndAfterTheTabIsShown)
             }
 
             FrameUnderTest under(m_folder);
-            under.document.GetOptions().showNotesOnOpen = false;
-            under.frame.resize(window);
-            under.frame.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&under.frame));
-            ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log)));
-            ASSERT_TRUE(under.document.OpenLayoutFile(QString::fromStdString(dashboard)));
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(OpenInShownWindow(under, window, log, dashboard));
             CParamTabView* tab = FindGaugeTab(under.frame);
             ASSERT_NE(tab, nullptr);
             ASSERT_FALSE(tab->isVisible()) << "behind the chart";
