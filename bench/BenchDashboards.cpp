@@ -340,20 +340,25 @@ std::string Gauge(uint32_t pid, const std::string& gaugeClass = "CKnobView")
            "</gauge_view></gauge>";
 }
 
-// How large a shape may grow: its bytes, and its elements and attributes (nodes).
+// How large a shape may grow: its bytes, and its nodes (elements, attributes and all else).
 struct Room
 {
     size_t bytes;
     size_t nodes;
 };
 
-// The elements and attributes of a piece of the shapes' text.
+// The nodes of a piece of the shapes' text: every tag but an end tag, every quoted value (a
+// declaration's too, so a shape may stay a few nodes short) and every text, which in these shapes
+// is a byte at the start of a piece or just after a tag that is no white space.
 size_t CountNodes(const std::string& text)
 {
+    const auto startsText = [&text](size_t at) {
+        return (at == 0 || text[at - 1] == '>') && text[at] != '<' &&
+               !std::isspace(static_cast<unsigned char>(text[at]));
+    };
     size_t nodes = 0;
     for (size_t at = 0; at + 1 < text.size(); ++at) {
-        if ((text[at] == '<' && std::isalpha(static_cast<unsigned char>(text[at + 1]))) ||
-            (text[at] == '=' && text[at + 1] == '"'))
+        if ((text[at] == '<' && text[at + 1] != '/') || (text[at] == '=' && text[at + 1] == '"') || startsText(at))
             ++nodes;
     }
     return nodes;

@@ -3,8 +3,8 @@
 // alike, before TinyXML parses it. No layout the program writes comes near these: an element of
 // it has at most 6 attributes, and a layout of all the tabs and parameters the program may show
 // has about 20,000 elements and attributes. TinyXML takes time with the square of an element's
-// attributes and a node of about a hundred bytes for each element and attribute, so a layout
-// beyond them is refused unread.
+// attributes and a node of about a hundred bytes for each element, attribute, text, comment or
+// other piece of markup, so a layout beyond them is refused unread.
 #include "xml/XmlInputCheck.h"
 
 #include <cstddef>

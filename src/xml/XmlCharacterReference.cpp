@@ -44,8 +44,13 @@ bool CXmlCharacterReference::Read(const std::string& text, size_t pos, CXmlChara
     // TinyXML sums the digits with 32-bit place values, which wrap: "&#x100000041;" would come
     // out as 'A'. The sum here is the code the digits name, held at kBeyondUnicode once past
     // U+10FFFF, so such a reference names no character however many digits it has.
+    // Its low byte is the sum of the digits' low bytes, since 256 divides 2^32, and is read
+    // beside the code.
+    const unsigned base = hex ? 16 : 10;
     unsigned long code = 0;
     unsigned long weight = 1;
+    unsigned byte = 0;
+    unsigned byteWeight = 1;
     for (size_t at = end - 1; At(text, at) != (hex ? 'x' : '#'); --at) {
         const int digit = hex ? HexDigitValue(static_cast<char>(At(text, at))) : DecimalDigit(At(text, at));
         if (digit < 0)
@@ -53,9 +58,12 @@ bool CXmlCharacterReference::Read(const std::string& text, size_t pos, CXmlChara
         if (digit != 0)
             code = weight > kBeyondUnicode ? kBeyondUnicode : std::min(kBeyondUnicode, code + weight * digit);
         if (weight <= kBeyondUnicode)
-            weight *= hex ? 16 : 10;
+            weight *= base;
+        byte = (byte + byteWeight * static_cast<unsigned>(digit)) & 0xFF;
+        byteWeight = (byteWeight * base) & 0xFF;
     }
     reference.code = code;
+    reference.byte = static_cast<unsigned char>(byte);
     reference.end = end + 1;
     return true;
 }

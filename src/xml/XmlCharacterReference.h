@@ -2,9 +2,12 @@
 // A character reference ("&#233;", "&#xE9;") as TinyXML reads it: the digits are taken
 // backwards from the next ';' down to the 'x' (or the '#'), so whatever stands before that is
 // passed over. The code is the one the digits name, where TinyXML's own sum wraps around: a
-// reference beyond U+10FFFF names no character, whatever TinyXML would make of it. The check of
-// a text and the mending of its references read references and named entities through these
-// readers, so they agree with the parser and with each other.
+// reference beyond U+10FFFF names no character, whatever TinyXML would make of it. Where TinyXML
+// reads a reference into one byte (before a text's encoding is known, as in its declaration, or
+// byte by byte), it keeps the low byte of its own sum: that byte is read here too, so that the
+// check decides a declared encoding as the parser does. The check of a text and the mending of
+// its references read references and named entities through these readers, so they agree with
+// the parser and with each other.
 #include <cstddef>
 #include <string>
 
@@ -15,6 +18,9 @@ struct CXmlCharacterReference
 
     // The code the digits name (not TinyXML's sum, which wraps past 32 bits).
     unsigned long code = 0;
+    // The byte TinyXML makes of the reference where it reads it into one byte: the low byte of
+    // its sum, which differs from the code's once that is beyond U+10FFFF.
+    unsigned char byte = 0;
     // Just after the reference's ';'.
     size_t end = 0;
 

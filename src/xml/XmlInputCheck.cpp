@@ -86,7 +86,8 @@ std::string CXmlInputCheck::Describe(Verdict verdict, const Limits& limits)
     case Verdict::TooManyAttributes:
         return "XML element with more than " + std::to_string(limits.maxAttributes) + " attributes";
     case Verdict::TooManyNodes:
-        return "XML text of more than " + std::to_string(limits.maxNodes) + " elements and attributes";
+        return "XML text of more than " + std::to_string(limits.maxNodes) +
+               " elements, attributes, texts and other nodes";
     }
     return std::string();
 }
@@ -131,22 +132,26 @@ CXmlInputCheck::Verdict CXmlInputCheck::Run()
     return m_verdict;
 }
 
+// Every node but an end tag is one the parser builds, whatever its kind: a text of an element,
+// a comment, CDATA, a declaration or an unknown tag takes memory as an element does.
 bool CXmlInputCheck::ReadNode(size_t& pos, size_t withWhiteSpace)
 {
-    if (At(pos) != '<')
-        return SkipText(pos, withWhiteSpace);
-    if (m_depth > 0 && At(pos + 1) == '/') {
+    if (m_depth > 0 && At(pos) == '<' && At(pos + 1) == '/') {
         --m_depth;
         return ReadEndTag(pos);
     }
+    if (At(pos) == '<' && !StringEqual(pos, "<!", false) && IsNameStart(At(pos + 1)))
+        return ReadElement(pos);
+    if (!CountNode())
+        return false;
+    if (At(pos) != '<')
+        return SkipText(pos, withWhiteSpace);
     if (StringEqual(pos, "<?xml", true))
         return ReadDeclaration(pos);
     if (StringEqual(pos, "<!--", false))
         return SkipPast(pos, 4, "-->");
     if (StringEqual(pos, "<![CDATA[", false))
         return SkipPast(pos, 9, "]]>");
-    if (!StringEqual(pos, "<!", false) && IsNameStart(At(pos + 1)))
-        return ReadElement(pos);
     // Anything else, an end tag outside the root element too, is an unknown tag up to its '>'.
     return SkipUnknown(pos);
 }
@@ -356,7 +361,8 @@ bool CXmlInputCheck::StepChar(size_t& pos, std::string* value)
     return true;
 }
 
-// A value is decoded only before the encoding is known, where a reference stands for one byte.
+// A value is decoded only before the encoding is known, where a reference stands for the one
+// byte the parser makes of it.
 bool CXmlInputCheck::StepEntity(size_t& pos, std::string* value)
 {
     if (CXmlCharacterReference::StartsAt(m_text, pos)) {
@@ -366,7 +372,7 @@ bool CXmlInputCheck::StepEntity(size_t& pos, std::string* value)
         if (!reference.NamesACharacter() || (!m_utf8 && reference.code > 0x7F))
             m_referenceToMend = true;
         if (value)
-            *value += static_cast<char>(reference.code);
+            *value += static_cast<char>(reference.byte);
         pos = reference.end;
         return true;
     }

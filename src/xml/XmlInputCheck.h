@@ -10,8 +10,10 @@
 //
 // The check reads the text as TinyXML's parser reads it (comments, CDATA, declarations, other
 // "<!" and "<?" tags, quoted and bare attribute values, entities, UTF-8 characters and the
-// encoding a declaration names), in one pass and without recursion, counting open elements,
-// each element's attributes and all elements and attributes. Where the parser would stop at an
+// encoding a declaration names, each value of a declaration read into the bytes the parser
+// makes of it), in one pass and without recursion, counting open elements, each element's
+// attributes and every node the parser builds: elements, attributes, texts, comments, CDATA,
+// declarations and unknown tags. Where the parser would stop at an
 // error, the check stops too: nothing after it is parsed. It reads the text the way the parser
 // is told to (CXmlTextReading), by UTF-8 characters or byte by byte.
 //
@@ -47,7 +49,7 @@ public:
     enum class Verdict { Safe, TooDeep, ReadsPastEnd, TooManyAttributes, TooManyNodes };
 
     // What a text may hold: a kind of document that is small by nature bounds its nodes (its
-    // elements and attributes together) as well.
+    // elements, attributes, texts and every other node together) as well.
     struct Limits
     {
         int maxNesting = kMaxXmlNesting;

@@ -520,6 +520,13 @@ TEST_F(LogDocumentStreamTest, ALayoutBeyondTheBoundsOfADashboardIsLeftOutAndTheL
          layout("<tab" + Attributes(kMaxLayoutAttributes) + "/>"), true},
         {"one more", layout("<tab" + Attributes(kMaxLayoutAttributes + 1) + "/>"), false},
         {"more elements and attributes than a dashboard may have", layout(manyTabs + "<t/>"), false},
+        // The XML parser reads one processing instruction up to "?>"; TinyXML an unknown tag up to
+        // the first '>', the end of the root and a declaration of UTF-8 (the reference is the
+        // parser's 'T'), after which the mark is white space and the elements nest.
+        {"elements nested too deeply after a declaration whose encoding holds a reference",
+         "<log_layout version='1.0'><?pi ></log_layout><?xml encoding=\"U&#x110054;F-8\">\xEF\xBB\xBF" +
+             Repeated("<a>", 200) + Repeated("</a>", 200) + "?></log_layout>",
+         false},
     };
     const std::string values = LogData(kIdent + std::string("<parameters>") +
                                        Channel("pid_address='12'", "<value time='0' data='1'/>") + "</parameters>");

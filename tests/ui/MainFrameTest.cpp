@@ -979,7 +979,7 @@ TEST_F(MainFrameTest, ALogWhoseDashboardIsNotReadOpensAndPlaysWithoutIt)
         {"crowded-tab.xml", text.substr(0, end) + "<tab_view" + attributes + " caption=\"x\"/>" + text.substr(end),
          "XML element with more than 64 attributes"},
         {"many-elements.xml", text.substr(0, end) + Repeated("<x/>", kMaxLayoutNodes) + text.substr(end),
-         "XML text of more than 131072 elements and attributes"},
+         "XML text of more than 131072 elements, attributes, texts and other nodes"},
     };
     FrameUnderTest under(m_folder);
     under.document.GetOptions().showNotesOnOpen = false;

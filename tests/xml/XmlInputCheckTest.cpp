@@ -64,7 +64,9 @@ int ParsedNesting(const std::string& text)
     return deepest;
 }
 
-// Pieces that make TinyXML's reading differ from a plain one.
+// Pieces that make TinyXML's reading differ from a plain one; among them declarations whose
+// encoding holds references beyond U+10FFFF, which the parser reads into the low byte of its sum
+// (a letter, '-', or none).
 const std::vector<std::string>& Pieces()
 {
     static const std::vector<std::string> pieces = {"<a",
@@ -95,6 +97,13 @@ const std::vector<std::string>& Pieces()
                                                     "<?xml version='1.0' encoding='UTF-8'?>",
                                                     "<?xml encoding=\"ISO-8859-1\"?>",
                                                     "<?xml encoding='&#85;TF-8'?>",
+                                                    "<?xml encoding=\"U&#x110054;F-8\"?>",
+                                                    "<?xml encoding='U&#1114196;F-8'?>",
+                                                    "<?xml encoding=\"&#x110041;\"?>",
+                                                    "<?xml encoding='UTF&#x11002D;8'?>",
+                                                    "<?xml encoding='UTF&#1114157;8'?>",
+                                                    "<?xml encoding='&#x110000;'?>",
+                                                    "<?xml encoding='UTF-8&#x110000;'?>",
                                                     "<?xml version='>'?>",
                                                     "encoding=",
                                                     "<?",
@@ -134,6 +143,7 @@ const std::vector<std::string>& Pieces()
                                                     "\xF0",
                                                     kBom,
                                                     "\xEF\xBF\xBE",
+                                                    "\xEF\xBF\xBF",
                                                     "text",
                                                     "<\xE9",
                                                     "\xE9<",
@@ -195,6 +205,18 @@ TEST(XmlInputCheck, CountsNestingAsTheParserReadsIt)
         {"open tags after a byte above 127, declared Latin-1",
          "<?xml version='1.0' encoding='ISO-8859-1'?><r>" + Repeated("\xE9<a>", 65), Verdict::TooDeep},
         {"byte-order marks are white space in UTF-8", kBom + Repeated("<a \xEF\xBB\xBF>", 65), Verdict::TooDeep},
+        // A reference in a declaration's value is the low byte of the parser's own sum, so these
+        // declare UTF-8, or another encoding, to the parser and to the check alike.
+        {"a mark after an encoding whose hex reference wraps to a letter",
+         "<?xml version=\"1.0\" encoding=\"U&#x110054;F-8\"?>" + kBom + many, Verdict::TooDeep},
+        {"a mark after an encoding whose decimal reference wraps to a letter",
+         "<?xml encoding=\"U&#1114196;F-8\"?>\xEF\xBF\xBF" + many, Verdict::TooDeep},
+        {"a mark after an encoding whose reference wraps to '-'", "<?xml encoding='UTF&#x11002D;8'?>" + kBom + many,
+         Verdict::TooDeep},
+        {"a mark in the root's start tag after an encoding whose reference wraps",
+         "<?xml encoding=\"U&#x110054;F-8\"?><r x=\"1\"" + kBom + ">" + many, Verdict::TooDeep},
+        {"a mark as an element's name after an encoding that wraps to another one",
+         "<?xml encoding=\"&#x110041;\"?><" + kBom + ">" + many, Verdict::TooDeep},
         {"a UTF-8 character cut off by the end, marked UTF-8", kBom + "<r>x\xF0", Verdict::Safe},
         {"a Latin-1 character at the end", "<r>x\xF0", Verdict::Safe},
         {"empty text", "", Verdict::Safe},
@@ -266,7 +288,8 @@ TEST(XmlInputCheck, CountsWellFormedDocumentsExactly)
 
 namespace {
 
-// Elements and attributes as TinyXML builds them, and the most attributes of one element.
+// Every node TinyXML builds (elements, attributes, texts, comments, declarations, unknown tags),
+// and the most attributes of one element.
 struct ParsedNodes
 {
     size_t nodes = 0;
@@ -282,11 +305,13 @@ ParsedNodes CountParsedNodes(const std::string& text)
     while (!pending.empty()) {
         const TiXmlNode* node = pending.back();
         pending.pop_back();
+        if (node != &document)
+            ++counted.nodes;
         if (const TiXmlElement* element = node->ToElement()) {
             int attributes = 0;
             for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
                 ++attributes;
-            counted.nodes += 1 + static_cast<size_t>(attributes);
+            counted.nodes += static_cast<size_t>(attributes);
             counted.mostAttributes = std::max(counted.mostAttributes, attributes);
         }
         for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
@@ -354,8 +379,45 @@ TEST(XmlInputCheck, RefusesAnElementOfMoreAttributesAndATextOfMoreNodesThanItsLi
     EXPECT_EQ(CXmlInputCheck::Check(text, NodesAtMost(5)), Verdict::Safe);
     EXPECT_EQ(CXmlInputCheck::Check(text, NodesAtMost(4)), Verdict::TooManyNodes);
     EXPECT_EQ(CXmlInputCheck::Describe(Verdict::TooManyNodes, NodesAtMost(4)),
-              "XML text of more than 4 elements and attributes");
+              "XML text of more than 4 elements, attributes, texts and other nodes");
     EXPECT_EQ(CXmlInputCheck::Check(text, AttributesAtMost(1)), Verdict::TooManyAttributes);
+}
+
+// Each node the parser builds takes memory, whatever its kind: a text of many of them is
+// refused as one of many elements is; end tags and blank space between nodes are none.
+TEST(XmlInputCheck, CountsEveryKindOfNodeTowardTheLimit)
+{
+    struct Case
+    {
+        const char* what;
+        std::string piece;
+        size_t nodes;
+        // Whether the parser reads the piece before the root element as well.
+        bool atTheTop;
+    };
+    const Case cases[] = {
+        {"empty unknown tags", "<!>", 1, true},
+        {"comments", "<!-- c -->", 1, true},
+        {"CDATA", "<![CDATA[c]]>", 1, true},
+        {"processing instructions", "<?pi c?>", 1, true},
+        {"declarations", "<?xml version='1.0'?>", 1, true},
+        {"end tags outside the root, which are unknown tags", "</e>", 1, true},
+        {"texts between elements", "t<e/>", 2, false},
+    };
+    for (const Case& c : cases) {
+        const size_t inRoot = 1 + 10 * c.nodes;
+        const std::string inside = "<r>\n" + Repeated(c.piece + "\n", 10) + "</r>";
+        EXPECT_EQ(CXmlInputCheck::Check(inside, NodesAtMost(inRoot)), Verdict::Safe) << c.what;
+        EXPECT_EQ(CXmlInputCheck::Check(inside, NodesAtMost(inRoot - 1)), Verdict::TooManyNodes) << c.what;
+        if (c.atTheTop) {
+            const std::string before = Repeated(c.piece, 10) + "<r/>";
+            EXPECT_EQ(CXmlInputCheck::Check(before, NodesAtMost(11)), Verdict::Safe) << c.what;
+            EXPECT_EQ(CXmlInputCheck::Check(before, NodesAtMost(10)), Verdict::TooManyNodes) << c.what;
+        }
+    }
+    // A dashboard file's worth of empty unknown tags is refused before the parser builds them.
+    const std::string unknowns = "<r>" + Repeated("<!>", 2796193) + "</r>";
+    EXPECT_EQ(CXmlInputCheck::Check(unknowns, LayoutXmlLimits()), Verdict::TooManyNodes);
 }
 
 // A text that is no UTF-8 is held to its bounds whatever it declares: the check reads it byte
