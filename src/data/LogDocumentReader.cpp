@@ -827,10 +827,14 @@ std::string CLogDocumentReader::AsTinyXmlTakesIt(std::string text) const
 
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
 {
-    const CXmlDom dom(AsTinyXmlTakesIt(std::move(text)));
+    CXmlDom dom;
+    const CXmlInputCheck::Limits limits;
+    const CXmlInputCheck::Verdict verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
     const TiXmlElement* root = dom.RootElement();
-    if (dom.Error() || !root) {
-        Fail(std::string("TinyXML cannot read an element the XML parser read: ") + dom.ErrorDesc());
+    if (verdict != CXmlInputCheck::Verdict::Safe || dom.Error() || !root) {
+        const std::string reason =
+            verdict != CXmlInputCheck::Verdict::Safe ? CXmlInputCheck::Describe(verdict, limits) : dom.ErrorDesc();
+        Fail("TinyXML cannot read an element the XML parser read: " + reason);
         return nullptr;
     }
     return std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(root->Clone()));

@@ -334,6 +334,15 @@ TEST_F(LogDocumentStreamTest, TheStreamRefusesTextNestedTooDeeplyWithItsReason)
     const std::string malformed = Document(LogData("<parameters><param a='1' a='2'/></parameters>"));
     EXPECT_FALSE(reader.Parse(malformed.data(), malformed.size(), nullptr));
     EXPECT_EQ(events.CountContaining("XML error at line 1"), 1u);
+
+    // The XML parser reads the notes as one processing instruction; TinyXML, which reads their
+    // text, the end of the notes and then a declaration of UTF-8 (the reference is its 'T'), after
+    // which the mark is white space and the elements nest.
+    const std::string hidden = Document(LogData("<notes><?pi ></notes><?xml encoding=\"U&#x110054;F-8\">\xEF\xBB\xBF" +
+                                                Repeated("<a>", 200) + "?></notes>" + kIdent + "<parameters/>"));
+    EXPECT_FALSE(reader.Parse(hidden.data(), hidden.size(), nullptr));
+    EXPECT_EQ(events.CountContaining("TinyXML cannot read an element the XML parser read: XML nested deeper than 64"),
+              1u);
 }
 
 // The parser tells an error of namespaces apart from one of well-formedness; the text is refused
