@@ -8,10 +8,12 @@
 #include "util/Progress.h"
 #include "util/SecureFile.h"
 #include "util/SliceReadAhead.h"
+#include "util/TextHelpers.h"
 #include "xml/LayoutLimits.h"
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
+#include "xml/XmlLeftOutReferences.h"
 #include "xml/XmlStreamCheck.h"
 
 #include <libxml/parser.h>
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include <malloc.h>
 #include <strings.h>
@@ -166,15 +169,19 @@ struct CLogDocumentReader::Attributes
     int defaulted;
     int namespaces;
 
+    // Whether the parser read a character reference otherwise than TinyXML does since the start
+    // tag before, among these values or in a text before them.
+    bool referenceMisread;
+
     std::string_view Value(int index) const
     {
         const char* value = reinterpret_cast<const char*>(fields[5 * index + 3]);
         const char* end = reinterpret_cast<const char*>(fields[5 * index + 4]);
         return std::string_view(value, static_cast<size_t>(end - value));
     }
-    // TinyXML sees what the file gives: namespace declarations among the attributes, and no
-    // defaults from a document type.
-    bool AsTinyXmlSees() const { return namespaces == 0 && defaulted == 0; }
+    // TinyXML sees what the file gives: namespace declarations among the attributes, no
+    // defaults from a document type, and the characters the references name.
+    bool AsTinyXmlSees() const { return namespaces == 0 && defaulted == 0 && !referenceMisread; }
 };
 
 struct CLogDocumentReader::Callbacks
@@ -184,7 +191,9 @@ struct CLogDocumentReader::Callbacks
     {
         // A prefixed name is none of the names the reader looks for.
         const char* plain = prefix ? "" : reinterpret_cast<const char*>(name);
-        static_cast<CLogDocumentReader*>(self)->Start(plain, Attributes{fields, count, defaulted, namespaces});
+        auto* reader = static_cast<CLogDocumentReader*>(self);
+        const bool misread = std::exchange(reader->m_referenceMisread, false);
+        reader->Start(plain, Attributes{fields, count, defaulted, namespaces, misread});
     }
     static void End(void* self, const xmlChar*, const xmlChar*, const xmlChar*)
     {
@@ -215,6 +224,8 @@ struct CLogDocumentReader::Capture
 {
     size_t depth;
     size_t start;
+    // The line of the document the element begins on.
+    int line;
     std::unique_ptr<TiXmlElement>* target;
 };
 
@@ -254,6 +265,7 @@ void CLogDocumentReader::Reset()
     m_refusedCode = 0;
     m_refusedLine = 0;
     m_refusedMessage.clear();
+    m_referenceMisread = false;
     m_rootDone = false;
     m_streamCheck = CXmlStreamCheck();
     m_open.clear();
@@ -326,15 +338,23 @@ bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progre
     return Refuse();
 }
 
+// The character references left out of the elements read from their own texts are told for the
+// document in one line, once it is read.
 bool CLogDocumentReader::TryParse(bool latin1, const TextSource& source, IProgress* progress)
 {
     if (!Begin(latin1))
         return false;
+    CXmlLeftOutReferences leftOut;
+    m_leftOut = &leftOut;
     const bool read = source([this, progress](const char* data, size_t size, int64_t total) {
         m_total = total;
         return FeedSlice(data, size, progress);
     });
-    return read && Finish(progress);
+    const bool done = read && Finish(progress);
+    m_leftOut = nullptr;
+    if (done)
+        leftOut.Report();
+    return done;
 }
 
 // Nothing of a text that cannot be read is kept; the reason goes to the event log, unless the
@@ -502,23 +522,54 @@ bool CLogDocumentReader::CheckParser()
     return false;
 }
 
-// The character references TinyXML wrote for control characters of a text are read as TinyXML
-// reads them (the elements holding them are read from their own text); any other error is the
-// parser's refusal of the text.
+// Character references are read as TinyXML reads them, since the elements holding them are read
+// from their own text: those the parser refuses as naming no character XML allows (the tree
+// writer wrote control characters of a text so; U+0000, beyond U+10FFFF), and those of many
+// digits it stops reading at a letter (DigitsReadAsText). The parser then leaves the character
+// out, which TinyXML may keep, so the start tag that follows is read as TinyXML reads it. Any
+// other error is the parser's refusal of the text.
 void CLogDocumentReader::NoteParserError(const _xmlError* error)
 {
     if (!error || error->level < XML_ERR_ERROR)
         return;
     const bool characterReference = error->code == XML_ERR_INVALID_CHAR && error->message &&
                                     std::string_view(error->message).rfind("xmlParseCharRef:", 0) == 0;
-    if (characterReference)
+    if (characterReference || (error->code == XML_ERR_INVALID_HEX_CHARREF && DigitsReadAsText())) {
+        m_referenceMisread = true;
         return;
+    }
     if (m_refusedErrors++ == 0) {
         m_refusedCode = error->code;
         m_refusedLine = error->line;
         m_refusedMessage = error->message ? error->message : "not well-formed";
     }
     xmlStopParser(m_parser->context);
+}
+
+// libxml2 takes a letter among a hexadecimal reference's digits at most places, but not at the
+// tenth, the 21st, and every eleventh after: there it stops the reference ("&#x0000000000E9;",
+// "&#xFFFFFFFFFFFFFFFF;"), names no character, and reads what follows as text. Where the parser
+// stands at such a letter of a reference that holds nothing but its digits up to its ';', that
+// text is digits and a ';', which change no markup, so the parse goes on as it would have.
+// Other bytes among the digits, where TinyXML might read past markup to a later ';', are the
+// parser's refusal of the text. Each reference is looked at once, so the look takes time in
+// proportion to the text.
+bool CLogDocumentReader::DigitsReadAsText() const
+{
+    const auto isHexDigit = [this](size_t offset) { return HexDigitValue(m_window.At(offset)) >= 0; };
+    const size_t letter = ParserOffset();
+    if (!m_window.Holds(letter) || !isHexDigit(letter))
+        return false;
+    size_t first = letter;
+    while (first > 0 && m_window.Holds(first - 1) && isHexDigit(first - 1))
+        --first;
+    if (first < 3 || !m_window.Holds(first - 3) || m_window.At(first - 3) != '&' || m_window.At(first - 2) != '#' ||
+        m_window.At(first - 1) != 'x')
+        return false;
+    size_t end = letter;
+    while (end < m_window.End() && isHexDigit(end))
+        ++end;
+    return end < m_window.End() && m_window.At(end) == ';';
 }
 
 void CLogDocumentReader::Fail(const std::string& reason)
@@ -536,8 +587,9 @@ size_t CLogDocumentReader::ParserOffset() const
 }
 
 // The start tag the parser has just read: it stands at the tag's closing "/>" or ">", and the
-// tag begins at the last "<" before it, since no attribute value holds one.
-bool CLogDocumentReader::FindStartTag(size_t& start, size_t& end)
+// tag begins at the last "<" before it, since no attribute value holds one. The parser counts
+// the lines up to where it stands; the tag begins as many lines before as it holds line breaks.
+bool CLogDocumentReader::FindStartTag(size_t& start, size_t& end, int& line)
 {
     const size_t close = ParserOffset();
     if (!m_window.Holds(close) || (m_window.At(close) != '>' && m_window.At(close) != '/') ||
@@ -546,6 +598,9 @@ bool CLogDocumentReader::FindStartTag(size_t& start, size_t& end)
         return false;
     }
     end = close + (m_window.At(close) == '/' ? 2 : 1);
+    line = m_parser->context->input->line;
+    for (size_t at = start; at < close; ++at)
+        line -= m_window.At(at) == '\n' ? 1 : 0;
     return true;
 }
 
@@ -739,6 +794,7 @@ void CLogDocumentReader::End()
             return;
         }
         std::string text = m_window.Text(capture.start, end);
+        m_leftOut->SetFirstLine(capture.line);
         if (capture.target == &m_layout) {
             ReadLayout(std::move(text));
             EndElement();
@@ -775,16 +831,19 @@ void CLogDocumentReader::EndElement()
 void CLogDocumentReader::CaptureElement(std::unique_ptr<TiXmlElement>* target)
 {
     size_t start = 0, end = 0;
-    if (FindStartTag(start, end))
-        m_captures.push_back(Capture{m_open.size() + 1, start, target});
+    int line = 0;
+    if (FindStartTag(start, end, line))
+        m_captures.push_back(Capture{m_open.size() + 1, start, line, target});
 }
 
 // The element whose start tag the parser has just read, with its attributes alone.
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
 {
     size_t start = 0, end = 0;
-    if (!FindStartTag(start, end))
+    int line = 0;
+    if (!FindStartTag(start, end, line))
         return nullptr;
+    m_leftOut->SetFirstLine(line);
     std::string tag = m_window.Text(start, end);
     if (tag.compare(tag.size() - 2, 2, "/>") != 0) {
         tag.pop_back();

@@ -10,7 +10,9 @@
 //
 // Bytes are taken as they are, whatever encoding the text names, as TinyXML takes them; so are
 // control characters that XML does not allow, raw or as character references, in text and
-// attribute values (a log's notes and texts hold them). Any other error of the text ends the
+// attribute values (a log's notes and texts hold them). Character references are read as a
+// dashboard's are (XmlReferenceMend.h), however many digits they have; those left out of the
+// elements read are told in one line for the document. Any other error of the text ends the
 // read. Text nested deeper than kMaxXmlNesting is refused like everywhere else; what follows
 // the root element is not read.
 //
@@ -35,6 +37,7 @@ class TiXmlElement;
 struct CLogDataStage;
 struct CStagedChannel;
 class CLogValueReader;
+class CXmlLeftOutReferences;
 
 struct _xmlError;
 
@@ -92,7 +95,7 @@ private:
     void ReadFirstValue();
     void StoreValue(const TiXmlElement& value);
     void CaptureElement(std::unique_ptr<TiXmlElement>* target);
-    bool FindStartTag(size_t& start, size_t& end);
+    bool FindStartTag(size_t& start, size_t& end, int& line);
     size_t ParserOffset() const;
     std::unique_ptr<TiXmlElement> ParseStartTag();
     // The bookkeeping of an element's end, once what it captured is handled.
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<TiXmlElement> ParseText(std::string text);
     void Fail(const std::string& reason);
     void NoteParserError(const _xmlError* error);
+    bool DigitsReadAsText() const;
     bool Begin(bool latin1);
     bool FeedSlice(const char* data, size_t size, IProgress* progress);
     bool ParseSlice(const char* data, size_t size, IProgress* progress);
@@ -120,6 +124,9 @@ private:
     int m_refusedCode = 0;
     int m_refusedLine = 0;
     std::string m_refusedMessage;
+    // Whether the parser read a character reference otherwise than TinyXML does since the last
+    // start tag it reported.
+    bool m_referenceMisread = false;
     // Bytes above 127 are read as ISO-8859-1, so every byte goes through as it is, as TinyXML
     // takes it; without such bytes the text is read as UTF-8, byte for byte as well.
     bool m_latin1 = false;
@@ -138,6 +145,9 @@ private:
     bool m_utf8 = false;
     std::string m_failure;
     bool m_rootDone = false;
+    // Gathers the character references left out of the elements read from their own texts
+    // while the text is parsed.
+    CXmlLeftOutReferences* m_leftOut = nullptr;
     // The start tags of the text, unless its source checks them as it reads (ReadFile).
     CXmlStreamCheck m_streamCheck;
     bool m_checkedBySource = false;

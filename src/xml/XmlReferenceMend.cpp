@@ -1,8 +1,8 @@
 #include "xml/XmlReferenceMend.h"
 
-#include "util/EventLog.h"
 #include "util/TextHelpers.h"
 #include "xml/XmlCharacterReference.h"
+#include "xml/XmlLeftOutReferences.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,7 +54,8 @@ void ForEachPiece(const std::string& text, const CXmlReferenceRun& run, Visit vi
     }
 }
 
-// The references a mend leaves out, told in one line of the event log however many there are.
+// The references a mend leaves out, told in one line of the event log however many there are
+// (XmlLeftOutReferences.h).
 class CLeftOutReferences
 {
 public:
@@ -70,16 +71,8 @@ public:
 
     void Report() const
     {
-        if (m_count == 0)
-            return;
-        const std::string first = "\"" + Quoted(m_first) + "\" at line " + std::to_string(LineOf(m_first));
-        g_EventLog.Warning(VLOG_PLACE, "CXmlReferenceMend",
-                           m_count == 1 ? "The character reference " + first +
-                                              " names no character a text can hold; it is left out of its text."
-                                        : std::to_string(m_count) +
-                                              " character references name no character a text can hold; they are "
-                                              "left out of their texts. The first is " +
-                                              first + ".");
+        if (m_count != 0)
+            CXmlLeftOutReferences::Tell(m_count, Quoted(m_first), LineOf(m_first));
     }
 
 private:

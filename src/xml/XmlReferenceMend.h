@@ -10,7 +10,8 @@
 // - A reference to what no text can hold (U+0000, which would end the text there, a half of a
 //   UTF-16 pair, a code beyond U+10FFFF however many digits it has) is left out of its text;
 //   the rest of the text is kept. One line of the event log tells how many were left out and
-//   where the first stood.
+//   where the first stood (a document read in parts tells of all its parts' in one line,
+//   XmlLeftOutReferences.h).
 // - The '&' of an unknown entity, which the parser drops, is left out too: kept, it could join
 //   the bytes behind a left-out reference into an entity or reference the file never held
 //   ("&&#0;#x</a>x41;" would become "&#x</a>x41;", read across the end tag).

@@ -223,6 +223,14 @@ TEST_F(LogDocumentStreamTest, TheStreamReadsEveryDocumentAsTheParsedDocumentIs)
         // which XML does not allow; logs saved so must still open, with their notes as saved.
         {"notes with control characters as the tree writes them",
          Document(LogData(std::string("<notes>form&#x0C;feed &#x01; and &#31;</notes>") + kIdent + "<parameters/>"))},
+        {"notes of ISO-8859-1 bytes with references of many digits",
+         Document(LogData(std::string("<notes>Stra\xDF"
+                                      "e &#x0000000000E9; &#xFFFFFFFFFFFFFFFF; &#0000000000000233;</notes>") +
+                          kIdent + "<parameters/>"))},
+        {"a control character as a reference in a value's data, which is then no number",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'", "<value time='0' data='1'/><value time='1' data='2&#x01;'/>") +
+                          "</parameters>"))},
     };
     std::vector<Case> all = cases;
     // Past the first megabyte the parser has taken in, after bytes it holds as two each.
@@ -317,6 +325,109 @@ TEST_F(LogDocumentStreamTest, RawControlCharactersInTextsAreReadAsTheParsedDocum
     ASSERT_EQ(log.GetChannelCount(), 1);
     EXPECT_EQ(log.GetChannel(0)->GetOnText(), "x\x02y\x1F");
     EXPECT_EQ(log.GetChannel(0)->GetOffText(), "\x01");
+}
+
+// A character reference reads as a dashboard's does, however many digits it has: the character
+// it names, or, naming none, left out of its text with a line of runtime.txt. libxml2 stops at a
+// letter among a hexadecimal reference's digits at the tenth place, the 21st, and every eleventh
+// after; a reference that runs past the parser's first megabyte is cut by every slice.
+TEST_F(LogDocumentStreamTest, ACharacterReferenceReadsAsTheCharacterItNamesHoweverManyDigitsItHas)
+{
+    const std::string leftOut = "no character a text can hold";
+    const auto zeros = [](size_t count) { return std::string(count, '0'); };
+    struct Case
+    {
+        const char* what;
+        std::string reference;
+        std::string character; // UTF-8; empty where the reference names none
+    };
+    const std::vector<Case> cases = {
+        {"hexadecimal after nine zeros", "&#x" + zeros(9) + "E9;", "\xC3\xA9"},
+        {"hexadecimal after ten zeros", "&#x" + zeros(10) + "E9;", "\xC3\xA9"},
+        {"lower-case letters at the 21st place", "&#x" + zeros(20) + "e9;", "\xC3\xA9"},
+        {"the euro sign's letter at the 1,000th place", "&#x" + zeros(997) + "20AC;", "\xE2\x82\xAC"},
+        {"decimal after 1,000 zeros", "&#" + zeros(1000) + "233;", "\xC3\xA9"},
+        {"sixteen Fs", "&#xFFFFFFFFFFFFFFFF;", ""},
+        {"hexadecimal beyond U+10FFFF after nine zeros", "&#x" + zeros(9) + "ABCDEF01;", ""},
+        {"decimal beyond U+10FFFF of forty digits", "&#" + std::string(40, '9') + ";", ""},
+        {"decimal just beyond U+10FFFF after zeros", "&#" + zeros(30) + "1114112;", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "Temp" + c.reference + "rature";
+        const std::string read = "Temp" + c.character + "rature";
+        const std::string document = Document(LogData("\n<notes>\n" + text + "</notes>" + kIdent + "\n<parameters>\n" +
+                                                      Channel("pid_address='12'\n name='" + text + "'",
+                                                              "<value time='0' data='1'/><value time='1' data='2'/>",
+                                                              "<on color='7'\ntext='" + text + "'/>") +
+                                                      "</parameters>"));
+        // In a value's data the reference gives the reason the log data is not read.
+        const std::string inData =
+            Document(LogData(kIdent + std::string("<parameters>") +
+                             Channel("pid_address='12'", "<value time='0' data='1'/><value time='1' data='2" +
+                                                             c.reference + "'/><value time='2' data='3'/>") +
+                             "</parameters>"));
+        const std::string reference = ReadWithDom(document);
+        // The line that tells of the references left out, as the parsed document tells it.
+        std::string leftOutLine;
+        {
+            CapturedLog events;
+            CXmlDom dom(document);
+            for (const std::string& line : events.Lines())
+                leftOutLine += line.substr(line.find("CXmlReferenceMend"));
+        }
+        EXPECT_EQ(leftOutLine.empty(), !c.character.empty()) << c.what << ": " << leftOutLine;
+        for (size_t slice : {0, 65536, 7}) {
+            EXPECT_EQ(ReadWithStream(inData, slice), ReadWithDom(inData)) << c.what << ", slices of " << slice;
+            CapturedLog events;
+            CLogData log;
+            CLogDocumentReader reader;
+            ASSERT_TRUE(ParseWithStream(reader, document, slice)) << c.what << ", slices of " << slice;
+            ASSERT_TRUE(reader.ReadLogData(log, nullptr)) << c.what;
+            EXPECT_EQ(log.GetNotes(), read) << c.what << ", slices of " << slice;
+            ASSERT_EQ(log.GetChannelCount(), 1) << c.what;
+            EXPECT_EQ(log.GetChannel(0)->GetOnText(), read) << c.what << ", slices of " << slice;
+            // The notes, the channel's start tag and its text are each read on their own; the
+            // document tells of all three in one line.
+            EXPECT_EQ(events.CountContaining(leftOut), c.character.empty() ? 1u : 0u) << c.what;
+            if (!leftOutLine.empty()) {
+                EXPECT_EQ(events.CountContaining(leftOutLine), 1u) << c.what << ": " << leftOutLine << "\n"
+                                                                   << events.Lines().back();
+            }
+            EXPECT_EQ(ReadWithStream(document, slice), reference) << c.what << ", slices of " << slice;
+        }
+    }
+    // One reference whose digits run past the first megabyte the parser takes, and past slices.
+    const std::string notes = "Temp&#x" + zeros(9 + 11 * 95326) + "E9;rature";
+    const std::string document = Document(LogData("<notes>" + notes + "</notes><parameters/>"));
+    for (size_t slice : {0, 65536, 4093}) {
+        CLogData log;
+        CLogDocumentReader reader;
+        ASSERT_TRUE(ParseWithStream(reader, document, slice)) << "slices of " << slice;
+        ASSERT_TRUE(reader.ReadLogData(log, nullptr));
+        EXPECT_EQ(log.GetNotes(), "Temp\xC3\xA9rature") << "slices of " << slice;
+    }
+}
+
+// Among a hexadecimal reference's digits, TinyXML passes over everything up to the last 'x'
+// ("&#xZx41;" reads as 'A'), where it may read past markup to a ';' the parser takes for text.
+// The stream refuses every reference with other bytes among its digits, wherever the slices cut
+// it.
+TEST_F(LogDocumentStreamTest, AReferenceWithOtherBytesAmongItsDigitsIsRefused)
+{
+    const std::vector<std::string> references = {"&#xZx41;", "&#x" + std::string(9, '0') + "G9;",
+                                                 "&#x" + std::string(9, '0') + "E9</notes>x41;",
+                                                 "&#x" + std::string(9, '0') + "E9 ;"};
+    for (const std::string& reference : references) {
+        const std::string document =
+            Document(LogData("<notes>Temp" + reference + "rature</notes>" + kIdent + "<parameters/>"));
+        for (size_t slice : {0, 65536, 7}) {
+            CapturedLog events;
+            CLogDocumentReader reader;
+            EXPECT_FALSE(ParseWithStream(reader, document, slice)) << reference << ", slices of " << slice;
+            EXPECT_EQ(events.CountContaining("XML error at line 1: CharRef: invalid hexadecimal value"), 1u)
+                << reference << ", slices of " << slice;
+        }
+    }
 }
 
 TEST_F(LogDocumentStreamTest, TheStreamRefusesTextNestedTooDeeplyWithItsReason)

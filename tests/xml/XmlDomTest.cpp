@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "xml/LayoutLimits.h"
 #include "xml/XmlAttributes.h"
+#include "xml/XmlLeftOutReferences.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,35 @@ TEST(XmlDom, ManyReferencesToNoCharacterAreToldInOneLine)
         EXPECT_NE(lines[0].find(c.told), std::string::npos) << c.what << ": " << lines[0];
         EXPECT_LT(lines[0].size(), 300u) << c.what;
     }
+}
+
+// A document read in parts, each parsed on its own, tells of the references left out of all of
+// them in one line, with the first one's line in the whole document; until it is told, and
+// after, each parse tells its own.
+TEST(XmlDom, ReferencesLeftOutOfTheDocumentsPartsAreToldInOneLine)
+{
+    CapturedLog log;
+    {
+        CXmlLeftOutReferences leftOut;
+        leftOut.SetFirstLine(1);
+        CXmlDom first("<a>no reference</a>");
+        leftOut.SetFirstLine(7);
+        CXmlDom second("<a\nb='&#x0000000000E9;'>\n&#xFFFFFFFFFFFFFFFF;</a>");
+        leftOut.SetFirstLine(20);
+        CXmlDom third("<a>&#0;&#0;</a>");
+        EXPECT_TRUE(log.Lines().empty());
+        leftOut.Report();
+        leftOut.Report();
+    }
+    CXmlDom alone("<a>\n&#0;</a>");
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("3 character references name no character a text can hold; they are left out of their "
+                            "texts. The first is \"&#xFFFFFFFFFFFFFFFF;\" at line 9."),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("The character reference \"&#0;\" at line 2 names no character"), std::string::npos)
+        << lines[1];
 }
 
 TEST(XmlDom, SetXmlReplacesTheWholeContent)
