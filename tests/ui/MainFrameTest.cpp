@@ -3,6 +3,7 @@
 #include "app/DashboardFile.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
 #include "data/LogTestSupport.h"
@@ -34,7 +35,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -67,7 +67,7 @@ protected:
     // The log's dashboard has as many chart tabs of its one channel; the last is selected.
     std::string SaveLog(const char* name, int chartTabs = 0)
     {
-        QSettings settings(QString::fromStdString(m_folder.Path() + "/maker.conf"), QSettings::IniFormat);
+        CSettingsStore settings(QString::fromStdString(m_folder.Path() + "/maker.conf"));
         FakeDocumentPrompts prompts;
         CParamsView view;
         CVelmoraDoc document(settings, prompts);
@@ -101,14 +101,14 @@ protected:
 struct FrameUnderTest
 {
     explicit FrameUnderTest(const ScopedTempDir& folder)
-        : settings(QString::fromStdString(folder.Path() + "/frame.conf"), QSettings::IniFormat)
+        : settings(QString::fromStdString(folder.Path() + "/frame.conf"))
         , document(settings, prompts)
         , frame(document, settings)
     {
     }
     ~FrameUnderTest() { document.SetParamsView(nullptr); }
 
-    QSettings settings;
+    CSettingsStore settings;
     FakeDocumentPrompts prompts;
     CVelmoraDoc document;
     CMainFrame frame;
@@ -367,7 +367,7 @@ TEST_F(MainFrameTest, ACommandLineLogOpensBeforeTheWindowShows)
 
 TEST_F(MainFrameTest, DroppedFilesOpenAndTheRecentListKeepsFour)
 {
-    QSettings settings(QString::fromStdString(m_folder.Path() + "/frame.conf"), QSettings::IniFormat);
+    CSettingsStore settings(QString::fromStdString(m_folder.Path() + "/frame.conf"));
     FakeDocumentPrompts prompts;
     CVelmoraDoc document(settings, prompts);
     DroppableFrame frame(document, settings);
