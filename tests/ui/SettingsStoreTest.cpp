@@ -1,6 +1,7 @@
 // The program's settings store on files it cannot read or keep: what the start and the end of a
-// run say, and whether the run's settings stay. Tests may run as root, who may read and write
-// any file: each run is made as an ordinary user sees files.
+// run say, and whether the run's settings stay; and on a file that another copy of the program
+// or the user changes during the run. Tests may run as root, who may read and write any file:
+// each run is made as an ordinary user sees files.
 #include "app/SettingsStore.h"
 #include "TestSupport.h"
 #include "app/SettingsIniText.h"
