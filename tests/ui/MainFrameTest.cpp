@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -654,6 +655,26 @@ TEST_F(MainFrameTest, OpeningTheOpenLogAgainKeepsItAsItIs)
     EXPECT_TRUE(under.document.IsModified()) << "not read again, so nothing was lost";
     EXPECT_EQ(under.frame.GetParamsView()->GetTabCount(), tabs + 1);
     EXPECT_TRUE(under.prompts.saveQuestions.isEmpty());
+}
+
+// Two copies of the program on one settings file: the recent files that the copy which opened a
+// log wrote stay in the file when the other copy, started before, exits.
+TEST_F(MainFrameTest, ACopyThatExitsKeepsTheRecentFilesAnotherCopyWrote)
+{
+    const std::string path = SaveLog("drive.log");
+    const QString file = QString::fromStdString(m_folder.Path() + "/frame.conf");
+    auto exiting = std::make_unique<FrameUnderTest>(m_folder);
+    FrameUnderTest opening(m_folder);
+    opening.document.GetOptions().showNotesOnOpen = false;
+    ASSERT_TRUE(opening.frame.OpenLog(QString::fromStdString(path)));
+    QCoreApplication::sendPostedEvents(&opening.settings, QEvent::UpdateRequest);
+
+    exiting->frame.close();
+    exiting.reset();
+    const QSettings written(file, QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Recent File List")).toStringList(),
+              QStringList{QString::fromStdString(path)});
+    EXPECT_FALSE(written.value(QStringLiteral("Window Placement/geometry")).toByteArray().isEmpty());
 }
 
 TEST_F(MainFrameTest, AFileThatFailedToOpenIsNotTakenForTheOpenLog)
