@@ -157,7 +157,6 @@ void Lock(QLockFile& lock, const std::string& file, const QString& lockFile)
     throw CFileException("Cannot write", file, errno != 0 ? errno : EIO);
 }
 
-// Applies the change to the values: a key set, or a key removed with the keys below it.
 // Whether a key is the other or lies below it; every key lies below the empty one.
 bool IsAtOrBelow(const QString& key, const QString& other)
 {
@@ -194,6 +193,7 @@ CSettingsStore::CSettingsStore()
     if (!m_refusal.isEmpty()) {
         // Only a file that adds defaults is in the way: the program's own file is read alone.
         m_fallbacks.clear();
+        m_formatError = false;
         m_refusal += QStringLiteral(" The program reads its settings from %1 alone.").arg(m_ownFile);
     }
     ReadOwnFile();
