@@ -281,9 +281,10 @@ void CSettingsStore::setValue(const QString& key, const QVariant& value)
 {
     const QString full = FullKey(key);
     const auto held = m_own.constFind(full);
-    if (held != m_own.constEnd() && SettingsValueText(held.value()) == SettingsValueText(value))
-        return;
+    const bool changed = held == m_own.constEnd() || SettingsValueText(held.value()) != SettingsValueText(value);
     m_own.insert(full, value);
+    if (!changed)
+        return;
     // The last change of a key is the one that counts.
     m_changes.erase(std::remove_if(m_changes.begin(), m_changes.end(),
                                    [&full](const Change& change) { return !change.removed && change.key == full; }),
