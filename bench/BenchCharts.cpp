@@ -12,6 +12,7 @@
 // Memory is the process's resident set (VmRSS) and its peak (VmHWM after resetting it through
 // /proc/self/clear_refs) above the resident set before the log was made.
 #include "BenchChannels.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/ParamDescriptor.h"
@@ -34,7 +35,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -74,7 +74,7 @@ class ChartFixture
 {
 public:
     explicit ChartFixture(int samples = kSamples)
-        : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
+        : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")))
         , m_document(m_settings, m_prompts)
     {
         m_view.resize(1280, 800);
@@ -111,7 +111,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
     CParamsView m_view;
@@ -217,9 +217,7 @@ public:
     static const int kGaugeChannels = 10;
     static const int kGaugeSamples = 100000;
 
-    GaugeFixture()
-        : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
-        , m_document(m_settings, m_prompts)
+    GaugeFixture() : m_settings(m_folder.filePath(QStringLiteral("Velmora.conf"))), m_document(m_settings, m_prompts)
     {
         m_view.resize(1300, 2000);
         m_view.show();
@@ -271,7 +269,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
     CParamsView m_view;

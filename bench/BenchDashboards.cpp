@@ -24,6 +24,7 @@
 #include "app/DashboardFile.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/ParamDescriptor.h"
@@ -40,7 +41,6 @@
 #include "views/tree/ParamTreeView.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -88,7 +88,7 @@ public:
         : m_channels(channels)
         , m_samples(samples)
         , m_texts(std::move(texts))
-        , m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat)
+        , m_settings(m_folder.filePath(QStringLiteral("Velmora.conf")))
         , m_document(m_settings, m_prompts)
     {
         m_view.resize(1300, 900);
@@ -224,7 +224,7 @@ private:
     int m_samples;
     LongChannelTexts m_texts;
     QTemporaryDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
     CParamsView m_view;

@@ -25,6 +25,7 @@
 // through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).
 #include "ShippedDatabase.h"
 #include "TestSupport.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "data/BinaryLogFile.h"
 #include "data/DiagDB.h"
@@ -48,7 +49,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -873,7 +873,7 @@ static void OpenDocument(benchmark::State& state)
     SizedLog& sized = Sized(static_cast<int>(state.range(0)));
     const QString path = QString::fromStdString(state.range(1) ? sized.containerPath : sized.xmlPath);
     QTemporaryDir folder;
-    QSettings settings(folder.filePath(QStringLiteral("Velmora.conf")), QSettings::IniFormat);
+    CSettingsStore settings(folder.filePath(QStringLiteral("Velmora.conf")));
     FakeDocumentPrompts prompts;
     long start = 0;
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 #include "app/DocSettings.h"
 
-#include <QSettings>
+#include "app/SettingsStore.h"
 
 namespace {
 
@@ -27,21 +27,21 @@ const FlagEntry kFlags[] = {
     {"Legacy QBIC Mode", &CDocOptions::legacyQbicMode},
 };
 
-int ReadInt(QSettings& store, const char* name, int fallback)
+int ReadInt(CSettingsStore& store, const char* name, int fallback)
 {
     bool ok = false;
     const int value = store.value(QString::fromLatin1(name), fallback).toInt(&ok);
     return ok ? value : fallback;
 }
 
-void WriteInt(QSettings& store, const char* name, int value)
+void WriteInt(CSettingsStore& store, const char* name, int value)
 {
     store.setValue(QString::fromLatin1(name), value);
 }
 
 } // namespace
 
-CGlobalSettings CDocSettings::Load(QSettings& store)
+CGlobalSettings CDocSettings::Load(CSettingsStore& store)
 {
     CGlobalSettings settings;
     const CGlobalSettings defaults;
@@ -58,7 +58,7 @@ CGlobalSettings CDocSettings::Load(QSettings& store)
     return settings;
 }
 
-void CDocSettings::Save(QSettings& store, const CGlobalSettings& settings)
+void CDocSettings::Save(CSettingsStore& store, const CGlobalSettings& settings)
 {
     store.beginGroup(QString::fromLatin1(kGroup));
     WriteInt(store, "Extended Descriptions", settings.options.extendedDescriptions ? 1 : 0);
@@ -68,5 +68,4 @@ void CDocSettings::Save(QSettings& store, const CGlobalSettings& settings)
         WriteInt(store, entry.name, settings.options.*entry.flag ? 1 : 0);
     WriteInt(store, "Gauge Style", settings.gaugeStyle);
     store.endGroup();
-    store.sync();
 }

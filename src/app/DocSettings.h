@@ -4,7 +4,7 @@
 // and written when it is destroyed. A flag reads as true only when its stored value is exactly 1.
 #include <QString>
 
-class QSettings;
+class CSettingsStore;
 
 struct CDocOptions
 {
@@ -36,6 +36,6 @@ class CDocSettings
 public:
     // Reads every value; a missing one keeps its default. Extended descriptions are on at every
     // start, whatever was stored.
-    static CGlobalSettings Load(QSettings& store);
-    static void Save(QSettings& store, const CGlobalSettings& settings);
+    static CGlobalSettings Load(CSettingsStore& store);
+    static void Save(CSettingsStore& store, const CGlobalSettings& settings);
 };

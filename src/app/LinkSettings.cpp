@@ -1,8 +1,8 @@
 #include "app/LinkSettings.h"
 
+#include "app/SettingsStore.h"
 #include "util/AppFolders.h"
 
-#include <QSettings>
 #include <QStringList>
 
 namespace {
@@ -32,7 +32,7 @@ bool ParseUsbId(const std::string& text, uint16_t& vendorId, uint16_t& productId
     return true;
 }
 
-CLinkSettings CLinkSettings::Load(QSettings& store)
+CLinkSettings CLinkSettings::Load(CSettingsStore& store)
 {
     CLinkSettings settings;
     settings.keyFilePath = g_AppFolders.GetProgramDataFolder() + "velmora.keys";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class QSettings;
+class CSettingsStore;
 
 struct CLinkSettings
 {
@@ -22,7 +22,7 @@ struct CLinkSettings
     // product id as hexadecimal "VVVV:PPPP") and "Use High Speed Serial Connection" (1 for
     // 115200 baud). A missing or unreadable value keeps its default; the key file is the one in
     // the program's data folder.
-    static CLinkSettings Load(QSettings& store);
+    static CLinkSettings Load(CSettingsStore& store);
 };
 
 // "0403:6015" gives the two ids; false for anything else.

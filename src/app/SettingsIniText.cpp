@@ -196,3 +196,10 @@ QByteArray SettingsIniText(const QVariantMap& values)
     }
     return text;
 }
+
+QByteArray SettingsValueText(const QVariant& value)
+{
+    QByteArray text;
+    AppendValue(value, text);
+    return text;
+}

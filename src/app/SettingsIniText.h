@@ -9,3 +9,5 @@
 
 // Keys as QSettings gives them ("Group/Sub/Key"); one without a group goes to [General].
 QByteArray SettingsIniText(const QVariantMap& values);
+// One value's text after the '=', as QSettings writes it.
+QByteArray SettingsValueText(const QVariant& value);

@@ -6,15 +6,16 @@
 #include "util/OutputFile.h"
 #include "util/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLockFile>
+#include <QSettings>
 #include <QStandardPaths>
-#include <QStringList>
-#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,8 @@ const char* const kApplication = "Velmora";
 const char* const kNotKept = "This run's settings are not kept: ";
 const char* const kKeepsNone = " The program starts with its default settings and keeps none of this run.";
 const size_t kWriteBuffer = 16 * 1024;
+// How long a write waits for another writer to end, in milliseconds.
+const int kLockWait = 2000;
 
 // The files QSettings reads for an organization and an application on Linux: the
 // application's file and the organization's, in the user's configuration folder and in the
@@ -122,15 +125,6 @@ std::string FileInTheWay(const QStringList& files, QString& inTheWay)
     return std::string();
 }
 
-// A folder below /dev/null, which is no folder: no file can be made there, so a QSettings whose
-// file lies there keeps every change in memory and writes nothing. Each store has one of its own,
-// since QSettings shares what it holds of a file among all its objects by the file's name.
-QString NowhereFolder()
-{
-    static unsigned count = 0;
-    return QStringLiteral("/dev/null/%1").arg(++count);
-}
-
 // QSettings made the folders of its file when they were missing; so does the store.
 void MakeFolder(const std::string& folder)
 {
@@ -138,6 +132,46 @@ void MakeFolder(const std::string& folder)
     std::filesystem::create_directories(folder, error);
     if (error)
         throw CFileException("Cannot make the folder", folder, error.value());
+}
+
+// The values of one settings file as QSettings reads them; its status tells whether it could.
+QSettings::Status ReadSettingsFile(const QString& file, QVariantMap& values)
+{
+    const QSettings settings(file, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return settings.status();
+}
+
+// The lock QSettings takes to write the file, so that no one else writes it meanwhile. Another
+// writer holds it for a moment only; one that died left it stale, and QLockFile takes it over.
+void Lock(QLockFile& lock, const std::string& file, const QString& lockFile)
+{
+    errno = 0;
+    if (lock.tryLock(kLockWait))
+        return;
+    if (lock.error() == QLockFile::LockFailedError)
+        throw CFileException("Cannot write " + file + ": another program holds its lock " + Native(lockFile) + ".",
+                             file);
+    // Making the lock file failed, as writing the file would have.
+    throw CFileException("Cannot write", file, errno != 0 ? errno : EIO);
+}
+
+// Whether a key is the other or lies below it; every key lies below the empty one.
+bool IsAtOrBelow(const QString& key, const QString& other)
+{
+    return other.isEmpty() || key == other || key.startsWith(other + QLatin1Char('/'));
+}
+
+// Removes the key and the keys below it.
+void RemoveAtOrBelow(const QString& key, QVariantMap& values)
+{
+    for (auto value = values.begin(); value != values.end();) {
+        if (IsAtOrBelow(value.key(), key))
+            value = values.erase(value);
+        else
+            ++value;
+    }
 }
 
 } // namespace
@@ -148,28 +182,27 @@ CSettingsStore::CSettingsStore()
     m_ownFile = files.first();
     QString inTheWay;
     const std::string problem = FileInTheWay(files, inTheWay);
-    if (problem.empty()) {
-        OpenWithFallbacks(files.at(1));
-        ReadOwnFile();
+    if (inTheWay == m_ownFile) {
+        m_refusal = QString::fromStdString(problem) + QString::fromLatin1(kKeepsNone);
         return;
     }
-    m_refusal = QString::fromStdString(problem);
-    if (inTheWay != m_ownFile) {
+    if (problem.empty())
+        ReadFallbacks(files.mid(1));
+    else
+        m_refusal = QString::fromStdString(problem);
+    if (!m_refusal.isEmpty()) {
         // Only a file that adds defaults is in the way: the program's own file is read alone.
+        m_fallbacks.clear();
+        m_formatError = false;
         m_refusal += QStringLiteral(" The program reads its settings from %1 alone.").arg(m_ownFile);
-        OpenAlone();
-        ReadOwnFile();
-        return;
     }
-    m_refusal += QString::fromLatin1(kKeepsNone);
-    OpenAlone();
+    ReadOwnFile();
 }
 
 CSettingsStore::CSettingsStore(const QString& file) : m_ownFile(file)
 {
     QString inTheWay;
     const std::string problem = FileInTheWay(QStringList{file}, inTheWay);
-    OpenAlone();
     if (problem.empty())
         ReadOwnFile();
     else
@@ -186,97 +219,160 @@ CSettingsStore::~CSettingsStore()
     }
 }
 
-// QSettings reads the organization's file and the system's behind its own only when it finds
-// them itself, through the folders set for its format. For this one object the user's folder lies
-// where no file can be made; when the user has an organization's file, it is a private folder
-// instead, whose "Quorvex.conf" links to that file and whose "Quorvex" is a file, no folder, so
-// that QSettings' own file still cannot be made. Without the private folder the organization's
-// file is passed over.
-void CSettingsStore::OpenWithFallbacks(const QString& organizationFile)
+// The files behind the program's own, first to last: a key takes the value of the first file
+// that holds it, as QSettings' fallbacks do. One that QSettings could not read is told.
+void CSettingsStore::ReadFallbacks(const QStringList& files)
 {
-    const QString organization = QString::fromLatin1(kOrganization);
-    QString userFolder = NowhereFolder();
-    if (QFileInfo::exists(organizationFile)) {
-        m_userFolder = std::make_unique<QTemporaryDir>();
-        if (m_userFolder->isValid() && QFile(m_userFolder->filePath(organization)).open(QIODevice::WriteOnly) &&
-            QFile::link(organizationFile, m_userFolder->filePath(organization + QStringLiteral(".conf"))))
-            userFolder = m_userFolder->path();
+    for (const QString& file : files) {
+        QVariantMap values;
+        const QSettings::Status status = ReadSettingsFile(file, values);
+        if (status == QSettings::AccessError) {
+            m_refusal = QStringLiteral("QSettings cannot read %1.").arg(file);
+            return;
+        }
+        if (status == QSettings::FormatError)
+            m_formatError = true;
+        for (auto value = values.constBegin(); value != values.constEnd(); ++value) {
+            if (!m_fallbacks.contains(value.key()))
+                m_fallbacks.insert(value.key(), value.value());
+        }
     }
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
-    m_settings = std::make_unique<QSettings>(organization, QString::fromLatin1(kApplication));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-void CSettingsStore::OpenAlone()
-{
-    m_settings = std::make_unique<QSettings>(NowhereFolder() + QLatin1Char('/') + QString::fromLatin1(kApplication) +
-                                                 QStringLiteral(".conf"),
-                                             QSettings::NativeFormat);
-}
-
-// The own file's settings become QSettings' own; from now on the store keeps them, and writes
-// them whenever QSettings would.
+// The program's own file's settings become the store's. A file QSettings could not read is
+// never written: what this run would write in its place would lose what it holds.
 void CSettingsStore::ReadOwnFile()
 {
-    QSettings::Status status = m_settings->status();
-    {
-        const QSettings own(m_ownFile, QSettings::NativeFormat);
-        for (const QString& key : own.allKeys())
-            m_settings->setValue(key, own.value(key));
-        if (status == QSettings::NoError)
-            status = own.status();
-    }
-    NoteReadStatus(status);
-    m_keptText = SettingsIniText(OwnValues());
-    m_keeps = true;
-    m_settings->installEventFilter(this);
-}
-
-// The files were looked at before QSettings read them; what it still could not read is told.
-void CSettingsStore::NoteReadStatus(QSettings::Status status)
-{
-    if (status == QSettings::NoError)
+    const QSettings::Status status = ReadSettingsFile(m_ownFile, m_own);
+    if (status == QSettings::AccessError) {
+        m_own.clear();
+        m_fallbacks.clear();
+        m_refusal = QStringLiteral("QSettings cannot read %1.").arg(m_ownFile) + QString::fromLatin1(kKeepsNone);
         return;
-    if (!m_refusal.isEmpty())
-        m_refusal += QLatin1Char(' ');
-    m_refusal += status == QSettings::FormatError
-                     ? QStringLiteral("The settings files hold text that is no setting; it is passed over.")
-                     : QStringLiteral("QSettings cannot read all of the settings files; the program starts with "
-                                      "what it read.");
+    }
+    if (status == QSettings::FormatError || m_formatError) {
+        if (!m_refusal.isEmpty())
+            m_refusal += QLatin1Char(' ');
+        m_refusal += QStringLiteral("The settings files hold text that is no setting; it is passed over.");
+    }
+    m_keeps = true;
 }
 
-// Without its fallbacks QSettings shows its first file alone: the one the store keeps.
-QVariantMap CSettingsStore::OwnValues()
+QString CSettingsStore::FullKey(const QString& key) const
 {
-    m_settings->setFallbacksEnabled(false);
-    QVariantMap values;
-    for (const QString& key : m_settings->allKeys())
-        values.insert(key, m_settings->value(key));
-    m_settings->setFallbacksEnabled(true);
-    return values;
+    // QSettings' own rules: no empty parts, so no slash at either end and none doubled.
+    QStringList parts = m_groups;
+    parts << key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.join(QLatin1Char('/'));
 }
 
-// Writes the own file when its settings changed since they were read or written last; empty
-// when they are kept, else why not.
-QString CSettingsStore::Write()
+QVariant CSettingsStore::value(const QString& key, const QVariant& fallback) const
+{
+    const QString full = FullKey(key);
+    const auto own = m_own.constFind(full);
+    if (own != m_own.constEnd())
+        return own.value();
+    return m_fallbacks.value(full, fallback);
+}
+
+// Setting a key to the text it holds changes nothing: the run that sets every setting at its
+// end does not take back what another copy changed meanwhile.
+void CSettingsStore::setValue(const QString& key, const QVariant& value)
+{
+    const QString full = FullKey(key);
+    const auto held = m_own.constFind(full);
+    const bool changed = held == m_own.constEnd() || SettingsValueText(held.value()) != SettingsValueText(value);
+    m_own.insert(full, value);
+    if (!changed)
+        return;
+    // The last change of a key is the one that counts.
+    m_changes.erase(std::remove_if(m_changes.begin(), m_changes.end(),
+                                   [&full](const Change& change) { return !change.removed && change.key == full; }),
+                    m_changes.end());
+    Record(Change{full, false, value});
+}
+
+void CSettingsStore::remove(const QString& key)
+{
+    const QString full = FullKey(key);
+    const auto held = std::find_if(m_own.keyBegin(), m_own.keyEnd(),
+                                   [&full](const QString& ownKey) { return IsAtOrBelow(ownKey, full); });
+    if (held == m_own.keyEnd())
+        return;
+    RemoveAtOrBelow(full, m_own);
+    // A removal takes back every earlier change at or below the key.
+    m_changes.erase(std::remove_if(m_changes.begin(), m_changes.end(),
+                                   [&full](const Change& change) { return IsAtOrBelow(change.key, full); }),
+                    m_changes.end());
+    Record(Change{full, true, QVariant()});
+}
+
+void CSettingsStore::beginGroup(const QString& group)
+{
+    m_groups << group.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+void CSettingsStore::endGroup()
+{
+    if (!m_groups.isEmpty())
+        m_groups.removeLast();
+}
+
+// A change kept is written at the next turn of the event loop, as QSettings wrote soon after a
+// change; one write takes every change made until then.
+void CSettingsStore::Record(Change change)
 {
     if (!m_keeps)
-        return QString();
-    const QByteArray text = SettingsIniText(OwnValues());
-    if (text == m_keptText)
+        return;
+    m_changes.push_back(std::move(change));
+    if (!m_writeAsked) {
+        m_writeAsked = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+    }
+}
+
+// Writes this run's changes since its last write; empty when they are kept, else why not.
+QString CSettingsStore::Write()
+{
+    if (m_changes.empty())
         return QString();
     try {
-        const std::string file = Native(m_ownFile);
-        MakeFolder(FolderOf(file));
-        COutputFile output(file, kWriteBuffer);
-        output.Write(text.constData(), static_cast<size_t>(text.size()));
-        output.Commit();
+        WriteMerged();
     } catch (const CFileException& failure) {
         return QString::fromLatin1(kNotKept) + QString::fromStdString(Sentence(failure));
     }
-    m_keptText = text;
+    m_changes.clear();
     return QString();
+}
+
+// The file as it stands now, with this run's changes, takes the file's place; the lock keeps
+// every other writer out from the reading to the end of the writing.
+void CSettingsStore::WriteMerged()
+{
+    const std::string file = Native(m_ownFile);
+    MakeFolder(FolderOf(file));
+    const QString lockFile = m_ownFile + QStringLiteral(".lock");
+    QLockFile lock(lockFile);
+    Lock(lock, file, lockFile);
+    const std::string problem = ReadProblem(file);
+    if (!problem.empty())
+        throw CFileException(problem, file);
+    QVariantMap values;
+    if (ReadSettingsFile(m_ownFile, values) == QSettings::AccessError)
+        throw CFileException(QStringLiteral("QSettings cannot read %1.").arg(m_ownFile).toStdString(), file);
+    const QByteArray before = SettingsIniText(values);
+    for (const Change& change : m_changes) {
+        if (change.removed)
+            RemoveAtOrBelow(change.key, values);
+        else
+            values.insert(change.key, change.value);
+    }
+    const QByteArray text = SettingsIniText(values);
+    if (text == before)
+        return;
+    COutputFile output(file, kWriteBuffer);
+    output.Write(text.constData(), static_cast<size_t>(text.size()));
+    output.Commit();
 }
 
 // A failure is told once, until the settings are kept again or it changes.
@@ -287,12 +383,13 @@ void CSettingsStore::Tell(const QString& lost)
     m_toldFailure = lost;
 }
 
-bool CSettingsStore::eventFilter(QObject* watched, QEvent* event)
+bool CSettingsStore::event(QEvent* event)
 {
-    // QSettings goes on to write its own file, which lies nowhere: nothing is written twice.
-    if (watched == m_settings.get() && event->type() == QEvent::UpdateRequest)
-        Tell(Write());
-    return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::UpdateRequest)
+        return QObject::event(event);
+    m_writeAsked = false;
+    Tell(Write());
+    return true;
 }
 
 QString CSettingsStore::Keep()

@@ -1,28 +1,31 @@
 #pragma once
-// The program's settings: QSettings("Quorvex", "Velmora"), opened only when every file that
-// store reads is a regular file that can be read, or missing. A named pipe in a settings file's
-// place would hold the start until some other program writes to it, a device such as /dev/zero
-// would never end, and a file QSettings cannot read it takes for an empty one without a word.
-// When the program's own file is such a file, or something other than a folder stands where its
-// folder should be, the run starts on the defaults and keeps none of its settings; when another
-// one is (the organization's, the system's), the program's own file is read alone. The files in
-// the way are left as they are.
+// The program's settings: those of QSettings("Quorvex", "Velmora"), read once at the start with
+// QSettings into values the store holds, and written back by the store itself. The files are
+// read only when each is a regular file that can be read, or missing: a named pipe in a settings
+// file's place would hold the start until some other program writes to it, a device such as
+// /dev/zero would never end, and a file QSettings cannot read it takes for an empty one without
+// a word. When the program's own file is such a file, or QSettings could not read it all the
+// same (no file descriptor left, an I/O error), or something other than a folder stands where
+// its folder should be, the run starts on the defaults and keeps none of its settings; when
+// another one is (the organization's, the system's), the program's own file is read alone. The
+// files in the way are left as they are.
 //
-// QSettings never writes a file of the user's: its own writer puts its new file in the old one's
-// place even when it could not write it whole, which empties the settings on a full disk. The
-// QSettings the program uses holds the settings in memory (its own file lies where no file can
-// be made), and the store writes the user's file as every file the program saves is written: the
-// text QSettings would write (SettingsIniText), through CFileReplacement, so that a link is
-// followed and any failure keeps the old bytes. It does so whenever QSettings would have written
-// (soon after a change, during the run) and at the end; a failure during the run is told in the
-// event log, the one at the end to the caller.
+// The user's file may be written by another copy of the program, or by the user, while this one
+// runs. A write therefore changes only the keys this run changed since its last write, in the
+// file as it stands at that moment (read with QSettings again), under the lock file QSettings
+// uses ("<file>.lock"), so that two writers never write at once. The file is written as every
+// file the program saves is: the text QSettings writes (SettingsIniText), through
+// CFileReplacement, so that a link is followed and any failure keeps the old bytes. A write
+// follows a change at the next turn of the event loop, and one comes at the end; a failure
+// during the run is told in the event log, the one at the end to the caller, and the changes
+// stay for the next write.
 #include <QObject>
-#include <QSettings>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 
-#include <memory>
-
-class QTemporaryDir;
+#include <vector>
 
 class CSettingsStore : public QObject
 {
@@ -36,7 +39,16 @@ public:
     CSettingsStore(const CSettingsStore&) = delete;
     CSettingsStore& operator=(const CSettingsStore&) = delete;
 
-    QSettings& Settings() { return *m_settings; }
+    // A key below the current group: the program's own file's value first, then the files
+    // behind it, else the fallback.
+    QVariant value(const QString& key, const QVariant& fallback = QVariant()) const;
+    void setValue(const QString& key, const QVariant& value);
+    // The key and every key below it; an empty key is the whole current group.
+    void remove(const QString& key);
+    // The keys read and set until endGroup lie below the group.
+    void beginGroup(const QString& group);
+    void endGroup();
+
     // Empty when the user's settings were read as they are; else what this run does without
     // them, and why.
     const QString& GetRefusal() const { return m_refusal; }
@@ -45,26 +57,40 @@ public:
     QString Keep();
 
 protected:
-    // QSettings asks itself to write its file soon after a change: the store writes instead.
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The write asked for after a change.
+    bool event(QEvent* event) override;
 
 private:
-    void OpenWithFallbacks(const QString& organizationFile);
-    void OpenAlone();
+    // A key this run set, or removed with every key below it.
+    struct Change
+    {
+        QString key;
+        bool removed;
+        QVariant value;
+    };
+
+    void ReadFallbacks(const QStringList& files);
     void ReadOwnFile();
-    void NoteReadStatus(QSettings::Status status);
-    QVariantMap OwnValues();
+    QString FullKey(const QString& key) const;
+    void Record(Change change);
     QString Write();
+    void WriteMerged();
     void Tell(const QString& lost);
 
     QString m_ownFile;
-    std::unique_ptr<QTemporaryDir> m_userFolder;
-    std::unique_ptr<QSettings> m_settings;
+    // The program's own file's values as this run sees them: as read, with its changes.
+    QVariantMap m_own;
+    // The values of the files behind it, the first file's first.
+    QVariantMap m_fallbacks;
+    // The changes not written yet, in the order they were made.
+    std::vector<Change> m_changes;
+    QStringList m_groups;
     QString m_refusal;
     // Whether the run keeps its settings in the own file at all.
     bool m_keeps = false;
-    // The text the own file holds as far as this run knows: read at the start, or written last.
-    QByteArray m_keptText;
+    // Whether a file behind the own one holds text that is no setting.
+    bool m_formatError = false;
+    bool m_writeAsked = false;
     // The last failure told, so that each write that fails alike does not tell it again.
     QString m_toldFailure;
 };

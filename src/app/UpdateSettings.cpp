@@ -1,10 +1,9 @@
 #include "app/UpdateSettings.h"
 
+#include "app/SettingsStore.h"
 #include "util/StringTable.h"
 
-#include <QSettings>
-
-UpdateCheckSettings LoadUpdateCheckSettings(QSettings& store)
+UpdateCheckSettings LoadUpdateCheckSettings(CSettingsStore& store)
 {
     UpdateCheckSettings settings;
     settings.runningVersion = LoadResString(1);

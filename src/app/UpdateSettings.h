@@ -5,10 +5,10 @@
 // fetched.
 #include "comm/UpdateCheckSettings.h"
 
-class QSettings;
+class CSettingsStore;
 
 // From the group "Settings": "Update Host" (a host name, or host:port; none switches the check
 // off), "Update Signer" (the signer's subject CN), "Update CA File" (a PEM file) and "Update
 // Size Limit" (bytes). A missing or unreadable value keeps its default; the running version is
 // the program's own.
-UpdateCheckSettings LoadUpdateCheckSettings(QSettings& store);
+UpdateCheckSettings LoadUpdateCheckSettings(CSettingsStore& store);

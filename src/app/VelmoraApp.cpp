@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSettings>
 
 namespace {
 
@@ -76,8 +75,8 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         m_settings = std::make_unique<CSettingsStore>();
         if (!m_settings->GetRefusal().isEmpty())
             g_EventLog.Error(VLOG_PLACE, "CVelmoraApp::InitInstance", m_settings->GetRefusal().toStdString());
-        m_document = std::make_unique<CVelmoraDoc>(m_settings->Settings(), m_prompts);
-        m_mainFrame = std::make_unique<CMainFrame>(*m_document, m_settings->Settings());
+        m_document = std::make_unique<CVelmoraDoc>(*m_settings, m_prompts);
+        m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
         m_prompts.SetParent(m_mainFrame.get());
         g_FileErrorPrompter = &m_uiBridge;
         m_uiBridge.SetPostHandler(
@@ -157,7 +156,7 @@ bool CVelmoraApp::StartCommThread(bool highSpeedSerial)
 {
     if (!m_settings)
         return false;
-    CLinkSettings settings = CLinkSettings::Load(m_settings->Settings());
+    CLinkSettings settings = CLinkSettings::Load(*m_settings);
     settings.highSpeedSerial = highSpeedSerial;
     return StartCommThread(settings);
 }
@@ -185,7 +184,7 @@ void CVelmoraApp::StartUpdateCheck()
 {
     if (m_updateCheck || !m_settings)
         return;
-    const UpdateCheckSettings settings = LoadUpdateCheckSettings(m_settings->Settings());
+    const UpdateCheckSettings settings = LoadUpdateCheckSettings(*m_settings);
     if (settings.host.empty()) {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::StartUpdateCheck", "No update host is set; no update check.");
         return;

@@ -4,6 +4,7 @@
 #include "app/DocumentPrompts.h"
 #include "app/FrameCommands.h"
 #include "app/LiveRecording.h"
+#include "app/SettingsStore.h"
 #include "app/WaitCursorGuard.h"
 #include "comm/CommThread.h"
 #include "data/BinaryLogFile.h"
@@ -32,7 +33,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTimer>
 
 #include <tinyxml.h>
@@ -51,7 +51,7 @@ std::unique_ptr<TiXmlElement> CopyElement(const CXmlDom& document, const char* p
 
 } // namespace
 
-CVelmoraDoc::CVelmoraDoc(QSettings& settings, IDocumentPrompts& prompts) : m_settings(settings), m_prompts(prompts)
+CVelmoraDoc::CVelmoraDoc(CSettingsStore& settings, IDocumentPrompts& prompts) : m_settings(settings), m_prompts(prompts)
 {
     LoadGlobalSettings(settings);
     g_CurrentDocument = this;
@@ -71,7 +71,7 @@ CVelmoraDoc* CVelmoraDoc::GetCurrentDocument()
     return g_CurrentDocument;
 }
 
-void CVelmoraDoc::LoadGlobalSettings(QSettings& settings)
+void CVelmoraDoc::LoadGlobalSettings(CSettingsStore& settings)
 {
     try {
         const CGlobalSettings loaded = CDocSettings::Load(settings);

@@ -35,7 +35,7 @@ class ICommLink;
 class IDashboardList;
 class IDocumentPrompts;
 class ILiveRecording;
-class QSettings;
+class CSettingsStore;
 
 class CVelmoraDoc : public QObject, public IViewHost
 {
@@ -45,7 +45,7 @@ public:
     enum DataSource { SourceNone = 0, SourceLogFile = 1, SourceDownload = 2, SourceLive = 3 };
 
     // Reads the "Settings" values from the store; the destructor writes them back.
-    CVelmoraDoc(QSettings& settings, IDocumentPrompts& prompts);
+    CVelmoraDoc(CSettingsStore& settings, IDocumentPrompts& prompts);
     ~CVelmoraDoc() override;
 
     // The one document of the program, or none.
@@ -315,7 +315,7 @@ signals:
     void RecentFilesChanged();
 
 private:
-    void LoadGlobalSettings(QSettings& settings);
+    void LoadGlobalSettings(CSettingsStore& settings);
     void SaveGlobalSettings();
     void DeleteContents();
     bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress);
@@ -396,7 +396,7 @@ private:
     bool CanEnableRecord() const;
     bool CanStartRealTimeMode() const;
 
-    QSettings& m_settings;
+    CSettingsStore& m_settings;
     IDocumentPrompts& m_prompts;
     CParamsView* m_paramsView = nullptr;
     CParamTreeView* m_paramTree = nullptr;

@@ -1,6 +1,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/FrameCommands.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "frame/LampIcon.h"
 #include "frame/LayoutComboBox.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -37,7 +37,7 @@ CMainFrame* s_mainFrame = nullptr;
 
 } // namespace
 
-CMainFrame::CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* parent)
+CMainFrame::CMainFrame(CVelmoraDoc& document, CSettingsStore& settings, QWidget* parent)
     : QMainWindow(parent)
     , m_document(document)
     , m_settings(settings)

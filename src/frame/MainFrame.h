@@ -21,7 +21,7 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QSettings;
+class CSettingsStore;
 class QToolBar;
 
 class CMainFrame : public QMainWindow
@@ -32,7 +32,7 @@ public:
     static constexpr int kRecentFileCount = 4;
     static constexpr int kCommandUpdateMs = 200;
 
-    CMainFrame(CVelmoraDoc& document, QSettings& settings, QWidget* parent = nullptr);
+    CMainFrame(CVelmoraDoc& document, CSettingsStore& settings, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // The one main window of the program, or none.
@@ -95,7 +95,7 @@ private:
     void RebuildRecentMenu();
 
     CVelmoraDoc& m_document;
-    QSettings& m_settings;
+    CSettingsStore& m_settings;
     CParamsView* m_paramsView;
     QLabel* m_messagePane = nullptr;
     CStatusBarPaneEx* m_connectionPane = nullptr;

@@ -1,7 +1,6 @@
 #include "app/DocSettings.h"
 #include "TestSupport.h"
-
-#include <QSettings>
+#include "app/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +10,7 @@ namespace {
 class DocSettingsTest : public testing::Test
 {
 protected:
-    QSettings Store()
-    {
-        return QSettings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat);
-    }
+    CSettingsStore Store() { return CSettingsStore(QString::fromStdString(m_folder.Path() + "/Velmora.conf")); }
 
     ScopedTempDir m_folder;
 };
@@ -23,7 +19,7 @@ protected:
 
 TEST_F(DocSettingsTest, DefaultsWhenNothingIsStored)
 {
-    QSettings store = Store();
+    CSettingsStore store = Store();
     const CGlobalSettings settings = CDocSettings::Load(store);
     EXPECT_EQ(settings.gaugeTheme, 4);
     EXPECT_EQ(settings.gaugeStyle, 0);
@@ -51,11 +47,11 @@ TEST_F(DocSettingsTest, ValuesSurviveARestartExceptExtendedDescriptions)
     changed.options.e40EquivRatioInvert = true;
     changed.options.legacyQbicMode = true;
     {
-        QSettings store = Store();
+        CSettingsStore store = Store();
         CDocSettings::Save(store, changed);
         EXPECT_EQ(store.value(QStringLiteral("Settings/Extended Descriptions")).toInt(), 0) << "written at exit";
     }
-    QSettings store = Store();
+    CSettingsStore store = Store();
     const CGlobalSettings loaded = CDocSettings::Load(store);
     EXPECT_EQ(loaded.gaugeTheme, 6);
     EXPECT_EQ(loaded.gaugeStyle, 2);
@@ -84,7 +80,7 @@ TEST_F(DocSettingsTest, OnlyAStoredOneIsTrue)
                           {-1, false, false},
                           {QStringLiteral("yes"), false, true}};
     for (const Case& c : cases) {
-        QSettings store = Store();
+        CSettingsStore store = Store();
         store.setValue(QStringLiteral("Settings/Show Infrequently Used Pids"), c.stored);
         store.setValue(QStringLiteral("Settings/Prompt To Save Following Record"), c.stored);
         const CGlobalSettings loaded = CDocSettings::Load(store);

@@ -1,8 +1,8 @@
 #include "app/LinkSettings.h"
 #include "TestSupport.h"
+#include "app/SettingsStore.h"
 #include "util/AppFolders.h"
 
-#include <QSettings>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -13,10 +13,7 @@ namespace {
 class LinkSettingsTest : public testing::Test
 {
 protected:
-    QSettings Store()
-    {
-        return QSettings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat);
-    }
+    CSettingsStore Store() { return CSettingsStore(QString::fromStdString(m_folder.Path() + "/Velmora.conf")); }
 
     ScopedTempDir m_folder;
 };
@@ -25,7 +22,7 @@ protected:
 
 TEST_F(LinkSettingsTest, DefaultsWhenNothingIsStored)
 {
-    QSettings store = Store();
+    CSettingsStore store = Store();
     const CLinkSettings settings = CLinkSettings::Load(store);
     EXPECT_TRUE(settings.extraDevicePaths.empty());
     EXPECT_EQ(settings.usbUnit.makerPrefix, "Quorvex");
@@ -38,7 +35,7 @@ TEST_F(LinkSettingsTest, DefaultsWhenNothingIsStored)
 TEST_F(LinkSettingsTest, TheUsersDevicesUnitAndSpeedAreRead)
 {
     {
-        QSettings store = Store();
+        CSettingsStore store = Store();
         store.beginGroup(QStringLiteral("Settings"));
         store.setValue(QStringLiteral("Extra Serial Devices"), QStringList({"/dev/rfcomm0", " /dev/pts/7 ", ""}));
         store.setValue(QStringLiteral("USB Unit Maker"), QStringLiteral("Kelsa"));
@@ -46,7 +43,7 @@ TEST_F(LinkSettingsTest, TheUsersDevicesUnitAndSpeedAreRead)
         store.setValue(QStringLiteral("Use High Speed Serial Connection"), 0);
         store.endGroup();
     }
-    QSettings store = Store();
+    CSettingsStore store = Store();
     const CLinkSettings settings = CLinkSettings::Load(store);
     EXPECT_EQ(settings.extraDevicePaths, (std::vector<std::string>{"/dev/rfcomm0", "/dev/pts/7"}));
     EXPECT_EQ(settings.usbUnit.makerPrefix, "Kelsa");

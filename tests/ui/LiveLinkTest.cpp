@@ -10,6 +10,7 @@
 #include "app/CommLiveRecording.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
@@ -30,7 +31,6 @@
 #include "views/tree/ParamTreeView.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -126,7 +126,7 @@ class LiveLinkTest : public testing::Test
 protected:
     explicit LiveLinkTest(ToolSimConfig config = QuickTunerConfig())
         : m_database(std::string(kTestSchema) + kLogTestRows + ManyPidRows())
-        , m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        , m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"))
         , m_document(m_settings, m_prompts)
         , m_frame(m_document, m_settings)
         , m_bridge([](const QString&) {})
@@ -250,7 +250,7 @@ protected:
 
     MaskedTestDatabase m_database;
     ScopedTempDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
     CMainFrame m_frame;

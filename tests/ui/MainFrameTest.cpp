@@ -3,6 +3,7 @@
 #include "app/DashboardFile.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
 #include "data/LogTestSupport.h"
@@ -67,7 +68,7 @@ protected:
     // The log's dashboard has as many chart tabs of its one channel; the last is selected.
     std::string SaveLog(const char* name, int chartTabs = 0)
     {
-        QSettings settings(QString::fromStdString(m_folder.Path() + "/maker.conf"), QSettings::IniFormat);
+        CSettingsStore settings(QString::fromStdString(m_folder.Path() + "/maker.conf"));
         FakeDocumentPrompts prompts;
         CParamsView view;
         CVelmoraDoc document(settings, prompts);
@@ -101,14 +102,14 @@ protected:
 struct FrameUnderTest
 {
     explicit FrameUnderTest(const ScopedTempDir& folder)
-        : settings(QString::fromStdString(folder.Path() + "/frame.conf"), QSettings::IniFormat)
+        : settings(QString::fromStdString(folder.Path() + "/frame.conf"))
         , document(settings, prompts)
         , frame(document, settings)
     {
     }
     ~FrameUnderTest() { document.SetParamsView(nullptr); }
 
-    QSettings settings;
+    CSettingsStore settings;
     FakeDocumentPrompts prompts;
     CVelmoraDoc document;
     CMainFrame frame;
@@ -367,7 +368,7 @@ TEST_F(MainFrameTest, ACommandLineLogOpensBeforeTheWindowShows)
 
 TEST_F(MainFrameTest, DroppedFilesOpenAndTheRecentListKeepsFour)
 {
-    QSettings settings(QString::fromStdString(m_folder.Path() + "/frame.conf"), QSettings::IniFormat);
+    CSettingsStore settings(QString::fromStdString(m_folder.Path() + "/frame.conf"));
     FakeDocumentPrompts prompts;
     CVelmoraDoc document(settings, prompts);
     DroppableFrame frame(document, settings);
@@ -654,6 +655,26 @@ TEST_F(MainFrameTest, OpeningTheOpenLogAgainKeepsItAsItIs)
     EXPECT_TRUE(under.document.IsModified()) << "not read again, so nothing was lost";
     EXPECT_EQ(under.frame.GetParamsView()->GetTabCount(), tabs + 1);
     EXPECT_TRUE(under.prompts.saveQuestions.isEmpty());
+}
+
+// Two copies of the program on one settings file: the recent files that the copy which opened a
+// log wrote stay in the file when the other copy, started before, exits.
+TEST_F(MainFrameTest, ACopyThatExitsKeepsTheRecentFilesAnotherCopyWrote)
+{
+    const std::string path = SaveLog("drive.log");
+    const QString file = QString::fromStdString(m_folder.Path() + "/frame.conf");
+    auto exiting = std::make_unique<FrameUnderTest>(m_folder);
+    FrameUnderTest opening(m_folder);
+    opening.document.GetOptions().showNotesOnOpen = false;
+    ASSERT_TRUE(opening.frame.OpenLog(QString::fromStdString(path)));
+    QCoreApplication::sendPostedEvents(&opening.settings, QEvent::UpdateRequest);
+
+    exiting->frame.close();
+    exiting.reset();
+    const QSettings written(file, QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Recent File List")).toStringList(),
+              QStringList{QString::fromStdString(path)});
+    EXPECT_FALSE(written.value(QStringLiteral("Window Placement/geometry")).toByteArray().isEmpty());
 }
 
 TEST_F(MainFrameTest, AFileThatFailedToOpenIsNotTakenForTheOpenLog)

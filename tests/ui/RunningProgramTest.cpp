@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/DashboardFile.h"
 #include "app/FrameCommands.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
 #include "comm/CommThread.h"
@@ -224,7 +225,7 @@ protected:
     // The drive saved as a log with the program's own document code; its path.
     std::string SaveDrive()
     {
-        QSettings settings(QString::fromStdString(m_files.Path() + "/maker.conf"), QSettings::IniFormat);
+        CSettingsStore settings(QString::fromStdString(m_files.Path() + "/maker.conf"));
         FakeDocumentPrompts prompts;
         CParamsView view;
         CVelmoraDoc document(settings, prompts);

@@ -2,6 +2,7 @@
 // main window as a user would: the chart's cursor, the list and the status bar follow.
 #include "FakeDocumentPrompts.h"
 #include "TestSupport.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "data/DiagDB.h"
 #include "data/ParamDescriptor.h"
@@ -16,8 +17,6 @@
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 
-#include <QSettings>
-
 #include <set>
 #include <utility>
 
@@ -31,7 +30,7 @@ class SampleDriveTest : public testing::Test
 {
 protected:
     SampleDriveTest()
-        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"))
         , m_document(m_settings, m_prompts)
         , m_frame(m_document, m_settings)
     {
@@ -55,7 +54,7 @@ protected:
     }
 
     ScopedTempDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
     CMainFrame m_frame;

@@ -26,7 +26,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QSettings>
 
 #include <tinyxml.h>
 
@@ -117,9 +116,9 @@ bool PassedOver(const CSettingsStore& store, std::string& error)
 
 // The run's settings take the whole file, whose old text is no settings: bytes that need more
 // than one block of the disk.
-void ChangeSettings(QSettings& settings, const std::string& bytes)
+void ChangeSettings(CSettingsStore& settings, const std::string& bytes)
 {
-    settings.clear();
+    settings.remove(QString());
     settings.setValue(QStringLiteral("Saved/Bytes"), QByteArray::fromStdString(bytes));
 }
 
@@ -159,7 +158,7 @@ public:
         prompts.yesNoAnswers = {false, true}; // not one log to play: several to save
         prompts.downloadChoice = QStringList{name};
         prompts.fileAnswer = QString::fromStdString(path);
-        QSettings settings(QString::fromStdString(m_settings.Path() + "/Velmora.conf"), QSettings::NativeFormat);
+        CSettingsStore settings(QString::fromStdString(m_settings.Path() + "/Velmora.conf"));
         CVelmoraDoc document(settings, prompts);
         // The page keeps its fields only while a view shows it.
         const ShownInfoPage page;
@@ -252,7 +251,7 @@ public:
                  CSettingsStore store(QString::fromStdString(path));
                  if (PassedOver(store, error))
                      return false;
-                 ChangeSettings(store.Settings(), m_text);
+                 ChangeSettings(store, m_text);
                  error = NotKeptReason(store.Keep().toStdString());
                  return error.empty();
              }},
@@ -262,8 +261,8 @@ public:
                  CSettingsStore store(QString::fromStdString(path));
                  if (PassedOver(store, error))
                      return false;
-                 ChangeSettings(store.Settings(), m_text);
-                 QCoreApplication::sendPostedEvents(&store.Settings(), QEvent::UpdateRequest);
+                 ChangeSettings(store, m_text);
+                 QCoreApplication::sendPostedEvents(&store, QEvent::UpdateRequest);
                  const std::vector<std::string> lines = told.Lines();
                  error = lines.empty() ? std::string() : NotKeptReason(lines.back());
                  return error.empty();

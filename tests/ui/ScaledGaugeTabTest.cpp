@@ -5,6 +5,7 @@
 // program runs at that scale: it needs an application object of its own.
 #include "FakeDocumentPrompts.h"
 #include "TestSupport.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
 #include "data/DiagDB.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ class ScaledGaugeTabTest : public testing::Test
 {
 protected:
     ScaledGaugeTabTest()
-        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"))
         , m_document(m_settings, m_prompts)
         , m_frame(m_document, m_settings)
     {
@@ -74,7 +74,7 @@ protected:
     }
 
     ScopedTempDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
     CMainFrame m_frame;

@@ -1,6 +1,7 @@
 // The program's settings store on files it cannot read or keep: what the start and the end of a
-// run say, and whether the run's settings stay. Tests may run as root, who may read and write
-// any file: each run is made as an ordinary user sees files.
+// run say, and whether the run's settings stay; and on a file that another copy of the program
+// or the user changes during the run. Tests may run as root, who may read and write any file:
+// each run is made as an ordinary user sees files.
 #include "app/SettingsStore.h"
 #include "TestSupport.h"
 #include "app/SettingsIniText.h"
@@ -8,11 +9,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QLockFile>
 #include <QPoint>
 #include <QRect>
 #include <QSettings>
 #include <QSize>
-#include <QStandardPaths>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -48,25 +54,40 @@ struct SettingsHome
     bool made = fs::create_directories(folder);
 };
 
-// The program's settings in a configuration folder for the life of the object. The store finds
-// the files through the environment, as QStandardPaths does; QSettings keeps the folder it was
-// given when the process first asked, so it is told.
-class ScopedConfigFolder
+// No file can be opened for the life of the guard, as when a process has used up its file
+// descriptors: the limit is the lowest descriptor still free.
+class ScopedNoFreeDescriptor
 {
 public:
-    explicit ScopedConfigFolder(const std::string& config)
-        : m_before(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        , m_env("XDG_CONFIG_HOME", config)
+    ScopedNoFreeDescriptor()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config));
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (lowestFree < 0)
+            return;
+        ::close(lowestFree);
+        rlimit limit = m_saved;
+        limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+        m_set = setrlimit(RLIMIT_NOFILE, &limit) == 0;
     }
-    ~ScopedConfigFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_before); }
-    ScopedConfigFolder(const ScopedConfigFolder&) = delete;
-    ScopedConfigFolder& operator=(const ScopedConfigFolder&) = delete;
+    ~ScopedNoFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    ScopedNoFreeDescriptor(const ScopedNoFreeDescriptor&) = delete;
+    ScopedNoFreeDescriptor& operator=(const ScopedNoFreeDescriptor&) = delete;
+
+    bool IsSet() const { return m_set; }
 
 private:
-    QString m_before;
-    ScopedEnv m_env;
+    rlimit m_saved{};
+    bool m_set = false;
+};
+
+// The program's settings in a configuration folder for the life of the object: the store finds
+// the files through the environment, as QStandardPaths does.
+struct ScopedConfigFolder
+{
+    explicit ScopedConfigFolder(const std::string& config) : env("XDG_CONFIG_HOME", config) {}
+
+    ScopedEnv env;
 };
 
 // A run of the store: what its start and its end said.
@@ -76,16 +97,25 @@ struct StoreRun
     std::string end;
 };
 
-StoreRun RunStore(bool fullDisk)
+// How the run's own file fails it besides its permissions.
+enum class Failure { None, FullDiskAtTheEnd, NoDescriptorAtTheStart };
+
+StoreRun RunStore(Failure failure)
 {
     const ScopedNoFileOverride user;
     EXPECT_TRUE(user.IsSet());
     // The disk stays full while the store writes at its end, too.
     std::unique_ptr<ScopedFileSizeLimit> limit;
+    std::unique_ptr<ScopedNoFreeDescriptor> noDescriptor;
+    if (failure == Failure::NoDescriptorAtTheStart) {
+        noDescriptor = std::make_unique<ScopedNoFreeDescriptor>();
+        EXPECT_TRUE(noDescriptor->IsSet());
+    }
     CSettingsStore store;
+    noDescriptor.reset();
     StoreRun run{store.GetRefusal().toStdString(), ""};
-    store.Settings().setValue(QStringLiteral("Test/Run"), QStringLiteral("kept"));
-    if (fullDisk) {
+    store.setValue(QStringLiteral("Test/Run"), QStringLiteral("kept"));
+    if (failure == Failure::FullDiskAtTheEnd) {
         limit = std::make_unique<ScopedFileSizeLimit>(16);
         EXPECT_TRUE(limit->IsSet());
     }
@@ -107,7 +137,7 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
         std::string start;
         std::string end;
         bool kept;
-        bool fullDisk = false;
+        Failure failure = Failure::None;
     };
     const Case cases[] = {
         {"a file it may read and write", [](SettingsHome&) {}, "", "", true},
@@ -116,7 +146,7 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
         {"a read-only file", [](SettingsHome& h) { fs::permissions(h.file, fs::perms::owner_read); }, "",
          notKept + "Cannot write @/Quorvex/Velmora.conf: Permission denied.", false},
         {"a read-only folder", [](SettingsHome& h) { fs::permissions(h.folder, kReadOnly); }, "",
-         notKept + "Cannot create a temporary file for @/Quorvex/Velmora.conf: Permission denied.", false},
+         notKept + "Cannot write @/Quorvex/Velmora.conf: Permission denied.", false},
         {"no folder, and none may be made",
          [](SettingsHome& h) {
              fs::remove_all(h.folder);
@@ -124,7 +154,10 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
          },
          "", notKept + "Cannot make the folder @/Quorvex: Permission denied.", false},
         {"a full disk", [](SettingsHome&) {}, "", notKept + "Cannot write @/Quorvex/Velmora.conf: File too large.",
-         false, true},
+         false, Failure::FullDiskAtTheEnd},
+        // The file looks readable, but QSettings could not open it: it is never written.
+        {"a file QSettings could not open", [](SettingsHome&) {},
+         "QSettings cannot read @/Quorvex/Velmora.conf." + starts, "", false, Failure::NoDescriptorAtTheStart},
         {"a folder where the file should be",
          [](SettingsHome& h) {
              fs::remove(h.file);
@@ -145,7 +178,6 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
          "Cannot read @/Quorvex.conf: Permission denied. The program reads its settings from @/Quorvex/Velmora.conf "
          "alone.",
          "", true},
-        // QSettings keeps telling the error it met first, also once it has written the file.
         {"text that is no setting", [](SettingsHome& h) { std::ofstream(h.file) << "[Test\nBefore=1\n"; },
          "The settings files hold text that is no setting; it is passed over.", "", true},
     };
@@ -157,7 +189,7 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
         ASSERT_TRUE(home.made);
         c.prepare(home);
         const ScopedConfigFolder config(home.config);
-        const StoreRun run = RunStore(c.fullDisk);
+        const StoreRun run = RunStore(c.failure);
         const auto placed = [&home](std::string text) {
             for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
                 text.replace(at, 1, home.config);
@@ -169,6 +201,9 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
         fs::permissions(home.file, fs::perms::owner_read | fs::perms::owner_write, ignored);
         const std::string kept = fs::is_regular_file(home.file) ? ReadFileBytes(home.file) : std::string();
         EXPECT_EQ(kept.find("Run=kept") != std::string::npos, c.kept) << kept;
+        if (!c.kept && fs::is_regular_file(home.file)) {
+            EXPECT_EQ(kept, "[Test]\nBefore=1\n") << "the old bytes";
+        }
         if (fs::is_directory(home.folder)) {
             EXPECT_EQ(FileNamesIn(home.folder).size(), 1u) << "no temporary file is left";
         }
@@ -176,7 +211,7 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
 }
 
 // The organization's file still adds its defaults behind the program's own file, and only what
-// the program's own file holds is written to it.
+// the program's own file holds is written to it. Nothing is made outside the settings folder.
 TEST(SettingsStore, TheOrganizationsFileAddsDefaultsThatStayOutOfTheProgramsFile)
 {
     SettingsHome home;
@@ -184,13 +219,19 @@ TEST(SettingsStore, TheOrganizationsFileAddsDefaultsThatStayOutOfTheProgramsFile
     const std::string organizationFile = home.config + "/Quorvex.conf";
     std::ofstream(organizationFile) << "[Test]\nBefore=0\nOrganization=2\n";
     const ScopedConfigFolder config(home.config);
+    const ScopedTempDir temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.Path());
     {
         CSettingsStore store;
         EXPECT_EQ(store.GetRefusal().toStdString(), "");
-        EXPECT_EQ(store.Settings().value(QStringLiteral("Test/Before")).toInt(), 1) << "the program's own file first";
-        EXPECT_EQ(store.Settings().value(QStringLiteral("Test/Organization")).toInt(), 2);
-        store.Settings().setValue(QStringLiteral("Test/Run"), QStringLiteral("kept"));
+        EXPECT_EQ(store.value(QStringLiteral("Test/Before")).toInt(), 1) << "the program's own file first";
+        EXPECT_EQ(store.value(QStringLiteral("Test/Organization")).toInt(), 2);
+        store.beginGroup(QStringLiteral("Test"));
+        EXPECT_EQ(store.value(QStringLiteral("Organization")).toInt(), 2) << "in a group too";
+        store.endGroup();
+        store.setValue(QStringLiteral("Test/Run"), QStringLiteral("kept"));
         EXPECT_EQ(store.Keep().toStdString(), "");
+        EXPECT_EQ(FileNamesIn(temporary.Path()), std::vector<std::string>{}) << "nothing of the run's elsewhere";
     }
     EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=kept\n");
     EXPECT_EQ(ReadFileBytes(organizationFile), "[Test]\nBefore=0\nOrganization=2\n");
@@ -207,8 +248,8 @@ TEST(SettingsStore, AChangeIsWrittenDuringTheRunAndAFailureIsToldOnce)
     const CapturedLog told;
     CSettingsStore store;
     const auto change = [&store](int value) {
-        store.Settings().setValue(QStringLiteral("Test/Run"), value);
-        QCoreApplication::sendPostedEvents(&store.Settings(), QEvent::UpdateRequest);
+        store.setValue(QStringLiteral("Test/Run"), value);
+        QCoreApplication::sendPostedEvents(&store, QEvent::UpdateRequest);
     };
     change(1);
     EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=1\n");
@@ -227,6 +268,116 @@ TEST(SettingsStore, AChangeIsWrittenDuringTheRunAndAFailureIsToldOnce)
     EXPECT_EQ(store.Keep().toStdString(), "");
     EXPECT_EQ(told.Lines().size(), 1u);
     EXPECT_EQ(FileNamesIn(home.folder).size(), 1u) << "no temporary file is left";
+}
+
+// Another copy of the program, or the user with an editor, changes the file while this run
+// holds its settings: a write of this run changes only the keys this run changed, in the file
+// as it stands then, and the last writer's value of a key wins.
+TEST(SettingsStore, AWriteChangesOnlyWhatThisRunChangedInTheFileAsItStandsThen)
+{
+    const auto key = [](const char* name) { return QString::fromLatin1(name); };
+    // Another copy's change, written at the next turn of its event loop.
+    const auto otherCopySets = [](const QString& file, const QString& name, const QVariant& value) {
+        CSettingsStore other(file);
+        other.setValue(name, value);
+        QCoreApplication::sendPostedEvents(&other, QEvent::UpdateRequest);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(CSettingsStore& run, const QString& file)> steps;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"another copy's change between this run's read and its write",
+         [&](CSettingsStore& run, const QString& file) {
+             otherCopySets(file, key("Test/Other"), 2);
+             run.setValue(key("Test/Run"), 3);
+         },
+         "[Test]\nBoth=0\nGone=1\nOther=2\nRun=3\n"},
+        {"a key the user added by hand",
+         [&](CSettingsStore& run, const QString& file) {
+             std::ofstream(file.toStdString(), std::ios::app) << "[Hand]\nAdded=4\n";
+             run.setValue(key("Test/Run"), 3);
+         },
+         "[Hand]\nAdded=4\n\n[Test]\nBoth=0\nGone=1\nRun=3\n"},
+        {"a key this run removed",
+         [&](CSettingsStore& run, const QString& file) {
+             otherCopySets(file, key("Test/Other"), 2);
+             run.remove(key("Test/Gone"));
+         },
+         "[Test]\nBoth=0\nOther=2\n"},
+        {"a group this run removed, to which another copy added a key",
+         [&](CSettingsStore& run, const QString& file) {
+             otherCopySets(file, key("Test/Other"), 2);
+             otherCopySets(file, key("Kept/Other"), 5);
+             run.beginGroup(key("Test"));
+             run.remove(QString());
+             run.endGroup();
+         },
+         "[Kept]\nOther=5\n"},
+        {"a key both changed, this run last",
+         [&](CSettingsStore& run, const QString& file) {
+             otherCopySets(file, key("Test/Both"), 2);
+             run.setValue(key("Test/Both"), 3);
+         },
+         "[Test]\nBoth=3\nGone=1\n"},
+        {"a key both changed, the other copy last",
+         [&](CSettingsStore& run, const QString& file) {
+             run.setValue(key("Test/Both"), 3);
+             EXPECT_EQ(run.Keep().toStdString(), "");
+             otherCopySets(file, key("Test/Both"), 2);
+         },
+         "[Test]\nBoth=2\nGone=1\n"},
+        {"a key another copy changed, which this run sets to the value it read",
+         [&](CSettingsStore& run, const QString& file) {
+             otherCopySets(file, key("Test/Both"), 2);
+             run.beginGroup(key("Test"));
+             run.setValue(key("Both"), 0);
+             run.endGroup();
+         },
+         "[Test]\nBoth=2\nGone=1\n"},
+        {"the recent files of a copy that opened a log, when the other one exits",
+         [&](CSettingsStore& run, const QString& file) {
+             otherCopySets(file, key("Recent File List"), QStringList{key("/logs/Sample Drive.log")});
+             run.setValue(key("Window Placement/geometry"), QByteArray("placed"));
+         },
+         "[General]\nRecent%20File%20List=/logs/Sample Drive.log\n\n[Test]\nBoth=0\nGone=1\n\n"
+         "[Window%20Placement]\ngeometry=@ByteArray(placed)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTempDir folder;
+        const std::string file = folder.Path() + "/Velmora.conf";
+        std::ofstream(file) << "[Test]\nBoth=0\nGone=1\n";
+        {
+            CSettingsStore run(QString::fromStdString(file));
+            c.steps(run, QString::fromStdString(file));
+            EXPECT_EQ(run.Keep().toStdString(), "");
+        }
+        EXPECT_EQ(ReadFileBytes(file), c.after);
+        EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"Velmora.conf"}) << "no lock is left";
+    }
+}
+
+// A write takes the lock QSettings takes to write the file. While another program holds it, the
+// write waits a moment, leaves the file alone and says why; the changes are written next time.
+TEST(SettingsStore, AWriteWaitsForTheLockAndKeepsItsChangesForTheNextWrite)
+{
+    ScopedTempDir folder;
+    const std::string file = folder.Path() + "/Velmora.conf";
+    std::ofstream(file) << "[Test]\nBefore=1\n";
+    CSettingsStore run(QString::fromStdString(file));
+    run.setValue(QStringLiteral("Test/Run"), 1);
+    {
+        QLockFile writing(QString::fromStdString(file + ".lock"));
+        ASSERT_TRUE(writing.lock());
+        EXPECT_EQ(run.Keep().toStdString(), "This run's settings are not kept: Cannot write " + file +
+                                                ": another program holds its lock " + file + ".lock.");
+        EXPECT_EQ(ReadFileBytes(file), "[Test]\nBefore=1\n");
+    }
+    EXPECT_EQ(run.Keep().toStdString(), "");
+    EXPECT_EQ(ReadFileBytes(file), "[Test]\nBefore=1\nRun=1\n");
 }
 
 namespace {

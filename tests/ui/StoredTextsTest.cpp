@@ -4,6 +4,7 @@
 #include "ViewTestSupport.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
+#include "app/SettingsStore.h"
 #include "data/LogTestSupport.h"
 #include "data/PidRecord.h"
 #include "dialogs/OnOffGroup.h"
@@ -158,7 +159,7 @@ class LogLayoutTest : public LogDatabaseTest
 {
 protected:
     LogLayoutTest()
-        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"))
         , m_document(m_settings, m_prompts)
     {
         m_document.SetParamsView(&m_view);
@@ -182,7 +183,7 @@ protected:
     }
 
     ScopedTempDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     RecordingPrompts m_prompts;
     CVelmoraDoc m_document;
     CParamsView m_view;

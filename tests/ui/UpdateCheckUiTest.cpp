@@ -3,6 +3,7 @@
 #include "TestHttpServer.h"
 #include "TestSigner.h"
 #include "TestSupport.h"
+#include "app/SettingsStore.h"
 #include "app/UpdateSettings.h"
 #include "app/VelmoraApp.h"
 #include "comm/HTTPConnectThread.h"
@@ -257,7 +258,7 @@ TEST(UpdateSettings, AreReadFromTheSettingsGroupWithTheRunningVersion)
     };
     for (const Case& c : cases) {
         ScopedTempDir folder;
-        QSettings store(QString::fromStdString(folder.Path() + "/Velmora.conf"), QSettings::IniFormat);
+        CSettingsStore store(QString::fromStdString(folder.Path() + "/Velmora.conf"));
         store.beginGroup(QStringLiteral("Settings"));
         if (c.host.isValid())
             store.setValue(QStringLiteral("Update Host"), c.host);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "app/FrameCommands.h"
 #include "app/LiveRecording.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
@@ -11,7 +12,6 @@
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 
-#include <QSettings>
 #include <QTest>
 
 #include "views/pages/InfoPageState.h"
@@ -133,7 +133,7 @@ class PlaybackTest : public LogDatabaseTest
 {
 protected:
     PlaybackTest()
-        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"))
         , m_document(m_settings, m_prompts)
     {
         m_view.resize(800, 600);
@@ -234,7 +234,7 @@ protected:
     }
 
     ScopedTempDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     FakeDocumentPrompts m_prompts;
     CVelmoraDoc m_document;
     CParamsView m_view;

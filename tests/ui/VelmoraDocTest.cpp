@@ -4,6 +4,7 @@
 #include "LegacyLog.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
+#include "app/SettingsStore.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
 #include "data/LogTestSupport.h"
@@ -33,7 +34,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -55,7 +55,7 @@ class VelmoraDocTest : public LogDatabaseTest
 {
 protected:
     VelmoraDocTest()
-        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"))
         , m_document(std::make_unique<CVelmoraDoc>(m_settings, m_prompts))
     {
         m_document->SetParamsView(&m_view);
@@ -72,7 +72,7 @@ protected:
     std::string Path(const char* name) const { return m_folder.Path() + "/" + name; }
 
     ScopedTempDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     FakeDocumentPrompts m_prompts;
     CParamsView m_view;
     std::unique_ptr<CVelmoraDoc> m_document;
@@ -169,7 +169,7 @@ TEST_F(VelmoraDocTest, SaveAsWritesALogThatOpensWithTheSameData)
         EXPECT_FALSE(titles.isEmpty());
 
         FakeDocumentPrompts prompts;
-        QSettings settings(QString::fromStdString(Path("other.conf")), QSettings::IniFormat);
+        CSettingsStore settings(QString::fromStdString(Path("other.conf")));
         CParamsView view;
         CVelmoraDoc reopened(settings, prompts);
         reopened.SetParamsView(&view);
@@ -297,7 +297,7 @@ TEST_F(VelmoraDocTest, TypedNamesAreSavedWithTheirSuffix)
     open->reject();
     FakeDocumentPrompts prompts;
     prompts.dialogs = &dialogs;
-    QSettings settings(QString::fromStdString(Path("other.conf")), QSettings::IniFormat);
+    CSettingsStore settings(QString::fromStdString(Path("other.conf")));
     CParamsView view;
     CVelmoraDoc reopened(settings, prompts);
     reopened.SetParamsView(&view);
@@ -544,7 +544,7 @@ TEST_F(VelmoraDocTest, AGaugeTabNeverShownIsSavedAsItWasOpened)
 
     // Opened into a window not shown yet; the gauge tab is not the selected one.
     FakeDocumentPrompts prompts;
-    QSettings settings(QString::fromStdString(Path("other.conf")), QSettings::IniFormat);
+    CSettingsStore settings(QString::fromStdString(Path("other.conf")));
     CParamsView view;
     CParamTreeView tree;
     tree.SetParamsView(&view);
@@ -761,7 +761,7 @@ TEST_F(VelmoraDocTest, ARealCutToItsParametersSizeIsSavedAsTheBytesThatRemain)
     const CXmlDom savedText(std::string(saved.GetData(), static_cast<size_t>(saved.GetSize())));
 
     FakeDocumentPrompts prompts;
-    QSettings settings(QString::fromStdString(Path("other.conf")), QSettings::IniFormat);
+    CSettingsStore settings(QString::fromStdString(Path("other.conf")));
     CParamsView view;
     CVelmoraDoc reopened(settings, prompts);
     reopened.SetParamsView(&view);

@@ -4,6 +4,7 @@
 // whose channels convert through records made in the test.
 #include "TestSupport.h"
 #include "app/DocumentPrompts.h"
+#include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
 #include "data/LogData.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QSettings>
 #include <QStringList>
 #include <QTimer>
 
@@ -97,7 +97,7 @@ class ViewTest : public testing::Test
 {
 protected:
     ViewTest()
-        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"), QSettings::IniFormat)
+        : m_settings(QString::fromStdString(m_folder.Path() + "/Velmora.conf"))
         , m_document(m_settings, m_prompts)
     {
         m_view.resize(800, 600);
@@ -165,7 +165,7 @@ protected:
     FakeConverterSource m_source;
     std::deque<CPidRecord> m_records;
     ScopedTempDir m_folder;
-    QSettings m_settings;
+    CSettingsStore m_settings;
     RecordingPrompts m_prompts;
     CVelmoraDoc m_document;
     CParamsView m_view;
