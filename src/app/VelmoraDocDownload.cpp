@@ -269,6 +269,11 @@ void CVelmoraDoc::OnLogDownloadSuccess()
         // The log that arrives is no file's until it is saved: a save must never write it over
         // the file the document held before (a log opened earlier, or the last one downloaded).
         m_holdsFile = false;
+        // Until it is saved, the title, Save As and the messages name it by its own name, as a
+        // log downloaded for playback: of several logs, every one after the first would
+        // otherwise bear the path of the one saved before it.
+        if (m_downloadInProgress && m_nextDownload < m_pendingDownloads.size())
+            SetPathName(m_pendingDownloads[m_nextDownload]);
         ShowInfoTab();
         success = ReadDownloadedFile(message);
         if (!success) {

@@ -72,24 +72,19 @@ public:
     void Report() const
     {
         if (m_count != 0)
-            CXmlLeftOutReferences::Tell(m_count, Quoted(m_first), LineOf(m_first));
+            CXmlLeftOutReferences::Tell(m_count, ShownStart(m_first), LineOf(m_first));
     }
 
 private:
     // A reference may run over megabytes of digits, and between its "&#x" and its last 'x' over
-    // any bytes at all: the line shows its start, printable.
-    std::string Quoted(const Piece& piece) const
+    // any bytes at all: the line shows its start with its bytes as they stand, a quote among
+    // them too. The event log's file escapes what may not stand in a line (FileEventTarget.cpp),
+    // once: escaped here as well, such a byte would show escaped twice.
+    std::string ShownStart(const Piece& piece) const
     {
         constexpr size_t kShownBytes = 24;
-        std::string shown;
         const size_t end = std::min(piece.end, piece.begin + kShownBytes);
-        for (size_t at = piece.begin; at < end; ++at) {
-            const auto byte = static_cast<unsigned char>(m_text[at]);
-            if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\')
-                shown += static_cast<char>(byte);
-            else
-                shown += FormatC("\\x%02X", byte);
-        }
+        const std::string shown = m_text.substr(piece.begin, end - piece.begin);
         return end < piece.end ? shown + "..." : shown;
     }
 

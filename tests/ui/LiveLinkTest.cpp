@@ -12,6 +12,7 @@
 #include "app/FrameCommands.h"
 #include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
+#include "comm/LogFileList.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
@@ -1023,6 +1024,82 @@ TEST_F(SeveralLogsTest, ALogThatCouldNotBeSavedIsNeverSavedOverTheOneBefore)
     EXPECT_EQ(m_prompts.suggestions.size(), asked + 1) << "Save asks where";
     EXPECT_TRUE(ReadFileBytes(folder + "/LOG0001.LOG") == first) << "the first log keeps its bytes";
     EXPECT_NE(SavedLogText(folder + "/Elsewhere.LOG").find("Recorded by the tool as LOG0002"), std::string::npos);
+}
+
+namespace {
+
+// A tool's name that it offers, but that with ".LOG" is longer than a log's name in the folder
+// may be.
+std::string OverlongLogName()
+{
+    return std::string(CLogFileList::kMaxNameLength - 2, 'N');
+}
+
+class UnsavedLogTest : public LogDownloadTest
+{
+protected:
+    UnsavedLogTest() : LogDownloadTest(TunerWithLogs({"LOG0001", "LOG0002", OverlongLogName()})) {}
+};
+
+} // namespace
+
+// Of two logs, the first is saved, so that the document held its file; the second is not saved.
+// The title, Save As and the page's message name the second by its own name, never the first.
+TEST_F(UnsavedLogTest, ALogThatIsNotSavedIsNamedByItsOwnNameNotByTheOneSavedBefore)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    struct Case
+    {
+        const char* what;
+        std::string second; // the tool's name of the second log
+        bool fileThere; // a file of the second log's name is in the folder already, and kept
+        std::function<void(ToolSimFaults&)> secondFault; // ordered once the first log is saved
+        std::string error; // the page's ERROR once the second log came
+    };
+    const Case cases[] = {
+        {"the file there is kept", "LOG0002", true, nullptr, "LOG0002.LOG was not saved: the file there was kept."},
+        {"the name is no file's in the folder", OverlongLogName(), false, nullptr,
+         OverlongLogName() + ".LOG was not saved: the name is not one of a file in the folder."},
+        {"the downloaded file does not read as a log", "LOG0002", false,
+         [](ToolSimFaults& f) { f.logDataError = "Log memory bad"; }, "Log memory bad"},
+        {"the log has no samples", "LOG0002", false, [](ToolSimFaults& f) { f.emptyLogs = 1; },
+         "LOG0002.LOG --> downloaded Data Log was empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTempDir target;
+        const std::string folder = target.Path();
+        if (c.fileThere)
+            std::ofstream(folder + "/" + c.second + ".LOG") << "the user's own file";
+        m_prompts.yesNoAnswers = {false, true, false}; // not for playback; several; keep the file there
+        m_prompts.downloadChoice = QStringList{"LOG0001", QString::fromStdString(c.second)};
+        m_prompts.fileAnswer = QString::fromStdString(folder + "/LOG0001.LOG");
+        bool firstSaved = false;
+        const QMetaObject::Connection onSave =
+            QObject::connect(&m_document, &CVelmoraDoc::RecentFilesChanged, [this, &c, &firstSaved] {
+                ToolSimFaults faults;
+                if (!firstSaved && c.secondFault)
+                    c.secondFault(faults);
+                m_tuner.SetFaults(faults);
+                firstSaved = true;
+            });
+        GetInfoPageState().SetInfoPageField("ERROR", "");
+        const bool done = DownloadUntilDone([this, &c] { return Field("ERROR") == c.error; });
+        QObject::disconnect(onSave);
+        m_tuner.SetFaults(ToolSimFaults());
+        ASSERT_TRUE(done) << Field("ERROR");
+        ASSERT_TRUE(firstSaved);
+        EXPECT_FALSE(m_document.IsDownloadInProgress());
+        EXPECT_EQ(RequestedLogs().back(), c.second + ".LOG");
+
+        const std::string name = c.second + ".LOG";
+        EXPECT_EQ(m_document.GetTitle().toStdString(), name);
+        EXPECT_EQ(m_frame.windowTitle().toStdString(), name + " - Velmora");
+        m_prompts.fileAnswer.clear();
+        EXPECT_FALSE(m_document.OnFileSaveAs());
+        EXPECT_EQ(m_prompts.suggestions.last().toStdString(), name) << "what Save As proposes";
+        EXPECT_NE(SavedLogText(folder + "/LOG0001.LOG").find("Recorded by the tool as LOG0001"), std::string::npos);
+    }
 }
 
 namespace {

@@ -1,11 +1,14 @@
 #include "xml/XmlDom.h"
 #include "TestSupport.h"
+#include "util/AppFolders.h"
+#include "util/FileEventTarget.h"
 #include "xml/LayoutLimits.h"
 #include "xml/XmlAttributes.h"
 #include "xml/XmlLeftOutReferences.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 
 TEST(XmlDom, SetXmlLogsAndRefusesTextThatDoesNotParse)
@@ -238,6 +241,70 @@ TEST(XmlDom, ReferencesLeftOutOfTheDocumentsPartsAreToldInOneLine)
         << lines[0];
     EXPECT_NE(lines[1].find("The character reference \"&#0;\" at line 2 names no character"), std::string::npos)
         << lines[1];
+}
+
+namespace {
+
+// The event log writes to runtime.txt in a fresh temporary documents folder.
+class XmlDomEventFileTest : public testing::Test
+{
+protected:
+    XmlDomEventFileTest() : m_env("XDG_DOCUMENTS_DIR", m_temp.Path() + "/Documents"), m_saved(g_AppFolders)
+    {
+        g_AppFolders = CAppFolders("Quorvex", "Velmora", false);
+    }
+    ~XmlDomEventFileTest() override
+    {
+        g_EventLog.SetTarget(nullptr);
+        g_AppFolders = m_saved;
+    }
+
+    // What runtime.txt holds after the text was set.
+    std::string LoggedSetting(const std::string& text) const
+    {
+        {
+            CFileEventTarget target("runtime.txt");
+            g_EventLog.SetTarget(&target);
+            CXmlDom dom;
+            dom.SetXml(text);
+            g_EventLog.SetTarget(nullptr);
+        }
+        return ReadFileBytes(m_temp.Path() + "/Documents/Velmora/runtime.txt");
+    }
+
+    ScopedTempDir m_temp;
+    ScopedEnv m_env;
+    CAppFolders m_saved;
+};
+
+} // namespace
+
+// The reference left out is shown in runtime.txt as its bytes stand, each escaped once where the
+// file escapes it: a control byte and a backslash once, a quote and a byte from 0x80 up not at
+// all.
+TEST_F(XmlDomEventFileTest, AReferenceLeftOutIsShownWithEachByteEscapedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a dashboard's attributes",
+         "<dashboard><view name=\"&#x\" param_view_class=\"CGaugeView\" id=\"x0;\"/></dashboard>",
+         "The character reference \"&#x\" param_view_class=\"C...\" at line 1 names no character"},
+        {"a control byte and a backslash", "<r><a b='&#x\"\x01\\x0;'/></r>",
+         "The character reference \"&#x\"\\x01\\\\x0;\" at line 1 names no character"},
+        {"a line break", "<r>&#x\nx0;</r>", "The character reference \"&#x\\nx0;\" at line 1 names no character"},
+        {"a Latin-1 byte", "<r>&#x\xE9x0;</r>", "The character reference \"&#x\xE9x0;\" at line 1 names no character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string content = LoggedSetting(c.text);
+        EXPECT_NE(content.find(c.told), std::string::npos) << content;
+        EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 1) << content;
+    }
 }
 
 TEST(XmlDom, SetXmlReplacesTheWholeContent)
