@@ -13,8 +13,8 @@
 // does between the open command and the window showing the log (OpenDocument), each with
 // xmllint streaming through the same text right after it, as the ratio to it. "bench_logs
 // --write-logs DIR" writes the documents of the three sizes (with a dashboard of a chart and a
-// gauge tab, as the program saves logs), and "bench_logs --open-log FILE" opens one as the
-// reader does, for timing whole processes.
+// gauge tab, as the program saves logs) and the sample drive with 100 MiB of notes, and
+// "bench_logs --open-log FILE" opens one as the reader does, for timing whole processes.
 // The CSV export runs on the log's first 36 s, 6 min and whole hour, each right after awk
 // rewrote the same CSV, its yardstick.
 // The sample drive the build writes with 25, 50 and 100 MiB of notes, and with a caption of
@@ -1399,7 +1399,8 @@ namespace {
 const char* const kWriteLogsCommand = "--write-logs";
 const char* const kOpenLogCommand = "--open-log";
 
-// Writes the documents of the three sizes into the folder, for timing whole processes.
+// Writes the documents of the three sizes into the folder, and the sample drive with 100 MiB of
+// notes as plain XML, for timing whole processes.
 int WriteLogs(const std::string& folder)
 {
     for (int divisor : {100, 10, 1}) {
@@ -1409,6 +1410,10 @@ int WriteLogs(const std::string& folder)
         std::filesystem::copy_file(sized.containerPath, folder + "/log_" + std::to_string(divisor) + ".log",
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    const std::string notes = GrownSampleDrive(false, size_t(100) << 20);
+    if (notes.empty())
+        return 1;
+    std::ofstream(folder + "/sample_drive_notes_100MiB.xml", std::ios::binary) << notes;
     return 0;
 }
 
