@@ -13,10 +13,13 @@
 // does between the open command and the window showing the log (OpenDocument), each with
 // xmllint streaming through the same text right after it, as the ratio to it. "bench_logs
 // --write-logs DIR" writes the documents of the three sizes (with a dashboard of a chart and a
-// gauge tab, as the program saves logs), and "bench_logs --open-log FILE" opens one as the
-// reader does, for timing whole processes.
+// gauge tab, as the program saves logs) and the sample drive with 100 MiB of notes, and
+// "bench_logs --open-log FILE" opens one as the reader does, for timing whole processes.
 // The CSV export runs on the log's first 36 s, 6 min and whole hour, each right after awk
 // rewrote the same CSV, its yardstick.
+// The sample drive the build writes with 25, 50 and 100 MiB of notes, and with a caption of
+// 100 MiB in its dashboard, opened as the program opens it, against xmllint streaming through
+// the same file (OpenGrownSampleDrive).
 // The check of start tags alone on the whole log's text (CheckStartTags), and the worst shapes
 // of a log document of 8 MiB whose elements hold attributes instead of samples, beside 8 MiB of
 // samples (OpenWorstShape): refused at once, or read in time in proportion to their size.
@@ -903,6 +906,144 @@ static void OpenDocument(benchmark::State& state)
 }
 BENCHMARK(OpenDocument)->Apply(OpenAgainstXmllintArguments);
 
+namespace {
+
+// The sample drive the build writes, as plain XML, with its notes or its chart tab's caption
+// grown to megabytes of words: an element the reader reads from its own text over many slices.
+const char* const kSampleDriveNotes = "Sample drive: idle, a run through the gears to 100 km/h, cruising, a stop and a "
+                                      "second run.";
+const char* const kSampleDriveCaption = "caption=\"Chart 1\"";
+
+// Words of a driver's notes, a line of about 70 bytes after another, up to the size.
+std::string NoteWords(size_t bytes)
+{
+    const char* const words[] = {"idle",  "throttle", "boost", "knock", "retard", "coolant", "warm",
+                                 "shift", "cruise",   "stop",  "light", "load",   "airflow", "trim"};
+    std::string text;
+    text.reserve(bytes + 16);
+    for (size_t i = 0, line = 0; text.size() < bytes; ++i) {
+        text += words[(i * 7 + i / 13) % std::size(words)];
+        text += text.size() - line > 70 ? '\n' : ' ';
+        if (text.back() == '\n')
+            line = text.size();
+    }
+    text.resize(bytes);
+    return text;
+}
+
+// The sample drive's text with the place's text replaced by the words, or empty when the build's
+// sample drive does not read.
+std::string GrownSampleDrive(bool inCaption, size_t bytes)
+{
+    CSecureFile file;
+    if (!file.LoadData(std::string(VELMORA_PROGRAM_DIR) + "/samples/Sample_Drive.log"))
+        return std::string();
+    std::string text(file.GetData(), static_cast<size_t>(file.GetSize()));
+    const std::string place = inCaption ? kSampleDriveCaption : kSampleDriveNotes;
+    const size_t at = text.find(place);
+    if (at == std::string::npos)
+        return std::string();
+    const std::string words = NoteWords(bytes);
+    return text.replace(at, place.size(), inCaption ? "caption=\"" + words + "\"" : words);
+}
+
+// xmllint streaming through a file (--huge, for a text or an attribute beyond its 10 MB), given
+// up after kXmllintSeconds: libxml2's push parser looks again through what it holds of a long
+// start tag with each piece it gets, so xmllint, fed a few hundred bytes at a time, takes 42 s
+// for an attribute of 12 MiB, and most of an hour for one of 100 MiB. False when it failed or
+// gave up.
+const int kXmllintSeconds = 60;
+
+bool MeasureXmllintHuge(const std::string& path, ChildMeasurement& measured)
+{
+    return MeasureInSmallProcess({g_programPath, kMeasureCommand, "timeout", std::to_string(kXmllintSeconds), "xmllint",
+                                  "--huge", "--stream", "--noout", path},
+                                 measured) &&
+           measured.seconds > 0;
+}
+
+} // namespace
+
+// The sample drive with megabytes of notes (0) or of its chart tab's caption (1), opened as the
+// program opens a plain log: in a main window shown offscreen, from the open command until the
+// window shows the log, as OpenDocument does. The reader alone on the same file (reader_ms), and
+// xmllint streaming through it right after, as the ratio to it (x_xmllint); ms_per_MB stays
+// flat as the notes grow. A start tag of over 10 MB is beyond libxml2's own bound, which the
+// reader keeps: the log of the long caption is refused (read = 0), and xmllint gives up on it.
+static void OpenGrownSampleDrive(benchmark::State& state)
+{
+    OpenShippedDatabase();
+    const bool inCaption = state.range(0) != 0;
+    const size_t bytes = static_cast<size_t>(state.range(1)) << 20;
+    ScopedTempDir folder;
+    const std::string path = folder.Path() + "/Sample_Drive.xml";
+    {
+        const std::string text = GrownSampleDrive(inCaption, bytes);
+        if (text.empty()) {
+            state.SkipWithError("the sample drive does not read");
+            return;
+        }
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    QSettings settings(QString::fromStdString(folder.Path() + "/Velmora.conf"), QSettings::IniFormat);
+    FakeDocumentPrompts prompts;
+    double seconds = 0;
+    bool opened = false;
+    for (auto _ : state) {
+        auto document = std::make_unique<CVelmoraDoc>(settings, prompts);
+        document->GetOptions().showNotesOnOpen = false;
+        auto frame = std::make_unique<CMainFrame>(*document, settings);
+        frame->resize(1280, 800);
+        frame->show();
+        QCoreApplication::processEvents();
+        prompts.messages.clear();
+        const long start = StartPeakMemory();
+        const auto begin = std::chrono::steady_clock::now();
+        opened = frame->OpenLog(QString::fromStdString(path));
+        QCoreApplication::processEvents();
+        seconds = SecondsSince(begin);
+        state.SetIterationTime(seconds);
+        opened = opened && prompts.messages.isEmpty();
+        ReportPeakMemory(state, start);
+    }
+    const double megabytes = Megabytes(static_cast<double>(std::filesystem::file_size(path)));
+    state.counters["MB"] = megabytes;
+    state.counters["ms_per_MB"] = seconds * 1000.0 / megabytes;
+    state.counters["read"] = opened ? 1 : 0;
+    const auto begin = std::chrono::steady_clock::now();
+    CLogDocumentReader reader;
+    const bool read = reader.ReadFile(path, nullptr);
+    state.counters["reader_ms"] = SecondsSince(begin) * 1000.0;
+    if (opened != !inCaption || read != opened)
+        state.SkipWithError(opened ? "read" : "refused");
+    ChildMeasurement measured;
+    if (MeasureXmllintHuge(path, measured)) {
+        state.counters["xmllint_ms"] = measured.seconds * 1000.0;
+        state.counters["x_xmllint"] = seconds / measured.seconds;
+    } else if (measured.seconds >= kXmllintSeconds) {
+        state.counters["xmllint_gave_up_s"] = kXmllintSeconds;
+    } else {
+        state.SkipWithError("xmllint failed");
+    }
+}
+// Three times each, for the median; the refused caption once, as xmllint takes a minute on it.
+BENCHMARK(OpenGrownSampleDrive)
+    ->ArgNames({"caption", "MiB"})
+    ->Args({0, 25})
+    ->Args({0, 50})
+    ->Args({0, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OpenGrownSampleDrive)
+    ->ArgNames({"caption", "MiB"})
+    ->Args({1, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
 // The two streaming parsers on the plain XML of the full log, each doing the least a reader
 // does: every value's time and data attribute found and its time read.
 namespace {
@@ -1258,7 +1399,8 @@ namespace {
 const char* const kWriteLogsCommand = "--write-logs";
 const char* const kOpenLogCommand = "--open-log";
 
-// Writes the documents of the three sizes into the folder, for timing whole processes.
+// Writes the documents of the three sizes into the folder, and the sample drive with 100 MiB of
+// notes as plain XML, for timing whole processes.
 int WriteLogs(const std::string& folder)
 {
     for (int divisor : {100, 10, 1}) {
@@ -1268,6 +1410,10 @@ int WriteLogs(const std::string& folder)
         std::filesystem::copy_file(sized.containerPath, folder + "/log_" + std::to_string(divisor) + ".log",
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    const std::string notes = GrownSampleDrive(false, size_t(100) << 20);
+    if (notes.empty())
+        return 1;
+    std::ofstream(folder + "/sample_drive_notes_100MiB.xml", std::ios::binary) << notes;
     return 0;
 }
 

@@ -52,7 +52,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     kill -KILL "$program"
     wait "$program" 2>/dev/null || true
     start=$(now)
-    xmllint --stream --noout "$XML"
+    # --huge: the notes of a log may hold more than the 10 MB of text xmllint takes otherwise.
+    xmllint --huge --stream --noout "$XML"
     parses+=("$(echo "$(now) - $start" | bc)")
     echo "run $run: open ${opens[-1]} s, xmllint ${parses[-1]} s"
   done
@@ -60,5 +61,5 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   median() { printf "%s\n" "$@" | sort -n | awk "{ v[NR] = \$1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }"; }
   open=$(median "${opens[@]}")
   parse=$(median "${parses[@]}")
-  echo "median: open $open s, xmllint --stream $parse s, ratio $(echo "scale=2; $open / $parse" | bc)"
+  echo "median: open $open s, xmllint --huge --stream $parse s, ratio $(echo "scale=2; $open / $parse" | bc)"
 '

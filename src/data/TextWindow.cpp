@@ -16,6 +16,7 @@ void CTextWindow::Reset(bool twoByteHighBytes)
     m_twoByteHighBytes = twoByteHighBytes;
     m_carry.clear();
     m_carry.shrink_to_fit();
+    m_carryFront = 0;
     m_carryBase = 0;
     m_slice = nullptr;
     m_sliceSize = 0;
@@ -24,6 +25,7 @@ void CTextWindow::Reset(bool twoByteHighBytes)
     m_blockStarts.clear();
     m_blockStarts.shrink_to_fit();
     m_held = 0;
+    m_copied = 0;
 }
 
 void CTextWindow::Append(const char* data, size_t size)
@@ -53,19 +55,40 @@ void CTextWindow::Keep(size_t offset)
     if (m_twoByteHighBytes)
         offset -= offset % kBlockBytes;
     offset = std::clamp(offset, m_carryBase, End());
-    std::string kept = Text(offset, End());
-    m_carry.swap(kept);
+    DropFront(offset);
+    // Only the slice's part is new; what was kept before stays where it is.
+    const size_t from = std::max(offset, m_sliceBase);
+    m_carry.append(m_slice + (from - m_sliceBase), End() - from);
+    m_copied += End() - from;
     m_carryBase = offset;
     m_sliceBase = End();
     m_slice = nullptr;
     m_sliceSize = 0;
 }
 
+// Lets go of the kept bytes before offset. They are moved out only once they outweigh those
+// that stay, so each byte kept is moved about once however often the front moves.
+void CTextWindow::DropFront(size_t offset)
+{
+    const size_t held = m_carry.size() - m_carryFront;
+    m_carryFront += std::min(offset - m_carryBase, held);
+    const size_t stays = m_carry.size() - m_carryFront;
+    if (m_carryFront <= stays)
+        return;
+    m_copied += stays;
+    // The store of a long element read from its own text is given back once it ends.
+    if (m_carry.capacity() > kShrinkBytes && stays < m_carry.capacity() / 4)
+        std::string(m_carry, m_carryFront).swap(m_carry);
+    else
+        m_carry.erase(0, m_carryFront);
+    m_carryFront = 0;
+}
+
 char CTextWindow::At(size_t offset) const
 {
     if (offset >= m_sliceBase)
         return m_slice[offset - m_sliceBase];
-    return m_carry[offset - m_carryBase];
+    return CarryAt(offset);
 }
 
 std::string CTextWindow::Text(size_t start, size_t end) const
@@ -73,7 +96,7 @@ std::string CTextWindow::Text(size_t start, size_t end) const
     std::string text;
     text.reserve(end - start);
     if (start < m_sliceBase)
-        text.append(m_carry, start - m_carryBase, std::min(end, m_sliceBase) - start);
+        text.append(m_carry, m_carryFront + (start - m_carryBase), std::min(end, m_sliceBase) - start);
     if (end > m_sliceBase) {
         const size_t from = std::max(start, m_sliceBase);
         text.append(m_slice + (from - m_sliceBase), end - from);

@@ -4,6 +4,9 @@
 // stopped in, an element being read from its own text). Offsets count from the start of the
 // whole text. A parser that holds bytes above 127 as two each (ISO-8859-1 read into UTF-8)
 // gives offsets into what it holds; FromParser maps them back.
+// What is kept grows by appending each slice, and what is let go is dropped from its front only
+// once it outweighs what stays, so an element read from its own text over many slices costs
+// time in proportion to its size.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,15 +35,24 @@ public:
     // The offset in the text of the parser's offset into what it holds; End() for a place the
     // window no longer holds.
     size_t FromParser(size_t held) const;
+    // The bytes keeping has written into the window's own store since Reset: those of each
+    // slice kept, and those moved when the front let go was dropped.
+    size_t CopiedBytes() const { return m_copied; }
 
 private:
     static constexpr size_t kBlockBytes = 4096;
     static constexpr size_t kHeadBytes = 512;
+    // A store this large that would hold less than a quarter of it is given back.
+    static constexpr size_t kShrinkBytes = size_t(1) << 20;
 
     void NoteBlocks(const char* data, size_t size);
+    void DropFront(size_t offset);
+    char CarryAt(size_t offset) const { return m_carry[m_carryFront + (offset - m_carryBase)]; }
 
     bool m_twoByteHighBytes = false;
+    // The bytes kept are m_carry from m_carryFront on; they start at m_carryBase in the text.
     std::string m_carry;
+    size_t m_carryFront = 0;
     size_t m_carryBase = 0;
     const char* m_slice = nullptr;
     size_t m_sliceSize = 0;
@@ -49,4 +61,5 @@ private:
     // For each block of kBlockBytes of the text, the parser's offset of its start.
     std::vector<size_t> m_blockStarts;
     size_t m_held = 0;
+    size_t m_copied = 0;
 };
