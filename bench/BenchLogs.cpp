@@ -985,7 +985,7 @@ static void OpenGrownSampleDrive(benchmark::State& state)
         }
         std::ofstream(path, std::ios::binary) << text;
     }
-    QSettings settings(QString::fromStdString(folder.Path() + "/Velmora.conf"), QSettings::IniFormat);
+    CSettingsStore settings(QString::fromStdString(folder.Path() + "/Velmora.conf"));
     FakeDocumentPrompts prompts;
     double seconds = 0;
     bool opened = false;
