@@ -14,6 +14,7 @@
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
 #include "xml/XmlLeftOutReferences.h"
+#include "xml/XmlPlainTextElement.h"
 #include "xml/XmlStreamCheck.h"
 
 #include <libxml/parser.h>
@@ -884,8 +885,12 @@ std::string CLogDocumentReader::AsTinyXmlTakesIt(std::string text) const
     return text;
 }
 
+// An element of plain text alone, as a log's notes of any length are, is built at once as TinyXML
+// would build it, from the text's own bytes; every other goes through the check and TinyXML.
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
 {
+    if (std::unique_ptr<TiXmlElement> plain = CXmlPlainTextElement::Read(text))
+        return plain;
     CXmlDom dom;
     const CXmlInputCheck::Limits limits;
     const CXmlInputCheck::Verdict verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
