@@ -866,6 +866,30 @@ static void OpenStream(benchmark::State& state)
 }
 BENCHMARK(OpenStream)->Apply(OpenAgainstXmllintArguments);
 
+// A document and its main window, shown offscreen as a user has it before opening a log; the
+// notes would come up over the log once it is open.
+struct ShownWindow
+{
+    ShownWindow(CSettingsStore& settings, FakeDocumentPrompts& prompts)
+        : document(std::make_unique<CVelmoraDoc>(settings, prompts))
+    {
+        document->GetOptions().showNotesOnOpen = false;
+        frame = std::make_unique<CMainFrame>(*document, settings);
+        frame->resize(1280, 800);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
+    // The window first, then the document it shows.
+    void Close()
+    {
+        frame.reset();
+        document.reset();
+    }
+
+    std::unique_ptr<CVelmoraDoc> document;
+    std::unique_ptr<CMainFrame> frame;
+};
+
 // The document's whole open as the program runs it, in a main window shown offscreen as a user
 // has it when choosing File, Open: the open command (CMainFrame::OpenLog: the stream, the
 // parameter records, the tree, the dashboard's tabs, the slider and the pages, up to the title),
@@ -881,16 +905,11 @@ static void OpenDocument(benchmark::State& state)
     long start = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto document = std::make_unique<CVelmoraDoc>(settings, prompts);
-        document->GetOptions().showNotesOnOpen = false;
-        auto frame = std::make_unique<CMainFrame>(*document, settings);
-        frame->resize(1280, 800);
-        frame->show();
-        QCoreApplication::processEvents();
+        ShownWindow window(settings, prompts);
         start = StartPeakMemory();
         state.ResumeTiming();
         const auto begin = std::chrono::steady_clock::now();
-        const bool opened = frame->OpenLog(path);
+        const bool opened = window.frame->OpenLog(path);
         QCoreApplication::processEvents();
         const double seconds = SecondsSince(begin);
         if (!opened || !prompts.messages.isEmpty())
@@ -898,8 +917,7 @@ static void OpenDocument(benchmark::State& state)
         state.PauseTiming();
         ReportPeakMemory(state, start);
         ReportRatioToXmllint(state, sized, seconds);
-        frame.reset();
-        document.reset();
+        window.Close();
         state.ResumeTiming();
     }
     SetSizedCounters(state, sized, static_cast<double>(sized.xmlBytes));
@@ -990,16 +1008,11 @@ static void OpenGrownSampleDrive(benchmark::State& state)
     double seconds = 0;
     bool opened = false;
     for (auto _ : state) {
-        auto document = std::make_unique<CVelmoraDoc>(settings, prompts);
-        document->GetOptions().showNotesOnOpen = false;
-        auto frame = std::make_unique<CMainFrame>(*document, settings);
-        frame->resize(1280, 800);
-        frame->show();
-        QCoreApplication::processEvents();
+        const ShownWindow window(settings, prompts);
         prompts.messages.clear();
         const long start = StartPeakMemory();
         const auto begin = std::chrono::steady_clock::now();
-        opened = frame->OpenLog(QString::fromStdString(path));
+        opened = window.frame->OpenLog(QString::fromStdString(path));
         QCoreApplication::processEvents();
         seconds = SecondsSince(begin);
         state.SetIterationTime(seconds);
