@@ -9,12 +9,8 @@
 
 namespace {
 
-// The character tests are TinyXML's, with the same calls, so that they agree in every locale.
-bool IsWhiteSpace(unsigned char c)
-{
-    return std::isspace(c) || c == '\n' || c == '\r';
-}
-
+// The character tests are TinyXML's, with the same calls, so that they agree in every locale
+// (white space: IsTinyXmlWhiteSpace).
 bool IsNameStart(unsigned char c)
 {
     return (c < 127 ? std::isalpha(c) : 1) || c == '_';
@@ -231,7 +227,7 @@ bool CXmlInputCheck::ReadAttribute(size_t& pos, TextKind kind, std::string* valu
         ++pos;
         return ReadText(pos, endTag, false, kind, value);
     }
-    for (unsigned char c = At(pos); c != 0 && !IsWhiteSpace(c) && c != '/' && c != '>'; c = At(++pos)) {
+    for (unsigned char c = At(pos); c != 0 && !IsTinyXmlWhiteSpace(c) && c != '/' && c != '>'; c = At(++pos)) {
         if (c == '\'' || c == '"')
             return false;
         if (value)
@@ -274,7 +270,7 @@ bool CXmlInputCheck::SkipDeclaration(size_t& pos, std::string* encoding)
             if (encoding)
                 *encoding = value;
         } else {
-            while (At(pos) != 0 && At(pos) != '>' && !IsWhiteSpace(At(pos)))
+            while (At(pos) != 0 && At(pos) != '>' && !IsTinyXmlWhiteSpace(At(pos)))
                 ++pos;
         }
     }
@@ -329,7 +325,7 @@ bool CXmlInputCheck::ReadText(size_t& pos, const char* endTag, bool trimWhiteSpa
     if (condensed)
         pos = SkipWhiteSpace(pos);
     while (At(pos) != 0 && !StringEqual(pos, endTag, false)) {
-        if (condensed && IsWhiteSpace(At(pos)))
+        if (condensed && IsTinyXmlWhiteSpace(At(pos)))
             ++pos;
         else if (!StepChar(pos, value))
             return false;
@@ -407,7 +403,7 @@ size_t CXmlInputCheck::SkipWhiteSpace(size_t pos) const
             pos += 3;
             continue;
         }
-        if (At(pos) == 0 || !IsWhiteSpace(At(pos)))
+        if (At(pos) == 0 || !IsTinyXmlWhiteSpace(At(pos)))
             return pos;
         ++pos;
     }

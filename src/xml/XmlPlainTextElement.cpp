@@ -1,5 +1,7 @@
 #include "xml/XmlPlainTextElement.h"
 
+#include "xml/XmlTextReading.h"
+
 #include <array>
 #include <cctype>
 
@@ -9,8 +11,7 @@ namespace {
 
 // What each byte is to a plain text, as flags so that a pass over a long text needs no branch:
 // ASCII, which TinyXML reads byte by byte in any encoding, is plain except what starts markup or
-// an entity, or ends the text; white space is TinyXML's own test, with the same call, so that
-// the two agree in every locale.
+// an entity, or ends the text; white space is TinyXML's own test (IsTinyXmlWhiteSpace).
 constexpr unsigned char kMarkup = 1;
 constexpr unsigned char kPlain = 2;
 constexpr unsigned char kWhiteSpace = 4;
@@ -25,8 +26,7 @@ struct ByteKinds
         for (int c = 1; c < 128; ++c) {
             if (c == '<' || c == '&')
                 continue;
-            const bool space = std::isspace(c) || c == '\n' || c == '\r';
-            of[static_cast<size_t>(c)] = space ? kWhiteSpace : kPlain;
+            of[static_cast<size_t>(c)] = IsTinyXmlWhiteSpace(static_cast<unsigned char>(c)) ? kWhiteSpace : kPlain;
         }
     }
     unsigned char operator[](char c) const { return of[static_cast<unsigned char>(c)]; }

@@ -7,10 +7,18 @@
 // The choice is made once for a text and handed both to the check that keeps hostile text
 // away from the parser (CXmlInputCheck) and to the parser (CXmlDom): were they to read one text
 // differently, the check would count other elements than the parser builds.
+#include <cctype>
 #include <cstddef>
 #include <string>
 
 #include <tinyxml.h>
+
+// TinyXML's test of white space, with the same call, so that what reads a text beside it (the
+// check, the plain text element) takes the same bytes for white space in every locale.
+inline bool IsTinyXmlWhiteSpace(unsigned char c)
+{
+    return std::isspace(c) || c == '\n' || c == '\r';
+}
 
 class CXmlTextReading
 {
