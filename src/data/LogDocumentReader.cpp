@@ -68,6 +68,11 @@ const uint64_t kSpaceBytes = 0x2020202020202020ull;
 // values, but not in markup, where the control character is no more allowed than it.
 const char kControlStandIn = '\x7F';
 
+bool IsXmlWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 bool IsHigh(char c)
 {
     return (static_cast<unsigned char>(c) & 0x80) != 0;
@@ -228,6 +233,12 @@ struct CLogDocumentReader::Capture
     // The line of the document the element begins on.
     int line;
     std::unique_ptr<TiXmlElement>* target;
+    const char* name;
+    PartBound bound;
+    // The nodes the element may hold (XmlInputCheck.h), and those of its start tags so far: its
+    // elements and their attributes, which the parser reports as it reads them.
+    size_t maxNodes;
+    size_t startTagNodes;
 };
 
 CLogDocumentReader::CLogDocumentReader() = default;
@@ -256,14 +267,13 @@ void CLogDocumentReader::Reset()
     m_window.Reset(false);
     m_latin1 = false;
     m_sawHighByte = false;
-    m_encodingError = false;
     m_start.clear();
     m_startDone = false;
+    m_blank = true;
     m_utf8 = false;
     m_done = 0;
     m_failure.clear();
     m_refusedErrors = 0;
-    m_refusedCode = 0;
     m_refusedLine = 0;
     m_refusedMessage.clear();
     m_referenceMisread = false;
@@ -276,6 +286,9 @@ void CLogDocumentReader::Reset()
     m_vehicleInfo.reset();
     m_layout.reset();
     m_layoutLeftOut = false;
+    m_leftOutParts.clear();
+    m_leftOutCount = 0;
+    m_channelPartNodes = 0;
     m_toolSeen = m_vehicleSeen = m_layoutSeen = false;
     m_stage.reset();
     m_notesSeen = m_identSeen = m_inputsSeen = false;
@@ -333,10 +346,20 @@ bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progre
     for (const bool latin1 : {false, true}) {
         if (TryParse(latin1, source, progress))
             return true;
-        if (latin1 || !m_encodingError || !m_sawHighByte)
+        if (latin1 || !ReadAgainAsLatin1())
             break;
     }
     return Refuse();
+}
+
+// A text the parser refused after a byte above 127 may be ISO-8859-1: read as UTF-8, such a byte
+// is refused as no UTF-8, or, near the end of the bytes the parser has, taken as a character
+// still arriving, after which the parser stops with an error of the markup that follows instead.
+// Where the refusal has nothing to do with the encoding, the second reading is refused the same
+// way, since markup is the same in both.
+bool CLogDocumentReader::ReadAgainAsLatin1() const
+{
+    return m_sawHighByte && m_refusedErrors > 0;
 }
 
 // The character references left out of the elements read from their own texts are told for the
@@ -353,8 +376,10 @@ bool CLogDocumentReader::TryParse(bool latin1, const TextSource& source, IProgre
     });
     const bool done = read && Finish(progress);
     m_leftOut = nullptr;
-    if (done)
+    if (done) {
         leftOut.Report();
+        ReportLeftOutParts();
+    }
     return done;
 }
 
@@ -432,6 +457,8 @@ bool CLogDocumentReader::ParseSlice(const char* data, size_t size, IProgress* pr
         if (!start.empty() && !ParseSlice(start.data(), start.size(), progress))
             return false;
     }
+    if (m_blank)
+        m_blank = std::all_of(data, data + size, IsXmlWhiteSpace);
     m_window.Append(data, size);
     for (size_t done = 0; done < size && !m_rootDone;) {
         const size_t length = std::min(kFeedBytes, size - done);
@@ -464,13 +491,19 @@ bool CLogDocumentReader::Finish(IProgress* progress)
         if (!start.empty() && !ParseSlice(start.data(), start.size(), progress))
             return false;
     }
-    if (!m_rootDone) {
+    // The parser tells of a text without a root element, or cut off inside it, by what it
+    // expected next; the reader says what is wrong with the text.
+    if (!m_rootDone && m_blank) {
+        m_failure = "The XML text is empty.";
+        return false;
+    }
+    if (!m_rootDone && m_open.empty()) {
         xmlParseChunk(m_parser->context, nullptr, 0, 1);
         if (!CheckParser())
             return false;
     }
     if (!m_rootDone) {
-        m_failure = m_window.End() == 0 ? "The XML text is empty." : "The XML text ends inside its root element.";
+        m_failure = m_open.empty() ? "The XML text holds no root element." : "The XML text ends inside its root element.";
         return false;
     }
     if (progress && m_total > 0)
@@ -514,7 +547,6 @@ bool CLogDocumentReader::CheckParser()
         m_parser->context->wellFormed = 1;
         return true;
     }
-    m_encodingError = m_refusedCode == XML_ERR_INVALID_CHAR || m_refusedCode == XML_ERR_INVALID_ENCODING;
     std::string message = m_refusedMessage;
     const size_t lineEnd = message.find('\n');
     if (lineEnd != std::string::npos)
@@ -540,7 +572,6 @@ void CLogDocumentReader::NoteParserError(const _xmlError* error)
         return;
     }
     if (m_refusedErrors++ == 0) {
-        m_refusedCode = error->code;
         m_refusedLine = error->line;
         m_refusedMessage = error->message ? error->message : "not well-formed";
     }
@@ -622,6 +653,21 @@ void CLogDocumentReader::Start(const char* name, const Attributes& attributes)
     const Kind kind = m_open.empty() ? Kind::Root : StartChild(m_open.back(), name, attributes);
     m_open.push_back(kind);
     m_namespaces.push_back(namespaces);
+    if (!m_captures.empty())
+        CountCapturedNodes(1 + static_cast<size_t>(attributes.count + attributes.namespaces));
+}
+
+// A part is left out as soon as its start tags alone pass its bound, so that its text is not kept
+// for the rest of it: the check, which counts its texts and other nodes as well, would refuse it.
+void CLogDocumentReader::CountCapturedNodes(size_t nodes)
+{
+    Capture& capture = m_captures.back();
+    capture.startTagNodes += nodes;
+    if (capture.startTagNodes <= capture.maxNodes)
+        return;
+    const Capture passed = capture;
+    m_captures.pop_back();
+    LeaveOutPart(passed, PartBoundReason(passed));
 }
 
 CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char* name, const Attributes& attributes)
@@ -630,13 +676,13 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char*
     case Kind::Root:
         if (Named(name, "ravl_version") && !m_toolSeen) {
             m_toolSeen = true;
-            CaptureElement(&m_toolInfo);
+            CaptureElement(&m_toolInfo, "ravl_version", PartBound::LeftOut);
         } else if (Named(name, "get_vehicle_id") && !m_vehicleSeen) {
             m_vehicleSeen = true;
-            CaptureElement(&m_vehicleInfo);
+            CaptureElement(&m_vehicleInfo, "get_vehicle_id", PartBound::LeftOut);
         } else if (Named(name, "log_layout") && !m_layoutSeen) {
             m_layoutSeen = true;
-            CaptureElement(&m_layout);
+            CaptureElement(&m_layout, "log_layout", PartBound::Layout);
         } else if (Named(name, "log_data") && !m_stage) {
             m_stage = std::make_unique<CLogDataStage>();
             m_stage->logData = ParseStartTag();
@@ -671,13 +717,13 @@ void CLogDocumentReader::StartLogDataChild(const char* name)
 {
     if (Named(name, "notes") && !m_notesSeen) {
         m_notesSeen = true;
-        CaptureElement(&m_stage->notes);
+        CaptureElement(&m_stage->notes, "notes", PartBound::LeftOut);
     } else if (Named(name, "vehicle_ident") && !m_identSeen) {
         m_identSeen = true;
-        CaptureElement(&m_stage->vehicleIdent);
+        CaptureElement(&m_stage->vehicleIdent, "vehicle_ident", PartBound::Needed);
     } else if (Named(name, "analog_inputs") && !m_inputsSeen) {
         m_inputsSeen = true;
-        CaptureElement(&m_stage->analogInputs);
+        CaptureElement(&m_stage->analogInputs, "analog_inputs", PartBound::Needed);
     }
 }
 
@@ -708,13 +754,16 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChannel()
 
 void CLogDocumentReader::StartChannelChild(const char* name)
 {
-    bool* seen = Named(name, "threshold") ? &m_thresholdSeen
-                 : Named(name, "on")      ? &m_onSeen
-                 : Named(name, "off")     ? &m_offSeen
-                                          : nullptr;
-    if (seen && !*seen) {
-        *seen = true;
-        CaptureElement(nullptr);
+    const struct
+    {
+        const char* name;
+        bool* seen;
+    } parts[] = {{"threshold", &m_thresholdSeen}, {"on", &m_onSeen}, {"off", &m_offSeen}};
+    for (const auto& part : parts) {
+        if (Named(name, part.name) && !*part.seen) {
+            *part.seen = true;
+            CaptureElement(nullptr, part.name, PartBound::OfChannel);
+        }
     }
 }
 
@@ -797,17 +846,20 @@ void CLogDocumentReader::End()
         std::string text = m_window.Text(capture.start, end);
         m_leftOut->SetFirstLine(capture.line);
         if (capture.target == &m_layout) {
-            ReadLayout(std::move(text));
+            ReadLayout(capture, std::move(text));
             EndElement();
             return;
         }
-        std::unique_ptr<TiXmlElement> element = ParseText(std::move(text));
-        if (!element)
+        std::unique_ptr<TiXmlElement> element = ReadPart(capture, std::move(text));
+        if (!m_failure.empty())
             return;
-        if (capture.target)
+        if (!element) {
+            // Left out.
+        } else if (capture.target) {
             *capture.target = std::move(element);
-        else if (m_channel)
+        } else if (m_channel) {
             m_channel->element->LinkEndChild(element.release());
+        }
     }
     EndElement();
 }
@@ -829,12 +881,72 @@ void CLogDocumentReader::EndElement()
     }
 }
 
-void CLogDocumentReader::CaptureElement(std::unique_ptr<TiXmlElement>* target)
+void CLogDocumentReader::CaptureElement(std::unique_ptr<TiXmlElement>* target, const char* name, PartBound bound)
 {
     size_t start = 0, end = 0;
     int line = 0;
     if (FindStartTag(start, end, line))
-        m_captures.push_back(Capture{m_open.size() + 1, start, line, target});
+        m_captures.push_back(Capture{m_open.size() + 1, start, line, target, name, bound, MaxPartNodes(bound), 0});
+}
+
+// The nodes a part may hold: a dashboard's, or a part of the log's own, or a channel's part
+// within what all the channels' parts may still hold together.
+size_t CLogDocumentReader::MaxPartNodes(PartBound bound) const
+{
+    switch (bound) {
+    case PartBound::Layout: return kMaxLayoutNodes;
+    case PartBound::LeftOut:
+    case PartBound::Needed: return kMaxLogPartNodes;
+    case PartBound::OfChannel:
+        return std::min(kMaxChannelPartNodes, kMaxChannelPartsNodes - std::min(m_channelPartNodes, kMaxChannelPartsNodes));
+    }
+    return 0;
+}
+
+std::string CLogDocumentReader::PartBoundReason(const Capture& capture)
+{
+    if (capture.bound == PartBound::OfChannel && capture.maxNodes < kMaxChannelPartNodes)
+        return FormatLogText("the \"threshold\", \"on\" and \"off\" elements of the channels hold more than %zu "
+                             "elements, attributes, texts and other nodes together",
+                             kMaxChannelPartsNodes);
+    CXmlInputCheck::Limits limits = capture.bound == PartBound::Layout ? LayoutXmlLimits() : CXmlInputCheck::Limits();
+    limits.maxNodes = capture.maxNodes;
+    return CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooManyNodes, limits);
+}
+
+// A part beyond its bound is left out, and the log reads without it, unless the log cannot be
+// read without it: the vehicle and the analog inputs decide which records convert the samples.
+void CLogDocumentReader::LeaveOutPart(const Capture& capture, const std::string& reason)
+{
+    if (capture.bound == PartBound::Needed) {
+        Fail(FormatLogText("The log's \"%s\" at line %d cannot be read: ", capture.name, capture.line) + reason);
+        return;
+    }
+    if (capture.bound == PartBound::Layout) {
+        m_layoutLeftOut = true;
+        TellLeftOut("The log's dashboard is left out: " + reason + ".");
+        return;
+    }
+    TellLeftOut(FormatLogText("The log's \"%s\" at line %d is left out: ", capture.name, capture.line) + reason + ".");
+}
+
+// The parts left out are told once the text is read; a few of them with their reasons, and how
+// many more there were.
+void CLogDocumentReader::TellLeftOut(std::string message)
+{
+    if (m_leftOutParts.size() < kToldLeftOutParts)
+        m_leftOutParts.push_back(std::move(message));
+    ++m_leftOutCount;
+}
+
+void CLogDocumentReader::ReportLeftOutParts() const
+{
+    for (const std::string& message : m_leftOutParts)
+        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse", message);
+    if (m_leftOutCount > m_leftOutParts.size())
+        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse",
+                         FormatLogText("%zu more parts of the log are left out for the same bounds.",
+                                       m_leftOutCount - m_leftOutParts.size()));
 }
 
 // The element whose start tag the parser has just read, with its attributes alone.
@@ -856,22 +968,17 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
 // A saved log's dashboard is held to the bounds of a dashboard file and read as one is; a
 // dashboard beyond them, or one TinyXML cannot read, is left out with its reason, and the log
 // opens without it.
-void CLogDocumentReader::ReadLayout(std::string text)
+void CLogDocumentReader::ReadLayout(const Capture& capture, std::string text)
 {
     CXmlDom dom;
     const CXmlInputCheck::Limits limits = LayoutXmlLimits();
     const CXmlInputCheck::Verdict verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
-    std::string reason;
     if (verdict != CXmlInputCheck::Verdict::Safe)
-        reason = CXmlInputCheck::Describe(verdict, limits);
+        LeaveOutPart(capture, CXmlInputCheck::Describe(verdict, limits));
     else if (dom.Error() || !dom.RootElement())
-        reason = std::string("TinyXML cannot read it: ") + dom.ErrorDesc();
-    if (!reason.empty()) {
-        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::End", "The log's dashboard is left out: " + reason + ".");
-        m_layoutLeftOut = true;
-        return;
-    }
-    m_layout.reset(static_cast<TiXmlElement*>(dom.RootElement()->Clone()));
+        LeaveOutPart(capture, std::string("TinyXML cannot read it: ") + dom.ErrorDesc());
+    else
+        m_layout = dom.TakeRootElement();
 }
 
 // Every element read from its own text comes after the declaration, if there is one: it is
@@ -885,21 +992,54 @@ std::string CLogDocumentReader::AsTinyXmlTakesIt(std::string text) const
     return text;
 }
 
-// An element of plain text alone, as a log's notes of any length are, is built at once as TinyXML
-// would build it, from the text's own bytes; every other goes through the check and TinyXML.
+// A start tag alone, with at most kMaxXmlAttributes attributes.
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
+{
+    const CXmlInputCheck::Limits limits;
+    CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
+    std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), limits, verdict);
+    if (!element)
+        Fail("TinyXML cannot read an element the XML parser read: " + m_elementError);
+    return element;
+}
+
+// A part read within its bound; one beyond it is left out (LeaveOutPart), and one TinyXML
+// cannot read ends the read.
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadPart(const Capture& capture, std::string text)
+{
+    CXmlInputCheck::Limits limits;
+    limits.maxNodes = capture.maxNodes;
+    CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
+    std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), limits, verdict);
+    if (element) {
+        if (capture.bound == PartBound::OfChannel)
+            m_channelPartNodes += CountXmlNodes(*element);
+    } else if (verdict == CXmlInputCheck::Verdict::TooManyNodes) {
+        LeaveOutPart(capture, PartBoundReason(capture));
+    } else {
+        Fail("TinyXML cannot read an element the XML parser read: " + m_elementError);
+    }
+    return element;
+}
+
+// An element of plain text alone, as a log's notes of any length are, is built at once as TinyXML
+// would build it, from the text's own bytes; every other goes through the check and TinyXML, and
+// is taken out of the document TinyXML made, not copied. Without an element, m_elementError
+// tells why.
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadElement(std::string text, const CXmlInputCheck::Limits& limits,
+                                                             CXmlInputCheck::Verdict& verdict)
 {
     if (std::unique_ptr<TiXmlElement> plain = CXmlPlainTextElement::Read(text))
         return plain;
     CXmlDom dom;
-    const CXmlInputCheck::Limits limits;
-    const CXmlInputCheck::Verdict verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
-    const TiXmlElement* root = dom.RootElement();
-    if (verdict != CXmlInputCheck::Verdict::Safe || dom.Error() || !root) {
-        const std::string reason =
-            verdict != CXmlInputCheck::Verdict::Safe ? CXmlInputCheck::Describe(verdict, limits) : dom.ErrorDesc();
-        Fail("TinyXML cannot read an element the XML parser read: " + reason);
+    verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
+    if (verdict != CXmlInputCheck::Verdict::Safe) {
+        m_elementError = CXmlInputCheck::Describe(verdict, limits);
         return nullptr;
     }
-    return std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(root->Clone()));
+    if (dom.Error() || !dom.RootElement()) {
+        m_elementError = dom.ErrorDesc();
+        return nullptr;
+    }
+    return dom.TakeRootElement();
 }

@@ -21,6 +21,7 @@
 // (CXmlStreamCheck looks at each slice before the parser does), defaults for attributes from
 // the document type, and more namespace declarations in scope than a few.
 #include "data/TextWindow.h"
+#include "xml/XmlInputCheck.h"
 #include "xml/XmlStreamCheck.h"
 
 #include <cstddef>
@@ -44,6 +45,15 @@ struct _xmlError;
 class CLogDocumentReader
 {
 public:
+    // The parts read into trees of their own are bounded as a dashboard is (LayoutLimits.h), in
+    // nodes as the check counts them: each of the log's own parts ("ravl_version",
+    // "get_vehicle_id", "notes", "vehicle_ident", "analog_inputs"), each part of a channel
+    // ("threshold", "on", "off"; this program writes 9 nodes or fewer) and the channels' parts
+    // together. No log this program or the tuner writes comes near them.
+    static constexpr size_t kMaxLogPartNodes = size_t(1) << 17;
+    static constexpr size_t kMaxChannelPartNodes = 1024;
+    static constexpr size_t kMaxChannelPartsNodes = size_t(1) << 18;
+
     CLogDocumentReader();
     ~CLogDocumentReader();
     CLogDocumentReader(const CLogDocumentReader&) = delete;
@@ -78,6 +88,10 @@ public:
 private:
     // What an open element is to the reader.
     enum class Kind { Root, LogData, Bus, Channel, Values, Ignored };
+    // How a part read into a tree of its own is bounded, and what becomes of the log when it is
+    // beyond its bound: the dashboard, and a part the log reads without, are left out; the log
+    // is refused without a part it needs.
+    enum class PartBound { Layout, LeftOut, Needed, OfChannel };
     struct Capture;
 
     // The attributes of a start tag as the parser gives them.
@@ -94,15 +108,24 @@ private:
     void ReadValue(const Attributes& attributes);
     void ReadFirstValue();
     void StoreValue(const TiXmlElement& value);
-    void CaptureElement(std::unique_ptr<TiXmlElement>* target);
+    void CaptureElement(std::unique_ptr<TiXmlElement>* target, const char* name, PartBound bound);
+    size_t MaxPartNodes(PartBound bound) const;
+    void CountCapturedNodes(size_t nodes);
+    static std::string PartBoundReason(const Capture& capture);
+    void LeaveOutPart(const Capture& capture, const std::string& reason);
+    void TellLeftOut(std::string message);
+    void ReportLeftOutParts() const;
     bool FindStartTag(size_t& start, size_t& end, int& line);
     size_t ParserOffset() const;
     std::unique_ptr<TiXmlElement> ParseStartTag();
     // The bookkeeping of an element's end, once what it captured is handled.
     void EndElement();
-    void ReadLayout(std::string text);
+    void ReadLayout(const Capture& capture, std::string text);
     std::string AsTinyXmlTakesIt(std::string text) const;
     std::unique_ptr<TiXmlElement> ParseText(std::string text);
+    std::unique_ptr<TiXmlElement> ReadPart(const Capture& capture, std::string text);
+    std::unique_ptr<TiXmlElement> ReadElement(std::string text, const CXmlInputCheck::Limits& limits,
+                                              CXmlInputCheck::Verdict& verdict);
     void Fail(const std::string& reason);
     void NoteParserError(const _xmlError* error);
     bool DigitsReadAsText() const;
@@ -114,6 +137,7 @@ private:
     bool CheckParser();
     bool ParseSlices(const TextSource& source, IProgress* progress, bool checkedBySource);
     bool TryParse(bool latin1, const TextSource& source, IProgress* progress);
+    bool ReadAgainAsLatin1() const;
     bool Refuse();
     void Reset();
 
@@ -121,7 +145,6 @@ private:
     std::unique_ptr<Parser> m_parser;
     // The errors the parser reported that end the read, and the first of them.
     int m_refusedErrors = 0;
-    int m_refusedCode = 0;
     int m_refusedLine = 0;
     std::string m_refusedMessage;
     // Whether the parser read a character reference otherwise than TinyXML does since the last
@@ -131,13 +154,14 @@ private:
     // takes it; without such bytes the text is read as UTF-8, byte for byte as well.
     bool m_latin1 = false;
     bool m_sawHighByte = false;
-    bool m_encodingError = false;
     // A part of the text with its raw control characters stood in for, while the parser reads it.
     std::string m_parserBytes;
     CTextWindow m_window;
     // The first bytes, until it is known whether they are a UTF-8 byte-order mark.
     std::string m_start;
     bool m_startDone = false;
+    // Whether every byte so far was white space.
+    bool m_blank = true;
     int64_t m_total = 0;
     int64_t m_done = 0;
     // Whether TinyXML would take the text as UTF-8 (a byte-order mark, or a declaration that
@@ -160,6 +184,14 @@ private:
     std::unique_ptr<TiXmlElement> m_vehicleInfo;
     std::unique_ptr<TiXmlElement> m_layout;
     bool m_layoutLeftOut = false;
+    // The parts left out beyond their bounds: the first few told with their reasons, and how many.
+    static constexpr size_t kToldLeftOutParts = 8;
+    std::vector<std::string> m_leftOutParts;
+    size_t m_leftOutCount = 0;
+    // The nodes of the channels' parts read so far.
+    size_t m_channelPartNodes = 0;
+    // Why ReadElement made no element.
+    std::string m_elementError;
     bool m_toolSeen = false;
     bool m_vehicleSeen = false;
     bool m_layoutSeen = false;

@@ -33,9 +33,56 @@ std::string NodeToString(const TiXmlNode* node)
     return text;
 }
 
+size_t CountXmlNodes(const TiXmlNode& tree)
+{
+    size_t count = 0;
+    // In document order, without recursion.
+    for (const TiXmlNode* node = &tree; node;) {
+        ++count;
+        if (const TiXmlElement* element = node->ToElement()) {
+            for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+                ++count;
+        }
+        if (node->FirstChild()) {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node != &tree && !node->NextSibling())
+            node = node->Parent();
+        node = node == &tree ? nullptr : node->NextSibling();
+    }
+    return count;
+}
+
 CXmlDom::CXmlDom(const std::string& text)
 {
     Read(text, CXmlInputCheck::Limits());
+}
+
+// TinyXML unlinks a node only to delete it. Its links are protected members of TiXmlNode, which
+// this class may name, and so reach on any node through pointers to them.
+std::unique_ptr<TiXmlElement> CXmlDom::TakeRootElement()
+{
+    TiXmlElement* const root = RootElement();
+    if (!root)
+        return nullptr;
+    TiXmlNode* TiXmlNode::*const parentLink = &CXmlDom::parent;
+    TiXmlNode* TiXmlNode::*const prevLink = &CXmlDom::prev;
+    TiXmlNode* TiXmlNode::*const nextLink = &CXmlDom::next;
+    TiXmlNode* const before = root->*prevLink;
+    TiXmlNode* const after = root->*nextLink;
+    if (before)
+        before->*nextLink = after;
+    else
+        firstChild = after;
+    if (after)
+        after->*prevLink = before;
+    else
+        lastChild = before;
+    root->*parentLink = nullptr;
+    root->*prevLink = nullptr;
+    root->*nextLink = nullptr;
+    return std::unique_ptr<TiXmlElement>(root);
 }
 
 bool CXmlDom::SetXml(const std::string& text)

@@ -6,6 +6,7 @@
 #include "xml/XmlInputCheck.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <tinyxml.h>
@@ -36,6 +37,8 @@ public:
     // The root element alone as compact text; out stays empty without a root element.
     void GetRootXml(std::string& out) const;
     bool HasRootElement() const;
+    // The root element, taken out of the document without a copy; none without one.
+    std::unique_ptr<TiXmlElement> TakeRootElement();
 
     TiXmlNode* XPathNode(const std::string& expr);
     const TiXmlNode* XPathNode(const std::string& expr) const;
@@ -54,3 +57,6 @@ private:
 
 // Any node with its descendants as compact XML text.
 std::string NodeToString(const TiXmlNode* node);
+// The nodes of a tree as the check counts them (XmlInputCheck.h): the node, each node below it
+// and every attribute of the elements among them.
+size_t CountXmlNodes(const TiXmlNode& tree);

@@ -842,3 +842,85 @@ TEST_F(LogDocumentStreamTest, SampleTimesFrom2To31MillisecondsOnReadBack)
     ASSERT_TRUE(parsed.ReadFromXml(dom.RootElement()->FirstChildElement("log_data"), nullptr));
     EXPECT_EQ(Times(*parsed.GetChannel(0)), times);
 }
+
+// A byte above 127 that is no UTF-8 makes the reader read the text again as ISO-8859-1, wherever
+// it lies: the XML parser takes such a byte at the end of the bytes it has as a character still
+// arriving, and stops there with an error that is not about the encoding.
+TEST_F(LogDocumentStreamTest, AnIsoLatinByteReadsWhereverASliceEnds)
+{
+    const std::string head = "<log_document><!--";
+    const std::string afterPad = "-->" + std::string(kTool) + kVehicleId + "<log_data version='1.0'>";
+    const std::string rest = "<parameters>" + Channel("pid_address='12'", "<value time='0' data='1'/>") +
+                             "</parameters></log_data>" + kLayout + "</log_document>";
+    // The document with the byte at offset at: in the notes, right before their end tag as the
+    // fault was found, or in an attribute's value.
+    const auto document = [&](size_t at, bool inAttribute) {
+        const std::string before = inAttribute ? "<notes>n</notes><vehicle_ident manufacturer='GM' model='"
+                                               : std::string("<notes>");
+        const std::string after = inAttribute ? "' part='4100'/>" : "</notes>" + std::string(kIdent);
+        const size_t fixed = head.size() + afterPad.size() + before.size();
+        EXPECT_GE(at, fixed);
+        return head + std::string(at - fixed, 'p') + afterPad + before + "\xE9" + after + rest;
+    };
+    ScopedTempDir folder;
+    const std::string path = folder.Path() + "/log.xml";
+    // The slices the program reads a file in, and small ones.
+    for (const size_t slice : {size_t(1) << 20, size_t(4096)}) {
+        for (const bool inAttribute : {false, true}) {
+            for (int from = -8; from < 8; ++from) {
+                // The end of the first slice that lies past the document's fixed head.
+                const size_t sliceEnd = slice < 65536 ? 3 * slice : slice;
+                const size_t at = sliceEnd + static_cast<size_t>(from);
+                const std::string text = document(at, inAttribute);
+                ASSERT_EQ(text[at], '\xE9');
+                const std::string expected = ReadWithDom(text);
+                const std::string where = std::string(inAttribute ? "attribute" : "text") + " at " +
+                                          std::to_string(at) + ", slices of " + std::to_string(slice);
+                EXPECT_NE(expected.find("parsed 1 log data 1 read 1"), std::string::npos) << where;
+                EXPECT_EQ(ReadWithStream(text, slice), expected) << where;
+                if (slice == size_t(1) << 20) {
+                    std::ofstream(path, std::ios::binary) << text;
+                    CapturedLog events;
+                    CLogDocumentReader reader;
+                    EXPECT_TRUE(reader.ReadFile(path, nullptr)) << where << ", from a file";
+                }
+            }
+        }
+    }
+}
+
+// A text without a root element, or one that ends inside it, is refused with the reader's own
+// reason, however it is handed over.
+TEST_F(LogDocumentStreamTest, AnEmptyOrUnfinishedTextIsRefusedWithItsReason)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"no bytes", "", "The XML text is empty."},
+        {"white space alone", " \r\n\t ", "The XML text is empty."},
+        {"the start of a log", "<log_document><log_data version=\"1.0\">", "The XML text ends inside its root element."},
+        {"a log cut in a value",
+         "<log_document><log_data version='1.0'><parameters><param pid_address='12'><values><value time='0' da",
+         "The XML text ends inside its root element."},
+        {"a root's start tag alone", "<log_document>", "The XML text ends inside its root element."},
+    };
+    ScopedTempDir folder;
+    const std::string path = folder.Path() + "/log.xml";
+    for (const auto& c : cases) {
+        for (const size_t slice : {size_t(0), size_t(1), size_t(7)}) {
+            CapturedLog events;
+            CLogDocumentReader reader;
+            EXPECT_FALSE(ParseWithStream(reader, c.text, slice)) << c.what;
+            EXPECT_EQ(events.CountContaining(c.reason), 1u) << c.what << ", slices of " << slice;
+            EXPECT_EQ(events.CountContaining("XML error"), 0u) << c.what << ", slices of " << slice;
+        }
+        std::ofstream(path, std::ios::binary) << c.text;
+        CapturedLog events;
+        CLogDocumentReader reader;
+        EXPECT_FALSE(reader.ReadFile(path, nullptr)) << c.what;
+        EXPECT_EQ(events.CountContaining(c.reason), 1u) << c.what << ", from a file";
+    }
+}
