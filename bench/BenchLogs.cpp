@@ -23,6 +23,8 @@
 // The check of start tags alone on the whole log's text (CheckStartTags), and the worst shapes
 // of a log document of 8 MiB whose elements hold attributes instead of samples, beside 8 MiB of
 // samples (OpenWorstShape): refused at once, or read in time in proportion to their size.
+// Logs of 20 MiB whose parts read into trees of their own hold element after element, each opened
+// in a process of its own with its peak memory, beside the sample drive (OpenCrowdedPart).
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).
@@ -58,6 +60,8 @@
 #include <expat.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <charconv>
@@ -247,6 +251,7 @@ struct ChildMeasurement
 {
     double seconds = 0;
     long peakKilobytes = 0;
+    int exitCode = -1;
 };
 
 // In the small process: runs the command and prints its exit code, wall time and peak memory.
@@ -255,6 +260,10 @@ int MeasureChild(char** command)
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        // What the command prints would come before the report.
+        const int nothing = open("/dev/null", O_WRONLY);
+        if (nothing >= 0)
+            dup2(nothing, STDOUT_FILENO);
         execvp(command[0], command);
         _exit(127);
     }
@@ -293,9 +302,9 @@ bool MeasureInSmallProcess(std::vector<std::string> arguments, ChildMeasurement&
         return false;
     int status = 0;
     waitpid(measurer, &status, 0);
-    int exitCode = -1;
-    return std::sscanf(report.c_str(), "%d %lf %ld", &exitCode, &measured.seconds, &measured.peakKilobytes) == 3 &&
-           exitCode == 0;
+    return std::sscanf(report.c_str(), "%d %lf %ld", &measured.exitCode, &measured.seconds, &measured.peakKilobytes) ==
+               3 &&
+           measured.exitCode == 0;
 }
 
 void SetLogCounters(benchmark::State& state, double bytes)
@@ -1350,6 +1359,111 @@ OPEN_WORST_SHAPE(layout_of_the_most_attributes, true);
 OPEN_WORST_SHAPE(largest_layout_kept, true);
 OPEN_WORST_SHAPE(attribute_defaults, false);
 OPEN_WORST_SHAPE(namespace_declarations, false);
+
+namespace {
+
+// Logs of 20 MiB whose parts read into trees of their own hold element after element: the sample
+// drive with the part first in its place (notes, analog inputs and the vehicle in "log_data", the
+// tool's and the vehicle's identity in the root), and a log whose every channel has a threshold
+// of as many nodes as a channel's part may hold.
+const size_t kCrowdedPartBytes = size_t(20) << 20;
+
+std::string SampleDriveText()
+{
+    CSecureFile file;
+    if (!file.LoadData(std::string(VELMORA_PROGRAM_DIR) + "/samples/Sample_Drive.log"))
+        return std::string();
+    return std::string(file.GetData(), static_cast<size_t>(file.GetSize()));
+}
+
+// The text with element inserted right after the first start tag named after.
+std::string InsertAfterStartTag(std::string text, const std::string& after, const std::string& element)
+{
+    const size_t tag = text.find("<" + after);
+    const size_t end = tag == std::string::npos ? tag : text.find('>', tag);
+    if (end == std::string::npos)
+        return std::string();
+    return text.insert(end + 1, element);
+}
+
+std::string CrowdedPartLog(const std::string& shape)
+{
+    const std::string drive = SampleDriveText();
+    const auto crowded = [&drive](const std::string& part, const std::string& content) {
+        std::string inside;
+        const size_t room = kCrowdedPartBytes - std::min(kCrowdedPartBytes, drive.size());
+        while (inside.size() + content.size() <= room)
+            inside += content;
+        return "<" + part + ">" + inside + "</" + part + ">";
+    };
+    if (shape == "sample_drive")
+        return drive;
+    if (shape == "notes_of_elements")
+        return InsertAfterStartTag(drive, "log_data", crowded("notes", "<a/>"));
+    if (shape == "notes_of_elements_and_texts")
+        return InsertAfterStartTag(drive, "log_data", crowded("notes", "<a/>t"));
+    if (shape == "analog_inputs_of_elements")
+        return InsertAfterStartTag(drive, "log_data", crowded("analog_inputs", "<i/>"));
+    if (shape == "vehicle_ident_of_elements")
+        return InsertAfterStartTag(drive, "log_data", crowded("vehicle_ident", "<e></e>"));
+    if (shape == "ravl_version_of_elements")
+        return InsertAfterStartTag(drive, "log_document", crowded("ravl_version", "<i/>"));
+    if (shape == "get_vehicle_id_of_elements")
+        return InsertAfterStartTag(drive, "log_document", crowded("get_vehicle_id", "<i/>"));
+    if (shape == "thresholds_of_every_channel") {
+        const std::string channel =
+            "<param pid_address=\"12\"><threshold>" +
+            Repeated("<i/>", CLogDocumentReader::kMaxChannelPartNodes - 1) +
+            "</threshold><values size=\"2\"><value time=\"0\" data=\"1\" /></values></param>";
+        std::string channels;
+        while (channels.size() + channel.size() <= kCrowdedPartBytes)
+            channels += channel;
+        return "<log_document><log_data version=\"1.0\"><parameters>" + channels +
+               "</parameters></log_data></log_document>";
+    }
+    return std::string();
+}
+
+} // namespace
+
+// Opens the shape's log in a process of its own, as the program reads a log (bench_logs
+// --open-log): opened, or refused, in time in proportion to its size and with a peak memory of a
+// small multiple of it, beside the sample drive.
+static void OpenCrowdedPart(benchmark::State& state, const std::string& shape, bool opens)
+{
+    OpenShippedDatabase();
+    const std::string text = CrowdedPartLog(shape);
+    if (text.empty()) {
+        state.SkipWithError("no sample drive");
+        return;
+    }
+    const std::string path = Log().Path(("crowded_" + shape + ".xml").c_str());
+    std::ofstream(path, std::ios::binary) << text;
+    ChildMeasurement measured;
+    for (auto _ : state) {
+        MeasureInSmallProcess({g_programPath, kMeasureCommand, g_programPath, "--open-log", path}, measured);
+        state.SetIterationTime(measured.seconds);
+    }
+    if (measured.exitCode != (opens ? 0 : 1))
+        state.SkipWithError(((opens ? "refused: " : "read: ") + std::to_string(measured.exitCode)).c_str());
+    state.counters["MB"] = Megabytes(static_cast<double>(text.size()));
+    state.counters["peak_MB"] = measured.peakKilobytes / 1024.0;
+    state.counters["opened"] = measured.exitCode == 0 ? 1 : 0;
+    std::filesystem::remove(path);
+}
+#define OPEN_CROWDED_PART(shape, opens)                                                                                \
+    BENCHMARK_CAPTURE(OpenCrowdedPart, shape, std::string(#shape), opens)                                              \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->UseManualTime()
+OPEN_CROWDED_PART(sample_drive, true);
+OPEN_CROWDED_PART(notes_of_elements, true);
+OPEN_CROWDED_PART(notes_of_elements_and_texts, true);
+OPEN_CROWDED_PART(ravl_version_of_elements, true);
+OPEN_CROWDED_PART(get_vehicle_id_of_elements, true);
+OPEN_CROWDED_PART(analog_inputs_of_elements, false);
+OPEN_CROWDED_PART(vehicle_ident_of_elements, false);
+OPEN_CROWDED_PART(thresholds_of_every_channel, true);
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <libxml/parser.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -922,5 +923,159 @@ TEST_F(LogDocumentStreamTest, AnEmptyOrUnfinishedTextIsRefusedWithItsReason)
         CLogDocumentReader reader;
         EXPECT_FALSE(reader.ReadFile(path, nullptr)) << c.what;
         EXPECT_EQ(events.CountContaining(c.reason), 1u) << c.what << ", from a file";
+    }
+}
+
+namespace {
+
+// Nodes inside a part, as the check counts them: empty elements, or elements with a text after
+// each, of which the parser reports only the elements.
+std::string NodesInside(size_t nodes, bool withTexts)
+{
+    if (!withTexts)
+        return Repeated("<i/>", nodes);
+    return Repeated("<i/>t", nodes / 2) + (nodes % 2 ? "<i/>" : "");
+}
+
+} // namespace
+
+// Each part read into a tree of its own is kept up to its bound, read as the parsed document reads
+// it; beyond it, it is left out and told, and the log reads without it, unless the log needs it.
+TEST_F(LogDocumentStreamTest, APartBeyondItsBoundIsLeftOutOrRefusesTheLog)
+{
+    const std::string channels =
+        "<parameters>" + Channel("pid_address='12'", "<value time='0' data='1'/>") + "</parameters>";
+    const auto inChannel = [](const std::string& part) {
+        return Document(LogData(kIdent + std::string("<parameters>") +
+                                Channel("pid_address='12'", "<value time='0' data='1'/>", part) + "</parameters>"));
+    };
+    const struct
+    {
+        const char* name;
+        size_t maxNodes;
+        bool needed;
+        std::function<std::string(const std::string& part)> document;
+    } parts[] = {
+        {"ravl_version", CLogDocumentReader::kMaxLogPartNodes, false,
+         [&](const std::string& part) { return Document(LogData(kIdent + channels), part); }},
+        {"get_vehicle_id", CLogDocumentReader::kMaxLogPartNodes, false,
+         [&](const std::string& part) { return Document(LogData(kIdent + channels), kTool + part); }},
+        {"notes", CLogDocumentReader::kMaxLogPartNodes, false,
+         [&](const std::string& part) { return Document(LogData(part + kIdent + channels)); }},
+        {"vehicle_ident", CLogDocumentReader::kMaxLogPartNodes, true,
+         [&](const std::string& part) { return Document(LogData(part + channels)); }},
+        {"analog_inputs", CLogDocumentReader::kMaxLogPartNodes, true,
+         [&](const std::string& part) { return Document(LogData(kIdent + part + channels)); }},
+        {"threshold", CLogDocumentReader::kMaxChannelPartNodes, false, inChannel},
+        {"on", CLogDocumentReader::kMaxChannelPartNodes, false, inChannel},
+        {"off", CLogDocumentReader::kMaxChannelPartNodes, false, inChannel},
+    };
+    for (const auto& part : parts) {
+        for (const bool withTexts : {false, true}) {
+            for (const bool beyond : {false, true}) {
+                // The part's own element is one node.
+                const size_t inside = part.maxNodes - 1 + (beyond ? 1 : 0);
+                const std::string name = part.name;
+                const std::string document =
+                    part.document("<" + name + ">" + NodesInside(inside, withTexts) + "</" + name + ">");
+                const std::string what = name + (withTexts ? " of elements and texts" : " of elements") +
+                                         (beyond ? ", one node beyond its bound" : ", at its bound");
+                if (!beyond) {
+                    EXPECT_EQ(ReadWithStream(document), ReadWithDom(document)) << what;
+                }
+                for (const size_t slice : {size_t(0), size_t(65536)}) {
+                    CapturedLog events;
+                    CLogDocumentReader reader;
+                    const bool parsed = ParseWithStream(reader, document, slice);
+                    CLogData log;
+                    const bool read = parsed && reader.ReadLogData(log, nullptr);
+                    if (!beyond) {
+                        EXPECT_TRUE(read) << what;
+                        EXPECT_EQ(events.CountContaining("left out"), 0u) << what;
+                    } else if (part.needed) {
+                        EXPECT_FALSE(parsed) << what;
+                        EXPECT_EQ(events.CountContaining("The log's \"" + name + "\" at line 1 cannot be read: XML text "
+                                                         "of more than " + std::to_string(part.maxNodes)),
+                                  1u)
+                            << what;
+                    } else {
+                        EXPECT_TRUE(read) << what;
+                        EXPECT_EQ(log.GetChannelCount(), 1) << what;
+                        EXPECT_EQ(events.CountContaining("The log's \"" + name + "\" at line 1 is left out: XML text "
+                                                         "of more than " + std::to_string(part.maxNodes)),
+                                  1u)
+                            << what;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The channels' parts are bounded together as well, and of the parts left out a few are told
+// with their reasons, and how many more there were.
+TEST_F(LogDocumentStreamTest, TheChannelsPartsAreBoundedTogether)
+{
+    const auto log = [](size_t fullChannels, const std::string& lastPart) {
+        const std::string full = "<threshold>" + NodesInside(CLogDocumentReader::kMaxChannelPartNodes - 1, false) +
+                                 "</threshold>";
+        std::string channels;
+        for (size_t i = 0; i < fullChannels; ++i)
+            channels += Channel("pid_address='" + std::to_string(i + 1) + "'", "<value time='0' data='1'/>", full);
+        channels += Channel("pid_address='999'", "<value time='0' data='1'/>", lastPart);
+        return Document(LogData(kIdent + std::string("<parameters>") + channels + "</parameters>"));
+    };
+    const size_t allowed = CLogDocumentReader::kMaxChannelPartsNodes / CLogDocumentReader::kMaxChannelPartNodes;
+    const std::string together = "elements of the channels hold more than " +
+                                 std::to_string(CLogDocumentReader::kMaxChannelPartsNodes);
+    // What a reader made of a document, with the lines it told.
+    struct Reading
+    {
+        CapturedLog events;
+        CLogData log;
+        bool read = false;
+    };
+    const auto readStream = [](const std::string& document, Reading& reading) {
+        CLogDocumentReader reader;
+        reading.read = ParseWithStream(reader, document) && reader.ReadLogData(reading.log, nullptr);
+    };
+    // The channels the parsed document reads: a part left out takes none away.
+    const auto channelsOf = [](const std::string& document) {
+        CXmlDom dom(document);
+        CLogData log;
+        EXPECT_TRUE(log.ReadFromXml(dom.RootElement()->FirstChildElement("log_data"), nullptr));
+        return log.GetChannelCount();
+    };
+    {
+        const std::string document = log(allowed - 1, "<on/>");
+        EXPECT_EQ(ReadWithStream(document), ReadWithDom(document)) << "as many nodes as the channels' parts may hold";
+        Reading reading;
+        readStream(document, reading);
+        EXPECT_EQ(reading.events.CountContaining("left out"), 0u);
+    }
+    {
+        const std::string document = log(allowed, "<on/>");
+        Reading reading;
+        readStream(document, reading);
+        EXPECT_TRUE(reading.read);
+        EXPECT_EQ(reading.log.GetChannelCount(), channelsOf(document));
+        EXPECT_EQ(reading.events.CountContaining(
+                      "The log's \"on\" at line 1 is left out: the \"threshold\", \"on\" and \"off\" " + together),
+                  1u);
+    }
+    {
+        // Every channel's threshold is one node beyond its bound.
+        const std::string beyond =
+            "<threshold>" + NodesInside(CLogDocumentReader::kMaxChannelPartNodes, false) + "</threshold>";
+        std::string channels;
+        for (int i = 1; i <= 11; ++i)
+            channels += Channel("pid_address='" + std::to_string(i) + "'", "<value time='0' data='1'/>", beyond);
+        const std::string document = Document(LogData(kIdent + std::string("<parameters>") + channels + "</parameters>"));
+        Reading reading;
+        readStream(document, reading);
+        EXPECT_TRUE(reading.read);
+        EXPECT_EQ(reading.log.GetChannelCount(), channelsOf(document));
+        EXPECT_EQ(reading.events.CountContaining("\"threshold\" at line 1 is left out"), 8u);
+        EXPECT_EQ(reading.events.CountContaining("3 more parts of the log are left out for the same bounds."), 1u);
     }
 }

@@ -403,3 +403,36 @@ TEST(XmlAttributes, NumbersReadTheSameUnderADecimalCommaLocale)
     EXPECT_DOUBLE_EQ(dom.XPathDouble("//v"), 0.125);
     std::setlocale(LC_ALL, saved.c_str());
 }
+
+// The root element is taken out of its document as it is: the rest of the document stays whole
+// and each is deleted on its own.
+TEST(XmlDom, TheRootElementIsTakenOutOfItsDocument)
+{
+    const struct
+    {
+        const char* text;
+        const char* rest;
+    } cases[] = {
+        {"<root a='1'><b>t</b></root>", ""},
+        {"<?xml version='1.0'?><!--before--><root a='1'><b>t</b></root><!--after-->",
+         "<?xml version=\"1.0\" ?><!--before--><!--after-->"},
+        {"<root a='1'><b>t</b></root><!--after-->", "<!--after-->"},
+    };
+    for (const auto& c : cases) {
+        CXmlDom document(c.text);
+        std::unique_ptr<TiXmlElement> root = document.TakeRootElement();
+        ASSERT_NE(root, nullptr) << c.text;
+        EXPECT_EQ(NodeToString(root.get()), "<root a=\"1\"><b>t</b></root>") << c.text;
+        EXPECT_EQ(root->Parent(), nullptr) << c.text;
+        EXPECT_EQ(root->NextSibling(), nullptr) << c.text;
+        EXPECT_EQ(root->PreviousSibling(), nullptr) << c.text;
+        EXPECT_EQ(document.RootElement(), nullptr) << c.text;
+        std::string rest;
+        for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
+            rest += NodeToString(node);
+        EXPECT_EQ(rest, c.rest) << c.text;
+        EXPECT_EQ(CountXmlNodes(*root), 4u) << "the root, its attribute, b and its text";
+    }
+    CXmlDom none("<!--no root-->");
+    EXPECT_EQ(none.TakeRootElement(), nullptr);
+}

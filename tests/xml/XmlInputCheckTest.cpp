@@ -294,6 +294,8 @@ struct ParsedNodes
 {
     size_t nodes = 0;
     int mostAttributes = 0;
+    // The nodes as the program counts a tree it keeps (CountXmlNodes).
+    size_t countedByTree = 0;
 };
 
 ParsedNodes CountParsedNodes(const std::string& text)
@@ -317,6 +319,8 @@ ParsedNodes CountParsedNodes(const std::string& text)
         for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
             pending.push_back(child);
     }
+    for (const TiXmlNode* child = document.FirstChild(); child; child = child->NextSibling())
+        counted.countedByTree += CountXmlNodes(*child);
     return counted;
 }
 
@@ -349,6 +353,7 @@ TEST(XmlInputCheck, NeverCountsFewerAttributesOrNodesThanTheParserBuilds)
         for (int i = 0; i < count; ++i)
             text += pieces[random() % pieces.size()];
         const ParsedNodes parsed = CountParsedNodes(text);
+        ASSERT_EQ(parsed.countedByTree, parsed.nodes) << "round " << round << ": " << text;
         if (parsed.mostAttributes > 0) {
             ASSERT_EQ(CXmlInputCheck::Check(text, AttributesAtMost(parsed.mostAttributes - 1)),
                       Verdict::TooManyAttributes)
