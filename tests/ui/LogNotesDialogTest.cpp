@@ -4,10 +4,12 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -209,4 +211,120 @@ TEST(LogNotesDialog, LongLinesWrapInsteadOfScrollingSideways)
     CLogNotesDialog dialog(std::string(400, 'x'));
     EXPECT_EQ(dialog.GetEdit()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(dialog.GetEdit()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(dialog.GetEdit()->isReadOnly());
+    EXPECT_EQ(dialog.findChild<QLabel*>(), nullptr) << "notes shown whole need no notice";
+}
+
+namespace {
+
+// `count` copies of piece.
+std::string Repeated(const std::string& piece, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+QString Latin1(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+constexpr size_t kParagraph = CLogNotesText::kMaxParagraphBytes;
+constexpr size_t kShown = CLogNotesText::kMaxShownBytes;
+
+} // namespace
+
+// Notes an edit lays out at once are shown whole; others show the longest head within the same
+// bounds, cut between characters of the notes' encoding (decided by all of them) and never
+// inside a CR LF. Whichever way they are shown, their bytes stay as they were.
+TEST(LogNotesText, ShowsNotesWholeWithinTheBoundsAndTheirHeadBeyond)
+{
+    const std::string line = "Run 3: tyres 2.1 bar, plugs new\n"; // 32 bytes, a divisor of kShown
+    const std::string crLfLine = "Run\r\n"; // 5 bytes: the bound falls between its CR and LF
+    static_assert(kShown % 32 == 0 && kShown % 5 == 4, "the lines must meet the bound as the cases say");
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        bool whole;
+        QString shown;
+    } cases[] = {
+        {"empty", "", true, QString()},
+        {"a paragraph at the bound", std::string(kParagraph, 'x'), true, QString(int(kParagraph), 'x')},
+        {"a paragraph past it", std::string(kParagraph + 1, 'x'), false, QString(int(kParagraph), 'x')},
+        {"a long paragraph after a short one", "Run 3\n" + std::string(3 * kParagraph, 'x') + "\nend", false,
+         QStringLiteral("Run 3\n") + QString(int(kParagraph), 'x')},
+        {"lines up to the bound", Repeated(line, kShown / line.size()), true,
+         Latin1(Repeated(line, kShown / line.size()))},
+        {"lines past it", Repeated(line, kShown / line.size() + 1), false,
+         Latin1(Repeated(line, kShown / line.size()))},
+        {"CR LF lines past the bound, cut before a CR LF", Repeated(crLfLine, kShown / crLfLine.size() + 1), false,
+         Latin1(Repeated(crLfLine, kShown / crLfLine.size()) + "Run")},
+        {"UTF-8 letters cut between two characters", "a" + Repeated("\xc3\xa9", kParagraph / 2), false,
+         QStringLiteral("a") + QString(int(kParagraph / 2 - 1), QChar(0xE9))},
+        {"ISO-8859-1 letters", "a" + std::string(kParagraph, '\xe9'), false,
+         QStringLiteral("a") + QString(int(kParagraph - 1), QChar(0xE9))},
+        {"a UTF-8 head of ISO-8859-1 notes", "caf\xc3\xa9 " + std::string(kParagraph, 'x') + "\xe9", false,
+         QStringLiteral(u"cafÃ© ") + QString(int(kParagraph - 6), 'x')},
+    };
+    for (const auto& c : cases) {
+        CLogNotesText notes(c.stored);
+        EXPECT_EQ(notes.IsWhole(), c.whole) << c.what;
+        EXPECT_EQ(notes.GetText(), c.shown) << c.what;
+        EXPECT_TRUE(notes.TakeStored() == c.stored) << c.what;
+    }
+}
+
+// Notes shown in part cannot be typed into, say so, and come back as they were whichever key
+// finishes the dialog; Tab, Return and Escape work as they do on notes shown whole.
+TEST(LogNotesDialog, NotesShownInPartAreKeptAsTheyAre)
+{
+    const std::string stored = "Run 3\r\n" + std::string(kShown, '\xe9');
+    const struct
+    {
+        const char* keys;
+        QDialog::DialogCode outcome;
+    } cases[] = {
+        {"Tab, Return", QDialog::Accepted},    {"X, Backspace, Tab, Return", QDialog::Accepted},
+        {"Ctrl+A, Return", QDialog::Accepted}, {"Tab, Tab, Return", QDialog::Rejected},
+        {"Escape", QDialog::Rejected},
+    };
+    for (const auto& c : cases) {
+        CLogNotesDialog dialog(stored);
+        dialog.show();
+        EXPECT_TRUE(dialog.GetEdit()->isReadOnly()) << c.keys;
+        EXPECT_EQ(dialog.GetEdit()->document()->blockCount(), 2) << c.keys;
+        const auto* notice = dialog.findChild<QLabel*>();
+        ASSERT_NE(notice, nullptr) << c.keys;
+        EXPECT_TRUE(notice->isVisible()) << c.keys;
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("256.0 KiB"))) << notice->text().toStdString();
+        PressKeys(dialog, QKeySequence(QString::fromLatin1(c.keys)));
+        EXPECT_FALSE(dialog.isVisible()) << c.keys;
+        EXPECT_EQ(dialog.result(), c.outcome) << c.keys;
+        EXPECT_TRUE(dialog.GetNotes() == stored) << c.keys;
+        EXPECT_TRUE(dialog.TakeNotes() == stored) << c.keys;
+    }
+}
+
+// The dialog hands over the notes it holds: as edited once accepted, as they were otherwise.
+TEST(LogNotesDialog, HandsOverTheNotesAsEditedOnlyWhenAccepted)
+{
+    const struct
+    {
+        const char* keys;
+        std::string notes;
+    } cases[] = {
+        {"Tab, Return", "Track day, plugs"},
+        {"Escape", "Track day"},
+        {"Tab, Tab, Return", "Track day"},
+    };
+    for (const auto& c : cases) {
+        CLogNotesDialog dialog("Track day");
+        dialog.show();
+        QTest::keyClicks(dialog.focusWidget(), QStringLiteral(", plugs"));
+        PressKeys(dialog, QKeySequence(QString::fromLatin1(c.keys)));
+        EXPECT_EQ(dialog.TakeNotes(), c.notes) << c.keys;
+    }
 }
