@@ -2,11 +2,12 @@
 // MiB in five shapes, and the peak memory it takes; and what a bare text edit takes to show and
 // to take a key for the shapes that bound the notes it is given whole (LogNotesText.h).
 //
-// A step copies the notes, as the document hands the dialog a copy of its own, moves them into
-// the dialog, shows it, and posts a letter and Tab to the notes and Escape after them, as keys
-// arrive; it ends when a low-priority event posted last comes back, after the paints those keys
-// asked for. Peak memory is the process's peak resident set over the step (VmHWM after
-// resetting it through /proc/self/clear_refs), beside the notes the benchmark holds.
+// A step copies the notes, as the document hands the dialog a copy of its own, and moves them
+// into the dialog (made_s); it shows the dialog until a low-priority event posted last comes
+// back, after the paints the showing asked for (shown_s), then posts a letter and Tab to the
+// notes and Escape after them, as keys arrive, until the dialog has closed (answered_s, from
+// the showing); the step's time is the whole of it. Peak memory is the process's peak resident set over the step (VmHWM
+// after resetting it through /proc/self/clear_refs), beside the notes the benchmark holds.
 #include "dialogs/LogNotesDialog.h"
 #include "dialogs/LogNotesText.h"
 
@@ -25,14 +26,15 @@
 
 namespace {
 
-enum Shape { OneWord, Words, Lines, Utf8Letters, Latin1Letters };
+enum Shape { OneWord, Words, Lines, Utf8Letters, Latin1Letters, EmptyLines };
 
-const char* const kShapeNames[] = {"one word", "words in one paragraph", "lines", "e-acute as UTF-8",
-                                   "e-acute as ISO-8859-1"};
+const char* const kShapeNames[] = {"one word",         "words in one paragraph", "lines",
+                                   "e-acute as UTF-8", "e-acute as ISO-8859-1",  "empty lines"};
 
 std::string MakeNotes(Shape shape, size_t bytes)
 {
-    const char* const pieces[] = {"x", "run plugs tyres ", "Run 3: tyres 2.1 bar, plugs new\n", "\xc3\xa9", "\xe9"};
+    const char* const pieces[] = {"x", "run plugs tyres ", "Run 3: tyres 2.1 bar, plugs new\n", "\xc3\xa9", "\xe9",
+                                  "\n"};
     const std::string piece = pieces[shape];
     std::string notes;
     notes.reserve(bytes + piece.size());
@@ -108,6 +110,7 @@ void BM_LogNotesDialogAnswers(benchmark::State& state)
     const size_t bytes = static_cast<size_t>(state.range(1)) * 1024 * 1024;
     const std::string notes = MakeNotes(shape, bytes);
     EventRoundTrip roundTrip;
+    double made = 0;
     double shown = 0;
     double answered = 0;
     double addedOverNotes = 0;
@@ -115,20 +118,23 @@ void BM_LogNotesDialogAnswers(benchmark::State& state)
         const long start = StartPeakMemory();
         const auto begin = std::chrono::steady_clock::now();
         CLogNotesDialog dialog{std::string(notes)};
+        const auto showing = std::chrono::steady_clock::now();
+        made = Seconds(begin);
         dialog.show();
         roundTrip.Run();
-        shown = Seconds(begin);
+        shown = Seconds(showing);
         PostKey(dialog, Qt::Key_A, QStringLiteral("a"));
         PostKey(dialog, Qt::Key_Tab);
         roundTrip.Run();
         PostKey(dialog, Qt::Key_Escape);
         roundTrip.Run();
-        answered = Seconds(begin);
-        state.SetIterationTime(answered);
+        answered = Seconds(showing);
+        state.SetIterationTime(Seconds(begin));
         if (dialog.isVisible() || dialog.TakeNotes().size() != notes.size())
             state.SkipWithError("the dialog did not close with the notes as they were");
         addedOverNotes = (StatusKilobytes("VmHWM") - start) * 1024.0 / static_cast<double>(notes.size());
     }
+    state.counters["made_s"] = made;
     state.counters["shown_s"] = shown;
     state.counters["answered_s"] = answered;
     state.counters["peak_added_x_notes"] = addedOverNotes;
@@ -179,6 +185,7 @@ void BM_TextEditShowsAndTakesAKey(benchmark::State& state)
 BENCHMARK(BM_TextEditShowsAndTakesAKey)
     ->ArgsProduct({{OneWord, Latin1Letters}, {16, 32, 64}})
     ->ArgsProduct({{Words, Lines}, {256, 1024}})
+    ->ArgsProduct({{EmptyLines}, {16, 64, 256}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

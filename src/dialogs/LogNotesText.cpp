@@ -4,29 +4,36 @@
 
 namespace {
 
-bool IsLineEnd(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
 bool IsUtf8Continuation(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The end of the first `length` bytes of stored, or of less, where the first paragraph longer
-// than the bound would pass it. Only those bytes are read.
-size_t EndOfShortParagraphs(const std::string& stored, size_t length)
+// The first line end of stored in [from, to), or to.
+size_t FindLineEnd(const std::string& stored, size_t from, size_t to)
 {
     const auto begin = stored.begin();
-    auto paragraph = begin;
-    while (paragraph < begin + static_cast<std::ptrdiff_t>(length)) {
-        const auto end = std::find_if(paragraph, begin + static_cast<std::ptrdiff_t>(length), IsLineEnd);
-        if (static_cast<size_t>(end - paragraph) > CLogNotesText::kMaxParagraphBytes)
-            return static_cast<size_t>(paragraph - begin) + CLogNotesText::kMaxParagraphBytes;
-        paragraph = end + 1;
+    const auto end = std::find_if(begin + static_cast<std::ptrdiff_t>(from), begin + static_cast<std::ptrdiff_t>(to),
+                                  [](char c) { return c == '\n' || c == '\r'; });
+    return static_cast<size_t>(end - begin);
+}
+
+// The end of the first `length` bytes of stored, or of less: where the first paragraph longer
+// than the bound would pass it, or before the line end that would start a paragraph past the
+// bound of paragraphs. An edit, like the log, takes CR LF as one line end. Only those bytes are
+// read.
+size_t EndOfShownParagraphs(const std::string& stored, size_t length)
+{
+    size_t paragraph = 0;
+    for (size_t count = 1;; ++count) {
+        const size_t end = FindLineEnd(stored, paragraph, length);
+        if (end - paragraph > CLogNotesText::kMaxParagraphBytes)
+            return paragraph + CLogNotesText::kMaxParagraphBytes;
+        if (end == length || count == CLogNotesText::kMaxParagraphs)
+            return end;
+        const bool crLf = end + 1 < length && stored[end] == '\r' && stored[end + 1] == '\n';
+        paragraph = end + (crLf ? 2 : 1);
     }
-    return length;
 }
 
 } // namespace
@@ -43,7 +50,7 @@ CLogNotesText::CLogNotesText(std::string stored)
 
 size_t CLogNotesText::ShownLength(const std::string& stored, Encoding encoding)
 {
-    size_t length = EndOfShortParagraphs(stored, std::min(stored.size(), kMaxShownBytes));
+    size_t length = EndOfShownParagraphs(stored, std::min(stored.size(), kMaxShownBytes));
     if (length == stored.size())
         return length;
     if (encoding == Encoding::Utf8) {

@@ -233,6 +233,7 @@ QString Latin1(const std::string& bytes)
 
 constexpr size_t kParagraph = CLogNotesText::kMaxParagraphBytes;
 constexpr size_t kShown = CLogNotesText::kMaxShownBytes;
+constexpr size_t kParagraphs = CLogNotesText::kMaxParagraphs;
 
 } // namespace
 
@@ -242,8 +243,12 @@ constexpr size_t kShown = CLogNotesText::kMaxShownBytes;
 TEST(LogNotesText, ShowsNotesWholeWithinTheBoundsAndTheirHeadBeyond)
 {
     const std::string line = "Run 3: tyres 2.1 bar, plugs new\n"; // 32 bytes, a divisor of kShown
-    const std::string crLfLine = "Run\r\n"; // 5 bytes: the bound falls between its CR and LF
-    static_assert(kShown % 32 == 0 && kShown % 5 == 4, "the lines must meet the bound as the cases say");
+    // Lines of CR LF after a first line of a length that puts the bound between a CR and its LF.
+    const std::string crLfLine = "Run 3: tyres 2.1 bar, plugs new\r\n";
+    const size_t first = (kShown + 1) % crLfLine.size();
+    const std::string crLfFirst = std::string(first - 2, '-') + "\r\n";
+    const size_t crLfLinesShown = (kShown - first) / crLfLine.size();
+    static_assert(kShown % 32 == 0, "the lines must meet the bound");
     const struct
     {
         const char* what;
@@ -260,12 +265,17 @@ TEST(LogNotesText, ShowsNotesWholeWithinTheBoundsAndTheirHeadBeyond)
          Latin1(Repeated(line, kShown / line.size()))},
         {"lines past it", Repeated(line, kShown / line.size() + 1), false,
          Latin1(Repeated(line, kShown / line.size()))},
-        {"CR LF lines past the bound, cut before a CR LF", Repeated(crLfLine, kShown / crLfLine.size() + 1), false,
-         Latin1(Repeated(crLfLine, kShown / crLfLine.size()) + "Run")},
+        {"CR LF lines past the bound, cut before a CR LF", crLfFirst + Repeated(crLfLine, crLfLinesShown + 2), false,
+         Latin1(crLfFirst + Repeated(crLfLine, crLfLinesShown) + crLfLine.substr(0, crLfLine.size() - 2))},
         {"UTF-8 letters cut between two characters", "a" + Repeated("\xc3\xa9", kParagraph / 2), false,
          QStringLiteral("a") + QString(int(kParagraph / 2 - 1), QChar(0xE9))},
         {"ISO-8859-1 letters", "a" + std::string(kParagraph, '\xe9'), false,
          QStringLiteral("a") + QString(int(kParagraph - 1), QChar(0xE9))},
+        {"paragraphs up to the bound", std::string(kParagraphs - 1, '\n'), true, QString(int(kParagraphs - 1), '\n')},
+        {"paragraphs past it", std::string(kParagraphs, '\n'), false, QString(int(kParagraphs - 1), '\n')},
+        {"CR LF paragraphs up to the bound", Repeated("\r\n", kParagraphs - 1), true,
+         Latin1(Repeated("\r\n", kParagraphs - 1))},
+        {"CR LF paragraphs past it", Repeated("\r\n", kParagraphs), false, Latin1(Repeated("\r\n", kParagraphs - 1))},
         {"a UTF-8 head of ISO-8859-1 notes", "caf\xc3\xa9 " + std::string(kParagraph, 'x') + "\xe9", false,
          QStringLiteral(u"cafÃ© ") + QString(int(kParagraph - 6), 'x')},
     };
