@@ -21,10 +21,11 @@ public:
     using Encoding = CStoredText::Encoding;
 
     // The most bytes of notes shown, of one paragraph of them (a line ended by LF, CR or CR LF)
-    // and the most paragraphs; bytes give at least as many characters. An edit 420 pixels wide
-    // shows 16 KiB of one letter in 0.06 s and takes a key at its end in 0.03 s (0.2 and 0.13 s
-    // at 32 KiB, 1.4 and 0.4 s at 64 KiB), and shows 256 KiB of lines of 32 bytes in 0.13 s;
-    // 16384 empty lines in 0.1 s, but 262144 in 2.2 s: bench/BenchLogNotes.cpp.
+    // and the most paragraphs; bytes give at least as many characters. An edit of the dialog's
+    // size shows 16 KiB of one letter in 0.03-0.07 s and takes a key at its end in 0.01-0.03 s
+    // (0.2 and 0.1 s at 32 KiB, up to 0.75 and 0.4 s at 64 KiB); 256 KiB of lines of 32 bytes in
+    // 0.01 s, of words in one paragraph in 0.12 s; 16384 empty lines in 0.015 s, but 262144 in
+    // 0.5 s (bench/BenchLogNotes.cpp).
     static constexpr size_t kMaxShownBytes = 256 * 1024;
     static constexpr size_t kMaxParagraphBytes = 16 * 1024;
     static constexpr size_t kMaxParagraphs = 16 * 1024;
