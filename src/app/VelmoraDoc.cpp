@@ -636,7 +636,7 @@ bool CVelmoraDoc::PromptLogNotes()
     std::string notes = m_logData.GetNotes();
     if (!m_prompts.EditLogNotes(notes))
         return false;
-    m_logData.SetNotes(notes);
+    m_logData.SetNotes(std::move(notes));
     SetLayoutModified(true, false);
     return true;
 }

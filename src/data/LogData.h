@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CLogDataObserver;
@@ -81,7 +82,7 @@ public:
 
     bool ReadAnalogInputs(const TiXmlElement* element);
     const std::string& GetNotes() const { return m_notes; }
-    void SetNotes(const std::string& notes) { m_notes = notes; }
+    void SetNotes(std::string notes) { m_notes = std::move(notes); }
     CAnalogInputVector& GetAnalogInputs() { return m_analogInputs; }
     const CAnalogInputVector& GetAnalogInputs() const { return m_analogInputs; }
     CVehicleIdentifier& GetVehicleIdentifier() { return m_vehicle; }

@@ -2,15 +2,17 @@
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-CLogNotesDialog::CLogNotesDialog(const std::string& notes, QWidget* parent)
+CLogNotesDialog::CLogNotesDialog(std::string notes, QWidget* parent)
     : QDialog(parent)
-    , m_notes(notes)
+    , m_notes(std::move(notes))
     , m_edit(new QPlainTextEdit(m_notes.GetText(), this))
 {
     setWindowTitle(QStringLiteral("Log Notes"));
@@ -33,15 +35,45 @@ CLogNotesDialog::CLogNotesDialog(const std::string& notes, QWidget* parent)
     setTabOrder(m_edit, ok);
     setTabOrder(ok, buttons->button(QDialogButtonBox::Cancel));
     auto* layout = new QVBoxLayout(this);
+    if (!m_notes.IsWhole())
+        ShowOnlyTheHead(layout);
     layout->addWidget(m_edit);
     layout->addWidget(buttons);
     resize(420, 300);
 }
 
+// The head is read from its top; its keys scroll and select, and the others are the dialog's
+// (Return is OK), since nothing can be typed into it.
+void CLogNotesDialog::ShowOnlyTheHead(QVBoxLayout* layout)
+{
+    m_edit->setReadOnly(true);
+    m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_edit->moveCursor(QTextCursor::Start);
+    const QString size = QLocale::c().formattedDataSize(static_cast<qint64>(m_notes.GetStored().size()), 1);
+    auto* notice = new QLabel(
+        QStringLiteral("These notes are %1, too long to edit here. Only their beginning is shown; the notes are kept "
+                       "as they are.")
+            .arg(size),
+        this);
+    notice->setWordWrap(true);
+    layout->addWidget(notice);
+}
+
 std::string CLogNotesDialog::GetNotes() const
 {
-    const QString text = EditedText();
-    return text == m_shown ? m_notes.GetStored() : m_notes.Encode(text);
+    return IsEdited() ? m_notes.Encode(EditedText()) : m_notes.GetStored();
+}
+
+std::string CLogNotesDialog::TakeNotes()
+{
+    if (result() == QDialog::Accepted && IsEdited())
+        return m_notes.Encode(EditedText());
+    return m_notes.TakeStored();
+}
+
+bool CLogNotesDialog::IsEdited() const
+{
+    return m_notes.IsWhole() && EditedText() != m_shown;
 }
 
 // The edit's plain text would turn a no-break space into a space: the text is taken with its
@@ -58,7 +90,7 @@ QString CLogNotesDialog::EditedText() const
 
 void CLogNotesDialog::accept()
 {
-    const int unstorable = m_notes.FindUnstorable(EditedText());
+    const int unstorable = IsEdited() ? m_notes.FindUnstorable(EditedText()) : -1;
     if (unstorable >= 0) {
         RefuseCharacterAt(unstorable);
         return;

@@ -3,7 +3,8 @@
 // nothing selected, so what the user types adds to them; Return starts a new line, Tab moves on
 // to the buttons and Escape cancels, so the dialog is finished from the keyboard. Notes the user
 // does not change come back as the bytes they were (LogNotesText.h); a character their encoding
-// cannot hold is refused when OK is pressed.
+// cannot hold is refused when OK is pressed. Notes too long to edit at once show their head,
+// read only, under a line that says so, and come back as they were.
 #include "dialogs/LogNotesText.h"
 
 #include <QDialog>
@@ -11,17 +12,22 @@
 #include <string>
 
 class QPlainTextEdit;
+class QVBoxLayout;
 
 class CLogNotesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    // notes: the log's notes as it keeps them.
-    explicit CLogNotesDialog(const std::string& notes, QWidget* parent = nullptr);
+    // notes: the log's notes as it keeps them; the dialog keeps them while it lives, so a
+    // caller moves long ones in (TakeNotes gives them back).
+    explicit CLogNotesDialog(std::string notes, QWidget* parent = nullptr);
 
     // The notes as edited, as the log keeps them.
     std::string GetNotes() const;
+    // The notes as edited once the dialog was accepted, else as it was given them; moved out of
+    // the dialog, which keeps none after.
+    std::string TakeNotes();
     QPlainTextEdit* GetEdit() const { return m_edit; }
 
     void accept() override;
@@ -30,6 +36,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowOnlyTheHead(QVBoxLayout* layout);
+    bool IsEdited() const;
     QString EditedText() const;
     void RefuseCharacterAt(int position);
 

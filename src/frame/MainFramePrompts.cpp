@@ -67,11 +67,12 @@ std::unique_ptr<QFileDialog> CMainFramePrompts::MakeFileDialog(QWidget* parent, 
 
 bool CMainFramePrompts::EditLogNotes(std::string& notes)
 {
-    CLogNotesDialog dialog(notes, m_parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    notes = dialog.GetNotes();
-    return true;
+    // The dialog holds the notes while it runs and hands them back, so that long notes are not
+    // copied.
+    CLogNotesDialog dialog(std::move(notes), m_parent);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    notes = dialog.TakeNotes();
+    return accepted;
 }
 
 bool CMainFramePrompts::AskYesNo(const QString& text, Icon icon)

@@ -10,11 +10,16 @@ namespace {
 
 // Well-formed UTF-8 (IsUtf8 tells), decoded without dropping a leading byte-order mark, which
 // is part of the bytes.
-QString DecodeUtf8(const std::string& bytes)
+QString DecodeUtf8(const char* bytes, size_t length)
 {
     QTextCodec* const codec = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->toUnicode(bytes.data(), static_cast<int>(bytes.size()), &state);
+    return codec->toUnicode(bytes, static_cast<int>(length), &state);
+}
+
+QString DecodeUtf8(const std::string& bytes)
+{
+    return DecodeUtf8(bytes.data(), bytes.size());
 }
 
 QString DecodeLatin1(const std::string& bytes)
@@ -44,11 +49,22 @@ bool IsLoneSurrogate(const QString& text, int index)
 
 } // namespace
 
-CStoredText::CStoredText(std::string stored) : m_stored(std::move(stored))
+CStoredText::CStoredText(std::string stored) : m_stored(std::move(stored)), m_encoding(EncodingOf(m_stored))
 {
-    if (!IsUtf8(m_stored))
-        m_encoding = Encoding::Latin1;
     m_text = Decode(m_stored);
+}
+
+CStoredText::Encoding CStoredText::EncodingOf(const std::string& bytes)
+{
+    return IsUtf8(bytes) ? Encoding::Utf8 : Encoding::Latin1;
+}
+
+QString CStoredText::DecodeHead(const std::string& bytes, size_t length, Encoding encoding)
+{
+    length = std::min(length, bytes.size());
+    if (encoding == Encoding::Latin1)
+        return QString::fromLatin1(bytes.data(), static_cast<int>(length));
+    return DecodeUtf8(bytes.data(), length);
 }
 
 QString CStoredText::Decode(const std::string& bytes)
@@ -81,20 +97,20 @@ QString CStoredText::Shown(const QString& text, int maxChars)
     return text.left(end);
 }
 
-int CStoredText::FindUnstorable(const QString& text) const
+int CStoredText::FindUnstorable(const QString& text, Encoding encoding)
 {
     for (int index = 0; index < text.size(); ++index) {
         const bool storable =
-            m_encoding == Encoding::Latin1 ? text.at(index).unicode() <= 0xFF : !IsLoneSurrogate(text, index);
+            encoding == Encoding::Latin1 ? text.at(index).unicode() <= 0xFF : !IsLoneSurrogate(text, index);
         if (!storable)
             return index;
     }
     return -1;
 }
 
-std::string CStoredText::Encode(const QString& text) const
+std::string CStoredText::Encode(const QString& text, Encoding encoding)
 {
-    return (m_encoding == Encoding::Latin1 ? text.toLatin1() : text.toUtf8()).toStdString();
+    return (encoding == Encoding::Latin1 ? text.toLatin1() : text.toUtf8()).toStdString();
 }
 
 CStoredText CStoredText::WithText(const QString& text) const
@@ -108,14 +124,14 @@ CStoredText CStoredText::WithText(const QString& text) const
     return other;
 }
 
-QString CStoredText::RefusalMessage(const QString& subject, const QString& text, int position) const
+QString CStoredText::RefusalMessage(Encoding encoding, const QString& subject, const QString& text, int position)
 {
     // A character beyond the first 65536 is the pair of its two halves.
     const bool pair =
         position + 1 < text.size() && text.at(position).isHighSurrogate() && text.at(position + 1).isLowSurrogate();
     const QString character = text.mid(position, pair ? 2 : 1);
     const QString reason =
-        m_encoding == Encoding::Latin1
+        encoding == Encoding::Latin1
             ? QStringLiteral("%1 stored in ISO-8859-1 (Latin-1), which cannot hold \"%2\".").arg(subject, character)
             : QStringLiteral("%1 stored in UTF-8, which cannot hold the selected character.").arg(subject);
     return reason + QStringLiteral(" Please remove it or type another character.");

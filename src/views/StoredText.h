@@ -22,6 +22,11 @@ public:
 
     // How the bytes are shown.
     static QString Decode(const std::string& bytes);
+    // The encoding the bytes are shown in (Decode).
+    static Encoding EncodingOf(const std::string& bytes);
+    // The first `length` of the bytes, shown in the encoding of them all (EncodingOf); length
+    // falls between two characters. Only those bytes are read.
+    static QString DecodeHead(const std::string& bytes, size_t length, Encoding encoding);
 
     // The most characters a view shows of such a text. Laying out or measuring a text takes time
     // in proportion to its length, and a file may hold a text of megabytes: a view cuts it to
@@ -39,15 +44,21 @@ public:
 
     // The position of the first character of text that this text's encoding cannot hold; -1
     // when it holds them all.
-    int FindUnstorable(const QString& text) const;
+    int FindUnstorable(const QString& text) const { return FindUnstorable(text, m_encoding); }
+    static int FindUnstorable(const QString& text, Encoding encoding);
     // Text in this text's encoding; text holds only characters the encoding can store.
-    std::string Encode(const QString& text) const;
+    std::string Encode(const QString& text) const { return Encode(text, m_encoding); }
+    static std::string Encode(const QString& text, Encoding encoding);
     // Another text kept in this one's encoding, which can hold it (FindUnstorable): the bytes
     // stay as they are when the text is this one.
     CStoredText WithText(const QString& text) const;
     // Why the character of text at position (FindUnstorable) is refused. subject names the
     // text with its verb ("The tab caption is").
-    QString RefusalMessage(const QString& subject, const QString& text, int position) const;
+    QString RefusalMessage(const QString& subject, const QString& text, int position) const
+    {
+        return RefusalMessage(m_encoding, subject, text, position);
+    }
+    static QString RefusalMessage(Encoding encoding, const QString& subject, const QString& text, int position);
 
     bool operator==(const CStoredText& other) const
     {

@@ -4,10 +4,12 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -209,4 +211,130 @@ TEST(LogNotesDialog, LongLinesWrapInsteadOfScrollingSideways)
     CLogNotesDialog dialog(std::string(400, 'x'));
     EXPECT_EQ(dialog.GetEdit()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(dialog.GetEdit()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(dialog.GetEdit()->isReadOnly());
+    EXPECT_EQ(dialog.findChild<QLabel*>(), nullptr) << "notes shown whole need no notice";
+}
+
+namespace {
+
+// `count` copies of piece.
+std::string Repeated(const std::string& piece, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+QString Latin1(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+constexpr size_t kParagraph = CLogNotesText::kMaxParagraphBytes;
+constexpr size_t kShown = CLogNotesText::kMaxShownBytes;
+constexpr size_t kParagraphs = CLogNotesText::kMaxParagraphs;
+
+} // namespace
+
+// Notes an edit lays out at once are shown whole; others show the longest head within the same
+// bounds, cut between characters of the notes' encoding (decided by all of them) and never
+// inside a CR LF. Whichever way they are shown, their bytes stay as they were.
+TEST(LogNotesText, ShowsNotesWholeWithinTheBoundsAndTheirHeadBeyond)
+{
+    const std::string line = "Run 3: tyres 2.1 bar, plugs new\n"; // 32 bytes, a divisor of kShown
+    // Lines of CR LF after a first line of a length that puts the bound between a CR and its LF.
+    const std::string crLfLine = "Run 3: tyres 2.1 bar, plugs new\r\n";
+    const size_t first = (kShown + 1) % crLfLine.size();
+    const std::string crLfFirst = std::string(first - 2, '-') + "\r\n";
+    const size_t crLfLinesShown = (kShown - first) / crLfLine.size();
+    static_assert(kShown % 32 == 0, "the lines must meet the bound");
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        bool whole;
+        QString shown;
+    } cases[] = {
+        {"empty", "", true, QString()},
+        {"a paragraph at the bound", std::string(kParagraph, 'x'), true, QString(int(kParagraph), 'x')},
+        {"a paragraph past it", std::string(kParagraph + 1, 'x'), false, QString(int(kParagraph), 'x')},
+        {"a long paragraph after a short one", "Run 3\n" + std::string(3 * kParagraph, 'x') + "\nend", false,
+         QStringLiteral("Run 3\n") + QString(int(kParagraph), 'x')},
+        {"lines up to the bound", Repeated(line, kShown / line.size()), true,
+         Latin1(Repeated(line, kShown / line.size()))},
+        {"lines past it", Repeated(line, kShown / line.size() + 1), false,
+         Latin1(Repeated(line, kShown / line.size()))},
+        {"CR LF lines past the bound, cut before a CR LF", crLfFirst + Repeated(crLfLine, crLfLinesShown + 2), false,
+         Latin1(crLfFirst + Repeated(crLfLine, crLfLinesShown) + crLfLine.substr(0, crLfLine.size() - 2))},
+        {"UTF-8 letters cut between two characters", "a" + Repeated("\xc3\xa9", kParagraph / 2), false,
+         QStringLiteral("a") + QString(int(kParagraph / 2 - 1), QChar(0xE9))},
+        {"ISO-8859-1 letters", "a" + std::string(kParagraph, '\xe9'), false,
+         QStringLiteral("a") + QString(int(kParagraph - 1), QChar(0xE9))},
+        {"paragraphs up to the bound", std::string(kParagraphs - 1, '\n'), true, QString(int(kParagraphs - 1), '\n')},
+        {"paragraphs past it", std::string(kParagraphs, '\n'), false, QString(int(kParagraphs - 1), '\n')},
+        {"CR LF paragraphs up to the bound", Repeated("\r\n", kParagraphs - 1), true,
+         Latin1(Repeated("\r\n", kParagraphs - 1))},
+        {"CR LF paragraphs past it", Repeated("\r\n", kParagraphs), false, Latin1(Repeated("\r\n", kParagraphs - 1))},
+        {"a UTF-8 head of ISO-8859-1 notes", "caf\xc3\xa9 " + std::string(kParagraph, 'x') + "\xe9", false,
+         QStringLiteral(u"cafÃ© ") + QString(int(kParagraph - 6), 'x')},
+    };
+    for (const auto& c : cases) {
+        CLogNotesText notes(c.stored);
+        EXPECT_EQ(notes.IsWhole(), c.whole) << c.what;
+        EXPECT_EQ(notes.GetText(), c.shown) << c.what;
+        EXPECT_TRUE(notes.TakeStored() == c.stored) << c.what;
+    }
+}
+
+// Notes shown in part cannot be typed into, say so, and come back as they were whichever key
+// finishes the dialog; Tab, Return and Escape work as they do on notes shown whole.
+TEST(LogNotesDialog, NotesShownInPartAreKeptAsTheyAre)
+{
+    const std::string stored = "Run 3\r\n" + std::string(kShown, '\xe9');
+    const struct
+    {
+        const char* keys;
+        QDialog::DialogCode outcome;
+    } cases[] = {
+        {"Tab, Return", QDialog::Accepted},    {"X, Backspace, Tab, Return", QDialog::Accepted},
+        {"Ctrl+A, Return", QDialog::Accepted}, {"Tab, Tab, Return", QDialog::Rejected},
+        {"Escape", QDialog::Rejected},
+    };
+    for (const auto& c : cases) {
+        CLogNotesDialog dialog(stored);
+        dialog.show();
+        EXPECT_TRUE(dialog.GetEdit()->isReadOnly()) << c.keys;
+        EXPECT_EQ(dialog.GetEdit()->document()->blockCount(), 2) << c.keys;
+        const auto* notice = dialog.findChild<QLabel*>();
+        ASSERT_NE(notice, nullptr) << c.keys;
+        EXPECT_TRUE(notice->isVisible()) << c.keys;
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("256.0 KiB"))) << notice->text().toStdString();
+        PressKeys(dialog, QKeySequence(QString::fromLatin1(c.keys)));
+        EXPECT_FALSE(dialog.isVisible()) << c.keys;
+        EXPECT_EQ(dialog.result(), c.outcome) << c.keys;
+        EXPECT_TRUE(dialog.GetNotes() == stored) << c.keys;
+        EXPECT_TRUE(dialog.TakeNotes() == stored) << c.keys;
+    }
+}
+
+// The dialog hands over the notes it holds: as edited once accepted, as they were otherwise.
+TEST(LogNotesDialog, HandsOverTheNotesAsEditedOnlyWhenAccepted)
+{
+    const struct
+    {
+        const char* keys;
+        std::string notes;
+    } cases[] = {
+        {"Tab, Return", "Track day, plugs"},
+        {"Escape", "Track day"},
+        {"Tab, Tab, Return", "Track day"},
+    };
+    for (const auto& c : cases) {
+        CLogNotesDialog dialog("Track day");
+        dialog.show();
+        QTest::keyClicks(dialog.focusWidget(), QStringLiteral(", plugs"));
+        PressKeys(dialog, QKeySequence(QString::fromLatin1(c.keys)));
+        EXPECT_EQ(dialog.TakeNotes(), c.notes) << c.keys;
+    }
 }

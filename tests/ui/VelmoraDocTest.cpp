@@ -311,6 +311,22 @@ TEST_F(VelmoraDocTest, TypedNamesAreSavedWithTheirSuffix)
     reopened.SetParamsView(nullptr);
 }
 
+// Notes too long to edit show their head in the notes dialog, and the log keeps their bytes
+// whichever way it is finished.
+TEST_F(VelmoraDocTest, NotesTooLongToEditStayTheBytesTheyWere)
+{
+    CMainFramePrompts dialogs;
+    m_prompts.dialogs = &dialogs;
+    const std::string notes = "Run 3\r\n" + std::string(CLogNotesText::kMaxShownBytes, '\xe9');
+    m_document->GetLogData().SetNotes(notes);
+    DialogUser user{QString()};
+    EXPECT_TRUE(m_document->PromptLogNotes());
+    ASSERT_EQ(user.notesShown.size(), 1);
+    EXPECT_EQ(user.notesShown[0],
+              QStringLiteral("Run 3\n") + QString(int(CLogNotesText::kMaxParagraphBytes), QChar(0xE9)));
+    EXPECT_TRUE(m_document->GetLogData().GetNotes() == notes);
+}
+
 TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTold)
 {
     // A log of the program's own whose channel holds no samples, and a damaged copy of a log.
