@@ -46,6 +46,9 @@ CGlobalSettings CDocSettings::Load(CSettingsStore& store)
     CGlobalSettings settings;
     const CGlobalSettings defaults;
     store.beginGroup(QString::fromLatin1(kGroup));
+    // Every run starts with the long descriptions whatever the stored value; it is read all the
+    // same, so that the end of a run that left it as it was does not write it.
+    ReadInt(store, "Extended Descriptions", 1);
     settings.options.extendedDescriptions = true;
     settings.gaugeTheme = ReadInt(store, "Gauge Theme", defaults.gaugeTheme);
     settings.gaugeStyle = ReadInt(store, "Gauge Style", defaults.gaugeStyle);

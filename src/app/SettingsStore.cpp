@@ -10,12 +10,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -33,18 +33,24 @@ const char* const kKeepsNone = " The program starts with its default settings an
 const size_t kWriteBuffer = 16 * 1024;
 // How long a write waits for another writer to end, in milliseconds.
 const int kLockWait = 2000;
+// How many names a read through a link tries before it gives up.
+const int kLinkAttempts = 100;
 
-// The files QSettings reads for an organization and an application on Linux: the
-// application's file and the organization's, in the user's configuration folder and in the
-// system's. The first is the program's own, the one it writes.
+// The files QSettings("Quorvex", "Velmora") reads on Linux, first to last: the application's
+// file and the organization's in the user's configuration folder, then the application's file
+// in each system configuration folder ($XDG_CONFIG_DIRS), then the organization's file in each.
+// A key takes the value of the first file that holds it, so the order decides which default
+// wins. The first file is the program's own, the one it writes.
 QStringList SettingsFiles()
 {
-    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    folders << QLibraryInfo::location(QLibraryInfo::SettingsPath);
-    QStringList files;
-    for (const QString& folder : folders) {
-        files << QDir(folder).filePath(QStringLiteral("%1/%2.conf").arg(kOrganization, kApplication));
-        files << QDir(folder).filePath(QStringLiteral("%1.conf").arg(kOrganization));
+    QStringList systemFolders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const QString userFolder = systemFolders.isEmpty() ? QString() : systemFolders.takeFirst();
+    const QString applicationFile = QStringLiteral("%1/%2.conf").arg(kOrganization, kApplication);
+    const QString organizationFile = QStringLiteral("%1.conf").arg(kOrganization);
+    QStringList files{QDir(userFolder).filePath(applicationFile), QDir(userFolder).filePath(organizationFile)};
+    for (const QString& name : {applicationFile, organizationFile}) {
+        for (const QString& folder : systemFolders)
+            files << QDir(folder).filePath(name);
     }
     return files;
 }
@@ -143,16 +149,65 @@ QSettings::Status ReadSettingsFile(const QString& file, QVariantMap& values)
     return settings.status();
 }
 
+// QSettings keeps what it read of a file, by the file's name, for as long as the file keeps its
+// size and its modification time to the millisecond, also after its QSettings object is gone.
+// The store replaces the file itself, so a version written in the same millisecond as the one
+// QSettings read, at the same size (a 0 that became a 1), would be read as the older one and a
+// change written before would be undone. A name this process never gave QSettings has nothing
+// kept, and QSettings reads a file it knows nothing of: the file is read through a link beside
+// it under such a name, so that each write starts from the file's bytes as they stand.
+QSettings::Status ReadAsItStands(const std::string& file, QVariantMap& values)
+{
+    // For the whole process, as QSettings' memory of files is.
+    static std::atomic<unsigned> readCount{0};
+    const std::string name = file.substr(file.rfind('/') + 1);
+    const std::string folder = FolderOf(file);
+    for (int attempt = 0;; ++attempt) {
+        // The process in the name keeps two copies of the program apart; a link a copy that died
+        // left behind is passed over.
+        const std::string link = (folder == "/" ? folder : folder + "/") + ".velmora-" + std::to_string(::getpid()) +
+                                 "-" + std::to_string(++readCount) + ".read";
+        if (::symlink(name.c_str(), link.c_str()) == 0) {
+            const QSettings::Status status = ReadSettingsFile(QFile::decodeName(link.c_str()), values);
+            ::unlink(link.c_str());
+            return status;
+        }
+        // The link is made where the write puts its temporary file: when it cannot be, the
+        // write could not be made either.
+        if (errno != EEXIST || attempt == kLinkAttempts)
+            throw CFileException("Cannot write", file, errno);
+    }
+}
+
+// The program that holds a lock file, as the lock file names it; empty when it names none.
+QString HolderOf(const QLockFile& lock)
+{
+    qint64 process = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&process, &host, &application))
+        return QString();
+    return QStringLiteral("%1 %2 %3").arg(process).arg(host, application);
+}
+
 // The lock QSettings takes to write the file, so that no one else writes it meanwhile. Another
 // writer holds it for a moment only; one that died left it stale, and QLockFile takes it over.
-void Lock(QLockFile& lock, const std::string& file, const QString& lockFile)
+// A program that held it through a whole wait is taken to hold it still: while that same
+// program holds it, a write tries once without waiting again, so that the end of a run, which
+// may write more than once, waits once. Any other holder is waited for.
+void Lock(QLockFile& lock, const std::string& file, const QString& lockFile, QString& waitedFor)
 {
+    const bool waitedForHolder = !waitedFor.isEmpty() && HolderOf(lock) == waitedFor;
     errno = 0;
-    if (lock.tryLock(kLockWait))
+    if (lock.tryLock(waitedForHolder ? 0 : kLockWait)) {
+        waitedFor.clear();
         return;
-    if (lock.error() == QLockFile::LockFailedError)
+    }
+    if (lock.error() == QLockFile::LockFailedError) {
+        waitedFor = HolderOf(lock);
         throw CFileException("Cannot write " + file + ": another program holds its lock " + Native(lockFile) + ".",
                              file);
+    }
     // Making the lock file failed, as writing the file would have.
     throw CFileException("Cannot write", file, errno != 0 ? errno : EIO);
 }
@@ -266,25 +321,38 @@ QString CSettingsStore::FullKey(const QString& key) const
     return parts.join(QLatin1Char('/'));
 }
 
+// What a key the own file lacks gave the caller is kept, so that setting it to that later is
+// no change.
 QVariant CSettingsStore::value(const QString& key, const QVariant& fallback) const
 {
     const QString full = FullKey(key);
     const auto own = m_own.constFind(full);
     if (own != m_own.constEnd())
         return own.value();
-    return m_fallbacks.value(full, fallback);
+    const QVariant read = m_fallbacks.value(full, fallback);
+    m_readWithoutOwn.insert(full, read);
+    return read;
 }
 
-// Setting a key to the text it holds changes nothing: the run that sets every setting at its
-// end does not take back what another copy changed meanwhile.
+// Setting a key to what this run read for it changes nothing: to the text the own file holds,
+// or, for a key it lacks, to the value the store gave for it (a file's behind it, or the
+// caller's default). The run that sets every setting at its end thus writes only what it
+// changed: it neither takes back what another copy or the user changed meanwhile, nor copies a
+// default or the organization's value into the user's file.
 void CSettingsStore::setValue(const QString& key, const QVariant& value)
 {
     const QString full = FullKey(key);
     const auto held = m_own.constFind(full);
-    const bool changed = held == m_own.constEnd() || SettingsValueText(held.value()) != SettingsValueText(value);
-    m_own.insert(full, value);
-    if (!changed)
+    const auto read = m_readWithoutOwn.constFind(full);
+    const bool changed = held != m_own.constEnd() ? SettingsValueText(held.value()) != SettingsValueText(value)
+                                                  : read == m_readWithoutOwn.constEnd() ||
+                                                        SettingsValueText(read.value()) != SettingsValueText(value);
+    if (!changed) {
+        if (held != m_own.constEnd())
+            m_own.insert(full, value);
         return;
+    }
+    m_own.insert(full, value);
     // The last change of a key is the one that counts.
     m_changes.erase(std::remove_if(m_changes.begin(), m_changes.end(),
                                    [&full](const Change& change) { return !change.removed && change.key == full; }),
@@ -353,12 +421,12 @@ void CSettingsStore::WriteMerged()
     MakeFolder(FolderOf(file));
     const QString lockFile = m_ownFile + QStringLiteral(".lock");
     QLockFile lock(lockFile);
-    Lock(lock, file, lockFile);
+    Lock(lock, file, lockFile, m_waitedForHolder);
     const std::string problem = ReadProblem(file);
     if (!problem.empty())
         throw CFileException(problem, file);
     QVariantMap values;
-    if (ReadSettingsFile(m_ownFile, values) == QSettings::AccessError)
+    if (ReadAsItStands(file, values) == QSettings::AccessError)
         throw CFileException(QStringLiteral("QSettings cannot read %1.").arg(m_ownFile).toStdString(), file);
     const QByteArray before = SettingsIniText(values);
     for (const Change& change : m_changes) {

@@ -12,13 +12,16 @@
 //
 // The user's file may be written by another copy of the program, or by the user, while this one
 // runs. A write therefore changes only the keys this run changed since its last write, in the
-// file as it stands at that moment (read with QSettings again), under the lock file QSettings
-// uses ("<file>.lock"), so that two writers never write at once. The file is written as every
-// file the program saves is: the text QSettings writes (SettingsIniText), through
+// file as it stands at that moment (its bytes read again, past what QSettings keeps of the file),
+// under the lock file QSettings uses ("<file>.lock"), so that two writers never write at once.
+// Setting a key to what this run read for it is no change: the value the own file held, or for
+// a key it lacked, the value of a file behind it or the caller's default. The file is written as
+// every file the program saves is: the text QSettings writes (SettingsIniText), through
 // CFileReplacement, so that a link is followed and any failure keeps the old bytes. A write
 // follows a change at the next turn of the event loop, and one comes at the end; a failure
 // during the run is told in the event log, the one at the end to the caller, and the changes
-// stay for the next write.
+// stay for the next write. A program that held the lock through a whole wait is not waited for
+// again while it holds it, so the end of a run waits once.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -40,7 +43,7 @@ public:
     CSettingsStore& operator=(const CSettingsStore&) = delete;
 
     // A key below the current group: the program's own file's value first, then the files
-    // behind it, else the fallback.
+    // behind it, else the fallback. Setting the key to the value given is no change.
     QVariant value(const QString& key, const QVariant& fallback = QVariant()) const;
     void setValue(const QString& key, const QVariant& value);
     // The key and every key below it; an empty key is the whole current group.
@@ -82,6 +85,8 @@ private:
     QVariantMap m_own;
     // The values of the files behind it, the first file's first.
     QVariantMap m_fallbacks;
+    // What the store gave for the keys the own file lacks when they were read.
+    mutable QVariantMap m_readWithoutOwn;
     // The changes not written yet, in the order they were made.
     std::vector<Change> m_changes;
     QStringList m_groups;
@@ -93,4 +98,6 @@ private:
     bool m_writeAsked = false;
     // The last failure told, so that each write that fails alike does not tell it again.
     QString m_toldFailure;
+    // The program that held the lock through the last write's whole wait, if it failed so.
+    QString m_waitedForHolder;
 };

@@ -360,6 +360,73 @@ TEST(SettingsStore, AWriteChangesOnlyWhatThisRunChangedInTheFileAsItStandsThen)
     }
 }
 
+// Setting a key to what this run read for it is no change, whether the program's own file held
+// it, a file behind it did, or neither and the caller's default was read; a key the run never
+// read, or changed before, is a change.
+TEST(SettingsStore, AKeySetToWhatThisRunReadForItIsNoChange)
+{
+    const QString key = QStringLiteral("Test/Key");
+    struct Case
+    {
+        const char* what;
+        std::function<void(CSettingsStore& run)> steps;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"the own file's value", [&](CSettingsStore& run) { run.setValue(key, run.value(key, 7)); }, "[Test]\nKey=1\n"},
+        {"the organization's value",
+         [&](CSettingsStore& run) {
+             run.setValue(QStringLiteral("Test/Organization"), run.value(QStringLiteral("Test/Organization"), 7));
+         },
+         "[Test]\nKey=1\n"},
+        {"the default",
+         [&](CSettingsStore& run) {
+             run.setValue(QStringLiteral("Test/New"), run.value(QStringLiteral("Test/New"), 7));
+         },
+         "[Test]\nKey=1\n"},
+        {"the default read in a group",
+         [&](CSettingsStore& run) {
+             run.beginGroup(QStringLiteral("Test"));
+             const QVariant read = run.value(QStringLiteral("New"), QStringLiteral("7"));
+             run.endGroup();
+             run.setValue(QStringLiteral("Test/New"), read.toInt());
+         },
+         "[Test]\nKey=1\n"},
+        {"a value never read", [&](CSettingsStore& run) { run.setValue(QStringLiteral("Test/New"), 7); },
+         "[Test]\nKey=1\nNew=7\n"},
+        {"another value than the default",
+         [&](CSettingsStore& run) {
+             run.value(QStringLiteral("Test/New"), 7);
+             run.setValue(QStringLiteral("Test/New"), 8);
+         },
+         "[Test]\nKey=1\nNew=8\n"},
+        {"the default again after a change that was written",
+         [&](CSettingsStore& run) {
+             run.value(QStringLiteral("Test/New"), 7);
+             run.setValue(QStringLiteral("Test/New"), 8);
+             EXPECT_EQ(run.Keep().toStdString(), "");
+             run.setValue(QStringLiteral("Test/New"), 7);
+         },
+         "[Test]\nKey=1\nNew=7\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsHome home;
+        ASSERT_TRUE(home.made);
+        std::ofstream(home.file) << "[Test]\nKey=1\n";
+        std::ofstream(home.config + "/Quorvex.conf") << "[Test]\nOrganization=2\n";
+        const ScopedConfigFolder config(home.config);
+        {
+            CSettingsStore run;
+            EXPECT_EQ(run.GetRefusal().toStdString(), "");
+            c.steps(run);
+            EXPECT_EQ(run.Keep().toStdString(), "");
+        }
+        EXPECT_EQ(ReadFileBytes(home.file), c.after);
+        EXPECT_EQ(ReadFileBytes(home.config + "/Quorvex.conf"), "[Test]\nOrganization=2\n");
+    }
+}
+
 // A write takes the lock QSettings takes to write the file. While another program holds it, the
 // write waits a moment, leaves the file alone and says why; the changes are written next time.
 TEST(SettingsStore, AWriteWaitsForTheLockAndKeepsItsChangesForTheNextWrite)
