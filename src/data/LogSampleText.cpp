@@ -14,10 +14,48 @@ bool IsDecimalDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The value of a digit of base 10 or 16 (either case), or base for any other character.
+int DigitValue(char c, int base)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (base == 16) {
+        const char lower = static_cast<char>(c | 0x20);
+        if (lower >= 'a' && lower <= 'f')
+            return lower - 'a' + 10;
+    }
+    return base;
+}
+
+// A text of digits alone, too short to leave the range of any type the readers ask for, read
+// digit by digit: every sample of a log has a time and a data text, and most are such texts,
+// so this is most of what reading a large log costs beyond its parse. Anything else goes to
+// from_chars, which gives the same number for these texts.
+template <class Number>
+bool ParseShortDigits(std::string_view text, Number& number, int base)
+{
+    // 15 digits of base 16 are 60 bits, of base 10 fewer: they fit every type asked for.
+    static_assert(sizeof(Number) >= sizeof(uint64_t), "short digit texts fit in 64 bits");
+    const size_t kMostDigits = 15;
+    if (text.empty() || text.size() > kMostDigits)
+        return false;
+    uint64_t value = 0;
+    for (const char c : text) {
+        const int digit = DigitValue(c, base);
+        if (digit >= base)
+            return false;
+        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    number = static_cast<Number>(value);
+    return true;
+}
+
 // from_chars takes no "+" and no white space, and reads the same in every locale.
 template <class Number>
 bool ParseWhole(std::string_view text, Number& number, int base)
 {
+    if (ParseShortDigits(text, number, base))
+        return true;
     const char* end = text.data() + text.size();
     Number value = 0;
     const std::from_chars_result result = std::from_chars(text.data(), end, value, base);
