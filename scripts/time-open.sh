@@ -1,7 +1,8 @@
 #!/bin/bash
 # Times opening a log as a user sees it: from the start of the program with the log on its command
 # line until its window is titled with the log, on a virtual X server, against xmllint streaming
-# through the log's XML text. Runs both RUNS times in turn and prints each time and the medians,
+# through the log's XML text. Runs both RUNS times in turn and prints each time and the medians
+# (of the times, and of each run's ratio to the xmllint run after it),
 # with the program's processor time (every thread's) and peak memory at the title beside xmllint's.
 # Usage: scripts/time-open.sh LOG XML [RUNS] [PROGRAM]
 #   LOG     the log the program opens (a container or plain XML)
@@ -72,7 +73,11 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   median() { printf "%s\n" "$@" | sort -n | awk "{ v[NR] = \$1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }"; }
   open=$(median "${opens[@]}")
   parse=$(median "${parses[@]}")
+  ratios=()
+  for i in "${!opens[@]}"; do ratios+=("$(echo "scale=3; ${opens[$i]} / ${parses[$i]}" | bc)"); done
   echo "median: open $open s, xmllint --huge --stream $parse s, ratio $(echo "scale=2; $open / $parse" | bc)"
+  # Each run beside the xmllint run right after it: a ratio that holds when the machine speed drifts.
+  echo "median of the runs ratios: $(median "${ratios[@]}")"
   echo "median cpu: open $(median "${cpus[@]}") s, xmllint $(median "${xcpus[@]}") s;" \
     "peak memory: open $(median "${peaks[@]}") MiB, xmllint $(median "${xpeaks[@]}") MiB"
 '
