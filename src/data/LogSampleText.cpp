@@ -14,17 +14,30 @@ bool IsDecimalDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The value of a digit of base 10 or 16 (either case), or base for any other character.
-int DigitValue(char c, int base)
+// The value of each byte as a hexadecimal digit of either case, 16 for any other byte.
+struct HexDigitValues
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (base == 16) {
-        const char lower = static_cast<char>(c | 0x20);
-        if (lower >= 'a' && lower <= 'f')
-            return lower - 'a' + 10;
+    constexpr HexDigitValues()
+    {
+        for (int c = 0; c < 256; ++c)
+            values[c] = 16;
+        for (int d = 0; d < 10; ++d)
+            values['0' + d] = static_cast<uint8_t>(d);
+        for (int d = 0; d < 6; ++d)
+            values['a' + d] = values['A' + d] = static_cast<uint8_t>(10 + d);
     }
-    return base;
+    uint8_t values[256]{};
+};
+
+constexpr HexDigitValues kHexDigits;
+
+// The value of a digit of the base (10 or 16), or base for any other byte.
+unsigned DigitValue(char c, unsigned base)
+{
+    if (base == 16)
+        return kHexDigits.values[static_cast<unsigned char>(c)];
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    return digit < 10 ? digit : base;
 }
 
 // A text of digits alone, too short to leave the range of any type the readers ask for, read
@@ -32,7 +45,7 @@ int DigitValue(char c, int base)
 // so this is most of what reading a large log costs beyond its parse. Anything else goes to
 // from_chars, which gives the same number for these texts.
 template <class Number>
-bool ParseShortDigits(std::string_view text, Number& number, int base)
+bool ParseShortDigits(std::string_view text, Number& number, unsigned base)
 {
     // 15 digits of base 16 are 60 bits, of base 10 fewer: they fit every type asked for.
     static_assert(sizeof(Number) >= sizeof(uint64_t), "short digit texts fit in 64 bits");
@@ -41,10 +54,10 @@ bool ParseShortDigits(std::string_view text, Number& number, int base)
         return false;
     uint64_t value = 0;
     for (const char c : text) {
-        const int digit = DigitValue(c, base);
+        const unsigned digit = DigitValue(c, base);
         if (digit >= base)
             return false;
-        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+        value = value * base + digit;
     }
     number = static_cast<Number>(value);
     return true;
@@ -54,7 +67,7 @@ bool ParseShortDigits(std::string_view text, Number& number, int base)
 template <class Number>
 bool ParseWhole(std::string_view text, Number& number, int base)
 {
-    if (ParseShortDigits(text, number, base))
+    if (ParseShortDigits(text, number, static_cast<unsigned>(base)))
         return true;
     const char* end = text.data() + text.size();
     Number value = 0;
