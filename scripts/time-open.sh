@@ -2,7 +2,7 @@
 # Times opening a log as a user sees it: from the start of the program with the log on its command
 # line until its window is titled with the log, on a virtual X server, against xmllint streaming
 # through the log's XML text. Runs both RUNS times in turn and prints each time and the medians
-# (of the times, and of each run's ratio to the xmllint run after it),
+# (of the times, and of each run's ratio to the xmllint run after it) and the fastest of each,
 # with the program's processor time (every thread's) and peak memory at the title beside xmllint's.
 # Usage: scripts/time-open.sh LOG XML [RUNS] [PROGRAM]
 #   LOG     the log the program opens (a container or plain XML)
@@ -78,6 +78,10 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   echo "median: open $open s, xmllint --huge --stream $parse s, ratio $(echo "scale=2; $open / $parse" | bc)"
   # Each run beside the xmllint run right after it: a ratio that holds when the machine speed drifts.
   echo "median of the runs ratios: $(median "${ratios[@]}")"
+  # The fastest of each: the runs the machine disturbed least.
+  fastest() { printf "%s\n" "$@" | sort -n | head -n 1; }
+  echo "fastest: open $(fastest "${opens[@]}") s, xmllint $(fastest "${parses[@]}") s," \
+    "ratio $(echo "scale=2; $(fastest "${opens[@]}") / $(fastest "${parses[@]}")" | bc)"
   echo "median cpu: open $(median "${cpus[@]}") s, xmllint $(median "${xcpus[@]}") s;" \
     "peak memory: open $(median "${peaks[@]}") MiB, xmllint $(median "${xpeaks[@]}") MiB"
 '
