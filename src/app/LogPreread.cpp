@@ -2,14 +2,18 @@
 
 #include "data/BinaryLogFile.h"
 #include "data/LogDocumentReader.h"
+#include "util/RegularFile.h"
 
 #include <utility>
 
 CLogPreread::CLogPreread(const std::string& path)
 {
-    // The document tells a legacy binary log by its header before it reads anything else.
+    // The document refuses anything but a regular file, and tells a legacy binary log by its
+    // header, before it reads anything else: those it does not read here either.
+    if (path.empty() || CRegularFile(path).IsOtherKind())
+        return;
     CBinaryLogFile probe;
-    if (path.empty() || probe.ReadHeader(path))
+    if (probe.ReadHeader(path))
         return;
     m_path = path;
     m_reader = std::make_unique<CLogDocumentReader>();

@@ -12,8 +12,8 @@ class CLogDocumentReader;
 class CLogPreread
 {
 public:
-    // Starts reading path, a log document by its header (a legacy binary log is read by the
-    // document itself); nothing is read for any other file.
+    // Starts reading path, a regular file that is a log document by its header (a legacy
+    // binary log is read by the document itself); nothing is read for any other file.
     explicit CLogPreread(const std::string& path);
     // Waits for a read still running; its reader goes unused.
     ~CLogPreread();

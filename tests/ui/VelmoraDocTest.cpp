@@ -889,6 +889,14 @@ TEST_F(VelmoraDocTest, ALogReadAtStartUpOpensAsItWouldAfterwardsAndOnlyForItsOwn
         else
             EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "CRITICAL_FAILURE.HTM") << c.read;
     }
+    // What the document reads otherwise, a legacy binary log, or refuses unread, a folder, is
+    // not read at start-up.
+    const std::vector<uint8_t> legacy = BuildLegacyLog(CEngineModel(), 20, 100);
+    std::ofstream(Path("legacy.log"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(legacy.data()), static_cast<std::streamsize>(legacy.size()));
+    EXPECT_FALSE(CLogPreread(Path("legacy.log")).Reads(Path("legacy.log")));
+    EXPECT_FALSE(CLogPreread(m_folder.Path()).Reads(m_folder.Path()));
+    EXPECT_TRUE(CLogPreread(Path("drive.log")).Reads(Path("drive.log")));
     // A read is taken once: the next open of the same file reads it again.
     ASSERT_TRUE(m_document->OnNewDocument());
     m_document->PrereadLog(std::make_unique<CLogPreread>(Path("drive.log")));
