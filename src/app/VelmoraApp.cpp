@@ -1,5 +1,6 @@
 #include "app/VelmoraApp.h"
 
+#include "app/LogPreread.h"
 #include "app/SettingsStore.h"
 #include "app/UpdateSettings.h"
 #include "app/VelmoraDoc.h"
@@ -63,6 +64,9 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         // A database that cannot be opened is reported in the event log; the program still
         // starts and opens logs, without parameter definitions.
         OpenParameterDatabase(g_DiagDB, g_AppFolders.GetProgramDataFolder());
+        // With the storage keys loaded, the log on the command line is read while the window is
+        // built: for a large log start-up then costs next to nothing beside the read.
+        auto preread = std::make_unique<CLogPreread>(logFile.toStdString());
         g_AppFolders.ChangeFolder("logs");
         g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::InitInstance", LoadResString(1));
         g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::InitInstance", "The Velmora is initializing.");
@@ -76,6 +80,7 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         if (!m_settings->GetRefusal().isEmpty())
             g_EventLog.Error(VLOG_PLACE, "CVelmoraApp::InitInstance", m_settings->GetRefusal().toStdString());
         m_document = std::make_unique<CVelmoraDoc>(*m_settings, m_prompts);
+        m_document->PrereadLog(std::move(preread));
         m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
         m_prompts.SetParent(m_mainFrame.get());
         g_FileErrorPrompter = &m_uiBridge;

@@ -4,6 +4,7 @@
 #include "app/DocumentPrompts.h"
 #include "app/FrameCommands.h"
 #include "app/LiveRecording.h"
+#include "app/LogPreread.h"
 #include "app/SettingsStore.h"
 #include "app/WaitCursorGuard.h"
 #include "comm/CommThread.h"
@@ -319,11 +320,13 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, C
     return true;
 }
 
-bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress)
+bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress,
+                                  CLogPreread* preread)
 {
-    CLogDocumentReader reader;
-    if (!ParseLogDocument(path, reader, progress))
+    const std::unique_ptr<CLogDocumentReader> parsed = ParseLogDocument(path, progress, preread);
+    if (!parsed)
         return false;
+    CLogDocumentReader& reader = *parsed;
     m_dataSource = SourceLogFile;
     if (const TiXmlElement* tool = reader.GetToolInfo()) {
         m_toolInfo.Clear();
@@ -375,11 +378,28 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
 }
 
 // The file's text is parsed as it is read, and goes as soon as it is parsed: text and channels
-// are never held together longer than the parse.
-bool CVelmoraDoc::ParseLogDocument(const std::string& path, CLogDocumentReader& reader, CTransferProgressDlg* progress)
+// are never held together longer than the parse. The log the program was started with has been
+// read while the window was built. None when the text could not be read.
+std::unique_ptr<CLogDocumentReader> CVelmoraDoc::ParseLogDocument(const std::string& path,
+                                                                  CTransferProgressDlg* progress, CLogPreread* preread)
 {
-    CProgressBand band(progress, 10, 70);
-    return reader.ReadFile(path, &band);
+    bool parsed = false;
+    std::unique_ptr<CLogDocumentReader> reader;
+    if (preread && preread->Reads(path)) {
+        reader = preread->Take(parsed);
+    } else {
+        reader = std::make_unique<CLogDocumentReader>();
+        CProgressBand band(progress, 10, 70);
+        parsed = reader->ReadFile(path, &band);
+    }
+    if (!parsed)
+        reader.reset();
+    return reader;
+}
+
+void CVelmoraDoc::PrereadLog(std::unique_ptr<CLogPreread> preread)
+{
+    m_preread = std::move(preread);
 }
 
 bool CVelmoraDoc::OpenDocumentFile(const QString& path)
@@ -391,6 +411,8 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     std::string message = "Log file was an invalid format.";
     bool success = false;
     const std::string file = path.toStdString();
+    // A read started at start-up serves this open if it is of this file, and goes in any case.
+    const std::unique_ptr<CLogPreread> preread = std::move(m_preread);
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", "Loading " + file);
         const CWaitCursorGuard waitCursor;
@@ -411,7 +433,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         else if (probe.ReadHeader(file))
             success = ReadBinaryLog(file, message, progress.get());
         else
-            success = ReadLogDocument(file, message, progress.get());
+            success = ReadLogDocument(file, message, progress.get(), preread.get());
         success = success && m_logData.HasSamples();
         ShowProgress(progress.get(), 100);
     } catch (...) {

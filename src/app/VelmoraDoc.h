@@ -26,6 +26,7 @@
 
 class CCommThread;
 class CLogDocumentReader;
+class CLogPreread;
 class CParamAddressBase;
 class CParamTreeView;
 class CParamsView;
@@ -157,6 +158,9 @@ public:
     // file's path and title even when it cannot be read: the user is told why, and the log is
     // left as far as it was read. False when nothing usable was read.
     bool OpenDocumentFile(const QString& path);
+    // A read of the log the program was started with, begun before the window was built: the
+    // next open takes it when it opens that file, and lets it go in any case.
+    void PrereadLog(std::unique_ptr<CLogPreread> preread);
     // True when the document holds the log of that file: opened from it, or last saved to it.
     // A file that failed to open is not held.
     bool IsOpenLog(const QString& path) const;
@@ -318,8 +322,10 @@ private:
     void LoadGlobalSettings(CSettingsStore& settings);
     void SaveGlobalSettings();
     void DeleteContents();
-    bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress);
-    bool ParseLogDocument(const std::string& path, CLogDocumentReader& reader, CTransferProgressDlg* progress);
+    bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress,
+                         CLogPreread* preread);
+    std::unique_ptr<CLogDocumentReader> ParseLogDocument(const std::string& path, CTransferProgressDlg* progress,
+                                                         CLogPreread* preread);
     bool ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress);
     // False, with the reason as the message, when the path names something other than a
     // regular file.
@@ -408,6 +414,7 @@ private:
     ILiveRecording* m_liveRecording = nullptr;
     ICommLink* m_link = nullptr;
     CLogData m_logData;
+    std::unique_ptr<CLogPreread> m_preread;
     CLiveData m_liveData;
     CXmlDom m_toolInfo;
     CXmlDom m_vehicleInfo;

@@ -14,10 +14,61 @@ bool IsDecimalDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The value of each byte as a hexadecimal digit of either case, 16 for any other byte.
+struct HexDigitValues
+{
+    constexpr HexDigitValues()
+    {
+        for (int c = 0; c < 256; ++c)
+            values[c] = 16;
+        for (int d = 0; d < 10; ++d)
+            values['0' + d] = static_cast<uint8_t>(d);
+        for (int d = 0; d < 6; ++d)
+            values['a' + d] = values['A' + d] = static_cast<uint8_t>(10 + d);
+    }
+    uint8_t values[256]{};
+};
+
+constexpr HexDigitValues kHexDigits;
+
+// The value of a digit of the base (10 or 16), or base for any other byte.
+unsigned DigitValue(char c, unsigned base)
+{
+    if (base == 16)
+        return kHexDigits.values[static_cast<unsigned char>(c)];
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    return digit < 10 ? digit : base;
+}
+
+// A text of digits alone, too short to leave the range of any type the readers ask for, read
+// digit by digit: every sample of a log has a time and a data text, and most are such texts,
+// so this is most of what reading a large log costs beyond its parse. Anything else goes to
+// from_chars, which gives the same number for these texts.
+template <class Number>
+bool ParseShortDigits(std::string_view text, Number& number, unsigned base)
+{
+    // 15 digits of base 16 are 60 bits, of base 10 fewer: they fit every type asked for.
+    static_assert(sizeof(Number) >= sizeof(uint64_t), "short digit texts fit in 64 bits");
+    const size_t kMostDigits = 15;
+    if (text.empty() || text.size() > kMostDigits)
+        return false;
+    uint64_t value = 0;
+    for (const char c : text) {
+        const unsigned digit = DigitValue(c, base);
+        if (digit >= base)
+            return false;
+        value = value * base + digit;
+    }
+    number = static_cast<Number>(value);
+    return true;
+}
+
 // from_chars takes no "+" and no white space, and reads the same in every locale.
 template <class Number>
 bool ParseWhole(std::string_view text, Number& number, int base)
 {
+    if (ParseShortDigits(text, number, static_cast<unsigned>(base)))
+        return true;
     const char* end = text.data() + text.size();
     Number value = 0;
     const std::from_chars_result result = std::from_chars(text.data(), end, value, base);

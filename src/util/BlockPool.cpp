@@ -1,6 +1,7 @@
 #include "util/BlockPool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -15,6 +16,11 @@
 #endif
 #ifdef VELMORA_POISON_BLOCKS
 #include <sanitizer/asan_interface.h>
+#endif
+
+// Linux 5.14 makes pages memory for writing without writing them; older headers lack the name.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
 #endif
 
 namespace {
@@ -82,14 +88,24 @@ CBlockPool::CBlockPool() = default;
 
 CBlockPool::~CBlockPool()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_populateQueueMutex);
+        m_populatorStop = true;
+    }
+    m_populateWake.notify_one();
+    if (m_populator.joinable())
+        m_populator.join();
     ReleaseRegions();
 }
 
 void* CBlockPool::Allocate()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pages.empty() || !HasRoom(m_pages[m_current]))
+    if (m_pages.empty() || !HasRoom(m_pages[m_current])) {
         m_current = FindPageWithRoom();
+        if (m_pages[m_current].carved == 0)
+            PopulateAfter(m_current);
+    }
     Page& page = m_pages[m_current];
     void* block = page.freeBlocks;
     if (block) {
@@ -197,10 +213,18 @@ void CBlockPool::GiveBack(Page& page)
     MarkUnused(page.base, kPageBytes);
     page.carved = 0;
     page.freeBlocks = nullptr;
+    page.populateAsked = false;
 }
 
 void CBlockPool::ReleaseRegions()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_populateQueueMutex);
+        m_populateQueue.clear();
+        ++m_populateGeneration;
+    }
+    // A page being made memory now is one of these regions': it is done before they go.
+    std::lock_guard<std::mutex> populating(m_populatingMutex);
     for (char* region : m_regions) {
         MarkUsed(region, kRegionBytes);
         munmap(region, kRegionBytes);
@@ -208,4 +232,51 @@ void CBlockPool::ReleaseRegions()
     m_regions.clear();
     m_pages.clear();
     m_current = 0;
+}
+
+// Blocks are carved from a fresh page from now on: the next fresh page the pool would carve
+// from is made memory meanwhile.
+void CBlockPool::PopulateAfter(size_t current)
+{
+    size_t next = current + 1;
+    while (next < m_pages.size() && (m_pages[next].carved > 0 || m_pages[next].freeBlocks))
+        ++next;
+    if (next >= m_pages.size() || m_pages[next].populateAsked)
+        return;
+    std::lock_guard<std::mutex> lock(m_populateQueueMutex);
+    if (m_populateUnsupported || m_populatorStop)
+        return;
+    m_pages[next].populateAsked = true;
+    m_populateQueue.push_back(m_pages[next].base);
+    if (!m_populator.joinable())
+        m_populator = std::thread([this] { RunPopulator(); });
+    m_populateWake.notify_one();
+}
+
+void CBlockPool::RunPopulator()
+{
+    std::unique_lock<std::mutex> queue(m_populateQueueMutex);
+    for (;;) {
+        m_populateWake.wait(queue, [this] { return m_populatorStop || !m_populateQueue.empty(); });
+        if (m_populatorStop)
+            return;
+        char* page = m_populateQueue.front();
+        m_populateQueue.erase(m_populateQueue.begin());
+        const uint64_t generation = m_populateGeneration;
+        queue.unlock();
+        bool supported = true;
+        {
+            // The regions go only once this lock is free, and only after the generation has
+            // changed: a page of the generation asked for is still mapped while it is held.
+            std::lock_guard<std::mutex> populating(m_populatingMutex);
+            queue.lock();
+            const bool current = generation == m_populateGeneration;
+            queue.unlock();
+            if (current)
+                supported = madvise(page, kPageBytes, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+        }
+        queue.lock();
+        // A kernel that cannot do it is not asked again.
+        m_populateUnsupported = m_populateUnsupported || !supported;
+    }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 TEST(LogSampleText, RawDataIsLowerCaseHexadecimalWithoutLeadingZeros)
 {
@@ -55,6 +56,42 @@ TEST(LogSampleText, RealsReadBackExactlyAndAlwaysShowAPoint)
     float nan = 0.0f;
     ASSERT_TRUE(ParseRealData(RealDataText(std::nanf("")).c_str(), nan));
     EXPECT_TRUE(std::isnan(nan));
+}
+
+TEST(LogSampleText, ReadersGiveTheNumberOfEveryDigitText)
+{
+    // Short texts of digits are read digit by digit, longer ones by from_chars: both sides of
+    // that bound, and digits of either case. No number: not a text of that kind.
+    const std::optional<uint64_t> none;
+    struct Case
+    {
+        const char* text;
+        std::optional<uint64_t> hex;
+        std::optional<uint64_t> decimal;
+    };
+    const Case cases[] = {
+        {"0", 0, 0},
+        {"9", 9, 9},
+        {"10", 16, 10},
+        {"aF", 0xAF, none},
+        {"Fa09", 0xFA09, none},
+        {"123456789012345", 0x123456789012345ull, 123456789012345ull},
+        {"1234567890123456", 0x1234567890123456ull, 1234567890123456ull},
+        {"fffffffffffffff", 0xFFFFFFFFFFFFFFFull, none},
+        {"ffffffffffffffff", ~uint64_t(0), none},
+        {"18446744073709551615", none, ~uint64_t(0)},
+        {"12g", none, none},
+    };
+    for (const Case& c : cases) {
+        uint64_t hex = 0, decimal = 0;
+        EXPECT_EQ(ParseHexData(c.text, hex) ? std::optional<uint64_t>(hex) : none, c.hex) << c.text;
+        EXPECT_EQ(ParseDecimalData(c.text, decimal) ? std::optional<uint64_t>(decimal) : none, c.decimal) << c.text;
+    }
+    int64_t time = 0;
+    ASSERT_TRUE(ParseSampleTime("3599950", time));
+    EXPECT_EQ(time, 3599950);
+    ASSERT_TRUE(ParseSampleTime("-2000", time));
+    EXPECT_EQ(time, -2000);
 }
 
 TEST(LogSampleText, ReadersTakeOnlyWholeNumbers)

@@ -4,6 +4,7 @@
 #include "LegacyLog.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
+#include "app/LogPreread.h"
 #include "app/SettingsStore.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
@@ -852,6 +853,73 @@ TEST_F(VelmoraDocTest, AnOpenedLogFillsTheTreeWithItsOwnRecordsAndThePageTellsHo
     EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "CRITICAL_FAILURE.HTM");
     EXPECT_EQ(GetInfoPageState().GetFields()["FAILURE1"], "Log File Error");
     m_document->SetParamTreeView(nullptr);
+    GetInfoPageState().Reset();
+}
+
+// Every channel's name with its samples' texts: what a user sees of an opened log.
+std::vector<std::string> ChannelTexts(const CLogData& log)
+{
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < log.GetChannelCount(); ++i) {
+        const CParamDescriptor* channel = log.GetChannel(i);
+        std::string text = channel->GetName(false) + ":";
+        for (int32_t s = 0; s < channel->GetCount(); ++s)
+            text += " " + std::to_string(channel->GetSampleTime(s)) + "=" + channel->GetValueText(s);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(VelmoraDocTest, ALogReadAtStartUpOpensAsItWouldAfterwardsAndOnlyForItsOwnFile)
+{
+    RecordDrive();
+    m_prompts.fileAnswer = QString::fromStdString(Path("drive.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    std::ofstream(Path("broken.log")) << "not a log";
+    const QString drive = QString::fromStdString(Path("drive.log"));
+    const QString broken = QString::fromStdString(Path("broken.log"));
+    ASSERT_TRUE(m_document->OnNewDocument());
+    ASSERT_TRUE(m_document->OpenDocumentFile(drive));
+    const std::vector<std::string> opened = ChannelTexts(m_document->GetLogData());
+    ASSERT_FALSE(opened.empty());
+
+    struct Case
+    {
+        const char* read;
+        const QString& open;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"drive.log", drive, true},
+        {"broken.log", broken, false},
+        // A read of another file serves no open: the log is read by the open itself.
+        {"broken.log", drive, true},
+        {"drive.log", broken, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_document->OnNewDocument());
+        m_document->PrereadLog(std::make_unique<CLogPreread>(Path(c.read)));
+        EXPECT_EQ(m_document->OpenDocumentFile(c.open), c.opens) << c.read;
+        if (c.opens)
+            EXPECT_EQ(ChannelTexts(m_document->GetLogData()), opened) << c.read;
+        else
+            EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "CRITICAL_FAILURE.HTM") << c.read;
+    }
+    // What the document reads otherwise, a legacy binary log, or refuses unread, a folder, is
+    // not read at start-up.
+    const std::vector<uint8_t> legacy = BuildLegacyLog(CEngineModel(), 20, 100);
+    std::ofstream(Path("legacy.log"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(legacy.data()), static_cast<std::streamsize>(legacy.size()));
+    EXPECT_FALSE(CLogPreread(Path("legacy.log")).Reads(Path("legacy.log")));
+    EXPECT_FALSE(CLogPreread(m_folder.Path()).Reads(m_folder.Path()));
+    EXPECT_TRUE(CLogPreread(Path("drive.log")).Reads(Path("drive.log")));
+    // A read is taken once: the next open of the same file reads it again.
+    ASSERT_TRUE(m_document->OnNewDocument());
+    m_document->PrereadLog(std::make_unique<CLogPreread>(Path("drive.log")));
+    ASSERT_TRUE(m_document->OpenDocumentFile(drive));
+    ASSERT_TRUE(m_document->OnNewDocument());
+    ASSERT_TRUE(m_document->OpenDocumentFile(drive));
+    EXPECT_EQ(ChannelTexts(m_document->GetLogData()), opened);
     GetInfoPageState().Reset();
 }
 
