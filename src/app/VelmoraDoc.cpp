@@ -385,11 +385,11 @@ std::unique_ptr<CLogDocumentReader> CVelmoraDoc::ParseLogDocument(const std::str
 {
     bool parsed = false;
     std::unique_ptr<CLogDocumentReader> reader;
+    CProgressBand band(progress, 10, 70);
     if (preread && preread->Reads(path)) {
-        reader = preread->Take(parsed);
+        reader = preread->Take(parsed, &band);
     } else {
         reader = std::make_unique<CLogDocumentReader>();
-        CProgressBand band(progress, 10, 70);
         parsed = reader->ReadFile(path, &band);
     }
     if (!parsed)

@@ -5,6 +5,7 @@
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "app/LogPreread.h"
+#include "data/LogDocumentReader.h"
 #include "app/SettingsStore.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
@@ -920,6 +921,24 @@ TEST_F(VelmoraDocTest, ALogReadAtStartUpOpensAsItWouldAfterwardsAndOnlyForItsOwn
     ASSERT_TRUE(m_document->OnNewDocument());
     ASSERT_TRUE(m_document->OpenDocumentFile(drive));
     EXPECT_EQ(ChannelTexts(m_document->GetLogData()), opened);
+    // The open that takes a read still going on shows its progress up to the whole file.
+    struct LastProgress : IProgress
+    {
+        void Advance(int64_t doneNow, int64_t totalNow) override
+        {
+            EXPECT_GE(doneNow, done);
+            done = doneNow;
+            total = totalNow;
+        }
+        int64_t done = 0;
+        int64_t total = 0;
+    } progress;
+    CLogPreread preread(Path("drive.log"));
+    bool parsed = false;
+    EXPECT_NE(preread.Take(parsed, &progress), nullptr);
+    EXPECT_TRUE(parsed);
+    EXPECT_GT(progress.total, 0);
+    EXPECT_EQ(progress.done, progress.total);
     GetInfoPageState().Reset();
 }
 
