@@ -12,6 +12,7 @@
 // Memory is the process's resident set (VmRSS) and its peak (VmHWM after resetting it through
 // /proc/self/clear_refs) above the resident set before the log was made.
 #include "BenchChannels.h"
+#include "PeakMemory.h"
 #include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "data/FakeConverterSource.h"
@@ -56,18 +57,6 @@ const int kBigSamples = 10000000;
 const uint32_t kSampleMs = 10;
 const int32_t kLastMs = (kSamples - 1) * static_cast<int32_t>(kSampleMs);
 
-// A value of /proc/self/status in kB ("VmHWM", "VmRSS").
-long StatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
 
 // One document with a chart tab of the ten lines, shown offscreen at a usual size.
 class ChartFixture
@@ -302,9 +291,7 @@ BENCHMARK(BM_PlaybackTickMovesThirtyGauges)->Unit(benchmark::kMicrosecond);
 void BM_BigChartMemoryPerSample(benchmark::State& state)
 {
     g_fixture.reset();
-    malloc_trim(0);
-    const long startKilobytes = StatusKilobytes("VmRSS");
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const long startKilobytes = StartPeakMemory();
     ChartFixture fixture(kBigSamples);
     QCoreApplication::processEvents();
     const int32_t lastMs = (kBigSamples - 1) * static_cast<int32_t>(kSampleMs);

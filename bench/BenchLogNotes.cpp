@@ -8,6 +8,7 @@
 // notes and Escape after them, as keys arrive, until the dialog has closed (answered_s, from
 // the showing); the step's time is the whole of it. Peak memory is the process's peak resident set over the step (VmHWM
 // after resetting it through /proc/self/clear_refs), beside the notes the benchmark holds.
+#include "PeakMemory.h"
 #include "dialogs/LogNotesDialog.h"
 #include "dialogs/LogNotesText.h"
 
@@ -44,27 +45,6 @@ std::string MakeNotes(Shape shape, size_t bytes)
     return notes;
 }
 
-// A value of /proc/self/status in kB ("VmHWM", "VmRSS").
-long StatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
-// Starts a new peak of the resident set; returns the resident set now, after the heap gave
-// what it holds free back to the system.
-long StartPeakMemory()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return StatusKilobytes("VmRSS");
-}
 
 // Comes back when every event posted before it, paints included, was handled.
 class EventRoundTrip : public QObject

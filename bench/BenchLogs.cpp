@@ -28,6 +28,7 @@
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).
+#include "PeakMemory.h"
 #include "ShippedDatabase.h"
 #include "TestSupport.h"
 #include "app/SettingsStore.h"
@@ -100,27 +101,6 @@ double Megabytes(double bytes)
     return bytes / (1024.0 * 1024.0);
 }
 
-// A value of /proc/self/status in kB ("VmHWM", "VmRSS").
-long StatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
-// Starts a new peak of the resident set; returns the resident set now, after the heap gave
-// what it holds free back to the system.
-long StartPeakMemory()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return StatusKilobytes("VmRSS");
-}
 
 // The peak resident set of the step, and how far it rose above the start.
 void ReportPeakMemory(benchmark::State& state, long startKilobytes)
