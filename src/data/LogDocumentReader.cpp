@@ -503,7 +503,8 @@ bool CLogDocumentReader::Finish(IProgress* progress)
             return false;
     }
     if (!m_rootDone) {
-        m_failure = m_open.empty() ? "The XML text holds no root element." : "The XML text ends inside its root element.";
+        m_failure =
+            m_open.empty() ? "The XML text holds no root element." : "The XML text ends inside its root element.";
         return false;
     }
     if (progress && m_total > 0)
@@ -898,7 +899,8 @@ size_t CLogDocumentReader::MaxPartNodes(PartBound bound) const
     case PartBound::LeftOut:
     case PartBound::Needed: return kMaxLogPartNodes;
     case PartBound::OfChannel:
-        return std::min(kMaxChannelPartNodes, kMaxChannelPartsNodes - std::min(m_channelPartNodes, kMaxChannelPartsNodes));
+        return std::min(kMaxChannelPartNodes,
+                        kMaxChannelPartsNodes - std::min(m_channelPartNodes, kMaxChannelPartsNodes));
     }
     return 0;
 }
@@ -995,11 +997,11 @@ std::string CLogDocumentReader::AsTinyXmlTakesIt(std::string text) const
 // A start tag alone, with at most kMaxXmlAttributes attributes.
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
 {
-    const CXmlInputCheck::Limits limits;
     CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
-    std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), limits, verdict);
+    std::string error;
+    std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), CXmlInputCheck::Limits(), verdict, error);
     if (!element)
-        Fail("TinyXML cannot read an element the XML parser read: " + m_elementError);
+        Fail("TinyXML cannot read an element the XML parser read: " + error);
     return element;
 }
 
@@ -1010,35 +1012,37 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadPart(const Capture& captur
     CXmlInputCheck::Limits limits;
     limits.maxNodes = capture.maxNodes;
     CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
-    std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), limits, verdict);
+    std::string error;
+    std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), limits, verdict, error);
     if (element) {
         if (capture.bound == PartBound::OfChannel)
             m_channelPartNodes += CountXmlNodes(*element);
     } else if (verdict == CXmlInputCheck::Verdict::TooManyNodes) {
         LeaveOutPart(capture, PartBoundReason(capture));
     } else {
-        Fail("TinyXML cannot read an element the XML parser read: " + m_elementError);
+        Fail("TinyXML cannot read an element the XML parser read: " + error);
     }
     return element;
 }
 
 // An element of plain text alone, as a log's notes of any length are, is built at once as TinyXML
 // would build it, from the text's own bytes; every other goes through the check and TinyXML, and
-// is taken out of the document TinyXML made, not copied. Without an element, m_elementError
-// tells why.
+// is taken out of the document TinyXML made, not copied. Without an element, verdict and error
+// tell why.
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadElement(std::string text, const CXmlInputCheck::Limits& limits,
-                                                             CXmlInputCheck::Verdict& verdict)
+                                                              CXmlInputCheck::Verdict& verdict,
+                                                              std::string& error) const
 {
     if (std::unique_ptr<TiXmlElement> plain = CXmlPlainTextElement::Read(text))
         return plain;
     CXmlDom dom;
     verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
     if (verdict != CXmlInputCheck::Verdict::Safe) {
-        m_elementError = CXmlInputCheck::Describe(verdict, limits);
+        error = CXmlInputCheck::Describe(verdict, limits);
         return nullptr;
     }
     if (dom.Error() || !dom.RootElement()) {
-        m_elementError = dom.ErrorDesc();
+        error = dom.ErrorDesc();
         return nullptr;
     }
     return dom.TakeRootElement();

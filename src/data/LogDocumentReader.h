@@ -125,7 +125,7 @@ private:
     std::unique_ptr<TiXmlElement> ParseText(std::string text);
     std::unique_ptr<TiXmlElement> ReadPart(const Capture& capture, std::string text);
     std::unique_ptr<TiXmlElement> ReadElement(std::string text, const CXmlInputCheck::Limits& limits,
-                                              CXmlInputCheck::Verdict& verdict);
+                                              CXmlInputCheck::Verdict& verdict, std::string& error) const;
     void Fail(const std::string& reason);
     void NoteParserError(const _xmlError* error);
     bool DigitsReadAsText() const;
@@ -190,8 +190,6 @@ private:
     size_t m_leftOutCount = 0;
     // The nodes of the channels' parts read so far.
     size_t m_channelPartNodes = 0;
-    // Why ReadElement made no element.
-    std::string m_elementError;
     bool m_toolSeen = false;
     bool m_vehicleSeen = false;
     bool m_layoutSeen = false;

@@ -44,7 +44,8 @@ CLogNotesText::CLogNotesText(std::string stored)
 {
     const size_t shown = ShownLength(m_stored, m_encoding);
     m_whole = shown == m_stored.size();
-    m_text = m_whole ? CStoredText::Decode(m_stored) : CStoredText::DecodeHead(m_stored, shown, m_encoding);
+    // Shown in the encoding edited text goes back in, decided once for the whole notes.
+    m_text = CStoredText::DecodeHead(m_stored, shown, m_encoding);
     m_crLf = m_whole && m_stored.find("\r\n") != std::string::npos;
 }
 
