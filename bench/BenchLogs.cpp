@@ -1393,7 +1393,7 @@ std::string CrowdedPartLog(const std::string& shape)
     if (shape == "thresholds_of_every_channel") {
         const std::string channel =
             "<param pid_address=\"12\"><threshold>" +
-            Repeated("<i/>", CLogDocumentReader::kMaxChannelPartNodes - 1) +
+            Repeated("<i/>", CLogPartBounds::kMaxChannelPartNodes - 1) +
             "</threshold><values size=\"2\"><value time=\"0\" data=\"1\" /></values></param>";
         std::string channels;
         while (channels.size() + channel.size() <= kCrowdedPartBytes)
@@ -1517,6 +1517,7 @@ int WriteLogs(const std::string& folder)
         std::filesystem::copy_file(sized.containerPath, folder + "/log_" + std::to_string(divisor) + ".log",
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    std::ofstream(folder + "/sample_drive.xml", std::ios::binary) << SampleDriveText();
     const std::string notes = GrownSampleDrive(false, size_t(100) << 20);
     if (notes.empty())
         return 1;

@@ -37,7 +37,7 @@ public:
     virtual QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
                                    const QList<FileType>& types, const QString& defaultSuffix, bool open) = 0;
     // The notes as the log keeps them (bytes, as its file held them), edited; false when the
-    // user cancelled.
+    // user cancelled, or when the notes were too long to edit and were only shown.
     virtual bool EditLogNotes(std::string& notes) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const QString& text, Icon icon) = 0;

@@ -26,6 +26,7 @@
 #include "util/SecureFile.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
+#include "views/StoredText.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/pages/InfoPageState.h"
 #include "views/pages/WebView.h"
@@ -320,8 +321,8 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, C
     return true;
 }
 
-bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress,
-                                  CLogPreread* preread)
+bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message, QString& leftOut,
+                                  CTransferProgressDlg* progress, CLogPreread* preread)
 {
     const std::unique_ptr<CLogDocumentReader> parsed = ParseLogDocument(path, progress, preread);
     if (!parsed)
@@ -355,6 +356,7 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
         return false;
     }
     AlignSampleSizes();
+    leftOut = LeftOutNotice(reader.GetPartBounds());
     if (m_paramTree)
         m_paramTree->UpdateParamsFromLogData();
     // A log without its dashboard still plays: the user adds tabs for what to see.
@@ -409,6 +411,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     if (!SaveModified())
         return false;
     std::string message = "Log file was an invalid format.";
+    QString leftOut;
     bool success = false;
     const std::string file = path.toStdString();
     // A read started at start-up serves this open if it is of this file, and goes in any case.
@@ -433,7 +436,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         else if (probe.ReadHeader(file))
             success = ReadBinaryLog(file, message, progress.get());
         else
-            success = ReadLogDocument(file, message, progress.get(), preread.get());
+            success = ReadLogDocument(file, message, leftOut, progress.get(), preread.get());
         success = success && m_logData.HasSamples();
         ShowProgress(progress.get(), 100);
     } catch (...) {
@@ -453,6 +456,8 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     if (m_paramsView)
         m_paramsView->FocusActiveView();
     ShowOpenedPage(success, message);
+    if (playable)
+        TellLeftOutParts(leftOut);
     if (!success) {
         ReportOpenFailure(message);
     } else if (m_options.showNotesOnOpen) {
@@ -527,6 +532,35 @@ void CVelmoraDoc::ReportOpenFailure(const std::string& message)
     // Like the notes, the failure is told once the window shows the cleared document.
     const QString text = QStringLiteral("Log File Error\n%1").arg(QString::fromStdString(message));
     QTimer::singleShot(0, this, [this, text] { m_prompts.Message(text, IDocumentPrompts::Stop); });
+}
+
+// A log that opens without some of its parts loses them with the next save: the notice names
+// them. The parts come from the file, and so do the texts naming them. Empty when none was left
+// out.
+QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds)
+{
+    if (!bounds.LeftOutAny())
+        return QString();
+    QString text = QStringLiteral("Some parts of this log could not be read and are left out:");
+    for (const CLogPartBounds::LeftOutPart& part : bounds.GetTold()) {
+        std::string line = "the " + bounds.Describe(part);
+        if (!part.reason.empty())
+            line += ": " + part.reason;
+        text += QLatin1Char('\n') + CStoredText::DecodeShown(line) + QLatin1Char('.');
+    }
+    const size_t more = bounds.GetLeftOutCount() - bounds.GetTold().size();
+    if (more > 0)
+        text += QStringLiteral("\nand %1 more.").arg(more);
+    text += QStringLiteral("\n\nSaving the log will not keep them: save it under another name to keep this file as "
+                           "it is.");
+    return text;
+}
+
+// As a failure is, once the window shows the log, before anything can be saved.
+void CVelmoraDoc::TellLeftOutParts(const QString& notice)
+{
+    if (!notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] { m_prompts.Message(notice, IDocumentPrompts::Exclamation); });
 }
 
 // A log whose vehicle is not known is taken for one of the most common tuner's.

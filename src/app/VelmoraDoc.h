@@ -26,6 +26,7 @@
 
 class CCommThread;
 class CLogDocumentReader;
+class CLogPartBounds;
 class CLogPreread;
 class CParamAddressBase;
 class CParamTreeView;
@@ -322,8 +323,9 @@ private:
     void LoadGlobalSettings(CSettingsStore& settings);
     void SaveGlobalSettings();
     void DeleteContents();
-    bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress,
-                         CLogPreread* preread);
+    // leftOut gets what the window tells of the parts the log opened without.
+    bool ReadLogDocument(const std::string& path, std::string& message, QString& leftOut,
+                         CTransferProgressDlg* progress, CLogPreread* preread);
     std::unique_ptr<CLogDocumentReader> ParseLogDocument(const std::string& path, CTransferProgressDlg* progress,
                                                          CLogPreread* preread);
     bool ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress);
@@ -337,6 +339,8 @@ private:
     void AlignSampleSizes();
     bool IsLd2Vehicle() const;
     void ReportOpenFailure(const std::string& message);
+    static QString LeftOutNotice(const CLogPartBounds& bounds);
+    void TellLeftOutParts(const QString& notice);
     // The information page while a log opens, and after.
     void ShowOpeningPage();
     void ShowOpenedPage(bool success, const std::string& message);

@@ -253,11 +253,13 @@ bool CLogChannelXml::Read(const TiXmlElement& param, CParamDescriptor& channel, 
     if (!first)
         return true;
     CLogValueReader reader(*values, *first, shift);
+    const bool firstElement = channel.IsEmpty();
     if (!ReadValues(*first, reader, channel, error)) {
         error = ChannelError(channel, error);
         return false;
     }
-    channel.ComputeRange();
+    if (firstElement)
+        channel.ComputeRange();
     if (reader.HasReals())
         MarkFloatRecord(channel);
     return true;
@@ -281,7 +283,7 @@ bool CLogChannelXml::ReadStaged(CStagedChannel& staged, CParamDescriptor& channe
     std::vector<uint32_t> distinct;
     if (first && staged.GetDistinct(distinct))
         channel.ComputeRangeOver(distinct, staged.rawCount);
-    else
+    else if (first)
         channel.ComputeRange();
     if (staged.hasReals)
         MarkFloatRecord(channel);

@@ -29,10 +29,15 @@ public:
     static void WriteText(const CParamDescriptor& channel, CSlicedText& out);
     // Reads colours, thresholds, state texts and samples of the element into the channel
     // (its address is read already). False, with the reason, for values that are not numbers.
+    // The samples of an element join those of an element read before for the same channel; the
+    // range of such a channel is left to the caller, to compute once every element is read
+    // (CParamDescriptor::ComputeRange), since a channel of many elements would otherwise be gone
+    // over whole for each of them.
     static bool Read(const TiXmlElement& param, CParamDescriptor& channel, const LogTimeShift& shift,
                      std::string& error);
     // Reads what a pass over the text staged of a channel element into the channel (its
-    // address is bound already), its sample times moved by offset; as Read does.
+    // address is bound already), its sample times moved by offset; as Read does, and its range
+    // left to the caller alike.
     static bool ReadStaged(CStagedChannel& staged, CParamDescriptor& channel, uint32_t offset, std::string& error);
     // The earliest sample time of the element at or after earliestAccepted; 0 when no time is
     // negative.

@@ -67,6 +67,7 @@ void CLogData::RebindPidRecords(const std::vector<CPidRecordKey>& keys)
 void CLogData::RemoveAll()
 {
     m_busChannels.clear();
+    m_busMembers.clear();
     m_channels.clear();
     m_pauses.ResetTimeBase();
     ForEachObserver([](CLogDataObserver& observer) { observer.OnChannelsReset(); });
@@ -138,14 +139,8 @@ CParamDescriptor* CLogData::AddParam(const CParamAddressBase& address)
 
 void CLogData::AddToBus(const std::string& busId, CParamDescriptor* channel)
 {
-    if (channel)
-        m_busChannels[busId].push_back(channel);
-}
-
-void CLogData::AddToBusOnce(const std::string& busId, CParamDescriptor* channel)
-{
     ChannelList& list = m_busChannels[busId];
-    if (channel && std::find(list.begin(), list.end(), channel) == list.end())
+    if (channel && m_busMembers[busId].insert(channel).second)
         list.push_back(channel);
 }
 

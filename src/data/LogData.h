@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,9 @@ public:
     // its own index of the channels it made, where the search would cost a walk through every
     // channel. A new channel joins no bus; observers hear of it.
     CParamDescriptor* AddParam(const CParamAddressBase& address);
-    // Appends the channel to the bus's list, which is made on first use.
+    // Appends the channel to the bus's list, which is made on first use; a channel the bus lists
+    // already keeps its place, since a bus lists each channel once: a log whose elements repeat
+    // a channel is written with one element of it, holding all its samples.
     void AddToBus(const std::string& busId, CParamDescriptor* channel);
 
     int32_t GetChannelCount() const { return static_cast<int32_t>(m_channels.size()); }
@@ -128,10 +131,11 @@ private:
     // Calculated channels that older logs did not store, derived from their stored source.
     void DeriveLegacyChannels();
     void FillFromDependency(CParamDescriptor& channel);
-    void AddToBusOnce(const std::string& busId, CParamDescriptor* channel);
 
     std::vector<std::unique_ptr<CParamDescriptor>> m_channels;
     BusMap m_busChannels;
+    // The channels each bus lists, to find one without a walk through the list.
+    std::map<std::string, std::unordered_set<const CParamDescriptor*>> m_busMembers;
     std::string m_notes;
     CVehicleIdentifier m_vehicle;
     CAnalogInputVector m_analogInputs;

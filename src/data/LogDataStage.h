@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CParamDescriptor;
 class TiXmlElement;
 
 struct CStagedChannel
@@ -26,6 +27,9 @@ struct CStagedChannel
     std::string module;
     // The channel element's attributes with its first "threshold", "on" and "off" children.
     std::unique_ptr<TiXmlElement> element;
+    // The log's channel the element's samples went into, once the log is read; none for an
+    // element of no parameter the log knows.
+    const CParamDescriptor* bound = nullptr;
     // Whether the first "values" child has a value; without one the channel gets no samples.
     bool hasValues = false;
     // Times as the file has them, before the log's shift for times before its start.

@@ -125,6 +125,28 @@ std::unique_ptr<CParamAddressBase> ReadParamAddress(const TiXmlElement& param, c
     return address;
 }
 
+// The channels whose samples come from more than one element of the log: their ranges are
+// computed once all are read.
+class CMergedChannels
+{
+public:
+    // Before a channel reads an element.
+    void Note(CParamDescriptor& channel)
+    {
+        if (!channel.IsEmpty() && m_noted.insert(&channel).second)
+            m_channels.push_back(&channel);
+    }
+    void ComputeRanges() const
+    {
+        for (CParamDescriptor* channel : m_channels)
+            channel->ComputeRange();
+    }
+
+private:
+    std::unordered_set<const CParamDescriptor*> m_noted;
+    std::vector<CParamDescriptor*> m_channels;
+};
+
 bool IsLegacyDerivedAddress(uint32_t address)
 {
     return std::find(std::begin(kLegacyDerivedAddresses), std::end(kLegacyDerivedAddresses), address) !=
@@ -350,14 +372,17 @@ bool CLogData::ReadBuses(const TiXmlElement* firstBus)
     shift.offset = static_cast<uint32_t>(-static_cast<int64_t>(earliest));
 
     std::string error;
+    CMergedChannels merged;
     ForEachParam(firstBus, [&](const std::string& busId, const std::string& module, const TiXmlElement& param) {
         const std::unique_ptr<CParamAddressBase> address = ReadParamAddress(param, module);
         if (!address)
             return true;
         CParamDescriptor* channel = FindOrAddParam(*address);
         AddToBus(busId, channel);
+        merged.Note(*channel);
         return CLogChannelXml::Read(param, *channel, shift, error);
     });
+    merged.ComputeRanges();
     return error.empty() || Refuse(error);
 }
 
@@ -365,15 +390,19 @@ bool CLogData::ReadStagedChannels(CLogDataStage& stage)
 {
     const uint32_t offset = static_cast<uint32_t>(-static_cast<int64_t>(stage.earliestTime));
     std::string error;
+    CMergedChannels merged;
     for (const std::unique_ptr<CStagedChannel>& staged : stage.channels) {
         const std::unique_ptr<CParamAddressBase> address = ReadParamAddress(*staged->element, staged->module);
         if (!address)
             continue;
         CParamDescriptor* channel = FindOrAddParam(*address);
         AddToBus(staged->busId, channel);
+        staged->bound = channel;
+        merged.Note(*channel);
         if (!CLogChannelXml::ReadStaged(*staged, *channel, offset, error))
             return Refuse(error);
     }
+    merged.ComputeRanges();
     return true;
 }
 
@@ -398,7 +427,7 @@ void CLogData::DeriveLegacyChannels()
             continue;
         const std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromPidRecord(record.get());
         CParamDescriptor* channel = FindOrAddParam(*address);
-        AddToBusOnce(kLegacyBus, channel);
+        AddToBus(kLegacyBus, channel);
         FillFromDependency(*channel);
     }
 }

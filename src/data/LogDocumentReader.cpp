@@ -56,6 +56,26 @@ bool NamesUtf8(const char* encoding)
     return !encoding || !*encoding || strcasecmp(encoding, "UTF-8") == 0 || strcasecmp(encoding, "UTF8") == 0;
 }
 
+// How the file names a channel: by its first attribute (its address, in the logs of this program
+// and the tuner), cut short where it is long.
+std::string ChannelAttribute(const TiXmlElement& channel)
+{
+    const size_t kMostValueBytes = 40;
+    const TiXmlAttribute* first = channel.FirstAttribute();
+    if (!first)
+        return "without attributes";
+    std::string value = first->ValueStr();
+    if (value.size() > kMostValueBytes) {
+        // Cut between two characters of UTF-8.
+        size_t cut = kMostValueBytes;
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+            --cut;
+        value.resize(cut);
+        value += "...";
+    }
+    return first->NameTStr() + "=\"" + value + "\"";
+}
+
 std::string AttributeOr(const TiXmlElement& element, const char* name, const char* fallback)
 {
     const std::string value = GetAttributeString(&element, name);
@@ -254,6 +274,7 @@ bool CLogDocumentReader::ReadLogData(CLogData& log, const CVehicleIdentifier* fa
     if (!m_stage)
         return log.ReadFromXml(nullptr, fallbackVehicle);
     const bool read = log.ReadFromStage(*m_stage, fallbackVehicle);
+    m_bounds.NameChannels();
     m_stage.reset();
     // The text, the parser and the stage are gone; the heap gives their pages back, so what
     // stays resident is the log.
@@ -286,9 +307,7 @@ void CLogDocumentReader::Reset()
     m_vehicleInfo.reset();
     m_layout.reset();
     m_layoutLeftOut = false;
-    m_leftOutParts.clear();
-    m_leftOutCount = 0;
-    m_channelPartNodes = 0;
+    m_bounds.Reset();
     m_toolSeen = m_vehicleSeen = m_layoutSeen = false;
     m_stage.reset();
     m_notesSeen = m_identSeen = m_inputsSeen = false;
@@ -378,7 +397,7 @@ bool CLogDocumentReader::TryParse(bool latin1, const TextSource& source, IProgre
     m_leftOut = nullptr;
     if (done) {
         leftOut.Report();
-        ReportLeftOutParts();
+        m_bounds.Report();
     }
     return done;
 }
@@ -668,7 +687,7 @@ void CLogDocumentReader::CountCapturedNodes(size_t nodes)
         return;
     const Capture passed = capture;
     m_captures.pop_back();
-    LeaveOutPart(passed, PartBoundReason(passed));
+    LeaveOutPart(passed, CLogPartBounds::Reason(passed.bound, passed.maxNodes));
 }
 
 CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char* name, const Attributes& attributes)
@@ -741,6 +760,13 @@ CLogDocumentReader::Kind CLogDocumentReader::StartBus()
 
 CLogDocumentReader::Kind CLogDocumentReader::StartChannel()
 {
+    if (!CLogPartBounds::TakesChannel(m_stage->channels.size())) {
+        size_t start = 0, end = 0;
+        int line = 0;
+        if (FindStartTag(start, end, line))
+            m_bounds.LeaveOutChannel(line);
+        return Kind::Ignored;
+    }
     auto channel = std::make_unique<CStagedChannel>();
     channel->busId = m_busId;
     channel->module = m_module;
@@ -887,68 +913,28 @@ void CLogDocumentReader::CaptureElement(std::unique_ptr<TiXmlElement>* target, c
     size_t start = 0, end = 0;
     int line = 0;
     if (FindStartTag(start, end, line))
-        m_captures.push_back(Capture{m_open.size() + 1, start, line, target, name, bound, MaxPartNodes(bound), 0});
-}
-
-// The nodes a part may hold: a dashboard's, or a part of the log's own, or a channel's part
-// within what all the channels' parts may still hold together.
-size_t CLogDocumentReader::MaxPartNodes(PartBound bound) const
-{
-    switch (bound) {
-    case PartBound::Layout: return kMaxLayoutNodes;
-    case PartBound::LeftOut:
-    case PartBound::Needed: return kMaxLogPartNodes;
-    case PartBound::OfChannel:
-        return std::min(kMaxChannelPartNodes,
-                        kMaxChannelPartsNodes - std::min(m_channelPartNodes, kMaxChannelPartsNodes));
-    }
-    return 0;
-}
-
-std::string CLogDocumentReader::PartBoundReason(const Capture& capture)
-{
-    if (capture.bound == PartBound::OfChannel && capture.maxNodes < kMaxChannelPartNodes)
-        return FormatLogText("the \"threshold\", \"on\" and \"off\" elements of the channels hold more than %zu "
-                             "elements, attributes, texts and other nodes together",
-                             kMaxChannelPartsNodes);
-    CXmlInputCheck::Limits limits = capture.bound == PartBound::Layout ? LayoutXmlLimits() : CXmlInputCheck::Limits();
-    limits.maxNodes = capture.maxNodes;
-    return CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooManyNodes, limits);
+        m_captures.push_back(Capture{m_open.size() + 1, start, line, target, name, bound, m_bounds.MaxNodes(bound), 0});
 }
 
 // A part beyond its bound is left out, and the log reads without it, unless the log cannot be
-// read without it: the vehicle and the analog inputs decide which records convert the samples.
+// read without it: the vehicle and the analog inputs decide which records convert the samples. A
+// channel's part names its channel as the file does, by its first attribute.
 void CLogDocumentReader::LeaveOutPart(const Capture& capture, const std::string& reason)
 {
     if (capture.bound == PartBound::Needed) {
         Fail(FormatLogText("The log's \"%s\" at line %d cannot be read: ", capture.name, capture.line) + reason);
         return;
     }
-    if (capture.bound == PartBound::Layout) {
-        m_layoutLeftOut = true;
-        TellLeftOut("The log's dashboard is left out: " + reason + ".");
-        return;
+    m_layoutLeftOut = m_layoutLeftOut || capture.bound == PartBound::Layout;
+    CLogPartBounds::LeftOutPart part;
+    part.name = capture.name;
+    part.line = capture.line;
+    part.reason = reason;
+    if (capture.bound == PartBound::OfChannel && m_channel) {
+        part.channel = m_channel;
+        part.channelAttribute = ChannelAttribute(*m_channel->element);
     }
-    TellLeftOut(FormatLogText("The log's \"%s\" at line %d is left out: ", capture.name, capture.line) + reason + ".");
-}
-
-// The parts left out are told once the text is read; a few of them with their reasons, and how
-// many more there were.
-void CLogDocumentReader::TellLeftOut(std::string message)
-{
-    if (m_leftOutParts.size() < kToldLeftOutParts)
-        m_leftOutParts.push_back(std::move(message));
-    ++m_leftOutCount;
-}
-
-void CLogDocumentReader::ReportLeftOutParts() const
-{
-    for (const std::string& message : m_leftOutParts)
-        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse", message);
-    if (m_leftOutCount > m_leftOutParts.size())
-        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse",
-                         FormatLogText("%zu more parts of the log are left out for the same bounds.",
-                                       m_leftOutCount - m_leftOutParts.size()));
+    m_bounds.LeaveOut(std::move(part));
 }
 
 // The element whose start tag the parser has just read, with its attributes alone.
@@ -1016,9 +1002,9 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadPart(const Capture& captur
     std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), limits, verdict, error);
     if (element) {
         if (capture.bound == PartBound::OfChannel)
-            m_channelPartNodes += CountXmlNodes(*element);
+            m_bounds.CountChannelPart(CountXmlNodes(*element));
     } else if (verdict == CXmlInputCheck::Verdict::TooManyNodes) {
-        LeaveOutPart(capture, PartBoundReason(capture));
+        LeaveOutPart(capture, CLogPartBounds::Reason(capture.bound, capture.maxNodes));
     } else {
         Fail("TinyXML cannot read an element the XML parser read: " + error);
     }
@@ -1033,8 +1019,13 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadElement(std::string text, 
                                                               CXmlInputCheck::Verdict& verdict,
                                                               std::string& error) const
 {
-    if (std::unique_ptr<TiXmlElement> plain = CXmlPlainTextElement::Read(text))
-        return plain;
+    if (std::unique_ptr<TiXmlElement> plain = CXmlPlainTextElement::Read(text)) {
+        if (CountXmlNodes(*plain) <= limits.maxNodes)
+            return plain;
+        verdict = CXmlInputCheck::Verdict::TooManyNodes;
+        error = CXmlInputCheck::Describe(verdict, limits);
+        return nullptr;
+    }
     CXmlDom dom;
     verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
     if (verdict != CXmlInputCheck::Verdict::Safe) {

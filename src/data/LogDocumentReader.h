@@ -20,6 +20,7 @@
 // reason before the parser gets there: an element of more attributes than kMaxXmlAttributes
 // (CXmlStreamCheck looks at each slice before the parser does), defaults for attributes from
 // the document type, and more namespace declarations in scope than a few.
+#include "data/LogPartBounds.h"
 #include "data/TextWindow.h"
 #include "xml/XmlInputCheck.h"
 #include "xml/XmlStreamCheck.h"
@@ -45,15 +46,6 @@ struct _xmlError;
 class CLogDocumentReader
 {
 public:
-    // The parts read into trees of their own are bounded as a dashboard is (LayoutLimits.h), in
-    // nodes as the check counts them: each of the log's own parts ("ravl_version",
-    // "get_vehicle_id", "notes", "vehicle_ident", "analog_inputs"), each part of a channel
-    // ("threshold", "on", "off"; this program writes 9 nodes or fewer) and the channels' parts
-    // together. No log this program or the tuner writes comes near them.
-    static constexpr size_t kMaxLogPartNodes = size_t(1) << 17;
-    static constexpr size_t kMaxChannelPartNodes = 1024;
-    static constexpr size_t kMaxChannelPartsNodes = size_t(1) << 18;
-
     CLogDocumentReader();
     ~CLogDocumentReader();
     CLogDocumentReader(const CLogDocumentReader&) = delete;
@@ -81,6 +73,9 @@ public:
     // or no text TinyXML reads (the event log tells why).
     bool IsLayoutLeftOut() const { return m_layoutLeftOut; }
     bool HasLogData() const;
+    // The parts of the log left out beyond their bounds (LogPartBounds.h); a channel's part
+    // names its channel once the log data are read.
+    const CLogPartBounds& GetPartBounds() const { return m_bounds; }
     // Reads the root's first "log_data" into the log (CLogData::ReadFromStage); its samples
     // move into the log's channels, so it is read once.
     bool ReadLogData(CLogData& log, const CVehicleIdentifier* fallbackVehicle);
@@ -88,10 +83,7 @@ public:
 private:
     // What an open element is to the reader.
     enum class Kind { Root, LogData, Bus, Channel, Values, Ignored };
-    // How a part read into a tree of its own is bounded, and what becomes of the log when it is
-    // beyond its bound: the dashboard, and a part the log reads without, are left out; the log
-    // is refused without a part it needs.
-    enum class PartBound { Layout, LeftOut, Needed, OfChannel };
+    using PartBound = CLogPartBounds::Kind;
     struct Capture;
 
     // The attributes of a start tag as the parser gives them.
@@ -109,12 +101,8 @@ private:
     void ReadFirstValue();
     void StoreValue(const TiXmlElement& value);
     void CaptureElement(std::unique_ptr<TiXmlElement>* target, const char* name, PartBound bound);
-    size_t MaxPartNodes(PartBound bound) const;
     void CountCapturedNodes(size_t nodes);
-    static std::string PartBoundReason(const Capture& capture);
     void LeaveOutPart(const Capture& capture, const std::string& reason);
-    void TellLeftOut(std::string message);
-    void ReportLeftOutParts() const;
     bool FindStartTag(size_t& start, size_t& end, int& line);
     size_t ParserOffset() const;
     std::unique_ptr<TiXmlElement> ParseStartTag();
@@ -184,12 +172,7 @@ private:
     std::unique_ptr<TiXmlElement> m_vehicleInfo;
     std::unique_ptr<TiXmlElement> m_layout;
     bool m_layoutLeftOut = false;
-    // The parts left out beyond their bounds: the first few told with their reasons, and how many.
-    static constexpr size_t kToldLeftOutParts = 8;
-    std::vector<std::string> m_leftOutParts;
-    size_t m_leftOutCount = 0;
-    // The nodes of the channels' parts read so far.
-    size_t m_channelPartNodes = 0;
+    CLogPartBounds m_bounds;
     bool m_toolSeen = false;
     bool m_vehicleSeen = false;
     bool m_layoutSeen = false;

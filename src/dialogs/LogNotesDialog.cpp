@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <utility>
+
 CLogNotesDialog::CLogNotesDialog(std::string notes, QWidget* parent)
     : QDialog(parent)
     , m_notes(std::move(notes))
@@ -49,14 +51,31 @@ void CLogNotesDialog::ShowOnlyTheHead(QVBoxLayout* layout)
     m_edit->setReadOnly(true);
     m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_edit->moveCursor(QTextCursor::Start);
-    const QString size = QLocale::c().formattedDataSize(static_cast<qint64>(m_notes.GetStored().size()), 1);
-    auto* notice = new QLabel(
-        QStringLiteral("These notes are %1, too long to edit here. Only their beginning is shown; the notes are kept "
-                       "as they are.")
-            .arg(size),
-        this);
+    auto* notice = new QLabel(TooLongNotice() + QStringLiteral(" Only their beginning is shown; the notes are kept "
+                                                               "as they are."),
+                              this);
     notice->setWordWrap(true);
     layout->addWidget(notice);
+}
+
+// Names the bound the notes pass.
+QString CLogNotesDialog::TooLongNotice() const
+{
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const auto size = [&numbers](size_t bytes) { return numbers.formattedDataSize(static_cast<qint64>(bytes), 0); };
+    switch (m_notes.GetPassedBound()) {
+    case CLogNotesText::Bound::ParagraphBytes:
+        return QStringLiteral("A line of these notes is longer than the %1 a line can have to be edited here.")
+            .arg(size(CLogNotesText::kMaxParagraphBytes));
+    case CLogNotesText::Bound::Paragraphs:
+        return QStringLiteral("These notes have more than the %1 lines that can be edited here.")
+            .arg(numbers.toString(static_cast<qulonglong>(CLogNotesText::kMaxParagraphs)));
+    case CLogNotesText::Bound::Bytes:
+    case CLogNotesText::Bound::None: break;
+    }
+    return QStringLiteral("These notes are %1, more than the %2 that can be edited here.")
+        .arg(numbers.formattedDataSize(static_cast<qint64>(m_notes.GetStored().size()), 1),
+             size(CLogNotesText::kMaxShownBytes));
 }
 
 std::string CLogNotesDialog::GetNotes() const

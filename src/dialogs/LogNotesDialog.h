@@ -29,6 +29,9 @@ public:
     // the dialog, which keeps none after.
     std::string TakeNotes();
     QPlainTextEdit* GetEdit() const { return m_edit; }
+    // Whether the notes are shown whole, to be edited; OK on notes shown only in part changes
+    // nothing.
+    bool CanEdit() const { return m_notes.IsWhole(); }
 
     void accept() override;
 
@@ -37,6 +40,7 @@ protected:
 
 private:
     void ShowOnlyTheHead(QVBoxLayout* layout);
+    QString TooLongNotice() const;
     bool IsEdited() const;
     QString EditedText() const;
     void RefuseCharacterAt(int position);

@@ -31,17 +31,22 @@ public:
     static constexpr size_t kMaxParagraphBytes = 16 * 1024;
     static constexpr size_t kMaxParagraphs = 16 * 1024;
 
+    // The bound that notes pass, which keeps them from being shown whole: the first of the
+    // bytes, a paragraph's bytes and the paragraphs.
+    enum class Bound { None, Bytes, ParagraphBytes, Paragraphs };
+
     // stored: the notes as the log keeps them; only their head is decoded when they are not
     // shown whole.
     explicit CLogNotesText(std::string stored);
 
     // The length of the head of the stored notes (in the encoding) that is shown: the longest
     // that keeps within the bounds, cut between two characters and never inside a CR LF; all of
-    // them when they keep within the bounds.
-    static size_t ShownLength(const std::string& stored, Encoding encoding);
+    // them when they keep within the bounds. passed, when given, gets the bound the notes pass.
+    static size_t ShownLength(const std::string& stored, Encoding encoding, Bound* passed = nullptr);
 
     // Whether the notes are shown whole, to be edited; else only their head is, read only.
-    bool IsWhole() const { return m_whole; }
+    bool IsWhole() const { return m_passed == Bound::None; }
+    Bound GetPassedBound() const { return m_passed; }
     const std::string& GetStored() const { return m_stored; }
     // The stored notes, moved out; the text keeps none.
     std::string TakeStored() { return std::move(m_stored); }
@@ -60,7 +65,7 @@ public:
 private:
     std::string m_stored;
     Encoding m_encoding;
-    bool m_whole = true;
+    Bound m_passed = Bound::None;
     QString m_text;
     // Notes written with CR LF keep CR LF on the lines the user adds.
     bool m_crLf = false;

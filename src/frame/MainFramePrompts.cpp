@@ -10,14 +10,16 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 void CMainFramePrompts::Message(const QString& text, Icon icon)
 {
-    const QString caption = QStringLiteral("Velmora");
-    switch (icon) {
-    case Information: QMessageBox::information(m_parent, caption, text); break;
-    case Exclamation: QMessageBox::warning(m_parent, caption, text); break;
-    case Stop: QMessageBox::critical(m_parent, caption, text); break;
-    }
+    const QMessageBox::Icon shown =
+        icon == Stop ? QMessageBox::Critical : (icon == Exclamation ? QMessageBox::Warning : QMessageBox::Information);
+    QMessageBox box(shown, QStringLiteral("Velmora"), text, QMessageBox::Ok, m_parent);
+    // A message may quote a file's name or texts, which are never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 IDocumentPrompts::Answer CMainFramePrompts::AskSaveChanges(const QString& title)
@@ -72,7 +74,7 @@ bool CMainFramePrompts::EditLogNotes(std::string& notes)
     CLogNotesDialog dialog(std::move(notes), m_parent);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     notes = dialog.TakeNotes();
-    return accepted;
+    return accepted && dialog.CanEdit();
 }
 
 bool CMainFramePrompts::AskYesNo(const QString& text, Icon icon)

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -856,8 +857,8 @@ TEST_F(LogDocumentStreamTest, AnIsoLatinByteReadsWhereverASliceEnds)
     // The document with the byte at offset at: in the notes, right before their end tag as the
     // fault was found, or in an attribute's value.
     const auto document = [&](size_t at, bool inAttribute) {
-        const std::string before = inAttribute ? "<notes>n</notes><vehicle_ident manufacturer='GM' model='"
-                                               : std::string("<notes>");
+        const std::string before =
+            inAttribute ? "<notes>n</notes><vehicle_ident manufacturer='GM' model='" : std::string("<notes>");
         const std::string after = inAttribute ? "' part='4100'/>" : "</notes>" + std::string(kIdent);
         const size_t fixed = head.size() + afterPad.size() + before.size();
         EXPECT_GE(at, fixed);
@@ -902,7 +903,8 @@ TEST_F(LogDocumentStreamTest, AnEmptyOrUnfinishedTextIsRefusedWithItsReason)
     } cases[] = {
         {"no bytes", "", "The XML text is empty."},
         {"white space alone", " \r\n\t ", "The XML text is empty."},
-        {"the start of a log", "<log_document><log_data version=\"1.0\">", "The XML text ends inside its root element."},
+        {"the start of a log", "<log_document><log_data version=\"1.0\">",
+         "The XML text ends inside its root element."},
         {"a log cut in a value",
          "<log_document><log_data version='1.0'><parameters><param pid_address='12'><values><value time='0' da",
          "The XML text ends inside its root element."},
@@ -956,19 +958,19 @@ TEST_F(LogDocumentStreamTest, APartBeyondItsBoundIsLeftOutOrRefusesTheLog)
         bool needed;
         std::function<std::string(const std::string& part)> document;
     } parts[] = {
-        {"ravl_version", CLogDocumentReader::kMaxLogPartNodes, false,
+        {"ravl_version", CLogPartBounds::kMaxLogPartNodes, false,
          [&](const std::string& part) { return Document(LogData(kIdent + channels), part); }},
-        {"get_vehicle_id", CLogDocumentReader::kMaxLogPartNodes, false,
+        {"get_vehicle_id", CLogPartBounds::kMaxLogPartNodes, false,
          [&](const std::string& part) { return Document(LogData(kIdent + channels), kTool + part); }},
-        {"notes", CLogDocumentReader::kMaxLogPartNodes, false,
+        {"notes", CLogPartBounds::kMaxLogPartNodes, false,
          [&](const std::string& part) { return Document(LogData(part + kIdent + channels)); }},
-        {"vehicle_ident", CLogDocumentReader::kMaxLogPartNodes, true,
+        {"vehicle_ident", CLogPartBounds::kMaxLogPartNodes, true,
          [&](const std::string& part) { return Document(LogData(part + channels)); }},
-        {"analog_inputs", CLogDocumentReader::kMaxLogPartNodes, true,
+        {"analog_inputs", CLogPartBounds::kMaxLogPartNodes, true,
          [&](const std::string& part) { return Document(LogData(kIdent + part + channels)); }},
-        {"threshold", CLogDocumentReader::kMaxChannelPartNodes, false, inChannel},
-        {"on", CLogDocumentReader::kMaxChannelPartNodes, false, inChannel},
-        {"off", CLogDocumentReader::kMaxChannelPartNodes, false, inChannel},
+        {"threshold", CLogPartBounds::kMaxChannelPartNodes, false, inChannel},
+        {"on", CLogPartBounds::kMaxChannelPartNodes, false, inChannel},
+        {"off", CLogPartBounds::kMaxChannelPartNodes, false, inChannel},
     };
     for (const auto& part : parts) {
         for (const bool withTexts : {false, true}) {
@@ -994,17 +996,30 @@ TEST_F(LogDocumentStreamTest, APartBeyondItsBoundIsLeftOutOrRefusesTheLog)
                         EXPECT_EQ(events.CountContaining("left out"), 0u) << what;
                     } else if (part.needed) {
                         EXPECT_FALSE(parsed) << what;
-                        EXPECT_EQ(events.CountContaining("The log's \"" + name + "\" at line 1 cannot be read: XML text "
-                                                         "of more than " + std::to_string(part.maxNodes)),
+                        EXPECT_EQ(events.CountContaining("The log's \"" + name +
+                                                         "\" at line 1 cannot be read: XML text "
+                                                         "of more than " +
+                                                         std::to_string(part.maxNodes)),
                                   1u)
                             << what;
                     } else {
                         EXPECT_TRUE(read) << what;
                         EXPECT_EQ(log.GetChannelCount(), 1) << what;
-                        EXPECT_EQ(events.CountContaining("The log's \"" + name + "\" at line 1 is left out: XML text "
-                                                         "of more than " + std::to_string(part.maxNodes)),
+                        // A channel's part names its channel.
+                        const std::string which = "\"" + name + "\"" +
+                                                  (part.maxNodes == CLogPartBounds::kMaxChannelPartNodes
+                                                       ? " of the channel pid_address=\"12\" at line 1"
+                                                       : " at line 1");
+                        EXPECT_EQ(events.CountContaining("The log's " + which + " is left out: XML text of more than " +
+                                                         std::to_string(part.maxNodes)),
                                   1u)
                             << what;
+                        ASSERT_EQ(reader.GetPartBounds().GetTold().size(), 1u) << what;
+                        const CLogPartBounds::LeftOutPart& told = reader.GetPartBounds().GetTold().front();
+                        EXPECT_EQ(told.name, name) << what;
+                        if (told.channel) {
+                            EXPECT_EQ(told.channelName, log.GetChannel(0)->GetName(false)) << what;
+                        }
                     }
                 }
             }
@@ -1017,17 +1032,17 @@ TEST_F(LogDocumentStreamTest, APartBeyondItsBoundIsLeftOutOrRefusesTheLog)
 TEST_F(LogDocumentStreamTest, TheChannelsPartsAreBoundedTogether)
 {
     const auto log = [](size_t fullChannels, const std::string& lastPart) {
-        const std::string full = "<threshold>" + NodesInside(CLogDocumentReader::kMaxChannelPartNodes - 1, false) +
-                                 "</threshold>";
+        const std::string full =
+            "<threshold>" + NodesInside(CLogPartBounds::kMaxChannelPartNodes - 1, false) + "</threshold>";
         std::string channels;
         for (size_t i = 0; i < fullChannels; ++i)
             channels += Channel("pid_address='" + std::to_string(i + 1) + "'", "<value time='0' data='1'/>", full);
         channels += Channel("pid_address='999'", "<value time='0' data='1'/>", lastPart);
         return Document(LogData(kIdent + std::string("<parameters>") + channels + "</parameters>"));
     };
-    const size_t allowed = CLogDocumentReader::kMaxChannelPartsNodes / CLogDocumentReader::kMaxChannelPartNodes;
-    const std::string together = "elements of the channels hold more than " +
-                                 std::to_string(CLogDocumentReader::kMaxChannelPartsNodes);
+    const size_t allowed = CLogPartBounds::kMaxChannelPartsNodes / CLogPartBounds::kMaxChannelPartNodes;
+    const std::string together =
+        "elements of the channels hold more than " + std::to_string(CLogPartBounds::kMaxChannelPartsNodes);
     // What a reader made of a document, with the lines it told.
     struct Reading
     {
@@ -1059,23 +1074,128 @@ TEST_F(LogDocumentStreamTest, TheChannelsPartsAreBoundedTogether)
         readStream(document, reading);
         EXPECT_TRUE(reading.read);
         EXPECT_EQ(reading.log.GetChannelCount(), channelsOf(document));
-        EXPECT_EQ(reading.events.CountContaining(
-                      "The log's \"on\" at line 1 is left out: the \"threshold\", \"on\" and \"off\" " + together),
-                  1u);
+        EXPECT_EQ(
+            reading.events.CountContaining("The log's \"on\" of the channel pid_address=\"999\" at line 1 is left "
+                                           "out: the \"threshold\", \"on\" and \"off\" " +
+                                           together),
+            1u);
+    }
+    {
+        // A part of plain text counts its text as the check does: with one node left, an empty
+        // "off" is kept and one holding a letter is left out.
+        const std::string lastButOne =
+            "<threshold>" + NodesInside(CLogPartBounds::kMaxChannelPartNodes - 2, false) + "</threshold>";
+        for (const bool withText : {false, true}) {
+            const std::string document = log(allowed - 1, lastButOne + (withText ? "<off>x</off>" : "<off/>"));
+            Reading reading;
+            readStream(document, reading);
+            EXPECT_TRUE(reading.read) << withText;
+            EXPECT_EQ(
+                reading.events.CountContaining("The log's \"off\" of the channel pid_address=\"999\" at line 1 is "
+                                               "left out: the \"threshold\", \"on\" and \"off\" " +
+                                               together),
+                withText ? 1u : 0u);
+            if (!withText) {
+                EXPECT_EQ(ReadWithStream(document), ReadWithDom(document));
+            }
+        }
     }
     {
         // Every channel's threshold is one node beyond its bound.
         const std::string beyond =
-            "<threshold>" + NodesInside(CLogDocumentReader::kMaxChannelPartNodes, false) + "</threshold>";
+            "<threshold>" + NodesInside(CLogPartBounds::kMaxChannelPartNodes, false) + "</threshold>";
         std::string channels;
         for (int i = 1; i <= 11; ++i)
             channels += Channel("pid_address='" + std::to_string(i) + "'", "<value time='0' data='1'/>", beyond);
-        const std::string document = Document(LogData(kIdent + std::string("<parameters>") + channels + "</parameters>"));
+        const std::string document =
+            Document(LogData(kIdent + std::string("<parameters>") + channels + "</parameters>"));
         Reading reading;
         readStream(document, reading);
         EXPECT_TRUE(reading.read);
         EXPECT_EQ(reading.log.GetChannelCount(), channelsOf(document));
-        EXPECT_EQ(reading.events.CountContaining("\"threshold\" at line 1 is left out"), 8u);
+        EXPECT_EQ(reading.events.CountContaining("\"threshold\" of the channel pid_address="), 8u);
         EXPECT_EQ(reading.events.CountContaining("3 more parts of the log are left out for the same bounds."), 1u);
+    }
+}
+
+// A log whose elements repeat a channel (as an old writer could leave it) reads all their samples
+// into the one channel, listed once in its bus, with the range of them all; saved, it is one
+// element, and opened again it holds the same samples, not twice as many.
+TEST_F(LogDocumentStreamTest, AChannelRepeatedInItsBusIsOneChannelSavedOnce)
+{
+    const std::string copies =
+        "<param pid_address='12' color='0'/>" +
+        Channel("pid_address='12'", "<value time='0' data='100'/><value time='100' data='200'/>") +
+        Channel("pid_address='12'", "<value time='200' data='4000'/><value time='300' data='300'/>") +
+        Channel("pid_address='12'", "<value time='400' data='50'/>");
+    const std::string document = Document(LogData(kIdent + std::string("<parameters>") + copies + "</parameters>"));
+    EXPECT_EQ(ReadWithStream(document), ReadWithDom(document));
+    // What the log holds: its channel, the bus lists, the samples and the range of them all.
+    const auto describe = [](const CLogData& log) {
+        std::ostringstream text;
+        text << log.GetChannelCount() << " channel(s)";
+        for (const auto& [busId, list] : log.GetBusChannels())
+            text << ", " << busId << " lists " << list.size();
+        const CParamDescriptor* channel = log.GetChannel(0);
+        text << ", times";
+        for (int32_t i = 0; channel && i < channel->GetCount(); ++i)
+            text << " " << channel->GetSampleTime(i);
+        if (channel)
+            text << ", range " << FormatShortest(channel->GetMin()) << ".." << FormatShortest(channel->GetMax());
+        return text.str();
+    };
+    CLogData fresh;
+    CPidAddress rpm;
+    rpm.SetAddress64(12);
+    AddChannel(fresh, "LEGACY", rpm, "PCM",
+               {RawSample(0, 0x100, 2), RawSample(100, 0x200, 2), RawSample(200, 0x4000, 2), RawSample(300, 0x300, 2),
+                RawSample(400, 0x50, 2)});
+    fresh.GetChannel(0)->ComputeRange();
+
+    CLogDocumentReader reader;
+    ASSERT_TRUE(ParseWithStream(reader, document, 64));
+    CLogData log;
+    ASSERT_TRUE(reader.ReadLogData(log, nullptr));
+    EXPECT_EQ(describe(log), describe(fresh));
+    EXPECT_EQ(log.GetBusChannels().begin()->second.size(), 1u);
+
+    std::string saved;
+    CLogDocumentWriter::Write(saved, nullptr, nullptr, log, nullptr, nullptr);
+    EXPECT_EQ(saved.find("<param "), saved.rfind("<param ")) << "one element of the channel";
+    CLogDocumentReader again;
+    ASSERT_TRUE(again.Parse(saved.data(), saved.size(), nullptr));
+    CLogData reopened;
+    ASSERT_TRUE(again.ReadLogData(reopened, nullptr));
+    EXPECT_EQ(describe(reopened), describe(log));
+}
+
+// A log takes as many channel elements as it may hold; those after them are left out, counted,
+// and the first told with its line, whatever they hold.
+TEST_F(LogDocumentStreamTest, ChannelsBeyondTheMostALogHoldsAreLeftOutAndTold)
+{
+    const std::string empty = "<param pid_address='12' color='0'/>";
+    const std::string withSamples = Channel("pid_address='13'", "<value time='0' data='1'/>");
+    for (const size_t beyond : {size_t(0), size_t(3)}) {
+        // The first element gives the log its channel, and the last, when beyond, would give a second.
+        const size_t elements = CLogPartBounds::kMaxChannels + beyond;
+        const std::string last = beyond ? withSamples : empty;
+        const std::string channels =
+            Channel("pid_address='12'", "<value time='0' data='1'/>") + Repeated(empty, elements - 2) + last;
+        const std::string document =
+            Document(LogData(kIdent + std::string("<parameters>\n") + channels + "</parameters>"));
+        for (const size_t slice : {size_t(0), size_t(65536)}) {
+            CapturedLog events;
+            CLogDocumentReader reader;
+            ASSERT_TRUE(ParseWithStream(reader, document, slice));
+            CLogData log;
+            ASSERT_TRUE(reader.ReadLogData(log, nullptr));
+            const CLogPartBounds& bounds = reader.GetPartBounds();
+            EXPECT_EQ(bounds.GetChannelsLeftOut(), beyond);
+            EXPECT_EQ(bounds.GetLeftOutCount(), beyond ? 1u : 0u);
+            EXPECT_EQ(log.GetChannelCount(), 1) << "the channel of the element beyond the most is not read";
+            EXPECT_EQ(events.CountContaining("The log's channels from line 2 on (3 beyond the 16384 a log may hold) "
+                                             "are left out."),
+                      beyond ? 1u : 0u);
+        }
     }
 }

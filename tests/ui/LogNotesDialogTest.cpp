@@ -242,6 +242,7 @@ constexpr size_t kParagraphs = CLogNotesText::kMaxParagraphs;
 // inside a CR LF. Whichever way they are shown, their bytes stay as they were.
 TEST(LogNotesText, ShowsNotesWholeWithinTheBoundsAndTheirHeadBeyond)
 {
+    using Bound = CLogNotesText::Bound;
     const std::string line = "Run 3: tyres 2.1 bar, plugs new\n"; // 32 bytes, a divisor of kShown
     // Lines of CR LF after a first line of a length that puts the bound between a CR and its LF.
     const std::string crLfLine = "Run 3: tyres 2.1 bar, plugs new\r\n";
@@ -253,35 +254,39 @@ TEST(LogNotesText, ShowsNotesWholeWithinTheBoundsAndTheirHeadBeyond)
     {
         const char* what;
         std::string stored;
-        bool whole;
+        CLogNotesText::Bound passed;
         QString shown;
     } cases[] = {
-        {"empty", "", true, QString()},
-        {"a paragraph at the bound", std::string(kParagraph, 'x'), true, QString(int(kParagraph), 'x')},
-        {"a paragraph past it", std::string(kParagraph + 1, 'x'), false, QString(int(kParagraph), 'x')},
-        {"a long paragraph after a short one", "Run 3\n" + std::string(3 * kParagraph, 'x') + "\nend", false,
-         QStringLiteral("Run 3\n") + QString(int(kParagraph), 'x')},
-        {"lines up to the bound", Repeated(line, kShown / line.size()), true,
+        {"empty", "", Bound::None, QString()},
+        {"a paragraph at the bound", std::string(kParagraph, 'x'), Bound::None, QString(int(kParagraph), 'x')},
+        {"a paragraph past it", std::string(kParagraph + 1, 'x'), Bound::ParagraphBytes, QString(int(kParagraph), 'x')},
+        {"a long paragraph after a short one", "Run 3\n" + std::string(3 * kParagraph, 'x') + "\nend",
+         Bound::ParagraphBytes, QStringLiteral("Run 3\n") + QString(int(kParagraph), 'x')},
+        {"lines up to the bound", Repeated(line, kShown / line.size()), Bound::None,
          Latin1(Repeated(line, kShown / line.size()))},
-        {"lines past it", Repeated(line, kShown / line.size() + 1), false,
+        {"lines past it", Repeated(line, kShown / line.size() + 1), Bound::Bytes,
          Latin1(Repeated(line, kShown / line.size()))},
-        {"CR LF lines past the bound, cut before a CR LF", crLfFirst + Repeated(crLfLine, crLfLinesShown + 2), false,
+        {"CR LF lines past the bound, cut before a CR LF", crLfFirst + Repeated(crLfLine, crLfLinesShown + 2),
+         Bound::Bytes,
          Latin1(crLfFirst + Repeated(crLfLine, crLfLinesShown) + crLfLine.substr(0, crLfLine.size() - 2))},
-        {"UTF-8 letters cut between two characters", "a" + Repeated("\xc3\xa9", kParagraph / 2), false,
+        {"UTF-8 letters cut between two characters", "a" + Repeated("\xc3\xa9", kParagraph / 2), Bound::ParagraphBytes,
          QStringLiteral("a") + QString(int(kParagraph / 2 - 1), QChar(0xE9))},
-        {"ISO-8859-1 letters", "a" + std::string(kParagraph, '\xe9'), false,
+        {"ISO-8859-1 letters", "a" + std::string(kParagraph, '\xe9'), Bound::ParagraphBytes,
          QStringLiteral("a") + QString(int(kParagraph - 1), QChar(0xE9))},
-        {"paragraphs up to the bound", std::string(kParagraphs - 1, '\n'), true, QString(int(kParagraphs - 1), '\n')},
-        {"paragraphs past it", std::string(kParagraphs, '\n'), false, QString(int(kParagraphs - 1), '\n')},
-        {"CR LF paragraphs up to the bound", Repeated("\r\n", kParagraphs - 1), true,
+        {"paragraphs up to the bound", std::string(kParagraphs - 1, '\n'), Bound::None,
+         QString(int(kParagraphs - 1), '\n')},
+        {"paragraphs past it", std::string(kParagraphs, '\n'), Bound::Paragraphs, QString(int(kParagraphs - 1), '\n')},
+        {"CR LF paragraphs up to the bound", Repeated("\r\n", kParagraphs - 1), Bound::None,
          Latin1(Repeated("\r\n", kParagraphs - 1))},
-        {"CR LF paragraphs past it", Repeated("\r\n", kParagraphs), false, Latin1(Repeated("\r\n", kParagraphs - 1))},
-        {"a UTF-8 head of ISO-8859-1 notes", "caf\xc3\xa9 " + std::string(kParagraph, 'x') + "\xe9", false,
-         QStringLiteral(u"cafÃ© ") + QString(int(kParagraph - 6), 'x')},
+        {"CR LF paragraphs past it", Repeated("\r\n", kParagraphs), Bound::Paragraphs,
+         Latin1(Repeated("\r\n", kParagraphs - 1))},
+        {"a UTF-8 head of ISO-8859-1 notes", "caf\xc3\xa9 " + std::string(kParagraph, 'x') + "\xe9",
+         Bound::ParagraphBytes, QStringLiteral(u"cafÃ© ") + QString(int(kParagraph - 6), 'x')},
     };
     for (const auto& c : cases) {
         CLogNotesText notes(c.stored);
-        EXPECT_EQ(notes.IsWhole(), c.whole) << c.what;
+        EXPECT_EQ(notes.GetPassedBound(), c.passed) << c.what;
+        EXPECT_EQ(notes.IsWhole(), c.passed == Bound::None) << c.what;
         EXPECT_EQ(notes.GetText(), c.shown) << c.what;
         EXPECT_TRUE(notes.TakeStored() == c.stored) << c.what;
     }
@@ -315,6 +320,32 @@ TEST(LogNotesDialog, NotesShownInPartAreKeptAsTheyAre)
         EXPECT_EQ(dialog.result(), c.outcome) << c.keys;
         EXPECT_TRUE(dialog.GetNotes() == stored) << c.keys;
         EXPECT_TRUE(dialog.TakeNotes() == stored) << c.keys;
+    }
+}
+
+// The notice above notes shown in part names the bound they pass, not their size alone: many
+// short lines are few bytes.
+TEST(LogNotesDialog, TheNoticeNamesTheBoundTheNotesPass)
+{
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        const char* notice;
+    } cases[] = {
+        {"16,385 lines of 2 bytes", Repeated("a\n", kParagraphs + 1),
+         "These notes have more than the 16,384 lines that can be edited here."},
+        {"a line one byte too long", "Run 3\n" + std::string(kParagraph + 1, 'x'),
+         "A line of these notes is longer than the 16 KiB a line can have to be edited here."},
+        {"1 MiB of short lines", Repeated("Run 3: tyres 2.1 bar, plugs new\n", (size_t(1) << 20) / 32),
+         "These notes are 1.0 MiB, more than the 256 KiB that can be edited here."},
+    };
+    for (const auto& c : cases) {
+        CLogNotesDialog dialog(c.stored);
+        const auto* notice = dialog.findChild<QLabel*>();
+        ASSERT_NE(notice, nullptr) << c.what;
+        EXPECT_TRUE(notice->text().startsWith(QString::fromLatin1(c.notice))) << notice->text().toStdString();
+        EXPECT_FALSE(dialog.CanEdit()) << c.what;
     }
 }
 

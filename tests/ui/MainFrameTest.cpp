@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
+#include "data/LogPartBounds.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
 #include "frame/LayoutComboBox.h"
@@ -1013,7 +1014,10 @@ TEST_F(MainFrameTest, ALogWhoseDashboardIsNotReadOpensAndPlaysWithoutIt)
         CapturedLog events;
         ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(under.prompts.messages.isEmpty()) << under.prompts.messages.join('|').toStdString();
+        // The save would write the tabs on screen in its place.
+        ASSERT_EQ(under.prompts.messages.size(), 1);
+        EXPECT_TRUE(under.prompts.messages[0].contains(QString::fromStdString("\nthe dashboard: " + c.reason + ".\n")))
+            << under.prompts.messages[0].toStdString();
         EXPECT_EQ(events.CountContaining("The log's dashboard is left out: " + c.reason + "."), 1u);
         EXPECT_EQ(events.CountContaining("Log file was an invalid format."), 0u);
         EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "PLAY_BACK.HTM");
@@ -1030,6 +1034,43 @@ TEST_F(MainFrameTest, ALogWhoseDashboardIsNotReadOpensAndPlaysWithoutIt)
         EXPECT_TRUE(under.document.IsPlaying());
         under.document.OnStop();
     }
+    GetInfoPageState().Reset();
+}
+
+// A log that opens without parts beyond their bounds says so in the window, naming each part
+// (a channel's by its channel) and that a save will not keep them; the log still plays.
+TEST_F(MainFrameTest, ALogOpenedWithoutSomeOfItsPartsSaysSo)
+{
+    CSecureFile saved;
+    ASSERT_TRUE(saved.LoadData(SaveLog("drive.log", 1)));
+    std::string text(saved.GetData(), static_cast<size_t>(saved.GetSize()));
+    const size_t notes = text.find("<notes>");
+    const size_t threshold = text.find("<threshold>");
+    ASSERT_NE(notes, std::string::npos);
+    ASSERT_NE(threshold, std::string::npos);
+    text.insert(threshold + 11, Repeated("<i/>", CLogPartBounds::kMaxChannelPartNodes));
+    text.insert(notes + 7, "KEEPME" + Repeated("<a/>", CLogPartBounds::kMaxLogPartNodes));
+    const std::string path = m_folder.Path() + "/crowded.xml";
+    std::ofstream(path, std::ios::binary) << text;
+
+    FrameUnderTest under(m_folder);
+    under.document.GetOptions().showNotesOnOpen = false;
+    ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
+    EXPECT_TRUE(under.prompts.messages.isEmpty()) << "told once the window shows the log";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(under.prompts.messages.size(), 1);
+    const QString message = under.prompts.messages[0];
+    const std::string name = under.document.GetLogData().GetChannel(0)->GetName(false);
+    for (const std::string& expected : {std::string("the \"notes\" at line 1: XML text of more than 131072"),
+                                        "the \"threshold\" of the channel \"" + name +
+                                            "\" (pid_address=\"12\") at line 1: XML text of more than 1024",
+                                        std::string("Saving the log will not keep them")}) {
+        EXPECT_TRUE(message.contains(QString::fromStdString(expected))) << message.toStdString();
+    }
+    EXPECT_FALSE(under.document.IsModified());
+    under.document.OnPlay();
+    EXPECT_TRUE(under.document.IsPlaying());
+    under.document.OnStop();
     GetInfoPageState().Reset();
 }
 

@@ -314,7 +314,7 @@ TEST_F(VelmoraDocTest, TypedNamesAreSavedWithTheirSuffix)
 }
 
 // Notes too long to edit show their head in the notes dialog, and the log keeps their bytes
-// whichever way it is finished.
+// whichever way it is finished: OK there changes nothing, so the log is not marked as changed.
 TEST_F(VelmoraDocTest, NotesTooLongToEditStayTheBytesTheyWere)
 {
     CMainFramePrompts dialogs;
@@ -322,7 +322,8 @@ TEST_F(VelmoraDocTest, NotesTooLongToEditStayTheBytesTheyWere)
     const std::string notes = "Run 3\r\n" + std::string(CLogNotesText::kMaxShownBytes, '\xe9');
     m_document->GetLogData().SetNotes(notes);
     DialogUser user{QString()};
-    EXPECT_TRUE(m_document->PromptLogNotes());
+    EXPECT_FALSE(m_document->PromptLogNotes());
+    EXPECT_FALSE(m_document->IsModified());
     ASSERT_EQ(user.notesShown.size(), 1);
     EXPECT_EQ(user.notesShown[0],
               QStringLiteral("Run 3\n") + QString(int(CLogNotesText::kMaxParagraphBytes), QChar(0xE9)));

@@ -1,0 +1,87 @@
+#pragma once
+// How far the parts of a log document that are read into trees of their own may grow, and the
+// channels a log may hold; and which parts a read left out beyond their bounds. A part the log
+// reads without (the tool's and the vehicle's identity, the notes, a channel's threshold and
+// states, the dashboard, the channels beyond the most) is left out, and the log opens without it:
+// what was left out is told in the event log at the end of the read, and to the user, who would
+// lose it with the next save. No log this program or the tuner writes comes near the bounds.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct CStagedChannel;
+
+class CLogPartBounds
+{
+public:
+    // The log's own parts ("ravl_version", "get_vehicle_id", "notes", "vehicle_ident",
+    // "analog_inputs") each, a channel's part ("threshold", "on", "off"; this program writes 9
+    // nodes or fewer) each and the channels' parts together, in nodes as the check counts them
+    // (XmlInputCheck.h). A dashboard is bounded as a dashboard file is (LayoutLimits.h).
+    static constexpr size_t kMaxLogPartNodes = size_t(1) << 17;
+    static constexpr size_t kMaxChannelPartNodes = 1024;
+    static constexpr size_t kMaxChannelPartsNodes = size_t(1) << 18;
+    // The channel elements a log holds: each waits for the log's vehicle with its attributes and
+    // parts (about 1.5 KB for an empty one). A tuner streams a few hundred parameters at most.
+    static constexpr size_t kMaxChannels = size_t(1) << 14;
+
+    // How a part is bounded, and what becomes of the log when it is beyond its bound: the
+    // dashboard and a part the log reads without are left out; the log is refused without a part
+    // that decides how its samples are named and converted.
+    enum class Kind { Layout, LeftOut, Needed, OfChannel };
+
+    // A part left out: its element's name and the line it begins on; a channel's part names its
+    // channel as the file does (its first attribute), and by the name the log gives the channel
+    // once it is read.
+    struct LeftOutPart
+    {
+        std::string name;
+        int line = 0;
+        std::string reason;
+        std::string channelAttribute;
+        const CStagedChannel* channel = nullptr;
+        std::string channelName;
+    };
+
+    // The nodes a part of the kind may hold now: a channel's part within what all the channels'
+    // parts may still hold together.
+    size_t MaxNodes(Kind kind) const;
+    // Why a part is beyond its bound, which was maxNodes when it began.
+    static std::string Reason(Kind kind, size_t maxNodes);
+    // The nodes of a channel's part that was kept.
+    void CountChannelPart(size_t nodes);
+
+    // Whether a log that holds this many channel elements may take one more.
+    static bool TakesChannel(size_t channels) { return channels < kMaxChannels; }
+    // A channel element beyond the most is left out: the first is told with its line, the rest
+    // are counted.
+    void LeaveOutChannel(int line);
+
+    void LeaveOut(LeftOutPart part);
+    // The parts left out: the first few, with their reasons, and how many there were in all
+    // (channels beyond the most count as one).
+    const std::vector<LeftOutPart>& GetTold() const { return m_told; }
+    size_t GetLeftOutCount() const { return m_leftOutCount; }
+    bool LeftOutAny() const { return m_leftOutCount > 0; }
+    // The channels a read left out beyond the most it may hold.
+    size_t GetChannelsLeftOut() const { return m_channelsLeftOut; }
+    // The channels of the parts told get the names the log gave them (CStagedChannel::bound),
+    // once it is read and before its stage goes.
+    void NameChannels();
+
+    // One line for each part told, and one for the rest, in the event log.
+    void Report() const;
+    // Which part it is, after "the" or "The log's": ""threshold" of the channel "RPM"
+    // (pid_address="12") at line 3".
+    std::string Describe(const LeftOutPart& part) const;
+
+    void Reset();
+
+private:
+    static constexpr size_t kToldParts = 8;
+
+    std::vector<LeftOutPart> m_told;
+    size_t m_leftOutCount = 0;
+    size_t m_channelPartNodes = 0;
+    size_t m_channelsLeftOut = 0;
+};
