@@ -1,25 +1,32 @@
 #include "app/LogPreread.h"
 
-#include "data/BinaryLogFile.h"
 #include "data/LogDocumentReader.h"
-#include "util/RegularFile.h"
+#include "data/LogFileKind.h"
+#include "util/EventLog.h"
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <system_error>
 #include <utility>
 
 CLogPreread::CLogPreread(const std::string& path)
 {
-    // The document refuses anything but a regular file, and tells a legacy binary log by its
-    // header, before it reads anything else: those it does not read here either.
-    if (path.empty() || CRegularFile(path).IsOtherKind())
-        return;
-    CBinaryLogFile probe;
-    if (probe.ReadHeader(path))
+    // Only what the document reads as a log document.
+    std::string notRegular;
+    if (path.empty() || KindOfLogFile(path, notRegular) != LogFileKind::Document)
         return;
     m_path = path;
     m_reader = std::make_unique<CLogDocumentReader>();
-    m_thread = std::thread([this] { Read(); });
+    try {
+        m_thread = std::thread([this] { Read(); });
+    } catch (const std::system_error& error) {
+        // The open reads the log on its own thread, as it reads any other.
+        g_EventLog.Info(VLOG_PLACE, "CLogPreread::CLogPreread",
+                        std::string("The log is read when it opens: no thread can start (") + error.what() + ").");
+        m_reader.reset();
+        m_path.clear();
+    }
 }
 
 void CLogPreread::Read()

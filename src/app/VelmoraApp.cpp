@@ -80,7 +80,6 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         if (!m_settings->GetRefusal().isEmpty())
             g_EventLog.Error(VLOG_PLACE, "CVelmoraApp::InitInstance", m_settings->GetRefusal().toStdString());
         m_document = std::make_unique<CVelmoraDoc>(*m_settings, m_prompts);
-        m_document->PrereadLog(std::move(preread));
         m_mainFrame = std::make_unique<CMainFrame>(*m_document, *m_settings);
         m_prompts.SetParent(m_mainFrame.get());
         g_FileErrorPrompter = &m_uiBridge;
@@ -95,7 +94,7 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         if (logFile.isEmpty())
             m_document->OnNewDocument();
         else
-            m_mainFrame->OpenLog(logFile);
+            m_mainFrame->OpenLog(logFile, std::move(preread));
         m_mainFrame->ShowWindowFromSavedPosition();
         StartUpdateCheck();
     } catch (...) {

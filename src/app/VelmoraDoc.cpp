@@ -13,6 +13,7 @@
 #include "data/DisplayUnits.h"
 #include "data/LogDocumentReader.h"
 #include "data/LogDocumentWriter.h"
+#include "data/LogFileKind.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecord.h"
 #include "data/PidRecordMgr.h"
@@ -399,12 +400,12 @@ std::unique_ptr<CLogDocumentReader> CVelmoraDoc::ParseLogDocument(const std::str
     return reader;
 }
 
-void CVelmoraDoc::PrereadLog(std::unique_ptr<CLogPreread> preread)
+bool CVelmoraDoc::OpenDocumentFile(const QString& path)
 {
-    m_preread = std::move(preread);
+    return OpenDocumentFile(path, nullptr);
 }
 
-bool CVelmoraDoc::OpenDocumentFile(const QString& path)
+bool CVelmoraDoc::OpenDocumentFile(const QString& path, std::unique_ptr<CLogPreread> preread)
 {
     // A recording ends, with its own save question, before the log is given up.
     StopPlayback();
@@ -414,8 +415,6 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
     QString leftOut;
     bool success = false;
     const std::string file = path.toStdString();
-    // A read started at start-up serves this open if it is of this file, and goes in any case.
-    const std::unique_ptr<CLogPreread> preread = std::move(m_preread);
     try {
         g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", "Loading " + file);
         const CWaitCursorGuard waitCursor;
@@ -430,13 +429,13 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         ShowInfoTab();
         ShowOpeningPage();
         ShowProgress(progress.get(), 10);
-        CBinaryLogFile probe;
-        if (!IsRegularLogFile(file, message))
-            success = false;
-        else if (probe.ReadHeader(file))
-            success = ReadBinaryLog(file, message, progress.get());
-        else
+        switch (KindOfLogFile(file, message)) {
+        case LogFileKind::NotRegular: success = false; break;
+        case LogFileKind::LegacyBinary: success = ReadBinaryLog(file, message, progress.get()); break;
+        case LogFileKind::Document:
             success = ReadLogDocument(file, message, leftOut, progress.get(), preread.get());
+            break;
+        }
         success = success && m_logData.HasSamples();
         ShowProgress(progress.get(), 100);
     } catch (...) {
@@ -465,17 +464,6 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
         QTimer::singleShot(0, this, [this] { OnCommand(ID_SHOW_LOG_NOTES); });
     }
     return playable;
-}
-
-// Every reader refuses a named pipe, a device or a folder without waiting on it; this look at
-// the file only lets the user know why such a log does not open. A missing or unreadable file
-// fails in the readers as before.
-bool CVelmoraDoc::IsRegularLogFile(const std::string& path, std::string& message)
-{
-    const CRegularFile file(path);
-    if (file.IsOtherKind())
-        message = file.GetError();
-    return !file.IsOtherKind();
 }
 
 std::unique_ptr<CTransferProgressDlg> CVelmoraDoc::MakeProgressDialog(const QString& caption) const

@@ -159,9 +159,9 @@ public:
     // file's path and title even when it cannot be read: the user is told why, and the log is
     // left as far as it was read. False when nothing usable was read.
     bool OpenDocumentFile(const QString& path);
-    // A read of the log the program was started with, begun before the window was built: the
-    // next open takes it when it opens that file, and lets it go in any case.
-    void PrereadLog(std::unique_ptr<CLogPreread> preread);
+    // A read of the log begun before (the log the program was started with, read while the
+    // window was built) serves the open when it is of that file, and goes in any case.
+    bool OpenDocumentFile(const QString& path, std::unique_ptr<CLogPreread> preread);
     // True when the document holds the log of that file: opened from it, or last saved to it.
     // A file that failed to open is not held.
     bool IsOpenLog(const QString& path) const;
@@ -331,7 +331,6 @@ private:
     bool ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress);
     // False, with the reason as the message, when the path names something other than a
     // regular file.
-    static bool IsRegularLogFile(const std::string& path, std::string& message);
     // The window of a long open or save; none without a dashboard container on screen.
     std::unique_ptr<CTransferProgressDlg> MakeProgressDialog(const QString& caption) const;
     static void ShowProgress(CTransferProgressDlg* progress, int position);
@@ -418,7 +417,6 @@ private:
     ILiveRecording* m_liveRecording = nullptr;
     ICommLink* m_link = nullptr;
     CLogData m_logData;
-    std::unique_ptr<CLogPreread> m_preread;
     CLiveData m_liveData;
     CXmlDom m_toolInfo;
     CXmlDom m_vehicleInfo;

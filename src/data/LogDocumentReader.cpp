@@ -9,6 +9,7 @@
 #include "util/SecureFile.h"
 #include "util/SliceReadAhead.h"
 #include "util/TextHelpers.h"
+#include "util/Utf8Validity.h"
 #include "xml/LayoutLimits.h"
 #include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
@@ -112,19 +113,6 @@ bool MayHoldControl(uint64_t word)
     return ((word - kSpaceBytes) & ~word & kHighBits) != 0;
 }
 
-// Whether any byte is above 127, eight bytes at a time.
-bool HasHighByte(const char* text, size_t size)
-{
-    size_t pos = 0;
-    for (; pos + sizeof(uint64_t) <= size; pos += sizeof(uint64_t)) {
-        uint64_t word = 0;
-        std::memcpy(&word, text + pos, sizeof word);
-        if (word & kHighBits)
-            return true;
-    }
-    return std::any_of(text + pos, text + size, IsHigh);
-}
-
 // What the bytes hold that the parser must be told of, eight bytes at a time.
 struct ByteKinds
 {
@@ -178,8 +166,13 @@ struct CLogDocumentReader::Parser
     }
     ~Parser()
     {
-        if (context)
-            xmlFreeParserCtxt(context);
+        if (!context)
+            return;
+        // The parser makes a document of its own for a document type that declares an entity,
+        // even for callbacks alone, and leaves it to its caller.
+        if (context->myDoc)
+            xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
     }
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
@@ -296,7 +289,10 @@ void CLogDocumentReader::Reset()
     m_failure.clear();
     m_refusedErrors = 0;
     m_refusedLine = 0;
+    m_refusedOffset = 0;
+    m_refusedCode = 0;
     m_refusedMessage.clear();
+    m_utf8Validity = CUtf8Validity();
     m_referenceMisread = false;
     m_rootDone = false;
     m_streamCheck = CXmlStreamCheck();
@@ -318,14 +314,11 @@ void CLogDocumentReader::Reset()
 
 bool CLogDocumentReader::Parse(const char* text, size_t size, IProgress* progress)
 {
-    m_checkedBySource = false;
+    // Read as a text handed over in one slice, so that it is read as a file is, UTF-8 first.
     const TextSource whole = [text, size](const SliceSink& sink) {
         return sink(text, size, static_cast<int64_t>(size));
     };
-    // The text is at hand: a look tells whether it has bytes above 127.
-    if (TryParse(HasHighByte(text, size), whole, progress))
-        return true;
-    return Refuse();
+    return ParseSlices(whole, progress, false);
 }
 
 bool CLogDocumentReader::ReadFile(const std::string& path, IProgress* progress)
@@ -360,6 +353,7 @@ bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progre
 bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progress, bool checkedBySource)
 {
     m_checkedBySource = checkedBySource;
+    m_progressShown = 0;
     // Read as UTF-8 first, which takes most texts byte for byte without a look ahead; a text
     // that is no UTF-8 is read again as ISO-8859-1.
     for (const bool latin1 : {false, true}) {
@@ -371,14 +365,15 @@ bool CLogDocumentReader::ParseSlices(const TextSource& source, IProgress* progre
     return Refuse();
 }
 
-// A text the parser refused after a byte above 127 may be ISO-8859-1: read as UTF-8, such a byte
-// is refused as no UTF-8, or, near the end of the bytes the parser has, taken as a character
-// still arriving, after which the parser stops with an error of the markup that follows instead.
-// Where the refusal has nothing to do with the encoding, the second reading is refused the same
-// way, since markup is the same in both.
+// A text the parser refused after a byte above 127 may be ISO-8859-1, where the refusal can come
+// from the encoding: bytes that are no UTF-8 (the parser refuses them as such, or, near the end
+// of the bytes it has, takes them for a character still arriving and stops with an internal
+// error after it), or a character UTF-8 holds that XML does not allow. Any other refusal is of
+// the markup, which reads the same in both: such a text is not read twice.
 bool CLogDocumentReader::ReadAgainAsLatin1() const
 {
-    return m_sawHighByte && m_refusedErrors > 0;
+    const bool characterRefused = m_refusedCode == XML_ERR_INVALID_CHAR || m_refusedCode == XML_ERR_INVALID_ENCODING;
+    return m_sawHighByte && m_refusedErrors > 0 && (characterRefused || !m_utf8Validity.IsValid());
 }
 
 // The character references left out of the elements read from their own texts are told for the
@@ -486,8 +481,7 @@ bool CLogDocumentReader::ParseSlice(const char* data, size_t size, IProgress* pr
         if (!CheckParser())
             return false;
         m_done += static_cast<int64_t>(length);
-        if (progress && m_total > 0)
-            progress->Advance(std::min(m_done, m_total), m_total);
+        ShowProgress(progress);
     }
     // Once the root element has ended nothing more is read, and the parser has let go of its
     // place.
@@ -501,6 +495,17 @@ bool CLogDocumentReader::ParseSlice(const char* data, size_t size, IProgress* pr
     return true;
 }
 
+// The bytes parsed; a second reading of the text shows no progress until it has read more than
+// the first, so that the bar never runs backwards.
+void CLogDocumentReader::ShowProgress(IProgress* progress)
+{
+    const int64_t done = std::min(m_done, m_total);
+    if (!progress || m_total <= 0 || done <= m_progressShown)
+        return;
+    m_progressShown = done;
+    progress->Advance(done, m_total);
+}
+
 bool CLogDocumentReader::Finish(IProgress* progress)
 {
     if (!m_startDone) {
@@ -510,22 +515,12 @@ bool CLogDocumentReader::Finish(IProgress* progress)
         if (!start.empty() && !ParseSlice(start.data(), start.size(), progress))
             return false;
     }
-    // The parser tells of a text without a root element, or cut off inside it, by what it
-    // expected next; the reader says what is wrong with the text.
     if (!m_rootDone && m_blank) {
         m_failure = "The XML text is empty.";
         return false;
     }
-    if (!m_rootDone && m_open.empty()) {
-        xmlParseChunk(m_parser->context, nullptr, 0, 1);
-        if (!CheckParser())
-            return false;
-    }
-    if (!m_rootDone) {
-        m_failure =
-            m_open.empty() ? "The XML text holds no root element." : "The XML text ends inside its root element.";
+    if (!m_rootDone && !FinishWithoutRoot())
         return false;
-    }
     if (progress && m_total > 0)
         progress->Advance(m_total, m_total);
     m_parser.reset();
@@ -538,6 +533,24 @@ bool CLogDocumentReader::Finish(IProgress* progress)
     return true;
 }
 
+// The parser reads what it held back for more text. It tells of a text cut off inside its root
+// element by what it expected next, at the end of the text: the reader says what is wrong with
+// such a text instead. An error before the end is the text's own, whatever follows it (a bare
+// '&'), and is told as the parser tells it.
+bool CLogDocumentReader::FinishWithoutRoot()
+{
+    const size_t end = m_window.End();
+    const bool rootBegun = !m_open.empty();
+    xmlParseChunk(m_parser->context, nullptr, 0, 1);
+    if (m_rootDone)
+        return true;
+    const bool cut = rootBegun && (m_refusedErrors == 0 || m_refusedOffset >= end);
+    if (!cut && !CheckParser())
+        return false;
+    m_failure = rootBegun ? "The XML text ends inside its root element." : "The XML text holds no root element.";
+    return false;
+}
+
 // The bytes as the parser takes them. A raw control character becomes a character XML allows
 // as text, byte for byte, so every offset stays: elements read from their own text get the
 // file's bytes, and in markup the parser refuses the stand-in as it would the character.
@@ -545,6 +558,8 @@ const char* CLogDocumentReader::ParserBytes(const char* data, size_t size)
 {
     const ByteKinds kinds = ClassifyBytes(data, size);
     m_sawHighByte = m_sawHighByte || kinds.high;
+    if (!m_latin1 && (kinds.high || m_utf8Validity.IsInsideCharacter()))
+        m_utf8Validity.Take(data, size);
     if (!kinds.rawControl)
         return data;
     m_parserBytes.assign(data, size);
@@ -594,6 +609,8 @@ void CLogDocumentReader::NoteParserError(const _xmlError* error)
     if (m_refusedErrors++ == 0) {
         m_refusedLine = error->line;
         m_refusedMessage = error->message ? error->message : "not well-formed";
+        m_refusedOffset = ParserOffset();
+        m_refusedCode = error->code;
     }
     xmlStopParser(m_parser->context);
 }

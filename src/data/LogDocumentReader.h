@@ -22,6 +22,7 @@
 // the document type, and more namespace declarations in scope than a few.
 #include "data/LogPartBounds.h"
 #include "data/TextWindow.h"
+#include "util/Utf8Validity.h"
 #include "xml/XmlInputCheck.h"
 #include "xml/XmlStreamCheck.h"
 
@@ -121,7 +122,9 @@ private:
     bool FeedSlice(const char* data, size_t size, IProgress* progress);
     bool ParseSlice(const char* data, size_t size, IProgress* progress);
     const char* ParserBytes(const char* data, size_t size);
+    void ShowProgress(IProgress* progress);
     bool Finish(IProgress* progress);
+    bool FinishWithoutRoot();
     bool CheckParser();
     bool ParseSlices(const TextSource& source, IProgress* progress, bool checkedBySource);
     bool TryParse(bool latin1, const TextSource& source, IProgress* progress);
@@ -134,6 +137,9 @@ private:
     // The errors the parser reported that end the read, and the first of them.
     int m_refusedErrors = 0;
     int m_refusedLine = 0;
+    // Where in the text the parser stood at the first of them, and its code.
+    size_t m_refusedOffset = 0;
+    int m_refusedCode = 0;
     std::string m_refusedMessage;
     // Whether the parser read a character reference otherwise than TinyXML does since the last
     // start tag it reported.
@@ -142,6 +148,8 @@ private:
     // takes it; without such bytes the text is read as UTF-8, byte for byte as well.
     bool m_latin1 = false;
     bool m_sawHighByte = false;
+    // Whether the bytes the parser got as UTF-8 are UTF-8.
+    CUtf8Validity m_utf8Validity;
     // A part of the text with its raw control characters stood in for, while the parser reads it.
     std::string m_parserBytes;
     CTextWindow m_window;
@@ -152,6 +160,8 @@ private:
     bool m_blank = true;
     int64_t m_total = 0;
     int64_t m_done = 0;
+    // The most bytes the progress has shown in all readings of the text.
+    int64_t m_progressShown = 0;
     // Whether TinyXML would take the text as UTF-8 (a byte-order mark, or a declaration that
     // names UTF-8 or no encoding): each element parsed from its own text is taken the same way.
     bool m_utf8 = false;

@@ -1,6 +1,7 @@
 #include "frame/MainFrame.h"
 
 #include "app/FrameCommands.h"
+#include "app/LogPreread.h"
 #include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "frame/LampIcon.h"
@@ -179,10 +180,15 @@ void CMainFrame::OnFileOpen()
 
 bool CMainFrame::OpenLog(const QString& path)
 {
+    return OpenLog(path, nullptr);
+}
+
+bool CMainFrame::OpenLog(const QString& path, std::unique_ptr<CLogPreread> preread)
+{
     // The log on screen is not read again: its position, its changes and its tabs stay.
     if (m_document.IsOpenLog(path))
         return true;
-    const bool opened = m_document.OpenDocumentFile(path);
+    const bool opened = m_document.OpenDocumentFile(path, std::move(preread));
     UpdateCommands();
     return opened;
 }

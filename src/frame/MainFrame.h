@@ -8,9 +8,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CLayoutComboBox;
+class CLogPreread;
 class CParamTreePane;
 class CParamsView;
 class CPlaybackSliderCtrl;
@@ -67,6 +69,8 @@ public:
     void OnFileOpen();
     // Opens a log by name, as a command-line argument, a dropped file or a recent file does.
     bool OpenLog(const QString& path);
+    // The log the program was started with, whose read began before the window was built.
+    bool OpenLog(const QString& path, std::unique_ptr<CLogPreread> preread);
     // Shows the help at its contents in a window of its own beside the main window, which stays
     // usable; asked again, the open help window comes forward.
     void OnHelpTopics();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <system_error>
 
 #include <sys/mman.h>
 
@@ -246,11 +247,25 @@ void CBlockPool::PopulateAfter(size_t current)
     std::lock_guard<std::mutex> lock(m_populateQueueMutex);
     if (m_populateUnsupported || m_populatorStop)
         return;
+    if (!m_populator.joinable() && !StartPopulator())
+        return;
     m_pages[next].populateAsked = true;
     m_populateQueue.push_back(m_pages[next].base);
-    if (!m_populator.joinable())
-        m_populator = std::thread([this] { RunPopulator(); });
     m_populateWake.notify_one();
+}
+
+// A pool that cannot start its thread (the system has no thread left to give) makes no page
+// memory ahead: each becomes memory when its blocks are first written, as on a kernel that
+// cannot do it. The queue's lock is held.
+bool CBlockPool::StartPopulator()
+{
+    try {
+        m_populator = std::thread([this] { RunPopulator(); });
+        return true;
+    } catch (const std::system_error&) {
+        m_populateUnsupported = true;
+        return false;
+    }
 }
 
 void CBlockPool::RunPopulator()

@@ -61,6 +61,7 @@ private:
     void GiveBack(Page& page);
     void ReleaseRegions();
     void PopulateAfter(size_t current);
+    bool StartPopulator();
     void RunPopulator();
 
     // The pages to make memory ahead, in the order asked, and the thread that does it. A

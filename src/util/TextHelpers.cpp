@@ -1,5 +1,7 @@
 #include "util/TextHelpers.h"
 
+#include "util/Utf8Validity.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -389,47 +391,9 @@ std::string ToUpperAscii(std::string text)
 
 bool IsUtf8(const std::string& bytes)
 {
-    const size_t size = bytes.size();
-    size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // The range the second byte must fall in narrows for the leads that could start an
-        // overlong form, a surrogate or a code point past U+10FFFF.
-        size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size - i < length)
-            return false;
-        const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
-        if (second < low || second > high)
-            return false;
-        for (size_t k = 2; k < length; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
+    CUtf8Validity validity;
+    validity.Take(bytes.data(), bytes.size());
+    return validity.IsWhole();
 }
 
 int HexDigitValue(char c)

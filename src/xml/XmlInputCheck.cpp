@@ -129,7 +129,8 @@ CXmlInputCheck::Verdict CXmlInputCheck::Run()
 }
 
 // Every node but an end tag is one the parser builds, whatever its kind: a text of an element,
-// a comment, CDATA, a declaration or an unknown tag takes memory as an element does.
+// a comment, CDATA, a declaration or an unknown tag takes memory as an element does. The parser
+// drops a text whose value is blank, which a text of references to white space is ("&#32;").
 bool CXmlInputCheck::ReadNode(size_t& pos, size_t withWhiteSpace)
 {
     if (m_depth > 0 && At(pos) == '<' && At(pos + 1) == '/') {
@@ -138,10 +139,13 @@ bool CXmlInputCheck::ReadNode(size_t& pos, size_t withWhiteSpace)
     }
     if (At(pos) == '<' && !StringEqual(pos, "<!", false) && IsNameStart(At(pos + 1)))
         return ReadElement(pos);
+    if (At(pos) != '<') {
+        // Also a text cut off by the end of the text, which the parser keeps.
+        const bool read = SkipText(pos, withWhiteSpace);
+        return (m_valueBlank || CountNode()) && read;
+    }
     if (!CountNode())
         return false;
-    if (At(pos) != '<')
-        return SkipText(pos, withWhiteSpace);
     if (StringEqual(pos, "<?xml", true))
         return ReadDeclaration(pos);
     if (StringEqual(pos, "<!--", false))
@@ -321,6 +325,8 @@ bool CXmlInputCheck::ReadText(size_t& pos, const char* endTag, bool trimWhiteSpa
 {
     const size_t begin = pos;
     m_referenceToMend = false;
+    m_valueBlank = true;
+    m_blankUnlessMended = true;
     const bool condensed = trimWhiteSpace && TiXmlBase::IsWhiteSpaceCondensed();
     if (condensed)
         pos = SkipWhiteSpace(pos);
@@ -330,8 +336,10 @@ bool CXmlInputCheck::ReadText(size_t& pos, const char* endTag, bool trimWhiteSpa
         else if (!StepChar(pos, value))
             return false;
     }
-    if (At(pos) == 0)
+    if (At(pos) == 0) {
+        m_valueBlank = m_valueBlank && m_blankUnlessMended;
         return false;
+    }
     if (m_referenceToMend && kind == TextKind::Content && m_referenceRuns)
         m_referenceRuns->push_back(CXmlReferenceRun{begin, pos, m_utf8});
     pos += std::strlen(endTag);
@@ -347,6 +355,7 @@ bool CXmlInputCheck::StepChar(size_t& pos, std::string* value)
         return StepEntity(pos, value);
     if (length <= 0)
         return false;
+    m_valueBlank = m_valueBlank && length == 1 && IsTinyXmlWhiteSpace(At(pos));
     if (value)
         value->append(m_text, pos, static_cast<size_t>(length));
     pos += static_cast<size_t>(length);
@@ -367,6 +376,12 @@ bool CXmlInputCheck::StepEntity(size_t& pos, std::string* value)
             return false;
         if (!reference.NamesACharacter() || (!m_utf8 && reference.code > 0x7F))
             m_referenceToMend = true;
+        // A reference to no character is left out of a text that ends (XmlReferenceMend.h); the
+        // parser keeps what it makes of one in a text cut off by the end.
+        if (reference.NamesACharacter())
+            m_valueBlank = m_valueBlank && reference.code <= 0x7F && IsTinyXmlWhiteSpace(reference.byte);
+        else
+            m_blankUnlessMended = false;
         if (value)
             *value += static_cast<char>(reference.byte);
         pos = reference.end;
@@ -374,6 +389,7 @@ bool CXmlInputCheck::StepEntity(size_t& pos, std::string* value)
     }
     CXmlNamedEntity entity;
     if (CXmlNamedEntity::Read(m_text, pos, entity)) {
+        m_valueBlank = false;
         if (value)
             *value += entity.character;
         pos = entity.end;

@@ -103,8 +103,12 @@ private:
     const Limits m_limits;
     const CXmlTextReading m_reading;
     std::vector<CXmlReferenceRun>* const m_referenceRuns;
-    // Whether the text being read holds a reference the parser would read wrongly.
+    // Whether the text being read holds a reference the parser would read wrongly, and whether
+    // all the parser makes of it so far is white space.
     bool m_referenceToMend = false;
+    bool m_valueBlank = true;
+    // Whether a reference to no character, which a text that ends leaves out, is not among them.
+    bool m_blankUnlessMended = true;
     int m_depth = 0;
     size_t m_nodes = 0;
     bool m_utf8 = false;

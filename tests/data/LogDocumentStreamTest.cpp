@@ -12,12 +12,16 @@
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <libxml/xmlmemory.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -892,7 +896,8 @@ TEST_F(LogDocumentStreamTest, AnIsoLatinByteReadsWhereverASliceEnds)
 }
 
 // A text without a root element, or one that ends inside it, is refused with the reader's own
-// reason, however it is handed over.
+// reason, however it is handed over; an error before the end is the parser's, told as it tells
+// it, also where the parser waits for more text to know it (a bare '&').
 TEST_F(LogDocumentStreamTest, AnEmptyOrUnfinishedTextIsRefusedWithItsReason)
 {
     const struct
@@ -909,6 +914,16 @@ TEST_F(LogDocumentStreamTest, AnEmptyOrUnfinishedTextIsRefusedWithItsReason)
          "<log_document><log_data version='1.0'><parameters><param pid_address='12'><values><value time='0' da",
          "The XML text ends inside its root element."},
         {"a root's start tag alone", "<log_document>", "The XML text ends inside its root element."},
+        {"notes cut inside an entity's name", "<log_document><log_data version='1.0'><notes>Fish &am",
+         "The XML text ends inside its root element."},
+        {"a bare '&' in a whole log",
+         "<log_document><log_data version='1.0'><notes>Fish & Chips</notes></log_data></log_document>",
+         "XML error at line 1: xmlParseEntityRef: no name"},
+        {"a bare '&' in a cut log", "<log_document><log_data version='1.0'><notes>Fish & Chips",
+         "XML error at line 1: xmlParseEntityRef: no name"},
+        {"an entity without its ';'",
+         "<log_document><log_data version='1.0'><notes>Fish &amp Chips</notes></log_data></log_document>",
+         "XML error at line 1: EntityRef: expecting ';'"},
     };
     ScopedTempDir folder;
     const std::string path = folder.Path() + "/log.xml";
@@ -918,7 +933,7 @@ TEST_F(LogDocumentStreamTest, AnEmptyOrUnfinishedTextIsRefusedWithItsReason)
             CLogDocumentReader reader;
             EXPECT_FALSE(ParseWithStream(reader, c.text, slice)) << c.what;
             EXPECT_EQ(events.CountContaining(c.reason), 1u) << c.what << ", slices of " << slice;
-            EXPECT_EQ(events.CountContaining("XML error"), 0u) << c.what << ", slices of " << slice;
+            EXPECT_EQ(events.Lines().size(), 1u) << c.what << ", slices of " << slice;
         }
         std::ofstream(path, std::ios::binary) << c.text;
         CapturedLog events;
@@ -1196,6 +1211,136 @@ TEST_F(LogDocumentStreamTest, ChannelsBeyondTheMostALogHoldsAreLeftOutAndTold)
             EXPECT_EQ(events.CountContaining("The log's channels from line 2 on (3 beyond the 16384 a log may hold) "
                                              "are left out."),
                       beyond ? 1u : 0u);
+        }
+    }
+}
+
+namespace {
+
+// The blocks libxml2 holds, counted through its own allocation hooks while the object lives; a
+// block it had before is passed over when it goes.
+class LibxmlBlocks
+{
+public:
+    LibxmlBlocks()
+    {
+        xmlMemGet(&m_free, &m_malloc, &m_realloc, &m_strdup);
+        xmlMemSetup(Free, Malloc, Realloc, Strdup);
+    }
+    ~LibxmlBlocks() { xmlMemSetup(m_free, m_malloc, m_realloc, m_strdup); }
+    LibxmlBlocks(const LibxmlBlocks&) = delete;
+    LibxmlBlocks& operator=(const LibxmlBlocks&) = delete;
+
+    static size_t Held() { return Blocks().size(); }
+
+private:
+    static std::unordered_set<void*>& Blocks()
+    {
+        static std::unordered_set<void*> blocks;
+        return blocks;
+    }
+    static void* Malloc(size_t size)
+    {
+        void* block = std::malloc(size);
+        Blocks().insert(block);
+        return block;
+    }
+    static void* Realloc(void* block, size_t size)
+    {
+        Blocks().erase(block);
+        void* moved = std::realloc(block, size);
+        Blocks().insert(moved);
+        return moved;
+    }
+    static void Free(void* block)
+    {
+        Blocks().erase(block);
+        std::free(block);
+    }
+    static char* Strdup(const char* text)
+    {
+        char* copy = strdup(text);
+        Blocks().insert(copy);
+        return copy;
+    }
+
+    xmlFreeFunc m_free = nullptr;
+    xmlMallocFunc m_malloc = nullptr;
+    xmlReallocFunc m_realloc = nullptr;
+    xmlStrdupFunc m_strdup = nullptr;
+};
+
+} // namespace
+
+// A text refused for what its document type declares keeps nothing of the parser's: libxml2
+// makes a document of its own for an entity's declaration, which it leaves to the reader.
+TEST_F(LogDocumentStreamTest, ARefusedDocumentTypeKeepsNothingOfTheParser)
+{
+    const std::string entity =
+        "<!DOCTYPE log_document [<!ENTITY big \"" + std::string(4096, 'x') + "\">]>" + Document(LogData(kIdent));
+    const std::string defaults =
+        "<!DOCTYPE log_document [<!ATTLIST param color CDATA '0'>]>" + Document(LogData(kIdent));
+    for (const std::string* text : {&entity, &defaults}) {
+        {
+            // libxml2 sets up what it keeps for good on its first parse.
+            CLogDocumentReader first;
+            first.Parse(text->data(), text->size(), nullptr);
+        }
+        LibxmlBlocks blocks;
+        const size_t before = LibxmlBlocks::Held();
+        {
+            CapturedLog events;
+            CLogDocumentReader reader;
+            EXPECT_FALSE(reader.Parse(text->data(), text->size(), nullptr));
+            EXPECT_EQ(events.CountContaining(text == &entity ? "XML entity declarations are not read."
+                                                             : "XML attribute defaults are not read."),
+                      1u);
+        }
+        EXPECT_EQ(LibxmlBlocks::Held(), before) << text->substr(0, 40);
+    }
+}
+
+// A text refused as UTF-8 is read again as ISO-8859-1 only where the refusal can come from its
+// encoding: bytes that are no UTF-8, or a character XML does not allow. A refusal of the markup
+// ends the read at once, and UTF-8 that names an element with a character no name may hold is
+// refused, however the text is handed over.
+TEST_F(LogDocumentStreamTest, ATextIsReadAgainAsIso88591OnlyWhereItsEncodingCanBeAtFault)
+{
+    const std::string channels =
+        "<parameters>" + Channel("pid_address='12'", "<value time='0' data='1'/>") + "</parameters>";
+    const auto withNotes = [&channels](const std::string& notes, const std::string& end) {
+        return "<log_document><log_data version='1.0'><notes>" + notes + "</notes>" + kIdent + channels + end;
+    };
+    const struct
+    {
+        const char* what;
+        std::string document;
+        bool read;
+        int readings;
+    } cases[] = {
+        {"UTF-8 notes, an end tag misspelt", withNotes("Caf\xc3\xa9", "</log_dat></log_document>"), false, 1},
+        {"ASCII notes, an end tag misspelt", withNotes("Cafe", "</log_dat></log_document>"), false, 1},
+        {"ISO-8859-1 notes, an end tag misspelt", withNotes("Caf\xe9", "</log_dat></log_document>"), false, 2},
+        {"ISO-8859-1 notes", withNotes("Caf\xe9", "</log_data></log_document>"), true, 2},
+        {"UTF-8 notes", withNotes("Caf\xc3\xa9", "</log_data></log_document>"), true, 1},
+        {"UTF-8 notes with U+FFFE, which XML does not allow",
+         withNotes("Caf\xef\xbf\xbe", "</log_data></log_document>"), true, 2},
+        {"a UTF-8 element name with a division sign",
+         "<log_document><a\xc3\xb7 />" + LogData(kIdent + channels) + "</log_document>", false, 1},
+    };
+    for (const auto& c : cases) {
+        for (const size_t slice : {size_t(7), c.document.size()}) {
+            int readings = 0;
+            const CLogDocumentReader::TextSource source = [&](const CLogDocumentReader::SliceSink& sink) {
+                ++readings;
+                return Slices(c.document, slice)(sink);
+            };
+            CapturedLog events;
+            CLogDocumentReader reader;
+            EXPECT_EQ(reader.ParseSlices(source, nullptr), c.read) << c.what << ", slices of " << slice;
+            EXPECT_EQ(readings, c.readings) << c.what << ", slices of " << slice;
+            CLogDocumentReader whole;
+            EXPECT_EQ(whole.Parse(c.document.data(), c.document.size(), nullptr), c.read) << c.what;
         }
     }
 }

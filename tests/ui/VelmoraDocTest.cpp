@@ -2,13 +2,14 @@
 #include "EngineModel.h"
 #include "FakeDocumentPrompts.h"
 #include "LegacyLog.h"
+#include "ThreadStartRefusal.h"
 #include "app/DashboardFolder.h"
 #include "app/FrameCommands.h"
 #include "app/LogPreread.h"
-#include "data/LogDocumentReader.h"
 #include "app/SettingsStore.h"
 #include "data/DiagDB.h"
 #include "data/DisplayUnits.h"
+#include "data/LogDocumentReader.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
 #include "data/PidRecordMgr.h"
@@ -900,8 +901,7 @@ TEST_F(VelmoraDocTest, ALogReadAtStartUpOpensAsItWouldAfterwardsAndOnlyForItsOwn
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(m_document->OnNewDocument());
-        m_document->PrereadLog(std::make_unique<CLogPreread>(Path(c.read)));
-        EXPECT_EQ(m_document->OpenDocumentFile(c.open), c.opens) << c.read;
+        EXPECT_EQ(m_document->OpenDocumentFile(c.open, std::make_unique<CLogPreread>(Path(c.read))), c.opens) << c.read;
         if (c.opens)
             EXPECT_EQ(ChannelTexts(m_document->GetLogData()), opened) << c.read;
         else
@@ -915,10 +915,9 @@ TEST_F(VelmoraDocTest, ALogReadAtStartUpOpensAsItWouldAfterwardsAndOnlyForItsOwn
     EXPECT_FALSE(CLogPreread(Path("legacy.log")).Reads(Path("legacy.log")));
     EXPECT_FALSE(CLogPreread(m_folder.Path()).Reads(m_folder.Path()));
     EXPECT_TRUE(CLogPreread(Path("drive.log")).Reads(Path("drive.log")));
-    // A read is taken once: the next open of the same file reads it again.
+    // The read serves the open it is handed to; the next open of the same file reads it itself.
     ASSERT_TRUE(m_document->OnNewDocument());
-    m_document->PrereadLog(std::make_unique<CLogPreread>(Path("drive.log")));
-    ASSERT_TRUE(m_document->OpenDocumentFile(drive));
+    ASSERT_TRUE(m_document->OpenDocumentFile(drive, std::make_unique<CLogPreread>(Path("drive.log"))));
     ASSERT_TRUE(m_document->OnNewDocument());
     ASSERT_TRUE(m_document->OpenDocumentFile(drive));
     EXPECT_EQ(ChannelTexts(m_document->GetLogData()), opened);
@@ -1129,4 +1128,15 @@ TEST_F(VelmoraDocTest, TheKeyIsOnUnlessTheVehicleSaysOtherwise)
         EXPECT_EQ(m_document->IsKeyOn(), c.on) << (c.keyOn ? c.keyOn : "none");
     }
     GetInfoPageState().Reset();
+}
+
+// Where no thread can start, nothing is read ahead at start-up: the open reads the log itself.
+TEST(LogPreread, NothingIsReadAheadWhereNoThreadCanStart)
+{
+    if (!kRefusesThreadStarts)
+        GTEST_SKIP() << "the address checkers reserve address space as they go";
+    // In the test's own home folder, the same file in every run.
+    const std::string path = std::filesystem::absolute("preread.xml").string();
+    std::ofstream(path) << "<log_document/>";
+    EXPECT_EXIT_WHERE_NO_THREAD_STARTS(size_t(4) << 20, { std::_Exit(CLogPreread(path).Reads(path) ? 1 : 0); });
 }

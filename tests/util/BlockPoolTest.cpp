@@ -1,5 +1,6 @@
 // The pool of blocks the samples of logs live in.
 #include "util/BlockPool.h"
+#include "ThreadStartRefusal.h"
 #include "util/PooledAllocator.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +81,24 @@ TEST(BlockPoolTest, ADequeOnThePoolKeepsItsRecords)
     records.clear();
     records.shrink_to_fit();
     EXPECT_LT(CBlockPool::Instance().GetBlocksInUse(), inUse);
+}
+
+// A pool whose thread cannot start (the system has none left to give) still hands out blocks:
+// it makes no page memory ahead instead, and tells of nothing but memory it lacks.
+TEST(BlockPoolTest, APoolWhoseThreadCannotStartStillHandsOutBlocks)
+{
+    if (!kRefusesThreadStarts)
+        GTEST_SKIP() << "the address checkers reserve address space as they go";
+    // Room for a region of the pool and the heap's needs, but not for a thread's stack too.
+    EXPECT_EXIT_WHERE_NO_THREAD_STARTS(size_t(36) << 20, {
+        CBlockPool pool;
+        std::vector<unsigned char*> blocks;
+        for (size_t i = 0; i < 3 * (size_t(2) << 20) / CBlockPool::kBlockBytes; ++i) {
+            blocks.push_back(static_cast<unsigned char*>(pool.Allocate()));
+            std::memset(blocks.back(), 7, CBlockPool::kBlockBytes);
+        }
+        for (unsigned char* block : blocks)
+            pool.Free(block);
+        std::_Exit(pool.GetBlocksInUse() == 0 ? 0 : 1);
+    });
 }

@@ -1,4 +1,5 @@
 #include "util/TextHelpers.h"
+#include "util/Utf8Validity.h"
 #include "util/Crc16.h"
 #include "util/StringTable.h"
 
@@ -360,6 +361,18 @@ TEST(IsUtf8, OnlyWellFormedSequences)
         {"\xF0\x9F\x9A\x28", false}, // a last byte that continues nothing
         {"100\xA0km", false}, // an ISO-8859-1 no-break space
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << HexDump(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        // Handed over in two pieces, cut anywhere, and long enough to pass eight bytes at a time:
+        // the same answer, and a character cut short only at the very end is no fault yet.
+        const std::string bytes = std::string(9, 'a') + c.bytes + std::string(9, 'a');
+        for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+            CUtf8Validity validity;
+            validity.Take(bytes.data(), cut);
+            const bool headValid = validity.IsValid();
+            validity.Take(bytes.data() + cut, bytes.size() - cut);
+            EXPECT_EQ(validity.IsWhole(), c.utf8) << cut;
+            EXPECT_TRUE(headValid || !c.utf8) << cut;
+        }
+    }
 }

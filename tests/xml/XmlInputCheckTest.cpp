@@ -126,6 +126,11 @@ const std::vector<std::string>& Pieces()
                                                     "&#x100000041;",
                                                     "&#xE9;",
                                                     "&#65;",
+                                                    "&#32;",
+                                                    "&#x9;",
+                                                    "&#xA;",
+                                                    "&#11;",
+                                                    "&#x100000020;",
                                                     "&#x</a>x41;",
                                                     "x41;",
                                                     "<a>&&#0;#x</a>",
@@ -296,6 +301,8 @@ struct ParsedNodes
     int mostAttributes = 0;
     // The nodes as the program counts a tree it keeps (CountXmlNodes).
     size_t countedByTree = 0;
+    // Whether the parser read the text to its end without an error.
+    bool whole = false;
 };
 
 ParsedNodes CountParsedNodes(const std::string& text)
@@ -303,6 +310,7 @@ ParsedNodes CountParsedNodes(const std::string& text)
     CXmlDom document;
     ReadAsTheProgramDoes(text, document);
     ParsedNodes counted;
+    counted.whole = !document.Error();
     std::vector<const TiXmlNode*> pending = {&document};
     while (!pending.empty()) {
         const TiXmlNode* node = pending.back();
@@ -363,6 +371,32 @@ TEST(XmlInputCheck, NeverCountsFewerAttributesOrNodesThanTheParserBuilds)
             ASSERT_EQ(CXmlInputCheck::Check(text, NodesAtMost(parsed.nodes - 1)), Verdict::TooManyNodes)
                 << "round " << round << ": " << text;
         }
+        // Nor more, of a text the parser reads: one at its bound as the parser builds it is not
+        // refused for its nodes (a text the parser stops in is refused all the same).
+        if (parsed.whole) {
+            ASSERT_NE(CXmlInputCheck::Check(text, NodesAtMost(parsed.nodes)), Verdict::TooManyNodes)
+                << "round " << round << ": " << text;
+        }
+    }
+}
+
+// The parser builds no text where its value is white space alone, also where references make it
+// so: the check counts as many nodes as the parser builds, so a text at its bound is kept.
+TEST(XmlInputCheck, ATextOfWhiteSpaceReferencesIsNoNode)
+{
+    const struct
+    {
+        const char* text;
+        size_t nodes;
+    } cases[] = {
+        {"<r><e> </e></r>", 2},      {"<r><e>&#32;</e></r>", 2},      {"<r><e>&#x9; &#10;&#xD;&#32;</e></r>", 2},
+        {"<r><e>&#32;x</e></r>", 3}, {"<r><e>&#32;&amp;</e></r>", 3}, {"<r><e>&#xA0;</e></r>", 3},
+        {"<r><e>&#0;</e></r>", 2},   {"<r><e>&#32;&#0;x</e></r>", 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountParsedNodes(c.text).nodes, c.nodes) << c.text;
+        EXPECT_EQ(CXmlInputCheck::Check(c.text, NodesAtMost(c.nodes)), Verdict::Safe) << c.text;
+        EXPECT_EQ(CXmlInputCheck::Check(c.text, NodesAtMost(c.nodes - 1)), Verdict::TooManyNodes) << c.text;
     }
 }
 
