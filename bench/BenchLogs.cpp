@@ -24,7 +24,10 @@
 // of a log document of 8 MiB whose elements hold attributes instead of samples, beside 8 MiB of
 // samples (OpenWorstShape): refused at once, or read in time in proportion to their size.
 // Logs of 20 MiB whose parts read into trees of their own hold element after element, each opened
-// in a process of its own with its peak memory, beside the sample drive (OpenCrowdedPart).
+// in a process of its own with its peak memory, beside the sample drive (OpenCrowdedPart); so are
+// the sample drive with one channel repeated 40,000 and 400,000 times and with 800,000 and
+// 1,600,000 channels without samples (OpenChannelCopies), and the hour-long log
+// (OpenHourLogInItsOwnProcess), each against its budget of time and memory.
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
 // through /proc/self/clear_refs); xmllint's and awk's are their own maximum resident set (wait4).
@@ -100,7 +103,6 @@ double Megabytes(double bytes)
 {
     return bytes / (1024.0 * 1024.0);
 }
-
 
 // The peak resident set of the step, and how far it rose above the start.
 void ReportPeakMemory(benchmark::State& state, long startKilobytes)
@@ -1391,10 +1393,9 @@ std::string CrowdedPartLog(const std::string& shape)
     if (shape == "get_vehicle_id_of_elements")
         return InsertAfterStartTag(drive, "log_document", crowded("get_vehicle_id", "<i/>"));
     if (shape == "thresholds_of_every_channel") {
-        const std::string channel =
-            "<param pid_address=\"12\"><threshold>" +
-            Repeated("<i/>", CLogPartBounds::kMaxChannelPartNodes - 1) +
-            "</threshold><values size=\"2\"><value time=\"0\" data=\"1\" /></values></param>";
+        const std::string channel = "<param pid_address=\"12\"><threshold>" +
+                                    Repeated("<i/>", CLogPartBounds::kMaxChannelPartNodes - 1) +
+                                    "</threshold><values size=\"2\"><value time=\"0\" data=\"1\" /></values></param>";
         std::string channels;
         while (channels.size() + channel.size() <= kCrowdedPartBytes)
             channels += channel;
@@ -1406,9 +1407,30 @@ std::string CrowdedPartLog(const std::string& shape)
 
 } // namespace
 
-// Opens the shape's log in a process of its own, as the program reads a log (bench_logs
+namespace {
+
+// Opens the log at path in a process of its own, as the program reads a log (bench_logs
 // --open-log): opened, or refused, in time in proportion to its size and with a peak memory of a
-// small multiple of it, beside the sample drive.
+// small multiple of it. A log document of up to 100 MB is titled or refused within 10 s, with a
+// peak of at most 3 times its size and 150 MB (budget_MB).
+void MeasureOpenInItsOwnProcess(benchmark::State& state, const std::string& path, double bytes, bool opens)
+{
+    ChildMeasurement measured;
+    for (auto _ : state) {
+        MeasureInSmallProcess({g_programPath, kMeasureCommand, g_programPath, "--open-log", path}, measured);
+        state.SetIterationTime(measured.seconds);
+    }
+    if (measured.exitCode != (opens ? 0 : 1))
+        state.SkipWithError(((opens ? "refused: " : "read: ") + std::to_string(measured.exitCode)).c_str());
+    state.counters["MB"] = Megabytes(bytes);
+    state.counters["peak_MB"] = measured.peakKilobytes / 1024.0;
+    state.counters["budget_MB"] = 3 * Megabytes(bytes) + 150;
+    state.counters["opened"] = measured.exitCode == 0 ? 1 : 0;
+}
+
+} // namespace
+
+// Each shape's log beside the sample drive.
 static void OpenCrowdedPart(benchmark::State& state, const std::string& shape, bool opens)
 {
     OpenShippedDatabase();
@@ -1419,16 +1441,7 @@ static void OpenCrowdedPart(benchmark::State& state, const std::string& shape, b
     }
     const std::string path = Log().Path(("crowded_" + shape + ".xml").c_str());
     std::ofstream(path, std::ios::binary) << text;
-    ChildMeasurement measured;
-    for (auto _ : state) {
-        MeasureInSmallProcess({g_programPath, kMeasureCommand, g_programPath, "--open-log", path}, measured);
-        state.SetIterationTime(measured.seconds);
-    }
-    if (measured.exitCode != (opens ? 0 : 1))
-        state.SkipWithError(((opens ? "refused: " : "read: ") + std::to_string(measured.exitCode)).c_str());
-    state.counters["MB"] = Megabytes(static_cast<double>(text.size()));
-    state.counters["peak_MB"] = measured.peakKilobytes / 1024.0;
-    state.counters["opened"] = measured.exitCode == 0 ? 1 : 0;
+    MeasureOpenInItsOwnProcess(state, path, static_cast<double>(text.size()), opens);
     std::filesystem::remove(path);
 }
 #define OPEN_CROWDED_PART(shape, opens)                                                                                \
@@ -1444,6 +1457,75 @@ OPEN_CROWDED_PART(get_vehicle_id_of_elements, true);
 OPEN_CROWDED_PART(analog_inputs_of_elements, false);
 OPEN_CROWDED_PART(vehicle_ident_of_elements, false);
 OPEN_CROWDED_PART(thresholds_of_every_channel, true);
+
+namespace {
+
+// The sample drive with copies of one channel element right after its first channel: each of
+// three samples, later than those of the copy before, or each without samples. The log keeps
+// the channel elements it may hold and leaves out the rest.
+std::string DriveWithChannelCopies(bool withSamples, size_t copies)
+{
+    std::string drive = SampleDriveText();
+    const size_t firstEnd = drive.find("</param>");
+    if (firstEnd == std::string::npos)
+        return std::string();
+    const std::string head = "<param pid_address=\"12\" name=\"\" acronym=\"\" color=\"255\"";
+    std::string inserted;
+    for (size_t copy = 0; copy < copies; ++copy) {
+        if (!withSamples) {
+            inserted += head + " />";
+            continue;
+        }
+        // The drive lasts 300 s.
+        const uint64_t time = 300100 + copy * 300;
+        inserted += head + "><values count=\"3\" size=\"2\">";
+        const char* const data[] = {"bd6", "ba0", "baf"};
+        for (int sample = 0; sample < 3; ++sample)
+            inserted += "<value time=\"" + std::to_string(time + 100 * sample) + "\" data=\"" + data[sample] + "\" />";
+        inserted += "</values></param>";
+    }
+    return drive.insert(firstEnd + 8, inserted);
+}
+
+} // namespace
+
+// A channel repeated, and channels without samples, many times over.
+static void OpenChannelCopies(benchmark::State& state, bool withSamples)
+{
+    OpenShippedDatabase();
+    const std::string text = DriveWithChannelCopies(withSamples, static_cast<size_t>(state.range(0)));
+    if (text.empty()) {
+        state.SkipWithError("no sample drive");
+        return;
+    }
+    const std::string path = Log().Path("channel_copies.xml");
+    std::ofstream(path, std::ios::binary) << text;
+    MeasureOpenInItsOwnProcess(state, path, static_cast<double>(text.size()), true);
+    std::filesystem::remove(path);
+}
+BENCHMARK_CAPTURE(OpenChannelCopies, repeated_channel, true)
+    ->ArgName("copies")
+    ->Arg(40000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(OpenChannelCopies, empty_channels, false)
+    ->ArgName("copies")
+    ->Arg(800000)
+    ->Arg(1600000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// The hour-long log as plain XML, for the same measure.
+static void OpenHourLogInItsOwnProcess(benchmark::State& state)
+{
+    const SizedLog& sized = Sized(1);
+    MeasureOpenInItsOwnProcess(state, sized.xmlPath, static_cast<double>(std::filesystem::file_size(sized.xmlPath)),
+                               true);
+}
+BENCHMARK(OpenHourLogInItsOwnProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 namespace {
 
@@ -1518,6 +1600,12 @@ int WriteLogs(const std::string& folder)
                                    std::filesystem::copy_options::overwrite_existing);
     }
     std::ofstream(folder + "/sample_drive.xml", std::ios::binary) << SampleDriveText();
+    for (const size_t copies : {40000, 400000})
+        std::ofstream(folder + "/repeated_channel_" + std::to_string(copies) + ".xml", std::ios::binary)
+            << DriveWithChannelCopies(true, copies);
+    for (const size_t copies : {800000, 1600000})
+        std::ofstream(folder + "/empty_channels_" + std::to_string(copies) + ".xml", std::ios::binary)
+            << DriveWithChannelCopies(false, copies);
     const std::string notes = GrownSampleDrive(false, size_t(100) << 20);
     if (notes.empty())
         return 1;

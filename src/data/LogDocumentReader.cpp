@@ -707,6 +707,24 @@ void CLogDocumentReader::CountCapturedNodes(size_t nodes)
     LeaveOutPart(passed, CLogPartBounds::Reason(passed.bound, passed.maxNodes));
 }
 
+// The elements read on their own, again and again, carry few attributes (LogPartBounds.h): one of
+// more refuses the log. The parser counts the namespace declarations apart, which TinyXML takes
+// for attributes.
+bool CLogDocumentReader::ReadsOnItsOwn(const Attributes& attributes)
+{
+    const int count = attributes.count + attributes.namespaces;
+    if (count <= CLogPartBounds::kMaxElementAttributes)
+        return true;
+    CXmlInputCheck::Limits limits;
+    limits.maxAttributes = CLogPartBounds::kMaxElementAttributes;
+    size_t start = 0, end = 0;
+    int line = 0;
+    FindStartTag(start, end, line);
+    Fail(CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooManyAttributes, limits) +
+         FormatLogText(" at line %d", line));
+    return false;
+}
+
 CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char* name, const Attributes& attributes)
 {
     switch (parent) {
@@ -720,7 +738,7 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char*
         } else if (Named(name, "log_layout") && !m_layoutSeen) {
             m_layoutSeen = true;
             CaptureElement(&m_layout, "log_layout", PartBound::Layout);
-        } else if (Named(name, "log_data") && !m_stage) {
+        } else if (Named(name, "log_data") && !m_stage && ReadsOnItsOwn(attributes)) {
             m_stage = std::make_unique<CLogDataStage>();
             m_stage->logData = ParseStartTag();
             return Kind::LogData;
@@ -730,21 +748,24 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char*
         StartLogDataChild(name);
         // The first "parameters" and every element after it is a bus.
         m_stage->hasParameters = m_stage->hasParameters || Named(name, "parameters");
-        return m_stage->hasParameters ? StartBus() : Kind::Ignored;
+        return m_stage->hasParameters && ReadsOnItsOwn(attributes) ? StartBus() : Kind::Ignored;
     case Kind::Bus:
         // Within a bus, the first "param" and every element after it is a channel.
         m_busChannelsBegun = m_busChannelsBegun || Named(name, "param");
-        return m_busChannelsBegun ? StartChannel() : Kind::Ignored;
+        return m_busChannelsBegun ? StartChannel(attributes) : Kind::Ignored;
     case Kind::Channel:
         StartChannelChild(name);
-        if (Named(name, "values") && !m_valuesSeen) {
+        if (Named(name, "values") && !m_valuesSeen && ReadsOnItsOwn(attributes)) {
             m_valuesSeen = true;
             m_valuesElement = ParseStartTag();
             m_valueIndex = 0;
             return Kind::Values;
         }
         return Kind::Ignored;
-    case Kind::Values: ReadValue(attributes); return Kind::Ignored;
+    case Kind::Values:
+        if (ReadsOnItsOwn(attributes))
+            ReadValue(attributes);
+        return Kind::Ignored;
     case Kind::Ignored: return Kind::Ignored;
     }
     return Kind::Ignored;
@@ -775,7 +796,7 @@ CLogDocumentReader::Kind CLogDocumentReader::StartBus()
     return Kind::Bus;
 }
 
-CLogDocumentReader::Kind CLogDocumentReader::StartChannel()
+CLogDocumentReader::Kind CLogDocumentReader::StartChannel(const Attributes& attributes)
 {
     if (!CLogPartBounds::TakesChannel(m_stage->channels.size())) {
         size_t start = 0, end = 0;
@@ -784,6 +805,8 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChannel()
             m_bounds.LeaveOutChannel(line);
         return Kind::Ignored;
     }
+    if (!ReadsOnItsOwn(attributes))
+        return Kind::Ignored;
     auto channel = std::make_unique<CStagedChannel>();
     channel->busId = m_busId;
     channel->module = m_module;
@@ -967,7 +990,12 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
         tag.pop_back();
         tag += "/>";
     }
-    return ParseText(std::move(tag));
+    CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
+    std::string error;
+    std::unique_ptr<TiXmlElement> element = ReadElement(std::move(tag), CXmlInputCheck::Limits(), verdict, error);
+    if (!element)
+        Fail("TinyXML cannot read an element the XML parser read: " + error);
+    return element;
 }
 
 // A saved log's dashboard is held to the bounds of a dashboard file and read as one is; a
@@ -995,17 +1023,6 @@ std::string CLogDocumentReader::AsTinyXmlTakesIt(std::string text) const
     if (m_utf8 || (declared && NamesUtf8(std::string(encoding).c_str())))
         text.insert(0, kUtf8Mark);
     return text;
-}
-
-// A start tag alone, with at most kMaxXmlAttributes attributes.
-std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseText(std::string text)
-{
-    CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
-    std::string error;
-    std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), CXmlInputCheck::Limits(), verdict, error);
-    if (!element)
-        Fail("TinyXML cannot read an element the XML parser read: " + error);
-    return element;
 }
 
 // A part read within its bound; one beyond it is left out (LeaveOutPart), and one TinyXML

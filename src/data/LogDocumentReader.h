@@ -96,7 +96,8 @@ private:
     Kind StartChild(Kind parent, const char* name, const Attributes& attributes);
     void StartLogDataChild(const char* name);
     Kind StartBus();
-    Kind StartChannel();
+    Kind StartChannel(const Attributes& attributes);
+    bool ReadsOnItsOwn(const Attributes& attributes);
     void StartChannelChild(const char* name);
     void ReadValue(const Attributes& attributes);
     void ReadFirstValue();
@@ -111,7 +112,6 @@ private:
     void EndElement();
     void ReadLayout(const Capture& capture, std::string text);
     std::string AsTinyXmlTakesIt(std::string text) const;
-    std::unique_ptr<TiXmlElement> ParseText(std::string text);
     std::unique_ptr<TiXmlElement> ReadPart(const Capture& capture, std::string text);
     std::unique_ptr<TiXmlElement> ReadElement(std::string text, const CXmlInputCheck::Limits& limits,
                                               CXmlInputCheck::Verdict& verdict, std::string& error) const;

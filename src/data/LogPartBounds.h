@@ -22,8 +22,15 @@ public:
     static constexpr size_t kMaxChannelPartNodes = 1024;
     static constexpr size_t kMaxChannelPartsNodes = size_t(1) << 18;
     // The channel elements a log holds: each waits for the log's vehicle with its attributes and
-    // parts (about 1.5 KB for an empty one). A tuner streams a few hundred parameters at most.
-    static constexpr size_t kMaxChannels = size_t(1) << 14;
+    // parts (about 1.5 KB for an empty one, 9 KB with the most attributes). A tuner streams a
+    // few hundred parameters at most.
+    static constexpr size_t kMaxChannels = 8192;
+    // The attributes of an element read on its own, again and again ("log_data", a bus, a
+    // channel, its values, a value); this program writes 5 or fewer.
+    // TinyXML looks for each attribute among those before it, so a parse of such elements takes
+    // time with the square of their attributes, and each attribute kept takes about 130 bytes.
+    // An element of more refuses the log.
+    static constexpr int kMaxElementAttributes = 64;
 
     // How a part is bounded, and what becomes of the log when it is beyond its bound: the
     // dashboard and a part the log reads without are left out; the log is refused without a part

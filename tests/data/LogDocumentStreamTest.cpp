@@ -553,8 +553,21 @@ TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOther
         {"a tool element of as many attributes as an element may have",
          Document(LogData("<parameters/>"), tool(Attributes(kMaxXmlAttributes - 1))), ""},
         {"one more", Document(LogData("<parameters/>"), tool(Attributes(kMaxXmlAttributes))), tooMany},
-        {"a value of as many", Document(values(Attributes(kMaxXmlAttributes - 2))), ""},
-        {"a value of one more", Document(values(Attributes(kMaxXmlAttributes - 1))), tooMany},
+        // An element read on its own, again and again, carries fewer.
+        {"a value of as many as such an element may have",
+         Document(values(Attributes(CLogPartBounds::kMaxElementAttributes - 2))), ""},
+        {"a value of one more", Document(values(Attributes(CLogPartBounds::kMaxElementAttributes - 1))),
+         "XML element with more than 64 attributes at line 1"},
+        {"a channel of as many",
+         Document(LogData(kIdent + std::string("<parameters>") +
+                          Channel("pid_address='12'" + Attributes(CLogPartBounds::kMaxElementAttributes - 2),
+                                  "<value time='0' data='1'/>") +
+                          "</parameters>")),
+         ""},
+        {"a bus of one more",
+         Document(LogData(kIdent + std::string("<parameters") + Attributes(CLogPartBounds::kMaxElementAttributes + 1) +
+                          ">" + Channel("pid_address='12'", "<value time='0' data='1'/>") + "</parameters>")),
+         "XML element with more than 64 attributes at line 1"},
         {"values holding '>', '=' and quotes",
          Document(LogData("<parameters/>"), tool(Attributes(kMaxXmlAttributes / 2 - 1, "a>b='c'") +
                                                  Attributes(kMaxXmlAttributes / 2, "a>b=\"c\"", '\'', "b"))),
@@ -589,14 +602,15 @@ TEST_F(LogDocumentStreamTest, AnElementOfTooManyAttributesIsRefusedAndEveryOther
          "XML attribute defaults are not read.", true, false},
     };
     // Many elements of as many attributes, past 64 KiB and past the first megabyte the parser
-    // takes, so that slices and the parser's pieces cut some of them.
+    // takes, so that slices and the parser's pieces cut some of them; before the buses, where
+    // the reader passes over them.
     std::string crowdedExtras;
     for (int i = 0; i < 12; ++i)
         crowdedExtras += "<extra" + Attributes(kMaxXmlAttributes) + "/>";
-    cases.push_back(
-        {"elements of as many past the first megabyte",
-         Document(LogData("<notes>" + std::string((1 << 20) - 40000, 'n') + "</notes><parameters/>" + crowdedExtras)),
-         ""});
+    cases.push_back({"elements of as many past the first megabyte",
+                     Document(LogData("<notes>" + std::string((1 << 20) - 40000, 'n') + "</notes>" + crowdedExtras +
+                                      "<parameters/>")),
+                     ""});
     std::string namespaces;
     for (int i = 0; i < 64; ++i)
         namespaces += " xmlns:n" + std::to_string(i) + "='u'";
@@ -1208,8 +1222,9 @@ TEST_F(LogDocumentStreamTest, ChannelsBeyondTheMostALogHoldsAreLeftOutAndTold)
             EXPECT_EQ(bounds.GetChannelsLeftOut(), beyond);
             EXPECT_EQ(bounds.GetLeftOutCount(), beyond ? 1u : 0u);
             EXPECT_EQ(log.GetChannelCount(), 1) << "the channel of the element beyond the most is not read";
-            EXPECT_EQ(events.CountContaining("The log's channels from line 2 on (3 beyond the 16384 a log may hold) "
-                                             "are left out."),
+            EXPECT_EQ(events.CountContaining("The log's channels from line 2 on (3 beyond the " +
+                                             std::to_string(CLogPartBounds::kMaxChannels) +
+                                             " a log may hold) are left out."),
                       beyond ? 1u : 0u);
         }
     }
