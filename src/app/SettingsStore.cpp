@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -33,8 +32,6 @@ const char* const kKeepsNone = " The program starts with its default settings an
 const size_t kWriteBuffer = 16 * 1024;
 // How long a write waits for another writer to end, in milliseconds.
 const int kLockWait = 2000;
-// How many names a read through a link tries before it gives up.
-const int kLinkAttempts = 100;
 
 // The files QSettings("Quorvex", "Velmora") reads on Linux, first to last: the application's
 // file and the organization's in the user's configuration folder, then the application's file
@@ -140,45 +137,6 @@ void MakeFolder(const std::string& folder)
         throw CFileException("Cannot make the folder", folder, error.value());
 }
 
-// The values of one settings file as QSettings reads them; its status tells whether it could.
-QSettings::Status ReadSettingsFile(const QString& file, QVariantMap& values)
-{
-    const QSettings settings(file, QSettings::IniFormat);
-    for (const QString& key : settings.allKeys())
-        values.insert(key, settings.value(key));
-    return settings.status();
-}
-
-// QSettings keeps what it read of a file, by the file's name, for as long as the file keeps its
-// size and its modification time to the millisecond, also after its QSettings object is gone.
-// The store replaces the file itself, so a version written in the same millisecond as the one
-// QSettings read, at the same size (a 0 that became a 1), would be read as the older one and a
-// change written before would be undone. A name this process never gave QSettings has nothing
-// kept, and QSettings reads a file it knows nothing of: the file is read through a link beside
-// it under such a name, so that each write starts from the file's bytes as they stand.
-QSettings::Status ReadAsItStands(const std::string& file, QVariantMap& values)
-{
-    // For the whole process, as QSettings' memory of files is.
-    static std::atomic<unsigned> readCount{0};
-    const std::string name = file.substr(file.rfind('/') + 1);
-    const std::string folder = FolderOf(file);
-    for (int attempt = 0;; ++attempt) {
-        // The process in the name keeps two copies of the program apart; a link a copy that died
-        // left behind is passed over.
-        const std::string link = (folder == "/" ? folder : folder + "/") + ".velmora-" + std::to_string(::getpid()) +
-                                 "-" + std::to_string(++readCount) + ".read";
-        if (::symlink(name.c_str(), link.c_str()) == 0) {
-            const QSettings::Status status = ReadSettingsFile(QFile::decodeName(link.c_str()), values);
-            ::unlink(link.c_str());
-            return status;
-        }
-        // The link is made where the write puts its temporary file: when it cannot be, the
-        // write could not be made either.
-        if (errno != EEXIST || attempt == kLinkAttempts)
-            throw CFileException("Cannot write", file, errno);
-    }
-}
-
 // The program that holds a lock file, as the lock file names it; empty when it names none.
 QString HolderOf(const QLockFile& lock)
 {
@@ -280,7 +238,7 @@ void CSettingsStore::ReadFallbacks(const QStringList& files)
 {
     for (const QString& file : files) {
         QVariantMap values;
-        const QSettings::Status status = ReadSettingsFile(file, values);
+        const QSettings::Status status = CSettingsCopyReader::ReadNamed(file, values);
         if (status == QSettings::AccessError) {
             m_refusal = QStringLiteral("QSettings cannot read %1.").arg(file);
             return;
@@ -298,7 +256,7 @@ void CSettingsStore::ReadFallbacks(const QStringList& files)
 // never written: what this run would write in its place would lose what it holds.
 void CSettingsStore::ReadOwnFile()
 {
-    const QSettings::Status status = ReadSettingsFile(m_ownFile, m_own);
+    const QSettings::Status status = CSettingsCopyReader::ReadNamed(m_ownFile, m_own);
     if (status == QSettings::AccessError) {
         m_own.clear();
         m_fallbacks.clear();
@@ -426,7 +384,7 @@ void CSettingsStore::WriteMerged()
     if (!problem.empty())
         throw CFileException(problem, file);
     QVariantMap values;
-    if (ReadAsItStands(file, values) == QSettings::AccessError)
+    if (m_fileReader.Read(file, values) == QSettings::AccessError)
         throw CFileException(QStringLiteral("QSettings cannot read %1.").arg(m_ownFile).toStdString(), file);
     const QByteArray before = SettingsIniText(values);
     for (const Change& change : m_changes) {

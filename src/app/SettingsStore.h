@@ -12,16 +12,21 @@
 //
 // The user's file may be written by another copy of the program, or by the user, while this one
 // runs. A write therefore changes only the keys this run changed since its last write, in the
-// file as it stands at that moment (its bytes read again, past what QSettings keeps of the file),
-// under the lock file QSettings uses ("<file>.lock"), so that two writers never write at once.
-// Setting a key to what this run read for it is no change: the value the own file held, or for
-// a key it lacked, the value of a file behind it or the caller's default. The file is written as
-// every file the program saves is: the text QSettings writes (SettingsIniText), through
+// file as it stands at that moment, under the lock file QSettings uses ("<file>.lock"), so that
+// two writers never write at once. QSettings keeps what it read of a file while the file keeps
+// its size and time, so the store reads the file's bytes itself and hands QSettings a private
+// copy of them in a folder of its own under the system's temporary folder, by a name QSettings
+// was never given; the settings folder gets nothing QSettings would not make there. Setting a
+// key to what this run read for it is no change: the value the own file held, or for a key it
+// lacked, the value of a file behind it or the caller's default. The file is written as every
+// file the program saves is: the text QSettings writes (SettingsIniText), through
 // CFileReplacement, so that a link is followed and any failure keeps the old bytes. A write
 // follows a change at the next turn of the event loop, and one comes at the end; a failure
 // during the run is told in the event log, the one at the end to the caller, and the changes
 // stay for the next write. A program that held the lock through a whole wait is not waited for
 // again while it holds it, so the end of a run waits once.
+#include "app/SettingsCopyReader.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -100,4 +105,6 @@ private:
     QString m_toldFailure;
     // The program that held the lock through the last write's whole wait, if it failed so.
     QString m_waitedForHolder;
+    // Reads the file as it stands for each write.
+    CSettingsCopyReader m_fileReader;
 };

@@ -39,17 +39,36 @@ struct SettingsUser
                 fs::create_directories(system2);
 };
 
+// The environment of a program the user runs.
+QProcessEnvironment EnvironmentOf(const SettingsUser& user)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(user.home.Path()));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(user.config));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), QString::fromStdString(user.system1 + ":" + user.system2));
+    return environment;
+}
+
+// The same where no symbolic link can be made, as on a folder of exFAT.
+QProcessEnvironment WithoutLinks(QProcessEnvironment environment)
+{
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_NO_SYMLINK));
+    // A build with AddressSanitizer wants its runtime first of all libraries; the one preloaded
+    // before it makes no call the sanitizer needs to see.
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (sanitizer.isEmpty() ? QString() : sanitizer + QLatin1Char(':')) +
+                           QStringLiteral("verify_asan_link_order=0"));
+    return environment;
+}
+
 // One copy of the program's settings, running until it exits or the object goes.
 class SettingsRun
 {
 public:
-    explicit SettingsRun(const SettingsUser& user)
+    explicit SettingsRun(const SettingsUser& user) : SettingsRun(EnvironmentOf(user)) {}
+    explicit SettingsRun(const QProcessEnvironment& environment)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), QString::fromStdString(user.home.Path()));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(user.config));
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"),
-                           QString::fromStdString(user.system1 + ":" + user.system2));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(VELMORA_SETTINGS_RUN), QStringList());
@@ -266,6 +285,33 @@ TEST(SettingsPair, TheEndOfARunWaitsOnceForALockAnotherProgramHolds)
     // One wait of two seconds; each further one would take two more.
     EXPECT_LT(ending.elapsed(), 4000);
     EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=0\n");
+}
+
+// A settings folder on a file system that takes no symbolic link (exFAT, FAT, some network
+// mounts) keeps the settings as any other folder does, and holds nothing but the settings file
+// during the run and after it.
+TEST(SettingsPair, SettingsAreKeptInAFolderThatTakesNoLink)
+{
+    SettingsUser user;
+    ASSERT_TRUE(user.made);
+    Write(user.file, "[Settings]\nX=0\n");
+    const QProcessEnvironment noLinks = WithoutLinks(EnvironmentOf(user));
+    QProcess link;
+    link.setProcessEnvironment(noLinks);
+    link.start(QStringLiteral("ln"), {QStringLiteral("-s"), QStringLiteral("Velmora.conf"),
+                                      QString::fromStdString(user.config + "/Quorvex/link")});
+    ASSERT_TRUE(link.waitForFinished(kAnswerWait));
+    ASSERT_NE(link.exitCode(), 0) << "the folder takes no link";
+    SettingsRun run(noLinks);
+    ASSERT_TRUE(run.IsStarted());
+    EXPECT_EQ(run.Ask("set\tSettings/X\t1"), "ok");
+    EXPECT_EQ(run.Ask("turn"), "ok");
+    EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=1\n") << "written during the run";
+    EXPECT_EQ(FileNamesIn(user.config + "/Quorvex"), std::vector<std::string>{"Velmora.conf"});
+    EXPECT_EQ(run.Ask("set\tSettings/Y\t2"), "ok");
+    EXPECT_EQ(run.Exit(), "");
+    EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=1\nY=2\n") << "written at the end";
+    EXPECT_EQ(FileNamesIn(user.config + "/Quorvex"), std::vector<std::string>{"Velmora.conf"});
 }
 
 // The files behind the user's are those QSettings("Quorvex", "Velmora") reads, in its order: a
