@@ -30,8 +30,10 @@ const char* const kApplication = "Velmora";
 const char* const kNotKept = "This run's settings are not kept: ";
 const char* const kKeepsNone = " The program starts with its default settings and keeps none of this run.";
 const size_t kWriteBuffer = 16 * 1024;
-// How long a write waits for another writer to end, in milliseconds.
+// How long the end of a run waits for another writer to end, in milliseconds, in all.
 const int kLockWait = 2000;
+// How soon a write during the run that found the lock held comes again, in milliseconds.
+const int kLockRetry = 1000;
 
 // The files QSettings("Quorvex", "Velmora") reads on Linux, first to last: the application's
 // file and the organization's in the user's configuration folder, then the application's file
@@ -137,35 +139,16 @@ void MakeFolder(const std::string& folder)
         throw CFileException("Cannot make the folder", folder, error.value());
 }
 
-// The program that holds a lock file, as the lock file names it; empty when it names none.
-QString HolderOf(const QLockFile& lock)
+// The lock QSettings takes to write the file, so that no one else writes it meanwhile, waited
+// for up to the time given; false when another program still holds it. Another writer holds it
+// for a moment only; one that died left it stale, and QLockFile takes it over.
+bool Lock(QLockFile& lock, const std::string& file, int wait)
 {
-    qint64 process = 0;
-    QString host;
-    QString application;
-    if (!lock.getLockInfo(&process, &host, &application))
-        return QString();
-    return QStringLiteral("%1 %2 %3").arg(process).arg(host, application);
-}
-
-// The lock QSettings takes to write the file, so that no one else writes it meanwhile. Another
-// writer holds it for a moment only; one that died left it stale, and QLockFile takes it over.
-// A program that held it through a whole wait is taken to hold it still: while that same
-// program holds it, a write tries once without waiting again, so that the end of a run, which
-// may write more than once, waits once. Any other holder is waited for.
-void Lock(QLockFile& lock, const std::string& file, const QString& lockFile, QString& waitedFor)
-{
-    const bool waitedForHolder = !waitedFor.isEmpty() && HolderOf(lock) == waitedFor;
     errno = 0;
-    if (lock.tryLock(waitedForHolder ? 0 : kLockWait)) {
-        waitedFor.clear();
-        return;
-    }
-    if (lock.error() == QLockFile::LockFailedError) {
-        waitedFor = HolderOf(lock);
-        throw CFileException("Cannot write " + file + ": another program holds its lock " + Native(lockFile) + ".",
-                             file);
-    }
+    if (lock.tryLock(wait))
+        return true;
+    if (lock.error() == QLockFile::LockFailedError)
+        return false;
     // Making the lock file failed, as writing the file would have.
     throw CFileException("Cannot write", file, errno != 0 ? errno : EIO);
 }
@@ -191,6 +174,7 @@ void RemoveAtOrBelow(const QString& key, QVariantMap& values)
 
 CSettingsStore::CSettingsStore()
 {
+    WatchTheLock();
     const QStringList files = SettingsFiles();
     m_ownFile = files.first();
     QString inTheWay;
@@ -214,6 +198,7 @@ CSettingsStore::CSettingsStore()
 
 CSettingsStore::CSettingsStore(const QString& file) : m_ownFile(file)
 {
+    WatchTheLock();
     QString inTheWay;
     const std::string problem = FileInTheWay(QStringList{file}, inTheWay);
     if (problem.empty())
@@ -222,11 +207,11 @@ CSettingsStore::CSettingsStore(const QString& file) : m_ownFile(file)
         m_refusal = QString::fromStdString(problem) + QString::fromLatin1(kKeepsNone);
 }
 
-// What changed since the last write is written before the settings go.
+// What changed since the last write is written before the settings go, as at the end of a run.
 CSettingsStore::~CSettingsStore()
 {
     try {
-        Tell(Write());
+        Tell(WriteAtTheEnd());
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CSettingsStore::~CSettingsStore");
     }
@@ -357,13 +342,47 @@ void CSettingsStore::Record(Change change)
     }
 }
 
-// Writes this run's changes since its last write; empty when they are kept, else why not.
-QString CSettingsStore::Write()
+// A write that found the lock held during the run comes again on its own.
+void CSettingsStore::WatchTheLock()
 {
+    m_lockRetry.setSingleShot(true);
+    m_lockRetry.setInterval(kLockRetry);
+    connect(&m_lockRetry, &QTimer::timeout, this, &CSettingsStore::WriteDuringRun);
+}
+
+// A write during the run never holds the window: while another program holds the lock, the
+// changes stay and the write comes again a moment later.
+void CSettingsStore::WriteDuringRun()
+{
+    if (m_changes.empty())
+        return;
+    try {
+        if (!WriteMerged(0)) {
+            m_lockRetry.start();
+            return;
+        }
+        m_changes.clear();
+        Tell(QString());
+    } catch (const CFileException& failure) {
+        Tell(QString::fromLatin1(kNotKept) + QString::fromStdString(Sentence(failure)));
+    }
+}
+
+// The end of the run waits for another writer once, however many writes it makes: its first
+// write starts the one wait, and each write waits only for what is left of it. Empty when the
+// changes are kept, else why not.
+QString CSettingsStore::WriteAtTheEnd()
+{
+    if (!m_ending) {
+        m_ending = true;
+        m_endOfWait.setRemainingTime(kLockWait);
+    }
+    m_lockRetry.stop();
     if (m_changes.empty())
         return QString();
     try {
-        WriteMerged();
+        if (!WriteMerged(static_cast<int>(std::max<qint64>(0, m_endOfWait.remainingTime()))))
+            return HeldLockText();
     } catch (const CFileException& failure) {
         return QString::fromLatin1(kNotKept) + QString::fromStdString(Sentence(failure));
     }
@@ -371,15 +390,22 @@ QString CSettingsStore::Write()
     return QString();
 }
 
+QString CSettingsStore::HeldLockText() const
+{
+    return QString::fromLatin1(kNotKept) +
+           QStringLiteral("Cannot write %1: another program holds its lock %1.lock.").arg(m_ownFile);
+}
+
 // The file as it stands now, with this run's changes, takes the file's place; the lock keeps
-// every other writer out from the reading to the end of the writing.
-void CSettingsStore::WriteMerged()
+// every other writer out from the reading to the end of the writing. False, with the file left
+// alone, when another program held the lock through the wait given.
+bool CSettingsStore::WriteMerged(int lockWait)
 {
     const std::string file = Native(m_ownFile);
     MakeFolder(FolderOf(file));
-    const QString lockFile = m_ownFile + QStringLiteral(".lock");
-    QLockFile lock(lockFile);
-    Lock(lock, file, lockFile, m_waitedForHolder);
+    QLockFile lock(m_ownFile + QStringLiteral(".lock"));
+    if (!Lock(lock, file, lockWait))
+        return false;
     const std::string problem = ReadProblem(file);
     if (!problem.empty())
         throw CFileException(problem, file);
@@ -395,10 +421,11 @@ void CSettingsStore::WriteMerged()
     }
     const QByteArray text = SettingsIniText(values);
     if (text == before)
-        return;
+        return true;
     COutputFile output(file, kWriteBuffer);
     output.Write(text.constData(), static_cast<size_t>(text.size()));
     output.Commit();
+    return true;
 }
 
 // A failure is told once, until the settings are kept again or it changes.
@@ -414,13 +441,13 @@ bool CSettingsStore::event(QEvent* event)
     if (event->type() != QEvent::UpdateRequest)
         return QObject::event(event);
     m_writeAsked = false;
-    Tell(Write());
+    WriteDuringRun();
     return true;
 }
 
 QString CSettingsStore::Keep()
 {
-    // The caller tells what is returned.
-    m_toldFailure = Write();
-    return m_toldFailure;
+    const QString lost = WriteAtTheEnd();
+    Tell(lost);
+    return lost;
 }

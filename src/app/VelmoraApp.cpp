@@ -113,13 +113,12 @@ int CVelmoraApp::ExitInstance(int exitCode)
         StopCommThread();
         m_uiBridge.SetPostHandler(nullptr);
         m_uiBridge.SetDialogParent(nullptr);
-        // The document goes with the main window and writes the settings on its way; a store
-        // that cannot keep them says why.
+        // The document goes with the main window and sets the settings on its way; the store
+        // writes them, and tells the event log why when it cannot keep them.
         m_mainFrame.reset();
         m_document.reset();
-        const QString lost = m_settings ? m_settings->Keep() : QString();
-        if (!lost.isEmpty())
-            g_EventLog.Error(VLOG_PLACE, "CVelmoraApp::ExitInstance", lost.toStdString());
+        if (m_settings)
+            m_settings->Keep();
         m_settings.reset();
         g_AppFolders.ChangeFolder("");
     } catch (...) {

@@ -34,6 +34,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
@@ -87,6 +88,21 @@ std::string RuntimeLog()
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The program's own settings file, as the user's runs read and write it.
+std::string OwnSettingsFile()
+{
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString() +
+           "/Quorvex/Velmora.conf";
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 // The private folders that update checks left in the temporary folder.
@@ -587,9 +603,7 @@ TEST_F(RunningProgram, ASettingsFileThatIsNoRegularFileIsPassedOverAtOnce)
 // as an ordinary user sees files, also for root.
 TEST_F(RunningProgram, ASettingsFileThatCannotBeReadOrKeptIsToldInTheEventLog)
 {
-    const std::string ownFile =
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString() +
-        "/Quorvex/Velmora.conf";
+    const std::string ownFile = OwnSettingsFile();
     const struct
     {
         fs::perms mode;
@@ -601,8 +615,7 @@ TEST_F(RunningProgram, ASettingsFileThatCannotBeReadOrKeptIsToldInTheEventLog)
              ": Permission denied. The program starts with its default settings and keeps none of this run.",
          false},
         {fs::perms::owner_read,
-         "CVelmoraApp::ExitInstance, This run's settings are not kept: Cannot write " + ownFile +
-             ": Permission denied.",
+         "CSettingsStore::Write, This run's settings are not kept: Cannot write " + ownFile + ": Permission denied.",
          false},
         {fs::perms::owner_read | fs::perms::owner_write, "settings are not", true},
     };
@@ -624,10 +637,55 @@ TEST_F(RunningProgram, ASettingsFileThatCannotBeReadOrKeptIsToldInTheEventLog)
         }
         fs::permissions(ownFile, fs::perms::owner_read | fs::perms::owner_write);
         const std::string log = RuntimeLog();
-        EXPECT_EQ(Contains(log, c.told), !c.kept) << log;
+        EXPECT_EQ(CountOf(log, c.told), c.kept ? 0u : 1u) << "told once\n" << log;
         // The file itself: QSettings in this process still holds what it could not write.
         EXPECT_EQ(Contains(ReadFileBytes(ownFile), "Gauge%20Theme=" + std::to_string(OtherTheme())), c.kept);
     }
+}
+
+// An empty lock file beside the settings file (its program died before it wrote its name in it,
+// or the disk was full) is taken for a writer for 30 s. A change during the run does not wait for
+// it; the end of the run waits for it once, about two seconds in all however many writes the end
+// makes, and runtime.txt tells once why the settings are not kept.
+TEST_F(RunningProgram, AnEmptyLockFileHoldsTheEndOfARunOnceAndIsToldOnce)
+{
+    const std::string lockFile = OwnSettingsFile() + ".lock";
+    fs::create_directories(fs::path(lockFile).parent_path());
+    std::ofstream{lockFile};
+    CVelmoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    QElapsedTimer choosing;
+    choosing.start();
+    // A setting that is a change whatever the file holds.
+    Trigger(app, ID_SETTING_LAYOUT_SETS_DIRTY);
+    QCoreApplication::processEvents();
+    EXPECT_LT(choosing.elapsed(), 1000) << "the window was not held";
+
+    QElapsedTimer ending;
+    ending.start();
+    const int exitCode = RunUntilExit(app, [&app] {
+        // The window's place is among what the close sets.
+        CMainFrame& window = *app.GetMainFrame();
+        window.resize(window.width() + 1, window.height());
+        Trigger(app, ID_APP_EXIT);
+        // The loop ends once the window is closed, as with the last window of the desktop, whose
+        // close posts the loop's end behind what the close itself posted.
+        if (!app.GetMainFrame()->isVisible())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    const qint64 ended = ending.elapsed();
+    fs::remove(lockFile);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_GE(ended, 1900) << "the lock was waited for";
+    // One wait of two seconds; each further one would take two more.
+    EXPECT_LT(ended, 3900);
+    const std::string log = RuntimeLog();
+    EXPECT_EQ(CountOf(log, "This run's settings are not kept: Cannot write " + OwnSettingsFile() +
+                               ": another program holds its lock " + lockFile + "."),
+              1u)
+        << log;
+    EXPECT_EQ(CountOf(log, "settings are not kept"), 1u) << log;
+    EXPECT_TRUE(Contains(log, kExitLine)) << log;
 }
 
 // A dashboard file that is a named pipe or a device is refused with the reason, unread.

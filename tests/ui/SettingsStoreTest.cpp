@@ -262,8 +262,8 @@ TEST(SettingsStore, APrivateCopyThatCannotBeMadeIsToldWithItsOwnReason)
 }
 
 // A change is written once the event loop runs, as QSettings would have written it; a write that
-// fails during the run is told once in the event log however often it fails alike, and the next
-// change that fits is written.
+// fails during the run is told once in the event log however often it fails alike, at the end of
+// the run too, and the next change that fits is written.
 TEST(SettingsStore, AChangeIsWrittenDuringTheRunAndAFailureIsToldOnce)
 {
     SettingsHome home;
@@ -282,6 +282,8 @@ TEST(SettingsStore, AChangeIsWrittenDuringTheRunAndAFailureIsToldOnce)
         ASSERT_TRUE(fullDisk.IsSet());
         change(2);
         change(3);
+        EXPECT_EQ(store.Keep().toStdString(),
+                  "This run's settings are not kept: Cannot write " + home.file + ": File too large.");
     }
     EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=1\n") << "the old bytes";
     EXPECT_EQ(told.CountContaining("CSettingsStore::Write, This run's settings are not kept: Cannot write " +
