@@ -320,7 +320,10 @@ signals:
 
 private:
     void LoadGlobalSettings(CSettingsStore& settings);
+    // The options, the gauge theme and style and the display units, set in the store.
     void SaveGlobalSettings();
+    // What OnCommand does, before the options go to the store.
+    bool RunCommand(int command);
     void DeleteContents();
     bool ReadLogDocument(const std::string& path, std::string& message, CTransferProgressDlg* progress,
                          CLogPreread* preread);
