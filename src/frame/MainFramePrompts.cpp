@@ -12,6 +12,8 @@
 
 void CMainFramePrompts::Message(const QString& text, Icon icon)
 {
+    if (m_answerWithoutAsking)
+        return;
     const QString caption = QStringLiteral("Velmora");
     switch (icon) {
     case Information: QMessageBox::information(m_parent, caption, text); break;
@@ -22,6 +24,8 @@ void CMainFramePrompts::Message(const QString& text, Icon icon)
 
 IDocumentPrompts::Answer CMainFramePrompts::AskSaveChanges(const QString& title)
 {
+    if (m_answerWithoutAsking)
+        return No;
     const auto choice =
         QMessageBox::question(m_parent, QStringLiteral("Velmora"), QStringLiteral("Save changes to %1?").arg(title),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -33,6 +37,8 @@ IDocumentPrompts::Answer CMainFramePrompts::AskSaveChanges(const QString& title)
 QString CMainFramePrompts::PromptFileName(const QString& title, const QString& folder, const QString& suggested,
                                           const QList<FileType>& types, const QString& defaultSuffix, bool open)
 {
+    if (m_answerWithoutAsking)
+        return QString();
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(
         m_parent, title, folder, suggested, types, open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(defaultSuffix);
@@ -67,6 +73,8 @@ std::unique_ptr<QFileDialog> CMainFramePrompts::MakeFileDialog(QWidget* parent, 
 
 bool CMainFramePrompts::EditLogNotes(std::string& notes)
 {
+    if (m_answerWithoutAsking)
+        return false;
     // The dialog holds the notes while it runs and hands them back, so that long notes are not
     // copied.
     CLogNotesDialog dialog(std::move(notes), m_parent);
@@ -77,6 +85,8 @@ bool CMainFramePrompts::EditLogNotes(std::string& notes)
 
 bool CMainFramePrompts::AskYesNo(const QString& text, Icon icon)
 {
+    if (m_answerWithoutAsking)
+        return false;
     QMessageBox box(icon == Stop ? QMessageBox::Critical
                                  : (icon == Exclamation ? QMessageBox::Warning : QMessageBox::Question),
                     QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No, m_parent);
@@ -85,24 +95,32 @@ bool CMainFramePrompts::AskYesNo(const QString& text, Icon icon)
 
 bool CMainFramePrompts::AskCancelContinue(int page)
 {
+    if (m_answerWithoutAsking)
+        return false;
     CCancelContinueDlg dialog(page, m_parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void CMainFramePrompts::ShowInformation(const QString& caption, const QString& text)
 {
+    if (m_answerWithoutAsking)
+        return;
     CInfoDlg dialog(caption, text, m_parent);
     dialog.exec();
 }
 
 void CMainFramePrompts::ShowPage(const QString& pageName)
 {
+    if (m_answerWithoutAsking)
+        return;
     CWebDialog dialog(pageName, m_parent);
     dialog.exec();
 }
 
 bool CMainFramePrompts::ChooseDownloadFiles(const QStringList& names, QStringList& chosen)
 {
+    if (m_answerWithoutAsking)
+        return false;
     CFileDownloadSel dialog(names, m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -25,6 +25,7 @@
 #include "util/TestStorageKeys.h"
 #include "util/UiInterfaces.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/GaugeSettings.h"
 #include "views/pages/InfoPageState.h"
 #include "views/pages/WebDialog.h"
 #include "views/tabs/ParamTabView.h"
@@ -53,6 +54,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -479,6 +483,88 @@ TEST_F(RunningProgramOnALog, HelpTopicsOpensBesideTheProgramWhichGoesOn)
     EXPECT_TRUE(help.isNull()) << "the help window went with the main window";
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(Contains(RuntimeLog(), kExitLine)) << RuntimeLog();
+}
+
+// The system asks the program to end (SIGTERM at logout or shutdown, SIGHUP when its terminal
+// goes) while a changed log is open, maybe with a dialog in front: the program ends as File, Exit
+// ends it, and asks nothing. The log stays as it was saved, the display options chosen before
+// are in the settings file, and runtime.txt has the program's last line.
+TEST_F(RunningProgramOnALog, ASignalToEndEndsTheRunAsFileExitDoesWithoutQuestions)
+{
+    struct Case
+    {
+        const char* what;
+        int signal;
+        int inFront; // the command whose dialog is in front when the signal comes, or none
+    };
+    const Case cases[] = {
+        {"SIGTERM with nothing in front", SIGTERM, 0},
+        {"SIGHUP with About Velmora in front", SIGHUP, ID_APP_ABOUT},
+        {"SIGTERM with File, New's save question in front", SIGTERM, ID_FILE_NEW},
+    };
+    const std::string ownFile = OwnSettingsFile();
+    const std::string savedSettings = fs::exists(ownFile) ? ReadFileBytes(ownFile) : std::string();
+    const QStringList choices = {QStringLiteral("Settings/Gauge Theme"),
+                                 QStringLiteral("Settings/Show Infrequently Used Pids")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings settings(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+            for (const QString& key : choices)
+                settings.remove(key);
+        }
+        CVelmoraApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(OpenDrive(app));
+        const auto trigger = [&app](int command) { app.GetMainFrame()->FindCommand(command)->trigger(); };
+        const std::string drive = app.GetDocument()->GetPathName().toStdString();
+        const std::string savedDrive = ReadFileBytes(drive);
+        app.GetDocument()->SetLayoutModified(true, false);
+        ASSERT_TRUE(app.GetDocument()->IsModified());
+        trigger(ID_THEME_MIDNIGHT);
+        trigger(ID_SETTING_INFREQUENT_PIDS);
+
+        bool signalled = false;
+        // The dialog in front when the signal came, which the program closes.
+        QPointer<QWidget> inFront;
+        bool wasInFront = false;
+        QStringList asked;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!signalled) {
+                if (c.inFront != 0 && !(modal && modal->isVisible()))
+                    return;
+                inFront = modal;
+                wasInFront = modal != nullptr;
+                signalled = true;
+                ::kill(::getpid(), c.signal);
+            } else if (modal && modal != inFront && modal->isVisible()) {
+                // Answered here, so that a question asked fails the case instead of holding it.
+                asked << modal->windowTitle();
+                modal->close();
+            }
+        });
+        const int exitCode = RunUntilExit(app, [&] {
+            watcher.start(5);
+            if (c.inFront != 0)
+                trigger(c.inFront);
+        });
+        watcher.stop();
+
+        EXPECT_TRUE(signalled);
+        EXPECT_EQ(wasInFront, c.inFront != 0);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(asked.join(QLatin1Char(',')).toStdString(), "") << "nothing was asked";
+        EXPECT_EQ(ReadFileBytes(drive), savedDrive) << "the changed log was not saved";
+        const std::string settings = ReadFileBytes(ownFile);
+        EXPECT_TRUE(Contains(settings, "Gauge%20Theme=0")) << settings;
+        EXPECT_TRUE(Contains(settings, "Show%20Infrequently%20Used%20Pids=1")) << settings;
+        const std::string log = RuntimeLog();
+        EXPECT_TRUE(Contains(log, kExitLine)) << log;
+    }
+    std::ofstream(ownFile, std::ios::binary) << savedSettings;
+    SetGaugeTheme(4);
 }
 
 // A log named on the command line that is a named pipe: the window shows at once and says why
