@@ -1,7 +1,8 @@
 #pragma once
 // The fifteen "Settings" values the program keeps between runs: display options of the document,
-// the gauge theme and style, and the display units. They are read when the document is made
-// and written when it is destroyed. A flag reads as true only when its stored value is exactly 1.
+// the gauge theme and style, and the display units. They are read when the document is made,
+// and set in the store whenever a command of the document has run and when the document goes.
+// A flag reads as true only when its stored value is exactly 1.
 #include <QString>
 
 class CSettingsStore;

@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -31,10 +30,10 @@ const char* const kApplication = "Velmora";
 const char* const kNotKept = "This run's settings are not kept: ";
 const char* const kKeepsNone = " The program starts with its default settings and keeps none of this run.";
 const size_t kWriteBuffer = 16 * 1024;
-// How long a write waits for another writer to end, in milliseconds.
+// How long the end of a run waits for another writer to end, in milliseconds, in all.
 const int kLockWait = 2000;
-// How many names a read through a link tries before it gives up.
-const int kLinkAttempts = 100;
+// How soon a write during the run that found the lock held comes again, in milliseconds.
+const int kLockRetry = 1000;
 
 // The files QSettings("Quorvex", "Velmora") reads on Linux, first to last: the application's
 // file and the organization's in the user's configuration folder, then the application's file
@@ -140,74 +139,16 @@ void MakeFolder(const std::string& folder)
         throw CFileException("Cannot make the folder", folder, error.value());
 }
 
-// The values of one settings file as QSettings reads them; its status tells whether it could.
-QSettings::Status ReadSettingsFile(const QString& file, QVariantMap& values)
+// The lock QSettings takes to write the file, so that no one else writes it meanwhile, waited
+// for up to the time given; false when another program still holds it. Another writer holds it
+// for a moment only; one that died left it stale, and QLockFile takes it over.
+bool Lock(QLockFile& lock, const std::string& file, int wait)
 {
-    const QSettings settings(file, QSettings::IniFormat);
-    for (const QString& key : settings.allKeys())
-        values.insert(key, settings.value(key));
-    return settings.status();
-}
-
-// QSettings keeps what it read of a file, by the file's name, for as long as the file keeps its
-// size and its modification time to the millisecond, also after its QSettings object is gone.
-// The store replaces the file itself, so a version written in the same millisecond as the one
-// QSettings read, at the same size (a 0 that became a 1), would be read as the older one and a
-// change written before would be undone. A name this process never gave QSettings has nothing
-// kept, and QSettings reads a file it knows nothing of: the file is read through a link beside
-// it under such a name, so that each write starts from the file's bytes as they stand.
-QSettings::Status ReadAsItStands(const std::string& file, QVariantMap& values)
-{
-    // For the whole process, as QSettings' memory of files is.
-    static std::atomic<unsigned> readCount{0};
-    const std::string name = file.substr(file.rfind('/') + 1);
-    const std::string folder = FolderOf(file);
-    for (int attempt = 0;; ++attempt) {
-        // The process in the name keeps two copies of the program apart; a link a copy that died
-        // left behind is passed over.
-        const std::string link = (folder == "/" ? folder : folder + "/") + ".velmora-" + std::to_string(::getpid()) +
-                                 "-" + std::to_string(++readCount) + ".read";
-        if (::symlink(name.c_str(), link.c_str()) == 0) {
-            const QSettings::Status status = ReadSettingsFile(QFile::decodeName(link.c_str()), values);
-            ::unlink(link.c_str());
-            return status;
-        }
-        // The link is made where the write puts its temporary file: when it cannot be, the
-        // write could not be made either.
-        if (errno != EEXIST || attempt == kLinkAttempts)
-            throw CFileException("Cannot write", file, errno);
-    }
-}
-
-// The program that holds a lock file, as the lock file names it; empty when it names none.
-QString HolderOf(const QLockFile& lock)
-{
-    qint64 process = 0;
-    QString host;
-    QString application;
-    if (!lock.getLockInfo(&process, &host, &application))
-        return QString();
-    return QStringLiteral("%1 %2 %3").arg(process).arg(host, application);
-}
-
-// The lock QSettings takes to write the file, so that no one else writes it meanwhile. Another
-// writer holds it for a moment only; one that died left it stale, and QLockFile takes it over.
-// A program that held it through a whole wait is taken to hold it still: while that same
-// program holds it, a write tries once without waiting again, so that the end of a run, which
-// may write more than once, waits once. Any other holder is waited for.
-void Lock(QLockFile& lock, const std::string& file, const QString& lockFile, QString& waitedFor)
-{
-    const bool waitedForHolder = !waitedFor.isEmpty() && HolderOf(lock) == waitedFor;
     errno = 0;
-    if (lock.tryLock(waitedForHolder ? 0 : kLockWait)) {
-        waitedFor.clear();
-        return;
-    }
-    if (lock.error() == QLockFile::LockFailedError) {
-        waitedFor = HolderOf(lock);
-        throw CFileException("Cannot write " + file + ": another program holds its lock " + Native(lockFile) + ".",
-                             file);
-    }
+    if (lock.tryLock(wait))
+        return true;
+    if (lock.error() == QLockFile::LockFailedError)
+        return false;
     // Making the lock file failed, as writing the file would have.
     throw CFileException("Cannot write", file, errno != 0 ? errno : EIO);
 }
@@ -233,6 +174,7 @@ void RemoveAtOrBelow(const QString& key, QVariantMap& values)
 
 CSettingsStore::CSettingsStore()
 {
+    WatchTheLock();
     const QStringList files = SettingsFiles();
     m_ownFile = files.first();
     QString inTheWay;
@@ -256,6 +198,7 @@ CSettingsStore::CSettingsStore()
 
 CSettingsStore::CSettingsStore(const QString& file) : m_ownFile(file)
 {
+    WatchTheLock();
     QString inTheWay;
     const std::string problem = FileInTheWay(QStringList{file}, inTheWay);
     if (problem.empty())
@@ -264,11 +207,11 @@ CSettingsStore::CSettingsStore(const QString& file) : m_ownFile(file)
         m_refusal = QString::fromStdString(problem) + QString::fromLatin1(kKeepsNone);
 }
 
-// What changed since the last write is written before the settings go.
+// What changed since the last write is written before the settings go, as at the end of a run.
 CSettingsStore::~CSettingsStore()
 {
     try {
-        Tell(Write());
+        Tell(WriteAtTheEnd());
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CSettingsStore::~CSettingsStore");
     }
@@ -280,7 +223,7 @@ void CSettingsStore::ReadFallbacks(const QStringList& files)
 {
     for (const QString& file : files) {
         QVariantMap values;
-        const QSettings::Status status = ReadSettingsFile(file, values);
+        const QSettings::Status status = CSettingsCopyReader::ReadNamed(file, values);
         if (status == QSettings::AccessError) {
             m_refusal = QStringLiteral("QSettings cannot read %1.").arg(file);
             return;
@@ -298,7 +241,7 @@ void CSettingsStore::ReadFallbacks(const QStringList& files)
 // never written: what this run would write in its place would lose what it holds.
 void CSettingsStore::ReadOwnFile()
 {
-    const QSettings::Status status = ReadSettingsFile(m_ownFile, m_own);
+    const QSettings::Status status = CSettingsCopyReader::ReadNamed(m_ownFile, m_own);
     if (status == QSettings::AccessError) {
         m_own.clear();
         m_fallbacks.clear();
@@ -399,13 +342,47 @@ void CSettingsStore::Record(Change change)
     }
 }
 
-// Writes this run's changes since its last write; empty when they are kept, else why not.
-QString CSettingsStore::Write()
+// A write that found the lock held during the run comes again on its own.
+void CSettingsStore::WatchTheLock()
 {
+    m_lockRetry.setSingleShot(true);
+    m_lockRetry.setInterval(kLockRetry);
+    connect(&m_lockRetry, &QTimer::timeout, this, &CSettingsStore::WriteDuringRun);
+}
+
+// A write during the run never holds the window: while another program holds the lock, the
+// changes stay and the write comes again a moment later.
+void CSettingsStore::WriteDuringRun()
+{
+    if (m_changes.empty())
+        return;
+    try {
+        if (!WriteMerged(0)) {
+            m_lockRetry.start();
+            return;
+        }
+        m_changes.clear();
+        Tell(QString());
+    } catch (const CFileException& failure) {
+        Tell(QString::fromLatin1(kNotKept) + QString::fromStdString(Sentence(failure)));
+    }
+}
+
+// The end of the run waits for another writer once, however many writes it makes: its first
+// write starts the one wait, and each write waits only for what is left of it. Empty when the
+// changes are kept, else why not.
+QString CSettingsStore::WriteAtTheEnd()
+{
+    if (!m_ending) {
+        m_ending = true;
+        m_endOfWait.setRemainingTime(kLockWait);
+    }
+    m_lockRetry.stop();
     if (m_changes.empty())
         return QString();
     try {
-        WriteMerged();
+        if (!WriteMerged(static_cast<int>(std::max<qint64>(0, m_endOfWait.remainingTime()))))
+            return HeldLockText();
     } catch (const CFileException& failure) {
         return QString::fromLatin1(kNotKept) + QString::fromStdString(Sentence(failure));
     }
@@ -413,20 +390,27 @@ QString CSettingsStore::Write()
     return QString();
 }
 
+QString CSettingsStore::HeldLockText() const
+{
+    return QString::fromLatin1(kNotKept) +
+           QStringLiteral("Cannot write %1: another program holds its lock %1.lock.").arg(m_ownFile);
+}
+
 // The file as it stands now, with this run's changes, takes the file's place; the lock keeps
-// every other writer out from the reading to the end of the writing.
-void CSettingsStore::WriteMerged()
+// every other writer out from the reading to the end of the writing. False, with the file left
+// alone, when another program held the lock through the wait given.
+bool CSettingsStore::WriteMerged(int lockWait)
 {
     const std::string file = Native(m_ownFile);
     MakeFolder(FolderOf(file));
-    const QString lockFile = m_ownFile + QStringLiteral(".lock");
-    QLockFile lock(lockFile);
-    Lock(lock, file, lockFile, m_waitedForHolder);
+    QLockFile lock(m_ownFile + QStringLiteral(".lock"));
+    if (!Lock(lock, file, lockWait))
+        return false;
     const std::string problem = ReadProblem(file);
     if (!problem.empty())
         throw CFileException(problem, file);
     QVariantMap values;
-    if (ReadAsItStands(file, values) == QSettings::AccessError)
+    if (m_fileReader.Read(file, values) == QSettings::AccessError)
         throw CFileException(QStringLiteral("QSettings cannot read %1.").arg(m_ownFile).toStdString(), file);
     const QByteArray before = SettingsIniText(values);
     for (const Change& change : m_changes) {
@@ -437,10 +421,11 @@ void CSettingsStore::WriteMerged()
     }
     const QByteArray text = SettingsIniText(values);
     if (text == before)
-        return;
+        return true;
     COutputFile output(file, kWriteBuffer);
     output.Write(text.constData(), static_cast<size_t>(text.size()));
     output.Commit();
+    return true;
 }
 
 // A failure is told once, until the settings are kept again or it changes.
@@ -456,13 +441,13 @@ bool CSettingsStore::event(QEvent* event)
     if (event->type() != QEvent::UpdateRequest)
         return QObject::event(event);
     m_writeAsked = false;
-    Tell(Write());
+    WriteDuringRun();
     return true;
 }
 
 QString CSettingsStore::Keep()
 {
-    // The caller tells what is returned.
-    m_toldFailure = Write();
-    return m_toldFailure;
+    const QString lost = WriteAtTheEnd();
+    Tell(lost);
+    return lost;
 }

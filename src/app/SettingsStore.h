@@ -12,19 +12,29 @@
 //
 // The user's file may be written by another copy of the program, or by the user, while this one
 // runs. A write therefore changes only the keys this run changed since its last write, in the
-// file as it stands at that moment (its bytes read again, past what QSettings keeps of the file),
-// under the lock file QSettings uses ("<file>.lock"), so that two writers never write at once.
-// Setting a key to what this run read for it is no change: the value the own file held, or for
-// a key it lacked, the value of a file behind it or the caller's default. The file is written as
-// every file the program saves is: the text QSettings writes (SettingsIniText), through
-// CFileReplacement, so that a link is followed and any failure keeps the old bytes. A write
-// follows a change at the next turn of the event loop, and one comes at the end; a failure
-// during the run is told in the event log, the one at the end to the caller, and the changes
-// stay for the next write. A program that held the lock through a whole wait is not waited for
-// again while it holds it, so the end of a run waits once.
+// file as it stands at that moment, under the lock file QSettings uses ("<file>.lock"), so that
+// two writers never write at once. QSettings keeps what it read of a file while the file keeps
+// its size and time, so the store reads the file's bytes itself and hands QSettings a private
+// copy of them in a folder of its own under the system's temporary folder, by a name QSettings
+// was never given; the settings folder gets nothing QSettings would not make there. Setting a
+// key to what this run read for it is no change: the value the own file held, or for a key it
+// lacked, the value of a file behind it or the caller's default. The file is written as every
+// file the program saves is: the text QSettings writes (SettingsIniText), through
+// CFileReplacement, so that a link is followed and any failure keeps the old bytes.
+//
+// A write follows a change at the next turn of the event loop. During the run it never waits for
+// the lock: while another program holds it, the write comes again a second later, the changes
+// kept meanwhile. The end of the run (Keep, and the store's going) waits for the lock once: one
+// wait of two seconds starts with it, and every write from then on waits only for what is left
+// of it. A failure is told in the event log once for each new reason, whether during the run or
+// at its end, and the changes stay for the next write.
+#include "app/SettingsCopyReader.h"
+
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -55,8 +65,9 @@ public:
     // Empty when the user's settings were read as they are; else what this run does without
     // them, and why.
     const QString& GetRefusal() const { return m_refusal; }
-    // Writes the settings: empty when they are kept (or when the start told that none are),
-    // else why this run's settings are not kept.
+    // The end of the run: writes the settings, waiting for another writer's lock for what is left
+    // of the end's one wait. Empty when they are kept (or when the start told that none are),
+    // else why this run's settings are not kept, which the event log has been told too.
     QString Keep();
 
 protected:
@@ -76,8 +87,11 @@ private:
     void ReadOwnFile();
     QString FullKey(const QString& key) const;
     void Record(Change change);
-    QString Write();
-    void WriteMerged();
+    void WatchTheLock();
+    void WriteDuringRun();
+    QString WriteAtTheEnd();
+    bool WriteMerged(int lockWait);
+    QString HeldLockText() const;
     void Tell(const QString& lost);
 
     QString m_ownFile;
@@ -98,6 +112,11 @@ private:
     bool m_writeAsked = false;
     // The last failure told, so that each write that fails alike does not tell it again.
     QString m_toldFailure;
-    // The program that held the lock through the last write's whole wait, if it failed so.
-    QString m_waitedForHolder;
+    // The next try of a write that found the lock held during the run.
+    QTimer m_lockRetry;
+    // Whether the end of the run has begun, and when its one wait for the lock ends.
+    bool m_ending = false;
+    QDeadlineTimer m_endOfWait;
+    // Reads the file as it stands for each write.
+    CSettingsCopyReader m_fileReader;
 };

@@ -2,6 +2,7 @@
 
 #include "app/LogPreread.h"
 #include "app/SettingsStore.h"
+#include "app/TerminationSignals.h"
 #include "app/UpdateSettings.h"
 #include "app/VelmoraDoc.h"
 #include "comm/CommMessages.h"
@@ -17,9 +18,14 @@
 #include "views/pages/InfoPageState.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
+
+#include <cstring>
 
 namespace {
 
@@ -45,6 +51,7 @@ CVelmoraApp::CVelmoraApp()
 
 CVelmoraApp::~CVelmoraApp()
 {
+    m_endSignals.reset();
     StopUpdateCheck();
     StopCommThread();
     if (g_FileErrorPrompter == &m_uiBridge)
@@ -96,6 +103,7 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         else
             m_mainFrame->OpenLog(logFile, std::move(preread));
         m_mainFrame->ShowWindowFromSavedPosition();
+        m_endSignals = std::make_unique<CTerminationSignals>([this](int signal) { OnEndSignal(signal); });
         StartUpdateCheck();
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::InitInstance");
@@ -112,13 +120,12 @@ int CVelmoraApp::ExitInstance(int exitCode)
         StopCommThread();
         m_uiBridge.SetPostHandler(nullptr);
         m_uiBridge.SetDialogParent(nullptr);
-        // The document goes with the main window and writes the settings on its way; a store
-        // that cannot keep them says why.
+        // The document goes with the main window and sets the settings on its way; the store
+        // writes them, and tells the event log why when it cannot keep them.
         m_mainFrame.reset();
         m_document.reset();
-        const QString lost = m_settings ? m_settings->Keep() : QString();
-        if (!lost.isEmpty())
-            g_EventLog.Error(VLOG_PLACE, "CVelmoraApp::ExitInstance", lost.toStdString());
+        if (m_settings)
+            m_settings->Keep();
         m_settings.reset();
         g_AppFolders.ChangeFolder("");
     } catch (...) {
@@ -128,6 +135,9 @@ int CVelmoraApp::ExitInstance(int exitCode)
     m_eventTarget.Flush();
     g_EventLog.SetTarget(nullptr);
     m_runningInstance.Release();
+    // A signal that comes while the settings are written no longer cuts the exit short; one
+    // that comes later ends the program as it would any other.
+    m_endSignals.reset();
     return exitCode;
 }
 
@@ -207,7 +217,54 @@ void CVelmoraApp::StopUpdateCheck()
     m_updateCheck.reset();
 }
 
+// The system asks the program to end (SIGTERM at logout or shutdown, SIGHUP when its terminal
+// goes): it ends as File, Exit ends it, with nobody there to answer a question. Every question
+// from now on is answered without asking, with the answer that saves nothing (an unsaved log
+// stays unsaved), and the rest of the end goes on whenever the UI thread is idle.
+void CVelmoraApp::OnEndSignal(int signal)
+{
+    if (m_signalledEnd != SignalledEnd::NotAsked)
+        return;
+    m_signalledEnd = SignalledEnd::Asked;
+    g_EventLog.Info(VLOG_PLACE, "CVelmoraApp::OnEndSignal",
+                    std::string("The system asks the program to end (") + ::strsignal(signal) +
+                        "): it ends as File, Exit ends it, without questions.");
+    m_prompts.AnswerWithoutAsking();
+    m_uiBridge.EndUpdatePrompts();
+}
+
+// One step a turn: a menu or a dialog in front is closed (as Cancel), and once the UI thread is
+// back in its outer event loop with nothing in front, the main window closes, as File, Exit
+// closes it, and the loop ends. The window is closed only there: closing it from inside a
+// dialog's loop would take away widgets that the code which opened the dialog still uses. An
+// idle loop is also never one a long task runs by hand (a progress dialog's repaint), which
+// never waits for events.
+void CVelmoraApp::ContinueSignalledEnd()
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        return;
+    }
+    if (QThread::currentThread()->loopLevel() > 1)
+        return;
+    m_signalledEnd = SignalledEnd::WindowClosed;
+    // The end a signal asked for is not refused: the loop ends also when something kept the
+    // window open.
+    if (m_mainFrame)
+        m_mainFrame->close();
+    QCoreApplication::quit();
+}
+
 void CVelmoraApp::OnIdle()
 {
+    if (m_signalledEnd == SignalledEnd::Asked)
+        ContinueSignalledEnd();
     m_eventTarget.Flush();
 }

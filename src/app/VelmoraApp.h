@@ -1,6 +1,6 @@
 #pragma once
 // The application object: owns the event-log file, the communications thread and the update
-// check, starts the program and stops it cleanly.
+// check, starts the program and stops it cleanly, also when the system asks it to end.
 #include "app/CommLink.h"
 #include "app/CommLiveRecording.h"
 #include "app/LinkSettings.h"
@@ -19,6 +19,7 @@ class CHTTPConnectThread;
 class CMainFrame;
 class CVelmoraDoc;
 class CSettingsStore;
+class CTerminationSignals;
 
 class CVelmoraApp : public QObject, public ICommLink
 {
@@ -63,7 +64,12 @@ public:
     CHTTPConnectThread* GetUpdateCheck() const { return m_updateCheck.get(); }
 
 private:
+    // How far the end a signal asked for has come.
+    enum class SignalledEnd { NotAsked, Asked, WindowClosed };
+
     void OnIdle();
+    void OnEndSignal(int signal);
+    void ContinueSignalledEnd();
     void OnPost(uint32_t message, uintptr_t wParam, const std::string* text);
     void StartUpdateCheck();
     // Cancels the check, ends its questions as Cancel and waits for its thread.
@@ -83,4 +89,7 @@ private:
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::shared_ptr<CCommThread> m_commThread;
     std::shared_ptr<CHTTPConnectThread> m_updateCheck;
+    // SIGTERM and SIGHUP while the main window is there.
+    std::unique_ptr<CTerminationSignals> m_endSignals;
+    SignalledEnd m_signalledEnd = SignalledEnd::NotAsked;
 };

@@ -321,7 +321,10 @@ signals:
 
 private:
     void LoadGlobalSettings(CSettingsStore& settings);
+    // The options, the gauge theme and style and the display units, set in the store.
     void SaveGlobalSettings();
+    // What OnCommand does, before the options go to the store.
+    bool RunCommand(int command);
     void DeleteContents();
     // leftOut gets what the window tells of the parts the log opened without.
     bool ReadLogDocument(const std::string& path, std::string& message, QString& leftOut,

@@ -62,7 +62,18 @@ const bool* CVelmoraDoc::FindOptionFlag(int command) const
     }
 }
 
+// The options change only through commands: whatever a command changed of them goes to the
+// store at once, which writes it at the next turn of the event loop, so that a run ended by a
+// signal or by a broken connection to the display keeps it. The store takes a value it holds
+// already for no change.
 bool CVelmoraDoc::OnCommand(int command)
+{
+    const bool served = RunCommand(command);
+    SaveGlobalSettings();
+    return served;
+}
+
+bool CVelmoraDoc::RunCommand(int command)
 {
     if (bool* flag = FindOptionFlag(command)) {
         *flag = !*flag;

@@ -14,6 +14,8 @@
 
 void CMainFramePrompts::Message(const QString& text, Icon icon)
 {
+    if (m_answerWithoutAsking)
+        return;
     const QMessageBox::Icon shown =
         icon == Stop ? QMessageBox::Critical : (icon == Exclamation ? QMessageBox::Warning : QMessageBox::Information);
     QMessageBox box(shown, QStringLiteral("Velmora"), text, QMessageBox::Ok, m_parent);
@@ -24,6 +26,8 @@ void CMainFramePrompts::Message(const QString& text, Icon icon)
 
 IDocumentPrompts::Answer CMainFramePrompts::AskSaveChanges(const QString& title)
 {
+    if (m_answerWithoutAsking)
+        return No;
     const auto choice =
         QMessageBox::question(m_parent, QStringLiteral("Velmora"), QStringLiteral("Save changes to %1?").arg(title),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -35,6 +39,8 @@ IDocumentPrompts::Answer CMainFramePrompts::AskSaveChanges(const QString& title)
 QString CMainFramePrompts::PromptFileName(const QString& title, const QString& folder, const QString& suggested,
                                           const QList<FileType>& types, const QString& defaultSuffix, bool open)
 {
+    if (m_answerWithoutAsking)
+        return QString();
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(
         m_parent, title, folder, suggested, types, open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(defaultSuffix);
@@ -69,6 +75,8 @@ std::unique_ptr<QFileDialog> CMainFramePrompts::MakeFileDialog(QWidget* parent, 
 
 bool CMainFramePrompts::EditLogNotes(std::string& notes)
 {
+    if (m_answerWithoutAsking)
+        return false;
     // The dialog holds the notes while it runs and hands them back, so that long notes are not
     // copied.
     CLogNotesDialog dialog(std::move(notes), m_parent);
@@ -79,6 +87,8 @@ bool CMainFramePrompts::EditLogNotes(std::string& notes)
 
 bool CMainFramePrompts::AskYesNo(const QString& text, Icon icon)
 {
+    if (m_answerWithoutAsking)
+        return false;
     QMessageBox box(icon == Stop ? QMessageBox::Critical
                                  : (icon == Exclamation ? QMessageBox::Warning : QMessageBox::Question),
                     QStringLiteral("Velmora"), text, QMessageBox::Yes | QMessageBox::No, m_parent);
@@ -87,24 +97,32 @@ bool CMainFramePrompts::AskYesNo(const QString& text, Icon icon)
 
 bool CMainFramePrompts::AskCancelContinue(int page)
 {
+    if (m_answerWithoutAsking)
+        return false;
     CCancelContinueDlg dialog(page, m_parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void CMainFramePrompts::ShowInformation(const QString& caption, const QString& text)
 {
+    if (m_answerWithoutAsking)
+        return;
     CInfoDlg dialog(caption, text, m_parent);
     dialog.exec();
 }
 
 void CMainFramePrompts::ShowPage(const QString& pageName)
 {
+    if (m_answerWithoutAsking)
+        return;
     CWebDialog dialog(pageName, m_parent);
     dialog.exec();
 }
 
 bool CMainFramePrompts::ChooseDownloadFiles(const QStringList& names, QStringList& chosen)
 {
+    if (m_answerWithoutAsking)
+        return false;
     CFileDownloadSel dialog(names, m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

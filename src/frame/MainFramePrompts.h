@@ -1,5 +1,6 @@
 #pragma once
-// The document's questions answered with the program's dialogs.
+// The document's questions answered with the program's dialogs; at an end nobody may be asked
+// about, answered without any.
 #include "app/DocumentPrompts.h"
 
 #include <QFileDialog>
@@ -11,6 +12,10 @@ class CMainFramePrompts : public IDocumentPrompts
 {
 public:
     void SetParent(QWidget* parent) { m_parent = parent; }
+    // From now on nothing is shown: every question gets the answer that goes on without saving
+    // or doing anything more (No, Cancel, no file, no notes), and messages go unseen. The run
+    // ends that way when the system asks it to, with nobody there to answer.
+    void AnswerWithoutAsking() { m_answerWithoutAsking = true; }
 
     void Message(const QString& text, Icon icon) override;
     Answer AskSaveChanges(const QString& title) override;
@@ -34,4 +39,5 @@ public:
 private:
     // The main window, which may go before the prompts do: they then show on their own.
     QPointer<QWidget> m_parent;
+    bool m_answerWithoutAsking = false;
 };

@@ -614,6 +614,36 @@ TEST_F(MainFrameTest, OptionCommandsTickWhatTheyChoose)
     SetDefaultGaugeStyle(0);
 }
 
+// A display option the user chooses is in the settings file as soon as the event loop has turned,
+// with no exit: a run that a signal or a broken display ends keeps it.
+TEST_F(MainFrameTest, AnOptionChosenIsInTheSettingsFileSoonAfter)
+{
+    const struct
+    {
+        int command;
+        const char* line;
+    } cases[] = {
+        {ID_THEME_MIDNIGHT, "Gauge%20Theme=0"},
+        {ID_GAUGE_STYLE_DIGITAL, "Gauge%20Style=2"},
+        {ID_UNITS_METRIC, "Display%20Units=2"},
+        {ID_SETTING_INFREQUENT_PIDS, "Show%20Infrequently%20Used%20Pids=1"},
+        {ID_SETTING_NOTES_ON_OPEN, "Show%20Log%20Notes%20On%20Open=0"},
+    };
+    FrameUnderTest under(m_folder);
+    const std::string file = m_folder.Path() + "/frame.conf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        under.frame.FindCommand(c.command)->trigger();
+        QCoreApplication::processEvents();
+        const std::string written = std::filesystem::exists(file) ? ReadFileBytes(file) : std::string();
+        EXPECT_NE(written.find(c.line), std::string::npos) << written;
+    }
+    // The program-wide values go back to their defaults for the tests that follow.
+    under.frame.FindCommand(ID_UNITS_ENGLISH)->trigger();
+    SetGaugeTheme(4);
+    SetDefaultGaugeStyle(0);
+}
+
 TEST_F(MainFrameTest, TabCommandsAreRefusedWhileRecording)
 {
     const std::string path = SaveLog("drive.log");

@@ -25,6 +25,7 @@
 #include "util/TestStorageKeys.h"
 #include "util/UiInterfaces.h"
 #include "views/chart/ParamChartView.h"
+#include "views/gauges/GaugeSettings.h"
 #include "views/pages/InfoPageState.h"
 #include "views/pages/WebDialog.h"
 #include "views/tabs/ParamTabView.h"
@@ -34,6 +35,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
@@ -52,6 +54,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -87,6 +92,21 @@ std::string RuntimeLog()
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The program's own settings file, as the user's runs read and write it.
+std::string OwnSettingsFile()
+{
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString() +
+           "/Quorvex/Velmora.conf";
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 // The private folders that update checks left in the temporary folder.
@@ -465,6 +485,88 @@ TEST_F(RunningProgramOnALog, HelpTopicsOpensBesideTheProgramWhichGoesOn)
     EXPECT_TRUE(Contains(RuntimeLog(), kExitLine)) << RuntimeLog();
 }
 
+// The system asks the program to end (SIGTERM at logout or shutdown, SIGHUP when its terminal
+// goes) while a changed log is open, maybe with a dialog in front: the program ends as File, Exit
+// ends it, and asks nothing. The log stays as it was saved, the display options chosen before
+// are in the settings file, and runtime.txt has the program's last line.
+TEST_F(RunningProgramOnALog, ASignalToEndEndsTheRunAsFileExitDoesWithoutQuestions)
+{
+    struct Case
+    {
+        const char* what;
+        int signal;
+        int inFront; // the command whose dialog is in front when the signal comes, or none
+    };
+    const Case cases[] = {
+        {"SIGTERM with nothing in front", SIGTERM, 0},
+        {"SIGHUP with About Velmora in front", SIGHUP, ID_APP_ABOUT},
+        {"SIGTERM with File, New's save question in front", SIGTERM, ID_FILE_NEW},
+    };
+    const std::string ownFile = OwnSettingsFile();
+    const std::string savedSettings = fs::exists(ownFile) ? ReadFileBytes(ownFile) : std::string();
+    const QStringList choices = {QStringLiteral("Settings/Gauge Theme"),
+                                 QStringLiteral("Settings/Show Infrequently Used Pids")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings settings(QStringLiteral("Quorvex"), QStringLiteral("Velmora"));
+            for (const QString& key : choices)
+                settings.remove(key);
+        }
+        CVelmoraApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(OpenDrive(app));
+        const auto trigger = [&app](int command) { app.GetMainFrame()->FindCommand(command)->trigger(); };
+        const std::string drive = app.GetDocument()->GetPathName().toStdString();
+        const std::string savedDrive = ReadFileBytes(drive);
+        app.GetDocument()->SetLayoutModified(true, false);
+        ASSERT_TRUE(app.GetDocument()->IsModified());
+        trigger(ID_THEME_MIDNIGHT);
+        trigger(ID_SETTING_INFREQUENT_PIDS);
+
+        bool signalled = false;
+        // The dialog in front when the signal came, which the program closes.
+        QPointer<QWidget> inFront;
+        bool wasInFront = false;
+        QStringList asked;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!signalled) {
+                if (c.inFront != 0 && !(modal && modal->isVisible()))
+                    return;
+                inFront = modal;
+                wasInFront = modal != nullptr;
+                signalled = true;
+                ::kill(::getpid(), c.signal);
+            } else if (modal && modal != inFront && modal->isVisible()) {
+                // Answered here, so that a question asked fails the case instead of holding it.
+                asked << modal->windowTitle();
+                modal->close();
+            }
+        });
+        const int exitCode = RunUntilExit(app, [&] {
+            watcher.start(5);
+            if (c.inFront != 0)
+                trigger(c.inFront);
+        });
+        watcher.stop();
+
+        EXPECT_TRUE(signalled);
+        EXPECT_EQ(wasInFront, c.inFront != 0);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(asked.join(QLatin1Char(',')).toStdString(), "") << "nothing was asked";
+        EXPECT_EQ(ReadFileBytes(drive), savedDrive) << "the changed log was not saved";
+        const std::string settings = ReadFileBytes(ownFile);
+        EXPECT_TRUE(Contains(settings, "Gauge%20Theme=0")) << settings;
+        EXPECT_TRUE(Contains(settings, "Show%20Infrequently%20Used%20Pids=1")) << settings;
+        const std::string log = RuntimeLog();
+        EXPECT_TRUE(Contains(log, kExitLine)) << log;
+    }
+    std::ofstream(ownFile, std::ios::binary) << savedSettings;
+    SetGaugeTheme(4);
+}
+
 // A log named on the command line that is a named pipe: the window shows at once and says why
 // the log does not open; runtime.txt has it too.
 TEST_F(RunningProgram, ALogOnTheCommandLineThatIsNoRegularFileIsRefusedAtOnce)
@@ -587,9 +689,7 @@ TEST_F(RunningProgram, ASettingsFileThatIsNoRegularFileIsPassedOverAtOnce)
 // as an ordinary user sees files, also for root.
 TEST_F(RunningProgram, ASettingsFileThatCannotBeReadOrKeptIsToldInTheEventLog)
 {
-    const std::string ownFile =
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString() +
-        "/Quorvex/Velmora.conf";
+    const std::string ownFile = OwnSettingsFile();
     const struct
     {
         fs::perms mode;
@@ -601,8 +701,7 @@ TEST_F(RunningProgram, ASettingsFileThatCannotBeReadOrKeptIsToldInTheEventLog)
              ": Permission denied. The program starts with its default settings and keeps none of this run.",
          false},
         {fs::perms::owner_read,
-         "CVelmoraApp::ExitInstance, This run's settings are not kept: Cannot write " + ownFile +
-             ": Permission denied.",
+         "CSettingsStore::Write, This run's settings are not kept: Cannot write " + ownFile + ": Permission denied.",
          false},
         {fs::perms::owner_read | fs::perms::owner_write, "settings are not", true},
     };
@@ -624,10 +723,55 @@ TEST_F(RunningProgram, ASettingsFileThatCannotBeReadOrKeptIsToldInTheEventLog)
         }
         fs::permissions(ownFile, fs::perms::owner_read | fs::perms::owner_write);
         const std::string log = RuntimeLog();
-        EXPECT_EQ(Contains(log, c.told), !c.kept) << log;
+        EXPECT_EQ(CountOf(log, c.told), c.kept ? 0u : 1u) << "told once\n" << log;
         // The file itself: QSettings in this process still holds what it could not write.
         EXPECT_EQ(Contains(ReadFileBytes(ownFile), "Gauge%20Theme=" + std::to_string(OtherTheme())), c.kept);
     }
+}
+
+// An empty lock file beside the settings file (its program died before it wrote its name in it,
+// or the disk was full) is taken for a writer for 30 s. A change during the run does not wait for
+// it; the end of the run waits for it once, about two seconds in all however many writes the end
+// makes, and runtime.txt tells once why the settings are not kept.
+TEST_F(RunningProgram, AnEmptyLockFileHoldsTheEndOfARunOnceAndIsToldOnce)
+{
+    const std::string lockFile = OwnSettingsFile() + ".lock";
+    fs::create_directories(fs::path(lockFile).parent_path());
+    std::ofstream{lockFile};
+    CVelmoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    QElapsedTimer choosing;
+    choosing.start();
+    // A setting that is a change whatever the file holds.
+    Trigger(app, ID_SETTING_LAYOUT_SETS_DIRTY);
+    QCoreApplication::processEvents();
+    EXPECT_LT(choosing.elapsed(), 1000) << "the window was not held";
+
+    QElapsedTimer ending;
+    ending.start();
+    const int exitCode = RunUntilExit(app, [&app] {
+        // The window's place is among what the close sets.
+        CMainFrame& window = *app.GetMainFrame();
+        window.resize(window.width() + 1, window.height());
+        Trigger(app, ID_APP_EXIT);
+        // The loop ends once the window is closed, as with the last window of the desktop, whose
+        // close posts the loop's end behind what the close itself posted.
+        if (!app.GetMainFrame()->isVisible())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    const qint64 ended = ending.elapsed();
+    fs::remove(lockFile);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_GE(ended, 1900) << "the lock was waited for";
+    // One wait of two seconds; each further one would take two more.
+    EXPECT_LT(ended, 3900);
+    const std::string log = RuntimeLog();
+    EXPECT_EQ(CountOf(log, "This run's settings are not kept: Cannot write " + OwnSettingsFile() +
+                               ": another program holds its lock " + lockFile + "."),
+              1u)
+        << log;
+    EXPECT_EQ(CountOf(log, "settings are not kept"), 1u) << log;
+    EXPECT_TRUE(Contains(log, kExitLine)) << log;
 }
 
 // A dashboard file that is a named pipe or a device is refused with the reason, unread.

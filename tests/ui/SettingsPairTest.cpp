@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -39,17 +41,36 @@ struct SettingsUser
                 fs::create_directories(system2);
 };
 
+// The environment of a program the user runs.
+QProcessEnvironment EnvironmentOf(const SettingsUser& user)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(user.home.Path()));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(user.config));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), QString::fromStdString(user.system1 + ":" + user.system2));
+    return environment;
+}
+
+// The same where no symbolic link can be made, as on a folder of exFAT.
+QProcessEnvironment WithoutLinks(QProcessEnvironment environment)
+{
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_NO_SYMLINK));
+    // A build with AddressSanitizer wants its runtime first of all libraries; the one preloaded
+    // before it makes no call the sanitizer needs to see.
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (sanitizer.isEmpty() ? QString() : sanitizer + QLatin1Char(':')) +
+                           QStringLiteral("verify_asan_link_order=0"));
+    return environment;
+}
+
 // One copy of the program's settings, running until it exits or the object goes.
 class SettingsRun
 {
 public:
-    explicit SettingsRun(const SettingsUser& user)
+    explicit SettingsRun(const SettingsUser& user) : SettingsRun(EnvironmentOf(user)) {}
+    explicit SettingsRun(const QProcessEnvironment& environment)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), QString::fromStdString(user.home.Path()));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(user.config));
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"),
-                           QString::fromStdString(user.system1 + ":" + user.system2));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(VELMORA_SETTINGS_RUN), QStringList());
@@ -69,11 +90,20 @@ public:
     // The step's answer; the words of a step are separated by tabs.
     std::string Ask(const std::string& step)
     {
+        Send(step);
+        return Answer();
+    }
+    // A step whose answer is waited for later, while the test does something meanwhile.
+    void Send(const std::string& step)
+    {
         m_process.write(QByteArray::fromStdString(step + "\n"));
         m_process.waitForBytesWritten(kAnswerWait);
+    }
+    std::string Answer()
+    {
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(kAnswerWait))
-                return "<no answer to " + step + ">";
+                return "<no answer>";
         }
         return m_process.readLine().trimmed().toStdString();
     }
@@ -246,9 +276,51 @@ TEST(SettingsPair, EachWriteStartsFromTheFileAsItStands)
 }
 
 // While another program holds the file's lock, the end of a run (the write asked for by the last
-// change, the last write, the store's going) waits for it once, tells why the settings are not
-// kept and leaves the file alone.
+// change, the last write, the store's going) waits for it once, about two seconds in all, tells
+// why the settings are not kept and leaves the file alone; whatever the lock file holds: a
+// program's name, nothing (a program that died before it wrote it, a full disk) or text naming
+// no program. QLockFile takes over only a lock whose program is gone, or one older than 30 s.
 TEST(SettingsPair, TheEndOfARunWaitsOnceForALockAnotherProgramHolds)
+{
+    struct Case
+    {
+        const char* what;
+        bool heldByThisProgram; // else the lock file holds the text
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a lock this test holds", true, ""},
+        {"an empty lock file", false, ""},
+        {"a lock file that names no program", false, "no program here\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsUser user;
+        ASSERT_TRUE(user.made);
+        Write(user.file, "[Settings]\nX=0\n");
+        SettingsRun run(user);
+        ASSERT_TRUE(run.IsStarted());
+        QLockFile held(QString::fromStdString(user.file + ".lock"));
+        if (c.heldByThisProgram)
+            ASSERT_TRUE(held.lock());
+        else
+            Write(user.file + ".lock", c.text);
+        EXPECT_EQ(run.Ask("set\tSettings/X\t1"), "ok");
+        QElapsedTimer ending;
+        ending.start();
+        EXPECT_EQ(run.Ask("turn"), "ok");
+        EXPECT_EQ(run.Exit(), "This run's settings are not kept: Cannot write " + user.file +
+                                  ": another program holds its lock " + user.file + ".lock.");
+        EXPECT_GE(ending.elapsed(), 1900) << "the lock was waited for";
+        // One wait of two seconds; each further one would take two more.
+        EXPECT_LT(ending.elapsed(), 4000);
+        EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=0\n");
+    }
+}
+
+// A write during the run never holds the window while another program holds the lock: it finds
+// the lock held at once, keeps the change, and comes again on its own until the lock is free.
+TEST(SettingsPair, AWriteDuringTheRunDoesNotWaitForTheLockAndComesAgainOnceItIsFree)
 {
     SettingsUser user;
     ASSERT_TRUE(user.made);
@@ -258,14 +330,69 @@ TEST(SettingsPair, TheEndOfARunWaitsOnceForALockAnotherProgramHolds)
     QLockFile held(QString::fromStdString(user.file + ".lock"));
     ASSERT_TRUE(held.lock());
     EXPECT_EQ(run.Ask("set\tSettings/X\t1"), "ok");
-    QElapsedTimer ending;
-    ending.start();
+    QElapsedTimer writing;
+    writing.start();
     EXPECT_EQ(run.Ask("turn"), "ok");
-    EXPECT_EQ(run.Exit(), "This run's settings are not kept: Cannot write " + user.file +
-                              ": another program holds its lock " + user.file + ".lock.");
-    // One wait of two seconds; each further one would take two more.
-    EXPECT_LT(ending.elapsed(), 4000);
+    // A wait for the lock would take two seconds.
+    EXPECT_LT(writing.elapsed(), 1000) << "the write did not wait";
     EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=0\n");
+    held.unlock();
+    bool written = false;
+    for (int turn = 0; turn < 100 && !written; ++turn) {
+        EXPECT_EQ(run.Ask("events\t100"), "ok");
+        written = ReadFileBytes(user.file) == "[Settings]\nX=1\n";
+    }
+    EXPECT_TRUE(written) << "the write came again once the lock was free";
+    EXPECT_EQ(run.Exit(), "");
+    EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=1\n");
+}
+
+// A lock another program held through a write during the run is waited for again at the end of
+// the run: when that program lets it go during the end's wait, the change is written.
+TEST(SettingsPair, TheEndOfARunWaitsForALockHeldThroughAnEarlierWrite)
+{
+    SettingsUser user;
+    ASSERT_TRUE(user.made);
+    Write(user.file, "[Settings]\nX=0\n");
+    SettingsRun run(user);
+    ASSERT_TRUE(run.IsStarted());
+    QLockFile held(QString::fromStdString(user.file + ".lock"));
+    ASSERT_TRUE(held.lock());
+    EXPECT_EQ(run.Ask("set\tSettings/X\t1"), "ok");
+    EXPECT_EQ(run.Ask("turn"), "ok");
+    EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=0\n");
+    run.Send("exit");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    held.unlock();
+    EXPECT_EQ(run.Answer(), "");
+    EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=1\n");
+}
+
+// A settings folder on a file system that takes no symbolic link (exFAT, FAT, some network
+// mounts) keeps the settings as any other folder does, and holds nothing but the settings file
+// during the run and after it.
+TEST(SettingsPair, SettingsAreKeptInAFolderThatTakesNoLink)
+{
+    SettingsUser user;
+    ASSERT_TRUE(user.made);
+    Write(user.file, "[Settings]\nX=0\n");
+    const QProcessEnvironment noLinks = WithoutLinks(EnvironmentOf(user));
+    QProcess link;
+    link.setProcessEnvironment(noLinks);
+    link.start(QStringLiteral("ln"), {QStringLiteral("-s"), QStringLiteral("Velmora.conf"),
+                                      QString::fromStdString(user.config + "/Quorvex/link")});
+    ASSERT_TRUE(link.waitForFinished(kAnswerWait));
+    ASSERT_NE(link.exitCode(), 0) << "the folder takes no link";
+    SettingsRun run(noLinks);
+    ASSERT_TRUE(run.IsStarted());
+    EXPECT_EQ(run.Ask("set\tSettings/X\t1"), "ok");
+    EXPECT_EQ(run.Ask("turn"), "ok");
+    EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=1\n") << "written during the run";
+    EXPECT_EQ(FileNamesIn(user.config + "/Quorvex"), std::vector<std::string>{"Velmora.conf"});
+    EXPECT_EQ(run.Ask("set\tSettings/Y\t2"), "ok");
+    EXPECT_EQ(run.Exit(), "");
+    EXPECT_EQ(ReadFileBytes(user.file), "[Settings]\nX=1\nY=2\n") << "written at the end";
+    EXPECT_EQ(FileNamesIn(user.config + "/Quorvex"), std::vector<std::string>{"Velmora.conf"});
 }
 
 // The files behind the user's are those QSettings("Quorvex", "Velmora") reads, in its order: a

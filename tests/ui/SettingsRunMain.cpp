@@ -9,6 +9,7 @@
 //   qsettings KEY         QSettings("Quorvex", "Velmora")'s value of the key
 //   set KEY VALUE         the key is set (a whole number as a number)
 //   turn                  the event loop turns once: the write a change asked for is made
+//   events MS             the event loop runs for MS milliseconds (a write that comes again)
 //   exit                  the end of a run: the last write (its failure is the answer), then the
 //                         store goes; the process ends
 #include "app/DocSettings.h"
@@ -16,8 +17,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <iostream>
@@ -67,6 +70,10 @@ int main(int argc, char* argv[])
             store->setValue(first, Typed(words.value(2)));
         } else if (step == QLatin1String("turn")) {
             QCoreApplication::sendPostedEvents(store.get(), QEvent::UpdateRequest);
+        } else if (step == QLatin1String("events")) {
+            QEventLoop loop;
+            QTimer::singleShot(first.toInt(), &loop, &QEventLoop::quit);
+            loop.exec();
         } else if (step == QLatin1String("exit")) {
             answer = store->Keep();
             store.reset();

@@ -211,7 +211,8 @@ TEST(SettingsStore, ASettingsFileItCannotReadOrKeepIsToldWithTheReason)
 }
 
 // The organization's file still adds its defaults behind the program's own file, and only what
-// the program's own file holds is written to it. Nothing is made outside the settings folder.
+// the program's own file holds is written to it. Nothing of the run's is left in the temporary
+// folder once the store is gone.
 TEST(SettingsStore, TheOrganizationsFileAddsDefaultsThatStayOutOfTheProgramsFile)
 {
     SettingsHome home;
@@ -231,15 +232,38 @@ TEST(SettingsStore, TheOrganizationsFileAddsDefaultsThatStayOutOfTheProgramsFile
         store.endGroup();
         store.setValue(QStringLiteral("Test/Run"), QStringLiteral("kept"));
         EXPECT_EQ(store.Keep().toStdString(), "");
-        EXPECT_EQ(FileNamesIn(temporary.Path()), std::vector<std::string>{}) << "nothing of the run's elsewhere";
     }
+    EXPECT_EQ(FileNamesIn(temporary.Path()), std::vector<std::string>{}) << "nothing of the run's elsewhere";
     EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=kept\n");
     EXPECT_EQ(ReadFileBytes(organizationFile), "[Test]\nBefore=0\nOrganization=2\n");
 }
 
+// Each write reads the file through a private copy in the temporary folder: when no copy can be
+// made there, the write says so, and the settings file is left as it was.
+TEST(SettingsStore, APrivateCopyThatCannotBeMadeIsToldWithItsOwnReason)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.made);
+    const ScopedConfigFolder config(home.config);
+    const ScopedTempDir temporary;
+    fs::permissions(temporary.Path(), kReadOnly);
+    const ScopedEnv tmpdir("TMPDIR", temporary.Path());
+    {
+        const ScopedNoFileOverride user;
+        EXPECT_TRUE(user.IsSet());
+        CSettingsStore store;
+        store.setValue(QStringLiteral("Test/Run"), QStringLiteral("kept"));
+        EXPECT_EQ(store.Keep().toStdString(), "This run's settings are not kept: Cannot make a private folder in " +
+                                                  temporary.Path() + " to read " + home.file + ": Permission denied.");
+    }
+    fs::permissions(temporary.Path(), fs::perms::owner_all);
+    EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\n");
+    EXPECT_EQ(FileNamesIn(home.folder), std::vector<std::string>{"Velmora.conf"});
+}
+
 // A change is written once the event loop runs, as QSettings would have written it; a write that
-// fails during the run is told once in the event log however often it fails alike, and the next
-// change that fits is written.
+// fails during the run is told once in the event log however often it fails alike, at the end of
+// the run too, and the next change that fits is written.
 TEST(SettingsStore, AChangeIsWrittenDuringTheRunAndAFailureIsToldOnce)
 {
     SettingsHome home;
@@ -258,6 +282,8 @@ TEST(SettingsStore, AChangeIsWrittenDuringTheRunAndAFailureIsToldOnce)
         ASSERT_TRUE(fullDisk.IsSet());
         change(2);
         change(3);
+        EXPECT_EQ(store.Keep().toStdString(),
+                  "This run's settings are not kept: Cannot write " + home.file + ": File too large.");
     }
     EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nRun=1\n") << "the old bytes";
     EXPECT_EQ(told.CountContaining("CSettingsStore::Write, This run's settings are not kept: Cannot write " +
