@@ -455,14 +455,8 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path, std::unique_ptr<CLogPrer
     if (m_paramsView)
         m_paramsView->FocusActiveView();
     ShowOpenedPage(success, message);
-    if (playable)
-        TellLeftOutParts(leftOut);
-    if (!success) {
-        ReportOpenFailure(message);
-    } else if (m_options.showNotesOnOpen) {
-        // The notes come up once the log is on screen, not in the middle of opening it.
-        QTimer::singleShot(0, this, [this] { OnCommand(ID_SHOW_LOG_NOTES); });
-    }
+    TellAfterOpen(success ? QString() : OpenFailureText(message), playable ? leftOut : QString(),
+                  success && m_options.showNotesOnOpen);
     return playable;
 }
 
@@ -514,12 +508,28 @@ void CVelmoraDoc::ShowOpenedPage(bool success, const std::string& message)
     }
 }
 
-void CVelmoraDoc::ReportOpenFailure(const std::string& message)
+QString CVelmoraDoc::OpenFailureText(const std::string& message)
 {
     g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", message);
-    // Like the notes, the failure is told once the window shows the cleared document.
-    const QString text = QStringLiteral("Log File Error\n%1").arg(QString::fromStdString(message));
-    QTimer::singleShot(0, this, [this, text] { m_prompts.Message(text, IDocumentPrompts::Stop); });
+    return QStringLiteral("Log File Error\n%1").arg(QString::fromStdString(message));
+}
+
+// What the user is told of an open comes once the window shows the log (or the cleared document),
+// not in the middle of opening it, and one window after the other, each after the one before
+// has closed: why the file failed, which parts the log opened without (before anything can be
+// saved), then the notes.
+void CVelmoraDoc::TellAfterOpen(const QString& failure, const QString& leftOut, bool showNotes)
+{
+    if (failure.isEmpty() && leftOut.isEmpty() && !showNotes)
+        return;
+    QTimer::singleShot(0, this, [this, failure, leftOut, showNotes] {
+        if (!failure.isEmpty())
+            m_prompts.Message(failure, IDocumentPrompts::Stop);
+        if (!leftOut.isEmpty())
+            m_prompts.Message(leftOut, IDocumentPrompts::Exclamation);
+        if (showNotes)
+            OnCommand(ID_SHOW_LOG_NOTES);
+    });
 }
 
 // A log that opens without some of its parts loses them with the next save: the notice names
@@ -544,12 +554,6 @@ QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds)
     return text;
 }
 
-// As a failure is, once the window shows the log, before anything can be saved.
-void CVelmoraDoc::TellLeftOutParts(const QString& notice)
-{
-    if (!notice.isEmpty())
-        QTimer::singleShot(0, this, [this, notice] { m_prompts.Message(notice, IDocumentPrompts::Exclamation); });
-}
 
 // A log whose vehicle is not known is taken for one of the most common tuner's.
 void CVelmoraDoc::SpecifyLogVehicle()

@@ -340,9 +340,10 @@ private:
     void SpecifyLogVehicle();
     void AlignSampleSizes();
     bool IsLd2Vehicle() const;
-    void ReportOpenFailure(const std::string& message);
+    // The message of a failed open, told in the event log too.
+    static QString OpenFailureText(const std::string& message);
     static QString LeftOutNotice(const CLogPartBounds& bounds);
-    void TellLeftOutParts(const QString& notice);
+    void TellAfterOpen(const QString& failure, const QString& leftOut, bool showNotes);
     // The information page while a log opens, and after.
     void ShowOpeningPage();
     void ShowOpenedPage(bool success, const std::string& message);

@@ -30,6 +30,7 @@ public:
     bool EditLogNotes(std::string& notes) override
     {
         ++notesAsked;
+        messagesBeforeNotes = messages.size();
         if (dialogs)
             return dialogs->EditLogNotes(notes);
         if (!notesAccepted)
@@ -89,4 +90,6 @@ public:
     QStringList messages, saveQuestions, fileTitles, suggestions, questions;
     QStringList informationCaptions, informationTexts, pages;
     int notesAsked = 0;
+    // How many messages were told before the notes were last asked for.
+    int messagesBeforeNotes = -1;
 };

@@ -1084,11 +1084,14 @@ TEST_F(MainFrameTest, ALogOpenedWithoutSomeOfItsPartsSaysSo)
     std::ofstream(path, std::ios::binary) << text;
 
     FrameUnderTest under(m_folder);
-    under.document.GetOptions().showNotesOnOpen = false;
+    under.document.GetOptions().showNotesOnOpen = true;
+    under.prompts.notesAccepted = false;
     ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
     EXPECT_TRUE(under.prompts.messages.isEmpty()) << "told once the window shows the log";
     QCoreApplication::processEvents();
     ASSERT_EQ(under.prompts.messages.size(), 1);
+    EXPECT_EQ(under.prompts.notesAsked, 1);
+    EXPECT_EQ(under.prompts.messagesBeforeNotes, 1) << "the notes come after the message";
     const QString message = under.prompts.messages[0];
     const std::string name = under.document.GetLogData().GetChannel(0)->GetName(false);
     for (const std::string& expected : {std::string("the \"notes\" at line 1: XML text of more than 131072"),
