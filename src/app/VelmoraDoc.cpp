@@ -554,7 +554,6 @@ QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds)
     return text;
 }
 
-
 // A log whose vehicle is not known is taken for one of the most common tuner's.
 void CVelmoraDoc::SpecifyLogVehicle()
 {

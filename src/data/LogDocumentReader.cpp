@@ -673,6 +673,16 @@ bool CLogDocumentReader::FindStartTag(size_t& start, size_t& end, int& line)
     return true;
 }
 
+// The line the start tag the parser has just read begins on; 0, with the read failed, where the
+// parser stands outside one.
+int CLogDocumentReader::StartTagLine()
+{
+    size_t start = 0, end = 0;
+    int line = 0;
+    FindStartTag(start, end, line);
+    return line;
+}
+
 void CLogDocumentReader::Start(const char* name, const Attributes& attributes)
 {
     if (!m_failure.empty())
@@ -717,9 +727,7 @@ bool CLogDocumentReader::ReadsOnItsOwn(const Attributes& attributes)
         return true;
     CXmlInputCheck::Limits limits;
     limits.maxAttributes = CLogPartBounds::kMaxElementAttributes;
-    size_t start = 0, end = 0;
-    int line = 0;
-    FindStartTag(start, end, line);
+    const int line = StartTagLine();
     Fail(CXmlInputCheck::Describe(CXmlInputCheck::Verdict::TooManyAttributes, limits) +
          FormatLogText(" at line %d", line));
     return false;
@@ -799,10 +807,7 @@ CLogDocumentReader::Kind CLogDocumentReader::StartBus()
 CLogDocumentReader::Kind CLogDocumentReader::StartChannel(const Attributes& attributes)
 {
     if (!CLogPartBounds::TakesChannel(m_stage->channels.size())) {
-        size_t start = 0, end = 0;
-        int line = 0;
-        if (FindStartTag(start, end, line))
-            m_bounds.LeaveOutChannel(line);
+        m_bounds.LeaveOutChannel(StartTagLine());
         return Kind::Ignored;
     }
     if (!ReadsOnItsOwn(attributes))

@@ -106,6 +106,7 @@ private:
     void CountCapturedNodes(size_t nodes);
     void LeaveOutPart(const Capture& capture, const std::string& reason);
     bool FindStartTag(size_t& start, size_t& end, int& line);
+    int StartTagLine();
     size_t ParserOffset() const;
     std::unique_ptr<TiXmlElement> ParseStartTag();
     // The bookkeeping of an element's end, once what it captured is handled.
