@@ -1,7 +1,8 @@
 #pragma once
 // The program's trace. Every subsystem and every thread reports unexpected failures, caught
 // exceptions and failed soft assertions here as one time-stamped line; execution continues.
-// CEventLog formats the line and hands it to an exchangeable CEventTarget.
+// CEventLog formats the line and hands it to an exchangeable CEventTarget. A text of more than
+// 64 KiB keeps its first 64 KiB and a note of the bytes left out.
 #include <string>
 
 class CEventTarget

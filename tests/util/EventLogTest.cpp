@@ -58,13 +58,37 @@ TEST(EventLog, NothingIsWrittenWithoutATarget)
     EXPECT_NE(lines[0].find("kept"), std::string::npos);
 }
 
-TEST(EventLog, LongLinesAreNotCut)
+TEST(EventLog, LongTextsAreKeptWholeUpTo64KiBAndCutBeyondOnACharacter)
 {
-    CapturedLog log;
-    const std::string text(10000, 'x');
-    g_EventLog.Info(text);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find(text), std::string::npos);
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string kept;
+    };
+    const std::string euro = "\xE2\x82\xAC";
+    std::string euros;
+    while (euros.size() < 65536 + 6)
+        euros += euro;
+    const Case cases[] = {
+        {"10,000 bytes", std::string(10000, 'x'), std::string(10000, 'x')},
+        {"exactly 64 KiB", std::string(65536, 'y'), std::string(65536, 'y')},
+        {"9,000,000 bytes", std::string(9000000, 'z'), std::string(65536, 'z') + " [8934464 more bytes left out]"},
+        // 65,536 is no character boundary here: the cut steps back to the last whole character.
+        {"UTF-8", euros, euros.substr(0, 65535) + " [" + std::to_string(euros.size() - 65535) + " more bytes left out]"},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        g_EventLog.Info(c.text);
+        g_EventLog.Warning(VLOG_PLACE, "CTest::Long", c.text);
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 2u) << c.name;
+        for (const std::string& line : lines) {
+            const size_t text = line.find(c.kept);
+            ASSERT_NE(text, std::string::npos) << c.name;
+            EXPECT_EQ(text + c.kept.size(), line.size()) << c.name;
+        }
+    }
 }
 
 TEST(FormatLogText, FormatsAndCutsAt4095Characters)
