@@ -419,8 +419,8 @@ TEST(LogNotesDialog, TakesAnEditOnlyWhereItsNotesWouldBeShownWholeAgain)
         MessageAnswer message;
         PressKeys(dialog, QKeySequence(QStringLiteral("Tab, Return")));
         if (c.refusal) {
-            EXPECT_TRUE(message.text.startsWith(QString::fromLatin1(c.refusal))) << c.what << ": "
-                                                                                 << message.text.toStdString();
+            EXPECT_TRUE(message.text.startsWith(QString::fromLatin1(c.refusal)))
+                << c.what << ": " << message.text.toStdString();
             EXPECT_TRUE(dialog.isVisible()) << c.what;
             EXPECT_EQ(dialog.focusWidget(), dialog.GetEdit()) << c.what;
             PressKeys(dialog, QKeySequence(QStringLiteral("Escape")));

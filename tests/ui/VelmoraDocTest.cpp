@@ -17,12 +17,12 @@
 #include "frame/LayoutComboBox.h"
 #include "frame/MainFramePrompts.h"
 #include "util/SecureFile.h"
+#include "views/StoredText.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/gauges/KnobView.h"
 #include "views/gauges/ParamGaugeView.h"
 #include "views/list/ParamListView.h"
-#include "views/StoredText.h"
 #include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
@@ -1076,11 +1076,13 @@ TEST_F(VelmoraDocTest, TheToolAndVehicleTextsOfALogReachThePageCutAsEveryViewCut
         {"short texts", "<u9>", "E40", "CAN", QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"),
          QStringLiteral("E40 / CAN")},
         {"a long part", "u" + letters, "E40", "CAN",
-         QStringLiteral("Unsupported Tool Part #u") + QString(shown - 1, QLatin1Char('x')), QStringLiteral("E40 / CAN")},
+         QStringLiteral("Unsupported Tool Part #u") + QString(shown - 1, QLatin1Char('x')),
+         QStringLiteral("E40 / CAN")},
         {"a long controller", "<u9>", letters, "CAN", QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"),
          QString(shown, QLatin1Char('x'))},
         {"a long bus of markup", "<u9>", "E40", std::string(length, '<'),
-         QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"), QStringLiteral("E40 / ") + QStringLiteral("&lt;").repeated(shown - 6)},
+         QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"),
+         QStringLiteral("E40 / ") + QStringLiteral("&lt;").repeated(shown - 6)},
         {"a long ISO-8859-1 controller", "<u9>", std::string(length, '\xe9'), "",
          QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"), QString(shown, QChar(0xE9))},
         {"a long UTF-8 controller", "<u9>", Repeated("\xe2\x82\xac", length / 3), "",
