@@ -45,7 +45,8 @@ CInfoPageState& Page()
 
 // A text of the tool or of a log as a field of the page shows it: cut as every view cuts such a
 // text before laying it out (a file may hold megabytes of it, and the page lays out the whole
-// of its HTML), then escaped. The document keeps the text whole.
+// of its HTML), then escaped. The cut text is decoded once and handed on as UTF-8, which the
+// page reads as such; it is only shown, and the document keeps the text whole.
 std::string ShownField(const std::string& text)
 {
     return EscapeHtml(CStoredText::DecodeShown(text).toStdString());
