@@ -36,9 +36,12 @@ public:
     // defaultSuffix (when not empty) before the dialog asks whether to replace a file.
     virtual QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
                                    const QList<FileType>& types, const QString& defaultSuffix, bool open) = 0;
-    // The notes as the log keeps them (bytes, as its file held them), edited; false when the
-    // user cancelled, or when the notes were too long to edit and were only shown.
-    virtual bool EditLogNotes(std::string& notes) = 0;
+    // How the notes window was finished. Edited: OK on notes shown whole, which come back as
+    // edited; Kept: OK on notes too long to edit, which were only shown in part and come back as
+    // they were; Cancelled: Cancel, the notes as they were.
+    enum class NotesAnswer { Edited, Kept, Cancelled };
+    // The notes as the log keeps them (bytes, as its file held them), in the notes window.
+    virtual NotesAnswer EditLogNotes(std::string& notes) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const QString& text, Icon icon) = 0;
     // One page of the serial-speed wizard (CCancelContinueDlg::Page); true for Continue.

@@ -68,6 +68,10 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         // A second copy is not refused: the lock only records which copy came first.
         m_runningInstance.Acquire(kRunningInstanceName);
         g_EventLog.SetTarget(&m_eventTarget);
+        // From here on, before the long part of start-up (the read of a large log), a signal to
+        // end ends the run as File, Exit does: the open's progress takes it in, and the event
+        // loop ends the run once start-up is done.
+        m_endSignals = std::make_unique<CTerminationSignals>([this](int signal) { OnEndSignal(signal); });
         // A database that cannot be opened is reported in the event log; the program still
         // starts and opens logs, without parameter definitions.
         OpenParameterDatabase(g_DiagDB, g_AppFolders.GetProgramDataFolder());
@@ -103,7 +107,6 @@ bool CVelmoraApp::InitInstance(const QString& commandLineFile)
         else
             m_mainFrame->OpenLog(logFile, std::move(preread));
         m_mainFrame->ShowWindowFromSavedPosition();
-        m_endSignals = std::make_unique<CTerminationSignals>([this](int signal) { OnEndSignal(signal); });
         StartUpdateCheck();
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraApp::InitInstance");

@@ -89,7 +89,7 @@ private:
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::shared_ptr<CCommThread> m_commThread;
     std::shared_ptr<CHTTPConnectThread> m_updateCheck;
-    // SIGTERM and SIGHUP while the main window is there.
+    // SIGTERM and SIGHUP from the start of start-up to the end of the run.
     std::unique_ptr<CTerminationSignals> m_endSignals;
     SignalledEnd m_signalledEnd = SignalledEnd::NotAsked;
 };

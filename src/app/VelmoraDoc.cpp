@@ -681,8 +681,13 @@ bool CVelmoraDoc::OnFileSaveAs()
 bool CVelmoraDoc::PromptLogNotes()
 {
     std::string notes = m_logData.GetNotes();
-    if (!m_prompts.EditLogNotes(notes))
-        return false;
+    switch (m_prompts.EditLogNotes(notes)) {
+    case IDocumentPrompts::NotesAnswer::Cancelled: return false;
+    // Notes too long to edit were only shown: OK goes on (with the save that showed them) and
+    // changes nothing.
+    case IDocumentPrompts::NotesAnswer::Kept: return true;
+    case IDocumentPrompts::NotesAnswer::Edited: break;
+    }
     m_logData.SetNotes(std::move(notes));
     SetLayoutModified(true, false);
     return true;

@@ -170,6 +170,8 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     bool OnFileExportToCSV();
+    // The notes window; false when the user cancelled it. OK on notes shown whole marks the log
+    // changed, on notes only shown in part changes nothing.
     bool PromptLogNotes();
     // Asks whether to save a modified log; false when the user cancelled.
     bool SaveModified();

@@ -16,6 +16,7 @@
 #include "util/EventLog.h"
 #include "util/StringTable.h"
 #include "util/TextHelpers.h"
+#include "views/StoredText.h"
 #include "views/pages/InfoPageState.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeView.h"
@@ -40,6 +41,15 @@ const unsigned kCriticalFailure = 49;
 CInfoPageState& Page()
 {
     return GetInfoPageState();
+}
+
+// A text of the tool or of a log as a field of the page shows it: cut as every view cuts such a
+// text before laying it out (a file may hold megabytes of it, and the page lays out the whole
+// of its HTML), then escaped. The cut text is decoded once and handed on as UTF-8, which the
+// page reads as such; it is only shown, and the document keeps the text whole.
+std::string ShownField(const std::string& text)
+{
+    return EscapeHtml(CStoredText::DecodeShown(text).toStdString());
 }
 
 std::string AttributeOfFirst(const CXmlDom& dom, const char* path, const char* attribute)
@@ -87,7 +97,7 @@ void CVelmoraDoc::OnUpdateToolInfo()
     if (m_vehicleId.ParsePartNum(part))
         GetLiveData().SetVehicleType(m_vehicleId.GetSubType(), m_vehicleId.GetBus(), m_vehicleId.GetEcuType());
     else
-        Page().SetInfoPageField("ERROR", "Unsupported Tool Part #" + EscapeHtml(part));
+        Page().SetInfoPageField("ERROR", "Unsupported Tool Part #" + ShownField(part));
 }
 
 void CVelmoraDoc::OnUpdateVehicleInfo(bool live, bool query)
@@ -131,7 +141,7 @@ void CVelmoraDoc::OnUpdateVehicleInfo(bool live, bool query)
             if (m_logData.GetNotes().empty())
                 m_logData.SetNotes(m_vehicleId.GetShortDescription() + " " + description);
         }
-        page.SetInfoPageField("BUS_TYPE", description.empty() ? kBlank : EscapeHtml(description));
+        page.SetInfoPageField("BUS_TYPE", description.empty() ? kBlank : ShownField(description));
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::OnUpdateVehicleInfo");
     }

@@ -51,19 +51,19 @@ void CLogNotesDialog::ShowOnlyTheHead(QVBoxLayout* layout)
     m_edit->setReadOnly(true);
     m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_edit->moveCursor(QTextCursor::Start);
-    auto* notice = new QLabel(TooLongNotice() + QStringLiteral(" Only their beginning is shown; the notes are kept "
-                                                               "as they are."),
+    auto* notice = new QLabel(TooLongNotice(m_notes) + QStringLiteral(" Only their beginning is shown; the notes are "
+                                                                      "kept as they are."),
                               this);
     notice->setWordWrap(true);
     layout->addWidget(notice);
 }
 
 // Names the bound the notes pass.
-QString CLogNotesDialog::TooLongNotice() const
+QString CLogNotesDialog::TooLongNotice(const CLogNotesText& notes)
 {
     const QLocale numbers(QLocale::English, QLocale::UnitedStates);
     const auto size = [&numbers](size_t bytes) { return numbers.formattedDataSize(static_cast<qint64>(bytes), 0); };
-    switch (m_notes.GetPassedBound()) {
+    switch (notes.GetPassedBound()) {
     case CLogNotesText::Bound::ParagraphBytes:
         return QStringLiteral("A line of these notes is longer than the %1 a line can have to be edited here.")
             .arg(size(CLogNotesText::kMaxParagraphBytes));
@@ -74,7 +74,7 @@ QString CLogNotesDialog::TooLongNotice() const
     case CLogNotesText::Bound::None: break;
     }
     return QStringLiteral("These notes are %1, more than the %2 that can be edited here.")
-        .arg(numbers.formattedDataSize(static_cast<qint64>(m_notes.GetStored().size()), 1),
+        .arg(numbers.formattedDataSize(static_cast<qint64>(notes.GetStored().size()), 1),
              size(CLogNotesText::kMaxShownBytes));
 }
 
@@ -109,12 +109,31 @@ QString CLogNotesDialog::EditedText() const
 
 void CLogNotesDialog::accept()
 {
-    const int unstorable = IsEdited() ? m_notes.FindUnstorable(EditedText()) : -1;
+    if (IsEdited() && !TakesEdit())
+        return;
+    QDialog::accept();
+}
+
+// An edit is taken only where its notes can be stored and would be shown whole, to be edited,
+// by this window the next time, as the save that follows shows them: so what the window takes,
+// the save writes, and the next window edits it again. Otherwise the user is told why and the
+// edit stays to be shortened, or cancelled.
+bool CLogNotesDialog::TakesEdit()
+{
+    const QString edited = EditedText();
+    const int unstorable = m_notes.FindUnstorable(edited);
     if (unstorable >= 0) {
         RefuseCharacterAt(unstorable);
-        return;
+        return false;
     }
-    QDialog::accept();
+    const CLogNotesText result(m_notes.Encode(edited));
+    if (result.IsWhole())
+        return true;
+    m_edit->setFocus();
+    QMessageBox::warning(this, windowTitle(),
+                         TooLongNotice(result) + QStringLiteral(" Shorten them to keep this edit, or cancel it to "
+                                                                "keep the notes as they were."));
+    return false;
 }
 
 void CLogNotesDialog::RefuseCharacterAt(int position)

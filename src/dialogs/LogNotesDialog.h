@@ -3,8 +3,9 @@
 // nothing selected, so what the user types adds to them; Return starts a new line, Tab moves on
 // to the buttons and Escape cancels, so the dialog is finished from the keyboard. Notes the user
 // does not change come back as the bytes they were (LogNotesText.h); a character their encoding
-// cannot hold is refused when OK is pressed. Notes too long to edit at once show their head,
-// read only, under a line that says so, and come back as they were.
+// cannot hold is refused when OK is pressed, and so is an edit that makes the notes too long to
+// edit at once. Notes too long to edit at once show their head, read only, under a line that
+// says so, and come back as they were.
 #include "dialogs/LogNotesText.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ public:
     std::string TakeNotes();
     QPlainTextEdit* GetEdit() const { return m_edit; }
     // Whether the notes are shown whole, to be edited; OK on notes shown only in part changes
-    // nothing.
+    // nothing. An edit is taken only where its notes would be shown whole again.
     bool CanEdit() const { return m_notes.IsWhole(); }
 
     void accept() override;
@@ -40,8 +41,9 @@ protected:
 
 private:
     void ShowOnlyTheHead(QVBoxLayout* layout);
-    QString TooLongNotice() const;
+    static QString TooLongNotice(const CLogNotesText& notes);
     bool IsEdited() const;
+    bool TakesEdit();
     QString EditedText() const;
     void RefuseCharacterAt(int position);
 

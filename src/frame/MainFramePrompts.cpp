@@ -73,16 +73,18 @@ std::unique_ptr<QFileDialog> CMainFramePrompts::MakeFileDialog(QWidget* parent, 
     return dialog;
 }
 
-bool CMainFramePrompts::EditLogNotes(std::string& notes)
+IDocumentPrompts::NotesAnswer CMainFramePrompts::EditLogNotes(std::string& notes)
 {
     if (m_answerWithoutAsking)
-        return false;
+        return NotesAnswer::Cancelled;
     // The dialog holds the notes while it runs and hands them back, so that long notes are not
     // copied.
     CLogNotesDialog dialog(std::move(notes), m_parent);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     notes = dialog.TakeNotes();
-    return accepted && dialog.CanEdit();
+    if (!accepted)
+        return NotesAnswer::Cancelled;
+    return dialog.CanEdit() ? NotesAnswer::Edited : NotesAnswer::Kept;
 }
 
 bool CMainFramePrompts::AskYesNo(const QString& text, Icon icon)

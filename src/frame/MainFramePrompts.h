@@ -21,7 +21,7 @@ public:
     Answer AskSaveChanges(const QString& title) override;
     QString PromptFileName(const QString& title, const QString& folder, const QString& suggested,
                            const QList<FileType>& types, const QString& defaultSuffix, bool open) override;
-    bool EditLogNotes(std::string& notes) override;
+    NotesAnswer EditLogNotes(std::string& notes) override;
     bool AskYesNo(const QString& text, Icon icon) override;
     bool AskCancelContinue(int page) override;
     void ShowInformation(const QString& caption, const QString& text) override;

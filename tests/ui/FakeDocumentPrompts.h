@@ -27,16 +27,16 @@ public:
             return dialogs->PromptFileName(title, folder, suggested, types, defaultSuffix, open);
         return fileAnswer;
     }
-    bool EditLogNotes(std::string& notes) override
+    NotesAnswer EditLogNotes(std::string& notes) override
     {
         ++notesAsked;
         messagesBeforeNotes = messages.size();
-        if (dialogs)
-            return dialogs->EditLogNotes(notes);
+        if (dialogs || notesDialog)
+            return (notesDialog ? notesDialog : dialogs)->EditLogNotes(notes);
         if (!notesAccepted)
-            return false;
+            return NotesAnswer::Cancelled;
         notes = notesAnswer;
-        return true;
+        return NotesAnswer::Edited;
     }
 
     bool AskYesNo(const QString& text, Icon) override
@@ -87,6 +87,8 @@ public:
     std::string notesAnswer = "Test drive";
     // When set, the program's own dialogs answer for the file names and the notes.
     IDocumentPrompts* dialogs = nullptr;
+    // When set, the program's own notes dialog answers for the notes, and the fake for the rest.
+    IDocumentPrompts* notesDialog = nullptr;
     QStringList messages, saveQuestions, fileTitles, suggestions, questions;
     QStringList informationCaptions, informationTexts, pages;
     int notesAsked = 0;

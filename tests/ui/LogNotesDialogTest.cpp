@@ -369,3 +369,69 @@ TEST(LogNotesDialog, HandsOverTheNotesAsEditedOnlyWhenAccepted)
         EXPECT_EQ(dialog.TakeNotes(), c.notes) << c.keys;
     }
 }
+
+// OK takes an edit only where the notes it makes would be shown whole again, so that the save
+// the window comes with writes what it took and the next window edits it: the notes may reach
+// each bound but not pass it, counted in the bytes the log keeps (a line end typed into CR LF
+// notes is two of them, an "é" in UTF-8 too). An edit past a bound is refused with the bound it
+// passes, and stays to be shortened or cancelled.
+TEST(LogNotesDialog, TakesAnEditOnlyWhereItsNotesWouldBeShownWholeAgain)
+{
+    const std::string line = "Run 3: tyres 2.1 bar, plugs new\n";
+    const std::string crLfLine = "Run 3: tyres 2.1 bar, plugs ne\r\n";
+    // One byte short of the bound of bytes, its last line unfinished.
+    const std::string belowBytes = Repeated(line, kShown / line.size() - 1) + std::string(line.size() - 1, 'x');
+    const std::string belowBytesCrLf =
+        Repeated(crLfLine, kShown / crLfLine.size() - 1) + std::string(crLfLine.size() - 1, 'x');
+    const std::string belowBytesUtf8 = "caf\xc3\xa9\n" + belowBytes.substr(6);
+    const char* const bytesNotice = "These notes are 256.0 KiB, more than the 256 KiB that can be edited here.";
+    const char* const paragraphNotice =
+        "A line of these notes is longer than the 16 KiB a line can have to be edited here.";
+    const char* const paragraphsNotice = "These notes have more than the 16,384 lines that can be edited here.";
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        const char* typed; // at the end of the notes, in UTF-8; "\n" is Return
+        const char* refusal; // the notice of the refusal; none: taken
+    } cases[] = {
+        {"the bound of bytes reached", belowBytes, "!", nullptr},
+        {"the bound of bytes passed", belowBytes, "!!", bytesNotice},
+        {"a line end in CR LF notes", belowBytesCrLf, "\n", bytesNotice},
+        {"a letter in CR LF notes", belowBytesCrLf, "!", nullptr},
+        {"an e with an acute accent in UTF-8 notes", belowBytesUtf8, "\xc3\xa9", bytesNotice},
+        {"a line at its bound", std::string(kParagraph - 1, 'x'), "x", nullptr},
+        {"a line past it", std::string(kParagraph - 1, 'x'), "xx", paragraphNotice},
+        {"lines at their bound", std::string(kParagraphs - 2, '\n'), "\n", nullptr},
+        {"lines past it", std::string(kParagraphs - 2, '\n'), "\n\n", paragraphsNotice},
+    };
+    for (const auto& c : cases) {
+        CLogNotesDialog dialog(c.stored);
+        dialog.show();
+        ASSERT_TRUE(dialog.CanEdit()) << c.what;
+        for (const QChar typed : QString::fromUtf8(c.typed)) {
+            if (typed == QLatin1Char('\n'))
+                QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+            else
+                Type(dialog.focusWidget(), typed);
+        }
+        const std::string edited = dialog.GetNotes();
+        MessageAnswer message;
+        PressKeys(dialog, QKeySequence(QStringLiteral("Tab, Return")));
+        if (c.refusal) {
+            EXPECT_TRUE(message.text.startsWith(QString::fromLatin1(c.refusal)))
+                << c.what << ": " << message.text.toStdString();
+            EXPECT_TRUE(dialog.isVisible()) << c.what;
+            EXPECT_EQ(dialog.focusWidget(), dialog.GetEdit()) << c.what;
+            PressKeys(dialog, QKeySequence(QStringLiteral("Escape")));
+            EXPECT_EQ(dialog.result(), QDialog::Rejected) << c.what;
+            EXPECT_TRUE(dialog.TakeNotes() == c.stored) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(message.text.isEmpty()) << c.what << ": " << message.text.toStdString();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.what;
+        const std::string taken = dialog.TakeNotes();
+        EXPECT_TRUE(taken == edited && taken != c.stored) << c.what;
+        EXPECT_TRUE(CLogNotesDialog(taken).CanEdit()) << c.what << ": the next window edits them";
+    }
+}

@@ -9,7 +9,9 @@
 #include "data/LogPartBounds.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
+#include "dialogs/LogNotesDialog.h"
 #include "frame/LayoutComboBox.h"
+#include "frame/MainFramePrompts.h"
 #include "frame/StatusBarPaneEx.h"
 #include "frame/StatusBarText.h"
 #include "util/AppFolders.h"
@@ -32,10 +34,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -47,6 +54,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include <tinyxml.h>
 
@@ -67,7 +75,7 @@ class MainFrameTest : public LogDatabaseTest
 {
 protected:
     // The log's dashboard has as many chart tabs of its one channel; the last is selected.
-    std::string SaveLog(const char* name, int chartTabs = 0)
+    std::string SaveLog(const char* name, int chartTabs = 0, const std::string& notes = std::string())
     {
         CSettingsStore settings(QString::fromStdString(m_folder.Path() + "/maker.conf"));
         FakeDocumentPrompts prompts;
@@ -77,6 +85,7 @@ protected:
         document.GetOptions().showNotesOnClose = false;
         CLogData& log = document.GetLogData();
         log.GetVehicleIdentifier() = TestVehicle();
+        log.SetNotes(notes);
         auto rpm = GetParamAddressFactory().Create(2);
         rpm->SetAddress64(12);
         rpm->SetModule("PCM");
@@ -896,6 +905,198 @@ TEST_F(MainFrameTest, TheNotesComeUpAfterTheLogIsOpen)
         EXPECT_EQ(under.prompts.notesAsked, 0) << "not while the log is being opened";
         QCoreApplication::processEvents();
         EXPECT_EQ(under.prompts.notesAsked, showNotes ? 1 : 0);
+    }
+}
+
+namespace {
+
+// Works every notes window that comes up as the user does: pastes the text at the end of its
+// notes, then presses the button; where the window refuses the edit, the user reads why and
+// cancels it. Records whether each window showed its notes whole, and the refusals.
+class NotesWindowUser
+{
+public:
+    explicit NotesWindowUser(QDialogButtonBox::StandardButton button, const QString& pasted = QString())
+        : m_button(button)
+        , m_pasted(pasted)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Act(); });
+        m_timer.start(5);
+    }
+
+    QList<bool> shownWhole;
+    QStringList refusals;
+
+private:
+    void Act()
+    {
+        QWidget* const modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (box == m_refusal)
+                return;
+            m_refusal = box;
+            refusals << box->text();
+            QMetaObject::invokeMethod(box->button(QMessageBox::Ok), &QAbstractButton::click, Qt::QueuedConnection);
+            return;
+        }
+        auto* notes = qobject_cast<CLogNotesDialog*>(modal);
+        if (!notes || (notes == m_answered && refusals.size() == m_cancelled))
+            return;
+        // Refused: the user gives the edit up.
+        QDialogButtonBox::StandardButton button = QDialogButtonBox::Cancel;
+        if (notes == m_answered) {
+            ++m_cancelled;
+        } else {
+            m_answered = notes;
+            shownWhole << notes->CanEdit();
+            notes->GetEdit()->insertPlainText(m_pasted);
+            button = m_button;
+        }
+        QMetaObject::invokeMethod(notes->findChild<QDialogButtonBox*>()->button(button), &QAbstractButton::click,
+                                  Qt::QueuedConnection);
+    }
+
+    QDialogButtonBox::StandardButton m_button;
+    QString m_pasted;
+    QPointer<CLogNotesDialog> m_answered;
+    QPointer<QMessageBox> m_refusal;
+    int m_cancelled = 0;
+    QTimer m_timer;
+};
+
+// The notes of the log a file holds, as the program opens it; none when it does not open.
+std::optional<std::string> NotesOfSavedLog(const std::string& path, const std::string& folder)
+{
+    CSettingsStore settings(QString::fromStdString(folder + "/reader.conf"));
+    FakeDocumentPrompts prompts;
+    CParamsView view;
+    CVelmoraDoc document(settings, prompts);
+    document.SetParamsView(&view);
+    document.GetOptions().showNotesOnOpen = false;
+    const bool opened = document.OpenDocumentFile(QString::fromStdString(path));
+    document.SetParamsView(nullptr);
+    return opened ? std::optional<std::string>(document.GetLogData().GetNotes()) : std::nullopt;
+}
+
+} // namespace
+
+// Every save of a changed log shows its notes first ("Show Log Notes On Close"). Notes too long
+// to edit are shown in part: OK there goes on with the save, which writes them as they are,
+// and Cancel stops it, whichever way the save came: Save As, Save (Ctrl+S), File, Exit and
+// opening another log after "Save changes?" Yes; an exit or an open that a save stopped does
+// not go on either.
+TEST_F(MainFrameTest, ASaveGoesOnPastNotesShownInPartUntilTheirWindowIsCancelled)
+{
+    const std::string notes = "Run 3\r\n" + std::string(CLogNotesText::kMaxShownBytes, '\xe9');
+    const std::string log = SaveLog("long-notes.log", 0, notes);
+    const std::string other = SaveLog("other.log");
+    const std::string copy = m_folder.Path() + "/copy.log";
+    const std::string kept = "the file as it was";
+    enum Command { SaveAs, Save, Exit, OpenAnother };
+    const struct
+    {
+        const char* what;
+        Command command;
+    } commands[] = {
+        {"Save As", SaveAs}, {"Save (Ctrl+S)", Save}, {"File, Exit", Exit}, {"opening another log", OpenAnother}};
+    for (const auto& c : commands) {
+        for (const auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+            const bool ok = button == QDialogButtonBox::Ok;
+            const std::string what = std::string(c.what) + (ok ? ", OK" : ", Cancel");
+            FrameUnderTest under(m_folder);
+            CMainFramePrompts dialogs;
+            under.prompts.notesDialog = &dialogs;
+            under.prompts.saveAnswer = IDocumentPrompts::Yes;
+            under.document.GetOptions().showNotesOnOpen = false;
+            under.document.GetOptions().showNotesOnClose = true;
+            ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log))) << what;
+            under.document.SetLayoutModified(true, false);
+            // The file a save writes; the open log's file holds other bytes meanwhile, so that a
+            // save is seen.
+            const std::string target = c.command == SaveAs ? copy : log;
+            std::filesystem::remove(copy);
+            const std::string before = ReadFileBytes(log);
+            std::ofstream(log, std::ios::binary) << kept;
+            under.prompts.fileAnswer = QString::fromStdString(copy);
+
+            NotesWindowUser user(button);
+            bool went = false;
+            switch (c.command) {
+            case SaveAs: went = under.document.OnFileSaveAs(); break;
+            case Save:
+                under.frame.FindCommand(ID_FILE_SAVE)->trigger();
+                went = !under.document.IsModified();
+                break;
+            case Exit: went = under.frame.close(); break;
+            case OpenAnother: went = under.frame.OpenLog(QString::fromStdString(other)); break;
+            }
+            EXPECT_EQ(user.shownWhole, QList<bool>{false}) << what;
+            EXPECT_EQ(went, ok) << what;
+            EXPECT_EQ(under.document.GetPathName().toStdString(),
+                      !ok ? log : (c.command == SaveAs ? copy : (c.command == OpenAnother ? other : log)))
+                << what;
+            if (ok) {
+                const std::optional<std::string> saved = NotesOfSavedLog(target, m_folder.Path());
+                EXPECT_TRUE(saved && *saved == notes) << what << ": the notes saved as they were";
+            } else {
+                EXPECT_TRUE(under.document.IsModified()) << what;
+                EXPECT_EQ(ReadFileBytes(log), kept) << what;
+                EXPECT_FALSE(std::filesystem::exists(copy)) << what;
+            }
+            std::ofstream(log, std::ios::binary) << before;
+        }
+    }
+}
+
+// What the notes window (Show Log Notes) takes as an edit, a save writes after OK in its own
+// notes window, which shows them whole again: notes an edit makes exactly as long as the window
+// edits are taken and saved; an edit that makes them longer than it edits is refused, so the
+// save writes the notes as they were.
+TEST_F(MainFrameTest, WhatTheNotesWindowTakesAsAnEditASaveWrites)
+{
+    const std::string line = "Run 3: tyres 2.1 bar, plugs new\n";
+    const size_t lines = CLogNotesText::kMaxShownBytes / line.size();
+    const struct
+    {
+        const char* what;
+        std::string notes;
+        QString pasted;
+        bool taken;
+    } cases[] = {
+        {"lines one byte short of the bound, and one more", Repeated(line, lines - 1) + line.substr(0, line.size() - 1),
+         QStringLiteral("!"), true},
+        {"a line longer than the window edits", "Run 3\n",
+         QString(int(CLogNotesText::kMaxParagraphBytes) + 1, QLatin1Char('x')), false},
+    };
+    for (const auto& c : cases) {
+        const std::string log = SaveLog("drive.log", 0, c.notes);
+        const std::string saved = m_folder.Path() + "/saved.log";
+        {
+            FrameUnderTest under(m_folder);
+            CMainFramePrompts dialogs;
+            under.prompts.notesDialog = &dialogs;
+            under.document.GetOptions().showNotesOnOpen = false;
+            under.document.GetOptions().showNotesOnClose = true;
+            ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(log))) << c.what;
+            {
+                NotesWindowUser user(QDialogButtonBox::Ok, c.pasted);
+                under.frame.UpdateCommands();
+                under.frame.FindCommand(ID_SHOW_LOG_NOTES)->trigger();
+                EXPECT_EQ(user.shownWhole, QList<bool>{true}) << c.what;
+                EXPECT_EQ(user.refusals.size(), c.taken ? 0 : 1) << c.what;
+            }
+            const std::string edited = under.document.GetLogData().GetNotes();
+            EXPECT_TRUE(edited == (c.taken ? c.notes + c.pasted.toStdString() : c.notes)) << c.what;
+            EXPECT_EQ(under.document.IsModified(), c.taken) << c.what;
+
+            under.document.SetLayoutModified(true, false);
+            NotesWindowUser user(QDialogButtonBox::Ok);
+            under.prompts.fileAnswer = QString::fromStdString(saved);
+            EXPECT_TRUE(under.document.OnFileSaveAs()) << c.what;
+            EXPECT_EQ(user.shownWhole, QList<bool>{true}) << c.what << ": the save's window edits them again";
+            EXPECT_TRUE(NotesOfSavedLog(saved, m_folder.Path()) == edited) << c.what;
+        }
+        std::filesystem::remove(saved);
     }
 }
 

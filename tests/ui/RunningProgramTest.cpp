@@ -19,6 +19,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/FileDownloadSel.h"
 #include "dialogs/InfoDlg.h"
+#include "dialogs/TransferProgressDlg.h"
 #include "dialogs/VLUpdate.h"
 #include "frame/MainFrame.h"
 #include "util/AppFolders.h"
@@ -565,6 +566,82 @@ TEST_F(RunningProgramOnALog, ASignalToEndEndsTheRunAsFileExitDoesWithoutQuestion
     }
     std::ofstream(ownFile, std::ios::binary) << savedSettings;
     SetGaugeTheme(4);
+}
+
+namespace {
+
+// The signal while the test holds it reaches this handler, as the run's end would if the program
+// had none of its own; the program's own handler, set later, takes it over.
+volatile sig_atomic_t s_caughtByTheTest = 0;
+extern "C" void CatchForTheTest(int)
+{
+    s_caughtByTheTest = 1;
+}
+
+class HeldByTheTest
+{
+public:
+    explicit HeldByTheTest(int signal) : m_signal(signal)
+    {
+        s_caughtByTheTest = 0;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = CatchForTheTest;
+        sigemptyset(&action.sa_mask);
+        sigaction(m_signal, &action, &m_former);
+    }
+    ~HeldByTheTest() { sigaction(m_signal, &m_former, nullptr); }
+    HeldByTheTest(const HeldByTheTest&) = delete;
+    HeldByTheTest& operator=(const HeldByTheTest&) = delete;
+
+private:
+    int m_signal;
+    struct sigaction m_former
+    {
+    };
+};
+
+} // namespace
+
+// A signal to end that comes while the log named on the command line is read at start-up, with
+// "Loading" in front, is the program's: once the read is done the run ends as File, Exit ends
+// it, the loop returning 0 and runtime.txt holding the program's last line.
+TEST_F(RunningProgramOnALog, ASignalToEndWhileTheStartUpLogIsReadEndsTheRunAsFileExitDoes)
+{
+    const std::string drive = SaveDrive();
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        const HeldByTheTest held(signal);
+        bool sentWhileLoading = false;
+        QTimer sender;
+        QObject::connect(&sender, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<CTransferProgressDlg*>(window);
+                if (!sentWhileLoading && progress && progress->isVisible() &&
+                    progress->GetCaption().startsWith(QStringLiteral("Loading"))) {
+                    sentWhileLoading = true;
+                    ::kill(::getpid(), signal);
+                }
+            }
+        });
+        sender.start(0);
+        CVelmoraApp app;
+        ASSERT_TRUE(app.InitInstance(QString::fromStdString(drive)));
+        sender.stop();
+        ASSERT_TRUE(sentWhileLoading);
+        if (s_caughtByTheTest) {
+            ADD_FAILURE() << "the signal came before the program handled it, and would have ended the run";
+            app.ExitInstance(0);
+            continue;
+        }
+        EXPECT_TRUE(app.GetDocument()->HasLogData()) << "the read goes on to its end";
+        const int exitCode = RunUntilExit(app, [] {});
+        EXPECT_EQ(exitCode, 0);
+        const std::string log = RuntimeLog();
+        EXPECT_TRUE(Contains(log, "The system asks the program to end")) << log;
+        EXPECT_TRUE(Contains(log, kExitLine)) << log;
+    }
 }
 
 // A log named on the command line that is a named pipe: the window shows at once and says why

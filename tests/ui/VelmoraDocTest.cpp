@@ -17,6 +17,7 @@
 #include "frame/LayoutComboBox.h"
 #include "frame/MainFramePrompts.h"
 #include "util/SecureFile.h"
+#include "views/StoredText.h"
 #include "views/chart/ParamChartView.h"
 #include "views/gauges/GaugeSettings.h"
 #include "views/gauges/KnobView.h"
@@ -26,6 +27,7 @@
 #include "views/tabs/ParamTabView.h"
 #include "views/tabs/ParamsView.h"
 #include "views/tree/ParamTreeView.h"
+#include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 
 #include <QApplication>
@@ -315,7 +317,8 @@ TEST_F(VelmoraDocTest, TypedNamesAreSavedWithTheirSuffix)
 }
 
 // Notes too long to edit show their head in the notes dialog, and the log keeps their bytes
-// whichever way it is finished: OK there changes nothing, so the log is not marked as changed.
+// whichever way it is finished: OK there changes nothing, so the log is not marked as changed,
+// but it is no Cancel either.
 TEST_F(VelmoraDocTest, NotesTooLongToEditStayTheBytesTheyWere)
 {
     CMainFramePrompts dialogs;
@@ -323,7 +326,7 @@ TEST_F(VelmoraDocTest, NotesTooLongToEditStayTheBytesTheyWere)
     const std::string notes = "Run 3\r\n" + std::string(CLogNotesText::kMaxShownBytes, '\xe9');
     m_document->GetLogData().SetNotes(notes);
     DialogUser user{QString()};
-    EXPECT_FALSE(m_document->PromptLogNotes());
+    EXPECT_TRUE(m_document->PromptLogNotes());
     EXPECT_FALSE(m_document->IsModified());
     ASSERT_EQ(user.notesShown.size(), 1);
     EXPECT_EQ(user.notesShown[0],
@@ -1053,6 +1056,71 @@ TEST_F(VelmoraDocTest, TheVehicleTextsOfAnOpenedLogReachThePageEscaped)
     ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("escaped.xml"))));
     EXPECT_EQ(GetInfoPageState().GetFields()["BUS_TYPE"], "E40 &lt;b&gt; / &lt;CAN&amp;&gt;");
     GetInfoPageState().Reset();
+}
+
+// A log may name its tool's part, its controller and its bus with texts of megabytes, which the
+// page would lay out whole: the page shows what every view shows of such a text, its first 259
+// characters (the cut falling before the escape, and between two characters of the text's
+// encoding), and the log keeps them whole.
+TEST_F(VelmoraDocTest, TheToolAndVehicleTextsOfALogReachThePageCutAsEveryViewCutsThem)
+{
+    const size_t length = 1000000;
+    const int shown = CStoredText::kMaxShownChars;
+    const std::string letters(length, 'x');
+    const struct
+    {
+        const char* what;
+        std::string part, controller, bus;
+        QString error, busType; // as the page shows them
+    } cases[] = {
+        {"short texts", "<u9>", "E40", "CAN", QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"),
+         QStringLiteral("E40 / CAN")},
+        {"a long part", "u" + letters, "E40", "CAN",
+         QStringLiteral("Unsupported Tool Part #u") + QString(shown - 1, QLatin1Char('x')),
+         QStringLiteral("E40 / CAN")},
+        {"a long controller", "<u9>", letters, "CAN", QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"),
+         QString(shown, QLatin1Char('x'))},
+        {"a long bus of markup", "<u9>", "E40", std::string(length, '<'),
+         QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"),
+         QStringLiteral("E40 / ") + QStringLiteral("&lt;").repeated(shown - 6)},
+        {"a long ISO-8859-1 controller", "<u9>", std::string(length, '\xe9'), "",
+         QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"), QString(shown, QChar(0xE9))},
+        {"a long UTF-8 controller", "<u9>", Repeated("\xe2\x82\xac", length / 3), "",
+         QStringLiteral("Unsupported Tool Part #&lt;u9&gt;"), QString(shown, QChar(0x20AC))},
+    };
+    RecordDrive();
+    for (const auto& c : cases) {
+        CXmlDom document;
+        auto* root = new TiXmlElement("log_document");
+        document.LinkEndChild(root);
+        auto* tool = new TiXmlElement("ravl_version");
+        tool->SetAttribute("part", c.part);
+        root->LinkEndChild(tool);
+        auto* vehicle = new TiXmlElement("get_vehicle_id");
+        auto* controller = new TiXmlElement("ctlr");
+        controller->SetAttribute("name", c.controller);
+        vehicle->LinkEndChild(controller);
+        if (!c.bus.empty())
+            vehicle->SetAttribute("transport_bus", c.bus);
+        vehicle->SetAttribute("calid", "12345678");
+        root->LinkEndChild(vehicle);
+        root->LinkEndChild(m_document->GetLogData().WriteAsXml().release());
+        std::string text;
+        document.GetRootXml(text);
+        std::ofstream(Path("long.xml"), std::ios::binary) << text;
+        m_document->SetLayoutModified(false, false);
+
+        ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("long.xml")))) << c.what;
+        EXPECT_EQ(CStoredText::Decode(GetInfoPageState().GetFields()["BUS_TYPE"]), c.busType) << c.what;
+        // The open's own message takes the field of the part's once the log is open.
+        m_document->OnUpdateToolInfo();
+        EXPECT_EQ(CStoredText::Decode(GetInfoPageState().GetFields()["ERROR"]), c.error) << c.what;
+        EXPECT_TRUE(m_document->GetToolInfo().XPathString("//ravl_version/@part") == c.part) << c.what;
+        const TiXmlNode* kept = m_document->GetVehicleInfo().XPathNode("//ctlr");
+        ASSERT_TRUE(kept && kept->ToElement()) << c.what;
+        EXPECT_TRUE(GetAttributeString(kept->ToElement(), "name") == c.controller) << c.what;
+        GetInfoPageState().Reset();
+    }
 }
 
 // The tuner lists the addresses it was asked about in runs of four hexadecimal digits.

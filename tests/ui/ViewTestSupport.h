@@ -46,7 +46,7 @@ public:
         suggestions << suggested;
         return fileAnswer;
     }
-    bool EditLogNotes(std::string&) override { return false; }
+    NotesAnswer EditLogNotes(std::string&) override { return NotesAnswer::Cancelled; }
     bool AskYesNo(const QString& text, Icon) override
     {
         questions << text;
