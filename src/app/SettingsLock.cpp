@@ -7,10 +7,10 @@
 #include <QSysInfo>
 
 #include <cerrno>
-#include <csignal>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
