@@ -4,7 +4,9 @@
 // PrivatePseudoTerminals.h) the folder lies on a small tmpfs, which Fill fills to the last page,
 // or to all but one page, so that writes fail as on a real full disk (ENOSPC). Elsewhere it is
 // an ordinary folder and the process's file size limit stands in for the disk: every write
-// beyond a few bytes, or beyond one page, fails (EFBIG), in every folder.
+// beyond a few bytes, or beyond one page, fails (EFBIG), in every folder. A temporary folder lies
+// on the disk too, so that a program's temporary files meet a full disk both ways, as they meet
+// the file size limit in every folder.
 #include "PrivatePseudoTerminals.h"
 #include "TestSupport.h"
 
@@ -27,6 +29,7 @@ public:
         m_mounted = HasOwnMounts() &&
                     ::mount("tmpfs", m_mountPoint.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
         std::filesystem::create_directory(m_folder);
+        std::filesystem::create_directory(m_temporary);
     }
     ~ScopedTestDisk()
     {
@@ -39,6 +42,8 @@ public:
 
     // The folder for the test's files; the filling lies beside it.
     const std::string& Path() const { return m_folder; }
+    // A folder on the disk for the temporary folder (TMPDIR) while the test's program saves.
+    const std::string& TemporaryFolder() const { return m_temporary; }
     // Whether the disk is a file system of its own, rather than the file size limit.
     bool IsOwnFileSystem() const { return m_mounted; }
 
@@ -88,6 +93,7 @@ private:
 
     ScopedTempDir m_mountPoint;
     std::string m_folder = m_mountPoint.Path() + "/files";
+    std::string m_temporary = m_mountPoint.Path() + "/tmp";
     std::string m_filler = m_mountPoint.Path() + "/filling";
     std::string m_spare = m_mountPoint.Path() + "/spare";
     bool m_mounted = false;

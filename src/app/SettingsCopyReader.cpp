@@ -1,15 +1,17 @@
 #include "app/SettingsCopyReader.h"
 
+#include "util/EventLog.h"
 #include "util/FileException.h"
+#include "util/FileReplacement.h"
 #include "util/RegularFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,19 +21,6 @@ namespace {
 
 // QSettings reads a file whole, however long it is; so does the reader.
 const size_t kWholeFile = std::numeric_limits<size_t>::max();
-
-std::string Native(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool IsMissing(const std::string& path)
 {
@@ -56,35 +45,71 @@ bool ReadBytes(const std::string& file, std::string& bytes)
     return true;
 }
 
-// A new file that only this user may read holds the bytes; a file that could not be written
-// whole is taken away again. Throws with the operation and the system's reason.
-void WriteNewFile(const std::string& path, const std::string& bytes, const std::string& operation)
+// The system's temporary folder, TMPDIR or else /tmp, as the user named it (QDir::tempPath would
+// make a relative one absolute, and a missing one empty); empty, with the reason, when it is no
+// absolute path: a relative one would put the copy in whatever folder the program runs in.
+std::string TemporaryFolder(std::string& passedOver)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw CFileException(operation, path, errno);
+    const char* named = std::getenv("TMPDIR");
+    const std::string folder = named != nullptr && *named != '\0' ? named : "/tmp";
+    if (folder[0] == '/')
+        return folder;
+    passedOver = "The temporary folder " + folder + " is no absolute path";
+    return std::string();
+}
+
+// Writes all the bytes; 0, or the system's reason.
+int WriteAll(int fd, const std::string& bytes)
+{
     size_t written = 0;
-    int error = 0;
-    while (written < bytes.size() && error == 0) {
+    while (written < bytes.size()) {
         const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (done >= 0)
             written += static_cast<size_t>(done);
         else if (errno != EINTR)
-            error = errno;
+            return errno;
     }
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(path.c_str());
-        throw CFileException(operation, path, error);
-    }
+    return 0;
 }
 
+// The bytes in a new file of the folder (a path ending in "/", or empty for the current folder)
+// that only this user may read, under a name this process never used before: mkostemp makes it
+// only where nothing, not even a link, has that name. Its path, or empty with the system's reason;
+// a copy that could not be written whole is removed again. The folder is never made.
+std::string WriteCopy(const std::string& folder, const std::string& bytes, int& error)
+{
+    // For the whole process, as QSettings' memory of files is.
+    static std::atomic<unsigned long long> copies{0};
+    std::string copy = folder + "velmora-settings-" + std::to_string(++copies) + "-XXXXXX";
+    const int fd = ::mkostemp(copy.data(), O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        error = errno;
+        return std::string();
+    }
+    error = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error == 0)
+        return copy;
+    ::unlink(copy.c_str());
+    return std::string();
+}
+
+// The copy goes by its exact name as soon as QSettings has read it, whatever happens meanwhile:
+// a link someone put in its place goes, not what it points to.
+class CopyRemoval
+{
+public:
+    explicit CopyRemoval(const std::string& copy) : m_copy(copy) {}
+    ~CopyRemoval() { ::unlink(m_copy.c_str()); }
+    CopyRemoval(const CopyRemoval&) = delete;
+    CopyRemoval& operator=(const CopyRemoval&) = delete;
+
+private:
+    const std::string& m_copy;
+};
+
 } // namespace
-
-CSettingsCopyReader::CSettingsCopyReader() = default;
-
-CSettingsCopyReader::~CSettingsCopyReader() = default;
 
 QSettings::Status CSettingsCopyReader::ReadNamed(const QString& file, QVariantMap& values)
 {
@@ -100,34 +125,37 @@ QSettings::Status CSettingsCopyReader::Read(const std::string& file, QVariantMap
     if (!ReadBytes(file, bytes))
         return QSettings::NoError;
     const std::string copy = MakeCopy(file, bytes);
-    const QSettings::Status status = ReadNamed(QFile::decodeName(copy.c_str()), values);
-    ::unlink(copy.c_str());
-    return status;
+    const CopyRemoval removal(copy);
+    return ReadNamed(QFile::decodeName(copy.c_str()), values);
 }
 
+// In the temporary folder, else beside the file: the store writes the file through a temporary
+// file in that folder anyway, so a copy that does not fit there either means the settings could
+// not have been written, and is told as that.
 std::string CSettingsCopyReader::MakeCopy(const std::string& file, const std::string& bytes)
 {
-    // For the whole process, as QSettings' memory of files is: no two readers ever hand it the
-    // same name, whatever their folders are called.
-    static std::atomic<unsigned long long> copies{0};
-    const std::string copy = CopiesFolder(file) + "/read-" + std::to_string(++copies) + ".conf";
-    WriteNewFile(copy, bytes, "Cannot copy " + file + " to");
+    std::string passedOver;
+    const std::string temporary = TemporaryFolder(passedOver);
+    int error = 0;
+    if (!temporary.empty()) {
+        std::string copy = WriteCopy(temporary.back() == '/' ? temporary : temporary + "/", bytes, error);
+        if (!copy.empty()) {
+            m_toldPassedOver.clear();
+            return copy;
+        }
+        passedOver = "The temporary folder " + temporary +
+                     " cannot hold a copy of the settings: " + std::system_category().message(error);
+    }
+    std::string copy = WriteCopy(CFileReplacement::TemporaryFolder(file), bytes, error);
+    if (copy.empty())
+        throw CFileException("Cannot write", file, error);
+    TellPassedOver(passedOver + ". The settings file " + file + " is read through a copy beside it.");
     return copy;
 }
 
-// Made on first need; a folder that the system's cleaning of old temporary files took away
-// during a long run is made anew.
-const std::string& CSettingsCopyReader::CopiesFolder(const std::string& file)
+void CSettingsCopyReader::TellPassedOver(const std::string& passedOver)
 {
-    if (m_folder && IsFolder(m_folderPath))
-        return m_folderPath;
-    const QString temporary = QDir::tempPath();
-    auto folder = std::make_unique<QTemporaryDir>(QDir(temporary).filePath(QStringLiteral("velmora-settings-XXXXXX")));
-    if (!folder->isValid())
-        throw CFileException("Cannot make a private folder in " + Native(temporary) + " to read " + file + ": " +
-                                 folder->errorString().toStdString(),
-                             file);
-    m_folderPath = Native(folder->path());
-    m_folder = std::move(folder);
-    return m_folderPath;
+    if (passedOver != m_toldPassedOver)
+        g_EventLog.Warning(VLOG_PLACE, "CSettingsCopyReader::Read", passedOver);
+    m_toldPassedOver = passedOver;
 }

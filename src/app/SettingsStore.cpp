@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "app/SettingsIniText.h"
+#include "app/SettingsLock.h"
 #include "util/EventLog.h"
 #include "util/FileException.h"
 #include "util/OutputFile.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -137,20 +137,6 @@ void MakeFolder(const std::string& folder)
     std::filesystem::create_directories(folder, error);
     if (error)
         throw CFileException("Cannot make the folder", folder, error.value());
-}
-
-// The lock QSettings takes to write the file, so that no one else writes it meanwhile, waited
-// for up to the time given; false when another program still holds it. Another writer holds it
-// for a moment only; one that died left it stale, and QLockFile takes it over.
-bool Lock(QLockFile& lock, const std::string& file, int wait)
-{
-    errno = 0;
-    if (lock.tryLock(wait))
-        return true;
-    if (lock.error() == QLockFile::LockFailedError)
-        return false;
-    // Making the lock file failed, as writing the file would have.
-    throw CFileException("Cannot write", file, errno != 0 ? errno : EIO);
 }
 
 // Whether a key is the other or lies below it; every key lies below the empty one.
@@ -403,8 +389,8 @@ bool CSettingsStore::WriteMerged(int lockWait)
 {
     const std::string file = Native(m_ownFile);
     MakeFolder(FolderOf(file));
-    QLockFile lock(m_ownFile + QStringLiteral(".lock"));
-    if (!Lock(lock, file, lockWait))
+    CSettingsLock lock(m_ownFile);
+    if (!lock.Take(lockWait))
         return false;
     const std::string problem = ReadProblem(file);
     if (!problem.empty())

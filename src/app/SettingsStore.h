@@ -14,17 +14,18 @@
 // runs. A write therefore changes only the keys this run changed since its last write, in the
 // file as it stands at that moment, under the lock file QSettings uses ("<file>.lock"), so that
 // two writers never write at once. QSettings keeps what it read of a file while the file keeps
-// its size and time, so the store reads the file's bytes itself and hands QSettings a private
-// copy of them in a folder of its own under the system's temporary folder, by a name QSettings
-// was never given; the settings folder gets nothing QSettings would not make there. Setting a
-// key to what this run read for it is no change: the value the own file held, or for a key it
-// lacked, the value of a file behind it or the caller's default. The file is written as every
+// its size and time, so the store reads the file's bytes itself and hands QSettings a copy of
+// them that lives for that read only (CSettingsCopyReader), in the system's temporary folder or,
+// where that cannot hold it, beside the file, where QSettings makes its own temporary file.
+// Setting a key to what this run read for it is no change: the value the own file held, or for a
+// key it lacked, the value of a file behind it or the caller's default. The file is written as every
 // file the program saves is: the text QSettings writes (SettingsIniText), through
 // CFileReplacement, so that a link is followed and any failure keeps the old bytes.
 //
 // A write follows a change at the next turn of the event loop. During the run it never waits for
 // the lock: while another program holds it, the write comes again a second later, the changes
-// kept meanwhile. The end of the run (Keep, and the store's going) waits for the lock once: one
+// kept meanwhile. A lock file that no wait would free (CSettingsLock) fails the write with what
+// is wrong with it. The end of the run (Keep, and the store's going) waits for the lock once: one
 // wait of two seconds starts with it, and every write from then on waits only for what is left
 // of it. A failure is told in the event log once for each new reason, whether during the run or
 // at its end, and the changes stay for the next write.

@@ -140,3 +140,8 @@ CFileException CFileReplacement::ForTarget(const CFileException& failure) const
         return CFileException("Cannot write", m_targetPath, failure.GetSystemError());
     return failure;
 }
+
+std::string CFileReplacement::TemporaryFolder(const std::string& targetPath)
+{
+    return FolderOf(FileToReplace(targetPath));
+}

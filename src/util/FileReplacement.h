@@ -30,6 +30,10 @@ public:
     CFileReplacement& operator=(const CFileReplacement&) = delete;
 
     const std::string& GetTempPath() const { return m_tempPath; }
+    // The folder in which a save of the path makes its temporary file, that of the file at the
+    // end of its links: ending in "/", or empty for the current folder. Throws CFileException as
+    // the constructor does for a target that is no regular file.
+    static std::string TemporaryFolder(const std::string& targetPath);
     // A failure of writing the temporary file, told of the file the caller named: the
     // temporary file is no name the user knows.
     CFileException ForTarget(const CFileException& failure) const;

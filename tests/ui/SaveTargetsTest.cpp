@@ -414,7 +414,9 @@ private:
 
 // Every save, every target, with room, on a full disk and with one free block. Refused targets
 // are refused alike on each; a broken save that opens a pipe meets a reader (ScopedFifo) and
-// fails instead of hanging.
+// fails instead of hanging. The temporary folder lies on the test's disk, full with it, whether
+// the disk is a tmpfs or the file size limit: a save's failure names the file the user chose
+// either way, whichever step of the save found no room.
 TEST(EverySave, FollowsLinksKeepsTheOldBytesOnAFullDiskAndRefusesWhatIsNoRegularFile)
 {
     InstallTestStorageKeys();
@@ -445,8 +447,14 @@ TEST(EverySave, FollowsLinksKeepsTheOldBytesOnAFullDiskAndRefusesWhatIsNoRegular
                     ASSERT_TRUE(scene.Disk().Fill(disk.disk == Disk::OneFreeBlock));
                 }
                 std::string error;
-                const bool saved = paths[index].save(scene.Path(), error);
+                bool saved = false;
+                {
+                    const ScopedEnv temporaryFolder("TMPDIR", scene.Disk().TemporaryFolder());
+                    saved = paths[index].save(scene.Path(), error);
+                }
                 scene.Disk().Free();
+                EXPECT_EQ(FileNamesIn(scene.Disk().TemporaryFolder()), std::vector<std::string>{})
+                    << "nothing is left in the temporary folder";
 
                 const bool succeeds = !full && !scene.IsRefused();
                 EXPECT_EQ(saved, succeeds) << error;

@@ -3,6 +3,7 @@
 // or the user changes during the run. Tests may run as root, who may read and write any file:
 // each run is made as an ordinary user sees files.
 #include "app/SettingsStore.h"
+#include "TestDisk.h"
 #include "TestSupport.h"
 #include "app/SettingsIniText.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +29,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -238,26 +241,181 @@ TEST(SettingsStore, TheOrganizationsFileAddsDefaultsThatStayOutOfTheProgramsFile
     EXPECT_EQ(ReadFileBytes(organizationFile), "[Test]\nBefore=0\nOrganization=2\n");
 }
 
-// Each write reads the file through a private copy in the temporary folder: when no copy can be
-// made there, the write says so, and the settings file is left as it was.
-TEST(SettingsStore, APrivateCopyThatCannotBeMadeIsToldWithItsOwnReason)
+namespace {
+
+// The working folder of the process for the life of the guard.
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder(const std::string& folder) : m_saved(fs::current_path())
+    {
+        fs::current_path(folder);
+    }
+    ~ScopedWorkingFolder()
+    {
+        std::error_code ignored;
+        fs::current_path(m_saved, ignored);
+    }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    fs::path m_saved;
+};
+
+// Several writes during a run and the one at its end.
+void WriteSeveralTimes(CSettingsStore& store)
+{
+    for (int value = 1; value <= 3; ++value) {
+        store.setValue(QStringLiteral("Test/Run"), value);
+        QCoreApplication::sendPostedEvents(&store, QEvent::UpdateRequest);
+    }
+    store.setValue(QStringLiteral("Test/End"), QStringLiteral("kept"));
+}
+
+} // namespace
+
+// Each write reads the file through a copy that lives for that read only. A temporary folder
+// that cannot hold it (seen as an ordinary user sees files) is passed over for the settings
+// folder, told once however many writes pass it over, and the settings are kept; nothing is
+// left in either folder, and a folder the temporary folder names but that is not there is not
+// made.
+TEST(SettingsStore, TheCopyIsMadeBesideTheFileWhereTheTemporaryFolderCannotHoldIt)
+{
+    struct Case
+    {
+        const char* what;
+        // The temporary folder as named, made in the scratch folder (the working folder too).
+        std::function<std::string(const std::string& scratch)> prepare;
+        // Why it is passed over, after "The temporary folder <as named>".
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a read-only folder",
+         [](const std::string& scratch) {
+             fs::create_directory(scratch + "/tmp");
+             fs::permissions(scratch + "/tmp", kReadOnly);
+             return scratch + "/tmp";
+         },
+         " cannot hold a copy of the settings: Permission denied"},
+        {"a regular file",
+         [](const std::string& scratch) {
+             std::ofstream(scratch + "/tmp") << "a file\n";
+             return scratch + "/tmp";
+         },
+         " cannot hold a copy of the settings: Not a directory"},
+        {"a folder that is not there", [](const std::string& scratch) { return scratch + "/tmp"; },
+         " cannot hold a copy of the settings: No such file or directory"},
+        {"a relative path",
+         [](const std::string& scratch) {
+             fs::create_directory(scratch + "/tmp");
+             return std::string("tmp");
+         },
+         " is no absolute path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsHome home;
+        ASSERT_TRUE(home.made);
+        const ScopedConfigFolder config(home.config);
+        const ScopedTempDir scratch;
+        const ScopedWorkingFolder working(scratch.Path());
+        const std::string temporary = c.prepare(scratch.Path());
+        const ScopedEnv tmpdir("TMPDIR", temporary);
+        const std::vector<std::string> before = FileNamesIn(scratch.Path());
+        const CapturedLog told;
+        {
+            const ScopedNoFileOverride user;
+            ASSERT_TRUE(user.IsSet());
+            CSettingsStore store;
+            WriteSeveralTimes(store);
+            EXPECT_EQ(store.Keep().toStdString(), "");
+        }
+        EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nEnd=kept\nRun=3\n");
+        const std::string reason = "CSettingsCopyReader::Read, The temporary folder " + temporary + c.reason +
+                                   ". The settings file " + home.file + " is read through a copy beside it.";
+        EXPECT_EQ(told.CountContaining(reason), 1u);
+        EXPECT_EQ(told.Lines().size(), 1u);
+        EXPECT_EQ(FileNamesIn(home.folder), std::vector<std::string>{"Velmora.conf"});
+        std::error_code ignored;
+        fs::permissions(scratch.Path() + "/tmp", fs::perms::owner_all, ignored);
+        EXPECT_EQ(FileNamesIn(scratch.Path()), before) << "nothing made in the working folder";
+        if (fs::is_directory(scratch.Path() + "/tmp")) {
+            EXPECT_EQ(FileNamesIn(scratch.Path() + "/tmp"), std::vector<std::string>{});
+        }
+    }
+}
+
+// A full temporary folder is passed over as one that cannot be written. Only a disk of the
+// test's own is full in one folder alone: the file size limit would fill the settings folder too.
+TEST(SettingsStore, TheCopyIsMadeBesideTheFileWhereTheTemporaryFolderIsFull)
+{
+    ScopedTestDisk disk;
+    if (!disk.IsOwnFileSystem())
+        GTEST_SKIP() << "this program may not mount a tmpfs";
+    SettingsHome home;
+    ASSERT_TRUE(home.made);
+    const ScopedConfigFolder config(home.config);
+    const ScopedEnv tmpdir("TMPDIR", disk.Path());
+    const CapturedLog told;
+    {
+        CSettingsStore store;
+        ASSERT_TRUE(disk.Fill());
+        WriteSeveralTimes(store);
+        EXPECT_EQ(store.Keep().toStdString(), "");
+    }
+    disk.Free();
+    EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\nEnd=kept\nRun=3\n");
+    EXPECT_EQ(told.CountContaining("The temporary folder " + disk.Path() +
+                                   " cannot hold a copy of the settings: No space left on device. The settings file " +
+                                   home.file + " is read through a copy beside it."),
+              1u);
+    EXPECT_EQ(told.Lines().size(), 1u);
+    EXPECT_EQ(FileNamesIn(disk.Path()), std::vector<std::string>{});
+    EXPECT_EQ(FileNamesIn(home.folder), std::vector<std::string>{"Velmora.conf"});
+}
+
+// Whatever stands in the copy's place while the run writes (a cleaner of the temporary folder
+// that took it away, a link put there by the same user), the store removes only the name it
+// made: a folder a link leads to keeps every file, and no copy is left behind.
+TEST(SettingsStore, ALinkInTheCopysPlaceIsRemovedAloneAndNoCopyIsLeft)
 {
     SettingsHome home;
     ASSERT_TRUE(home.made);
     const ScopedConfigFolder config(home.config);
     const ScopedTempDir temporary;
-    fs::permissions(temporary.Path(), kReadOnly);
+    const ScopedTempDir other;
     const ScopedEnv tmpdir("TMPDIR", temporary.Path());
+    fs::create_directory(other.Path() + "/sub");
+    std::ofstream(other.Path() + "/a.conf") << "[Other]\nA=1\n";
+    std::ofstream(other.Path() + "/sub/b.conf") << "[Other]\nB=2\n";
+    // Whatever the store makes in the temporary folder is put out of the way for a link.
+    const auto linkInItsPlace = [&temporary, &other] {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(temporary.Path(), ignored)) {
+            if (entry.is_symlink(ignored))
+                continue;
+            fs::remove_all(entry.path(), ignored);
+            fs::create_directory_symlink(other.Path(), entry.path(), ignored);
+        }
+    };
     {
-        const ScopedNoFileOverride user;
-        EXPECT_TRUE(user.IsSet());
         CSettingsStore store;
-        store.setValue(QStringLiteral("Test/Run"), QStringLiteral("kept"));
-        EXPECT_EQ(store.Keep().toStdString(), "This run's settings are not kept: Cannot make a private folder in " +
-                                                  temporary.Path() + " to read " + home.file + ": Permission denied.");
+        RepeatingThread linking(linkInItsPlace);
+        for (int value = 1; value <= 50; ++value) {
+            store.setValue(QStringLiteral("Test/Run"), value);
+            QCoreApplication::sendPostedEvents(&store, QEvent::UpdateRequest);
+        }
+        linking.Stop();
+        store.setValue(QStringLiteral("Test/End"), QStringLiteral("kept"));
+        store.Keep();
     }
-    fs::permissions(temporary.Path(), fs::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(home.file), "[Test]\nBefore=1\n");
+    EXPECT_EQ(ReadFileBytes(other.Path() + "/a.conf"), "[Other]\nA=1\n");
+    EXPECT_EQ(ReadFileBytes(other.Path() + "/sub/b.conf"), "[Other]\nB=2\n");
+    EXPECT_EQ(FileNamesIn(other.Path()), (std::vector<std::string>{"a.conf", "sub"}));
+    for (const std::string& name : FileNamesIn(temporary.Path())) {
+        EXPECT_TRUE(fs::is_symlink(temporary.Path() + "/" + name)) << name << " is the test's link, not a copy";
+    }
     EXPECT_EQ(FileNamesIn(home.folder), std::vector<std::string>{"Velmora.conf"});
 }
 
@@ -471,6 +629,99 @@ TEST(SettingsStore, AWriteWaitsForTheLockAndKeepsItsChangesForTheNextWrite)
     }
     EXPECT_EQ(run.Keep().toStdString(), "");
     EXPECT_EQ(ReadFileBytes(file), "[Test]\nBefore=1\nRun=1\n");
+}
+
+namespace {
+
+// The lock file as QLockFile leaves it when its program ends without letting it go: the program
+// it names is gone.
+void LeaveStaleLock(const std::string& lockFile)
+{
+    std::string text;
+    {
+        QLockFile lock(QString::fromStdString(lockFile));
+        ASSERT_TRUE(lock.lock());
+        text = ReadFileBytes(lockFile);
+    }
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    std::ofstream(lockFile) << std::to_string(ended) << text.substr(text.find('\n'));
+    // Older than QLockFile's 30 s, so that even a lock it cannot read is one it would take over.
+    fs::last_write_time(lockFile, fs::last_write_time(lockFile) - std::chrono::minutes(1));
+}
+
+void MakeFolderLock(const std::string& lockFile)
+{
+    fs::create_directory(lockFile);
+    std::ofstream(lockFile + "/inside") << "not a lock\n";
+}
+
+} // namespace
+
+// A lock file that no wait would free is told for what it is, not as another program's lock; it
+// is left as it is, and so is everything in it, and the settings file keeps its bytes. A stale
+// lock that may be removed is taken over, as QLockFile does. Each lock is tried as an ordinary
+// user sees files.
+TEST(SettingsStore, ALockFileThatCannotBeTakenIsToldForWhatItIs)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& lock)> prepare;
+        // The lock file's permissions, once made.
+        fs::perms permissions;
+        // After "Cannot write <file>: "; @ is the lock file. Empty when the settings are kept.
+        std::string reason;
+    };
+    const fs::perms usual = fs::perms::owner_read | fs::perms::owner_write;
+    const Case cases[] = {
+        {"a folder", MakeFolderLock, fs::perms::owner_all, "@ is not a regular file."},
+        {"a stale lock it may not read", LeaveStaleLock, fs::perms::none,
+         "its lock @ cannot be read: Permission denied."},
+        {"a stale lock it may not remove", LeaveStaleLock, fs::perms::owner_read,
+         "the stale lock @ of a program that has ended cannot be removed: Permission denied."},
+        {"a stale lock it may remove", LeaveStaleLock, usual, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTempDir folder;
+        const std::string file = folder.Path() + "/Velmora.conf";
+        const std::string lock = file + ".lock";
+        std::ofstream(file) << "[Test]\nBefore=1\n";
+        c.prepare(lock);
+        const std::string lockBytes = fs::is_regular_file(lock) ? ReadFileBytes(lock) : "";
+        fs::permissions(lock, c.permissions);
+        std::string end;
+        {
+            const ScopedNoFileOverride user;
+            ASSERT_TRUE(user.IsSet());
+            CSettingsStore run(QString::fromStdString(file));
+            run.setValue(QStringLiteral("Test/Run"), 1);
+            end = run.Keep().toStdString();
+        }
+        std::string reason = c.reason;
+        for (size_t at = reason.find('@'); at != std::string::npos; at = reason.find('@', at))
+            reason.replace(at, 1, lock);
+        if (reason.empty()) {
+            EXPECT_EQ(end, "");
+            EXPECT_EQ(ReadFileBytes(file), "[Test]\nBefore=1\nRun=1\n");
+            EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"Velmora.conf"});
+            continue;
+        }
+        EXPECT_EQ(end, "This run's settings are not kept: Cannot write " + file + ": " + reason);
+        EXPECT_EQ(ReadFileBytes(file), "[Test]\nBefore=1\n");
+        EXPECT_EQ(FileNamesIn(folder.Path()), (std::vector<std::string>{"Velmora.conf", "Velmora.conf.lock"}));
+        std::error_code ignored;
+        fs::permissions(lock, fs::perms::owner_all, ignored);
+        if (fs::is_directory(lock)) {
+            EXPECT_EQ(ReadFileBytes(lock + "/inside"), "not a lock\n");
+        } else {
+            EXPECT_EQ(ReadFileBytes(lock), lockBytes) << "the lock file as it was";
+        }
+    }
 }
 
 namespace {
