@@ -77,6 +77,14 @@ bool ExistingMode(const std::string& filePath, mode_t& mode)
     return true;
 }
 
+// A file system that keeps no permissions at all (FAT through FUSE answers ENOSYS, others
+// EOPNOTSUPP, which is ENOTSUP too) has none to keep: the file is written without them, as every
+// other program writes there. Any other refusal is one of this file and keeps the old file.
+bool KeepsNoPermissions(int error)
+{
+    return error == ENOSYS || error == EOPNOTSUPP;
+}
+
 } // namespace
 
 CFileReplacement::CFileReplacement(std::string targetPath)
@@ -112,20 +120,21 @@ CFileReplacement::~CFileReplacement()
         std::remove(m_tempPath.c_str());
 }
 
-// A file that is replaced keeps its permissions (a read-only one stays read-only).
+// A file that is replaced keeps its permissions (a read-only one stays read-only), where its
+// file system keeps any.
 void CFileReplacement::Commit()
 {
     const int fd = ::open(m_tempPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw CFileException("Cannot write", m_targetPath, errno);
     mode_t mode = 0;
-    const bool keepsMode = ExistingMode(m_filePath, mode);
-    const int modeResult = keepsMode ? ::fchmod(fd, mode) : 0;
-    const int modeError = errno;
+    int modeError = 0;
+    if (ExistingMode(m_filePath, mode) && ::fchmod(fd, mode) != 0 && !KeepsNoPermissions(errno))
+        modeError = errno;
     const int syncResult = ::fsync(fd);
     const int syncError = errno;
     ::close(fd);
-    if (modeResult != 0)
+    if (modeError != 0)
         throw CFileException("Cannot keep the permissions of", m_targetPath, modeError);
     if (syncResult != 0)
         throw CFileException("Cannot write", m_targetPath, syncError);

@@ -11,7 +11,8 @@
 //   is refused at once with "<path> is not a regular file." (CRegularFile's words): it is never
 //   opened, so nothing waits for a reader of a pipe, and nothing is put in its place;
 // - a file the user may not write is not replaced, and a file that is replaced keeps its
-//   permissions.
+//   permissions; where the file system keeps none at all (FAT through FUSE), it is written
+//   without them, and any other refusal to keep them keeps the old file.
 #include "util/FileException.h"
 
 #include <string>
@@ -38,8 +39,9 @@ public:
     // temporary file is no name the user knows.
     CFileException ForTarget(const CFileException& failure) const;
 
-    // Gives the written temporary file the target's permissions, puts it on the disk and in the
-    // place of the target; throws CFileException on failure, which leaves the target as it was.
+    // Gives the written temporary file the target's permissions (where its file system keeps
+    // any), puts it on the disk and in the place of the target; throws CFileException on
+    // failure, which leaves the target as it was.
     void Commit();
 
 private:

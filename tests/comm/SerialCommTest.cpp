@@ -3,37 +3,34 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 
 namespace {
 
-// The port's settings as the system holds them, read through a descriptor of our own.
-termios SettingsOf(const std::string& path)
+// The port's settings as the system holds them, read through the line's own descriptor of the
+// port: the program holds the port exclusively, so no one but root may open it again.
+termios SettingsOf(const CToolLine& line)
 {
     termios settings{};
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ::tcgetattr(fd, &settings);
-    ::close(fd);
+    EXPECT_EQ(::tcgetattr(line.GetPortDescriptor(), &settings), 0) << std::strerror(errno);
     return settings;
 }
 
-void SetHardwareFlowControl(const std::string& path, bool on)
+void SetHardwareFlowControl(const CToolLine& line, bool on)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios settings{};
-    ::tcgetattr(fd, &settings);
+    termios settings = SettingsOf(line);
     if (on)
         settings.c_cflag |= CRTSCTS;
     else
         settings.c_cflag &= ~CRTSCTS;
-    ::tcsetattr(fd, TCSANOW, &settings);
-    ::close(fd);
+    EXPECT_EQ(::tcsetattr(line.GetPortDescriptor(), TCSANOW, &settings), 0) << std::strerror(errno);
 }
 
 class SerialCommTest : public ::testing::Test
@@ -52,7 +49,7 @@ protected:
 TEST_F(SerialCommTest, SetsRawEightBitsWithoutSoftwareFlowControl)
 {
     ASSERT_TRUE(port.Init(57600, 100));
-    const termios settings = SettingsOf(line.GetPortPath());
+    const termios settings = SettingsOf(line);
     EXPECT_EQ(settings.c_iflag & (IXON | IXOFF | IXANY | ICRNL | ISTRIP), 0u);
     EXPECT_EQ(settings.c_oflag & OPOST, 0u);
     EXPECT_EQ(settings.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
@@ -60,7 +57,7 @@ TEST_F(SerialCommTest, SetsRawEightBitsWithoutSoftwareFlowControl)
     EXPECT_EQ(settings.c_cflag & (PARENB | CSTOPB), 0u);
     EXPECT_EQ(cfgetospeed(&settings), static_cast<speed_t>(B57600));
     ASSERT_TRUE(port.SetBaud(115200));
-    const termios fast = SettingsOf(line.GetPortPath());
+    const termios fast = SettingsOf(line);
     EXPECT_EQ(cfgetispeed(&fast), static_cast<speed_t>(B115200));
     EXPECT_FALSE(port.SetBaud(12345));
 }
@@ -68,10 +65,10 @@ TEST_F(SerialCommTest, SetsRawEightBitsWithoutSoftwareFlowControl)
 TEST_F(SerialCommTest, LeavesHardwareFlowControlAsThePortHasIt)
 {
     for (const bool on : {true, false}) {
-        SetHardwareFlowControl(line.GetPortPath(), on);
-        ASSERT_EQ((SettingsOf(line.GetPortPath()).c_cflag & CRTSCTS) != 0, on);
+        SetHardwareFlowControl(line, on);
+        ASSERT_EQ((SettingsOf(line).c_cflag & CRTSCTS) != 0, on);
         ASSERT_TRUE(port.SetBaud(57600));
-        EXPECT_EQ((SettingsOf(line.GetPortPath()).c_cflag & CRTSCTS) != 0, on);
+        EXPECT_EQ((SettingsOf(line).c_cflag & CRTSCTS) != 0, on);
     }
 }
 

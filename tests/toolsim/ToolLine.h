@@ -20,6 +20,10 @@ public:
 
     bool IsOpen() const { return m_master >= 0; }
     const std::string& GetPortPath() const { return m_slavePath; }
+    // The line's own descriptor of the program's port, open since before the program took the
+    // port for its own: the port's settings are read and changed through it, where opening the
+    // path again is refused to all but root while the program holds the port exclusively.
+    int GetPortDescriptor() const { return m_slave; }
 
     // A byte within the time-out, or -1 (time-out, or the line is stopped).
     int ReadByte(int timeoutMs);
