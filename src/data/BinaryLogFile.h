@@ -65,9 +65,8 @@ private:
     bool m_isOpen = false;
     bool m_isOldFormat = false;
     std::unique_ptr<CFileStream> m_file;
-    // The log's channels of this file by address: a file may name tens of thousands of
-    // parameters, and the index finds each record's channel without the log's walk through all
-    // of them.
+    // The log's channels of this file by address: the index finds each record's channel among
+    // thousands without the log's walk through all of them.
     std::unordered_map<uint64_t, CParamDescriptor*> m_channels;
     // The records read whole, those left out included.
     uint64_t m_records = 0;
