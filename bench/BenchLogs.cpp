@@ -2,7 +2,10 @@
 // "log_data" text, saved in the container, opened from plain XML and from the container, and
 // exported to CSV, each with its peak memory. In the same run and on the same XML file,
 // xmllint parses the whole document and streams through it, as yardsticks of a parse. Beside
-// it, a legacy binary log of 2.4 MB read with few and with many distinct PIDs.
+// it, a legacy binary log of 2.4 MB read with few and with many distinct PIDs, and legacy logs
+// of the memory form of 10 and 100 MB whose records each name an address of their own, or the
+// most addresses a log holds in turn, opened in a process of their own against the budget
+// (OpenLegacyMemoryForm).
 //
 // At three sizes of the same log (1/100, 1/10 and all of the hour), saving through a tree of
 // elements (as saving did before) and a slice at a time through the container (with the steps of
@@ -41,6 +44,7 @@
 #include "data/LogData.h"
 #include "data/LogDocumentReader.h"
 #include "data/LogDocumentWriter.h"
+#include "data/LogFileKind.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
@@ -1585,6 +1589,50 @@ BENCHMARK(ReadLegacyBinaryLog)
 
 namespace {
 
+// A legacy log of the memory form of megabytes MB, a record every 2 ms: each record of an address
+// of its own, or of the most addresses a log holds in turn.
+void WriteMemoryFormLog(const std::string& path, int megabytes, bool ownAddresses)
+{
+    std::ofstream file(path, std::ios::binary);
+    std::string bytes = "SIMPLEPACBEGI3";
+    bytes.resize(32, '\0');
+    const uint32_t records = static_cast<uint32_t>((static_cast<size_t>(megabytes) << 20) / 12);
+    for (uint32_t i = 0; i < records; ++i) {
+        AppendBigEndian(bytes, i * 2, 4);
+        AppendBigEndian(bytes, ownAddresses ? i : i % static_cast<uint32_t>(CLogPartBounds::kMaxChannels), 4);
+        AppendBigEndian(bytes, i, 4);
+        if (bytes.size() >= (size_t(1) << 20)) {
+            file << bytes;
+            bytes.clear();
+        }
+    }
+    file << bytes;
+}
+
+} // namespace
+
+// Opening a legacy log of the memory form in a process of its own, against the budget of a log
+// document: the log keeps the channels a log holds and leaves out the rest.
+static void OpenLegacyMemoryForm(benchmark::State& state, bool ownAddresses)
+{
+    ScopedTempDir folder;
+    const std::string path = folder.Path() + "/memory.log";
+    WriteMemoryFormLog(path, static_cast<int>(state.range(0)), ownAddresses);
+    MeasureOpenInItsOwnProcess(state, path, static_cast<double>(std::filesystem::file_size(path)), true);
+}
+#define OPEN_LEGACY_MEMORY_FORM(shape, ownAddresses)                                                                   \
+    BENCHMARK_CAPTURE(OpenLegacyMemoryForm, shape, ownAddresses)                                                       \
+        ->ArgName("MB")                                                                                                \
+        ->Arg(10)                                                                                                      \
+        ->Arg(100)                                                                                                     \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->UseManualTime()
+OPEN_LEGACY_MEMORY_FORM(own_addresses, true);
+OPEN_LEGACY_MEMORY_FORM(most_addresses_in_turn, false);
+
+namespace {
+
 const char* const kWriteLogsCommand = "--write-logs";
 const char* const kOpenLogCommand = "--open-log";
 
@@ -1613,13 +1661,22 @@ int WriteLogs(const std::string& folder)
     return 0;
 }
 
-// Opens one log document as the program does, in a process of its own: the parameter database,
-// then the file through the stream.
+// Opens a legacy binary log as the document does: its header, then its records.
+bool OpenLegacyLog(const std::string& path, CLogData& log)
+{
+    CBinaryLogFile file;
+    return file.ReadHeader(path) && file.ReadBody(&log);
+}
+
+// Opens one log as the program does, in a process of its own: the parameter database, then a
+// log document through the stream, or a legacy binary log.
 int OpenLog(const std::string& path)
 {
     OpenShippedDatabase();
     CLogData log;
-    if (!OpenThroughStream(path, log))
+    std::string reason;
+    const bool legacy = KindOfLogFile(path, reason) == LogFileKind::LegacyBinary;
+    if (!(legacy ? OpenLegacyLog(path, log) : OpenThroughStream(path, log)))
         return 1;
     int64_t samples = 0;
     for (int32_t i = 0; i < log.GetChannelCount(); ++i)

@@ -294,7 +294,8 @@ bool CVelmoraDoc::OnNewDocument()
     return true;
 }
 
-bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress)
+bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, QString& leftOut, bool& readInPart,
+                                CTransferProgressDlg* progress)
 {
     CBinaryLogFile reader;
     if (!reader.ReadHeader(path))
@@ -307,13 +308,15 @@ bool CVelmoraDoc::ReadBinaryLog(const std::string& path, std::string& message, C
     m_vehicleInfo.SetXml(CBinaryLogFile::GetDefaultVehicleInfoXml());
     OnUpdateVehicleInfo(false, false);
     ShowProgress(progress, 60);
-    if (!reader.ReadBody(&m_logData))
-        g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", reader.GetErrorText());
+    readInPart = !reader.ReadBody(&m_logData);
+    if (readInPart)
+        g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnOpenDocument", reader.GetErrorText());
     ShowProgress(progress, 80);
     if (!m_logData.HasSamples()) {
-        message = "Log file was empty.";
+        message = readInPart ? reader.GetReadInPart() : "Log file was empty.";
         return true;
     }
+    leftOut = LeftOutNotice(reader.GetPartBounds(), reader.GetReadInPart());
     if (m_paramTree)
         m_paramTree->UpdateParamsFromLogData();
     UpdatePlaybackRange(nullptr, nullptr, true);
@@ -413,6 +416,7 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path, std::unique_ptr<CLogPrer
         return false;
     std::string message = "Log file was an invalid format.";
     QString leftOut;
+    bool readInPart = false;
     bool success = false;
     const std::string file = path.toStdString();
     try {
@@ -431,7 +435,9 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path, std::unique_ptr<CLogPrer
         ShowProgress(progress.get(), 10);
         switch (KindOfLogFile(file, message)) {
         case LogFileKind::NotRegular: success = false; break;
-        case LogFileKind::LegacyBinary: success = ReadBinaryLog(file, message, progress.get()); break;
+        case LogFileKind::LegacyBinary:
+            success = ReadBinaryLog(file, message, leftOut, readInPart, progress.get());
+            break;
         case LogFileKind::Document:
             success = ReadLogDocument(file, message, leftOut, progress.get(), preread.get());
             break;
@@ -447,8 +453,10 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path, std::unique_ptr<CLogPrer
     SetLayoutModified(false, false);
     // A file that cannot be read still becomes the document's file, so the title says which
     // one failed and it can be tried again; what was read of it is not that file's log, so
-    // saving asks for a name. A log that plays although the file is incomplete is that file's.
-    m_holdsFile = playable;
+    // saving asks for a name. A log that plays without some parts of the file is that file's
+    // (the user is told what a save leaves out); a log read only in part is not, so that a save
+    // never writes it over the rest of the file without the user choosing the name.
+    m_holdsFile = playable && !readInPart;
     SetPathName(path);
     emit RecentFilesChanged();
     // The playback and cursor keys go to the log's chart or gauges, not to the tab strip.
@@ -532,25 +540,34 @@ void CVelmoraDoc::TellAfterOpen(const QString& failure, const QString& leftOut, 
     });
 }
 
-// A log that opens without some of its parts loses them with the next save: the notice names
-// them. The parts come from the file, and so do the texts naming them. Empty when none was left
-// out.
-QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds)
+// A log that opens without some of its parts loses them with the next save, and a log read only
+// in part (readInPart says how far) the rest of its file: the notice names them. The parts come
+// from the file, and so do the texts naming them. Empty when the log is the whole file.
+QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds, const std::string& readInPart)
 {
-    if (!bounds.LeftOutAny())
+    if (!bounds.LeftOutAny() && readInPart.empty())
         return QString();
-    QString text = QStringLiteral("Some parts of this log could not be read and are left out:");
-    for (const CLogPartBounds::LeftOutPart& part : bounds.GetTold()) {
-        std::string line = "the " + bounds.Describe(part);
-        if (!part.reason.empty())
-            line += ": " + part.reason;
-        text += QLatin1Char('\n') + CStoredText::DecodeShown(line) + QLatin1Char('.');
+    QString text = QString::fromStdString(readInPart);
+    if (bounds.LeftOutAny()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += QStringLiteral("Some parts of this log could not be read and are left out:");
+        for (const CLogPartBounds::LeftOutPart& part : bounds.GetTold()) {
+            std::string line = "the " + bounds.Describe(part);
+            if (!part.reason.empty())
+                line += ": " + part.reason;
+            text += QLatin1Char('\n') + CStoredText::DecodeShown(line) + QLatin1Char('.');
+        }
+        const size_t more = bounds.GetLeftOutCount() - bounds.GetTold().size();
+        if (more > 0)
+            text += QStringLiteral("\nand %1 more.").arg(more);
     }
-    const size_t more = bounds.GetLeftOutCount() - bounds.GetTold().size();
-    if (more > 0)
-        text += QStringLiteral("\nand %1 more.").arg(more);
-    text += QStringLiteral("\n\nSaving the log will not keep them: save it under another name to keep this file as "
-                           "it is.");
+    // A save asks for the name of a log read only in part (OpenDocumentFile).
+    text += readInPart.empty()
+                ? QStringLiteral("\n\nSaving the log will not keep them: save it under another name to "
+                                 "keep this file as it is.")
+                : QStringLiteral("\n\nSaving the log asks for a name: save it under another name to keep "
+                                 "this file as it is.");
     return text;
 }
 

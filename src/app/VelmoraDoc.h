@@ -333,7 +333,10 @@ private:
                          CTransferProgressDlg* progress, CLogPreread* preread);
     std::unique_ptr<CLogDocumentReader> ParseLogDocument(const std::string& path, CTransferProgressDlg* progress,
                                                          CLogPreread* preread);
-    bool ReadBinaryLog(const std::string& path, std::string& message, CTransferProgressDlg* progress);
+    // readInPart is set when the file is damaged and the log holds only the records before the
+    // damage.
+    bool ReadBinaryLog(const std::string& path, std::string& message, QString& leftOut, bool& readInPart,
+                       CTransferProgressDlg* progress);
     // False, with the reason as the message, when the path names something other than a
     // regular file.
     // The window of a long open or save; none without a dashboard container on screen.
@@ -344,7 +347,7 @@ private:
     bool IsLd2Vehicle() const;
     // The message of a failed open, told in the event log too.
     static QString OpenFailureText(const std::string& message);
-    static QString LeftOutNotice(const CLogPartBounds& bounds);
+    static QString LeftOutNotice(const CLogPartBounds& bounds, const std::string& readInPart = std::string());
     void TellAfterOpen(const QString& failure, const QString& leftOut, bool showNotes);
     // The information page while a log opens, and after.
     void ShowOpeningPage();
@@ -442,7 +445,8 @@ private:
     bool m_dashboardLoaded = false;
     QString m_pathName;
     std::string m_saveError;
-    // The file at the path holds this log: false for a new document and after a failed open.
+    // The file at the path holds this log: false for a new document, after a failed open and
+    // for a log read only in part.
     bool m_holdsFile = false;
     // Several logs downloaded one after the other: the folder they are saved in, their names
     // and the next to save. The file the user named in the save dialog was already agreed to

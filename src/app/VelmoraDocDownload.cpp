@@ -344,7 +344,7 @@ bool CVelmoraDoc::ReadDownloadedLegacyLog(const std::string& path, std::string& 
     m_vehicleInfo.SetXml(CBinaryLogFile::GetDefaultVehicleInfoXml());
     OnUpdateVehicleInfo(false, false);
     if (!reader.ReadBody(&m_logData))
-        g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnLogDownloadSuccess", reader.GetErrorText());
+        g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnLogDownloadSuccess", reader.GetErrorText());
     reader.Close();
     if (m_logData.HasSamples()) {
         m_dashboardLoaded = false;

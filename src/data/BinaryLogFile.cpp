@@ -7,6 +7,7 @@
 #include "util/FileException.h"
 #include "util/FileStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,7 @@ const size_t kSignatureLength = 14;
 const size_t kSignatureField = 16;
 const size_t kReservedField = 12;
 const size_t kReservedWord = 4;
+const size_t kHeaderSize = kSignatureField + kReservedField + kReservedWord;
 const size_t kRecordSize = 12;
 const size_t kFileBufferSize = 64 * 1024;
 const uint16_t kPidEndMarker = 0xFFFF;
@@ -112,37 +114,53 @@ bool CBinaryLogFile::ReadBody(CLogData* log)
 {
     static const char* const kMethod = "CBinaryLogFile::ReadBody";
     ClearError();
+    m_channels.clear();
+    m_records = 0;
+    m_leftOutAddresses.clear();
+    m_damage.clear();
+    m_readInPart.clear();
+    m_bounds.Reset();
     try {
         if (!log || !m_isOpen)
             FailAssertion(kMethod, __LINE__);
         ReadRecords(*log);
     } catch (const std::string& text) {
-        return SetError(std::string(kOperation) + "\n" + text);
+        SetError(std::string(kOperation) + "\n" + text);
     } catch (...) {
-        return SetError(std::string("Unknown exception during\n") + kOperation);
+        SetError(std::string("Unknown exception during\n") + kOperation);
     }
+    m_channels.clear();
+    TellLeftOutChannels();
+    if (!IsOK() && log && m_isOpen)
+        TellReadInPart();
     return IsOK();
 }
 
-// A file may name tens of thousands of parameters; the index finds each record's channel
-// without the log's walk through all of them. The log starts empty, so every channel it gets
-// comes through the index.
+// Channels of a legacy log belong to its bus like those of a recording, so that a log document
+// saved from it keeps them. The log starts empty, so every channel it gets comes through the
+// index.
 void CBinaryLogFile::ReadRecords(CLogData& log)
 {
     log.Clear();
-    ChannelIndex channels;
     uint8_t record[kRecordSize];
     while (m_file->Read(record, kRecordSize) == kRecordSize) {
         const std::unique_ptr<CParamAddressBase> address = ReadRecordAddress(record);
         if (!address)
             return;
+        if (m_isOldFormat && record[6] > CParamValue::kMaxRawBytes)
+            FailDamaged(FormatLogText("claims %u data bytes, where a record holds at most %d", record[6],
+                                      CParamValue::kMaxRawBytes));
+        ++m_records;
+        CParamDescriptor* channel = ChannelFor(log, *address);
+        if (!channel)
+            continue;
         CParamValue sample;
         sample.SetTime(BigEndian32(record));
         if (m_isOldFormat)
             sample.SetRaw(record + 7, record[6]);
         else
             sample.SetRaw(record + 8, 4);
-        ChannelFor(log, channels, *address).AddSample(sample);
+        channel->AddSample(sample);
     }
 }
 
@@ -153,8 +171,6 @@ std::unique_ptr<CParamAddressBase> CBinaryLogFile::ReadRecordAddress(const uint8
         const uint16_t pid = BigEndian16(record + 4);
         if (pid == kPidEndMarker)
             return nullptr;
-        if (record[6] > CParamValue::kMaxRawBytes)
-            FailAssertion("CBinaryLogFile::ReadBody", __LINE__);
         address = GetParamAddressFactory().Create(kPidAddressType);
         address->SetAddress32(pid);
     } else {
@@ -168,15 +184,74 @@ std::unique_ptr<CParamAddressBase> CBinaryLogFile::ReadRecordAddress(const uint8
     return address;
 }
 
-// Channels of a legacy log belong to its bus like those of a recording, so that a log
-// document saved from it keeps them. All addresses of one file have one type and module, so the
-// 64-bit address tells them apart as the log's own search would.
-CParamDescriptor& CBinaryLogFile::ChannelFor(CLogData& log, ChannelIndex& channels, const CParamAddressBase& address)
+// The record after those read is damaged as the text says.
+void CBinaryLogFile::FailDamaged(const std::string& what)
 {
-    CParamDescriptor*& channel = channels[address.GetAddress64()];
-    if (!channel) {
-        channel = log.AddParam(address);
-        log.AddToBus(CLogData::kLegacyBus, channel);
+    m_damage = FormatLogText("its record %llu, at byte %llu, ", static_cast<unsigned long long>(m_records + 1),
+                             static_cast<unsigned long long>(kHeaderSize + m_records * kRecordSize)) +
+               what;
+    Fail("The file is damaged: " + m_damage + ".", "CBinaryLogFile::ReadBody", __LINE__);
+}
+
+// All addresses of one file have one type and module, so the 64-bit address tells them apart as
+// the log's own search would. The records of an address beyond the most channels are counted by
+// their address, whose channels are told once the read ends.
+CParamDescriptor* CBinaryLogFile::ChannelFor(CLogData& log, const CParamAddressBase& address)
+{
+    const uint64_t key = address.GetAddress64();
+    const auto found = m_channels.find(key);
+    if (found != m_channels.end())
+        return found->second;
+    if (!CLogPartBounds::TakesChannel(m_channels.size())) {
+        if (m_leftOutAddresses.empty())
+            StartLeftOutAddresses();
+        m_leftOutAddresses.push_back(key);
+        return nullptr;
     }
-    return *channel;
+    CParamDescriptor* channel = log.AddParam(address);
+    log.AddToBus(CLogData::kLegacyBus, channel);
+    m_channels.emplace(key, channel);
+    return channel;
+}
+
+// The room for an address of each record left in the file, taken at once: the list never moves
+// to a larger copy while the one before is still held. The pages are resident only as the list
+// fills them.
+void CBinaryLogFile::StartLeftOutAddresses()
+{
+    m_firstLeftOutRecord = m_records;
+    const int64_t left = m_file->GetLength() - m_file->GetPosition();
+    m_leftOutAddresses.reserve(1 + static_cast<size_t>(std::max<int64_t>(left, 0)) / kRecordSize);
+}
+
+void CBinaryLogFile::TellLeftOutChannels()
+{
+    if (m_leftOutAddresses.empty())
+        return;
+    std::sort(m_leftOutAddresses.begin(), m_leftOutAddresses.end());
+    const size_t distinct = static_cast<size_t>(std::unique(m_leftOutAddresses.begin(), m_leftOutAddresses.end()) -
+                                                m_leftOutAddresses.begin());
+    std::vector<uint64_t>().swap(m_leftOutAddresses);
+    m_bounds.LeaveOutRecordChannels(static_cast<int64_t>(m_firstLeftOutRecord), distinct);
+    m_bounds.Report("CBinaryLogFile::ReadBody");
+}
+
+// The records read are whole and come right after the header, so they tell how far the read
+// came.
+void CBinaryLogFile::TellReadInPart()
+{
+    const uint64_t bytesRead = kHeaderSize + m_records * kRecordSize;
+    std::string fileSize;
+    try {
+        fileSize = FormatLogText(" of the file's %lld", static_cast<long long>(m_file->GetLength()));
+    } catch (const CFileException&) {
+        // How far the read came is told without the size.
+    }
+    m_readInPart = m_damage.empty() ? FormatLogText("The file could not be read beyond byte %llu.",
+                                                    static_cast<unsigned long long>(bytesRead))
+                                    : "The file is damaged: " + m_damage + ".";
+    m_readInPart += FormatLogText(" Only the %llu %s before it %s read, %llu",
+                                  static_cast<unsigned long long>(m_records), m_records == 1 ? "record" : "records",
+                                  m_records == 1 ? "is" : "are", static_cast<unsigned long long>(bytesRead)) +
+                    fileSize + " bytes.";
 }

@@ -46,11 +46,24 @@ void CLogPartBounds::CountChannelPart(size_t nodes)
 
 void CLogPartBounds::LeaveOutChannel(int line)
 {
-    if (m_channelsLeftOut++ > 0)
+    LeaveOutChannels(line, 1, "line");
+}
+
+void CLogPartBounds::LeaveOutRecordChannels(int64_t record, size_t count)
+{
+    LeaveOutChannels(record, count, "record");
+}
+
+void CLogPartBounds::LeaveOutChannels(int64_t position, size_t count, const char* place)
+{
+    const bool first = m_channelsLeftOut == 0;
+    m_channelsLeftOut += count;
+    if (!first || count == 0)
         return;
     LeftOutPart part;
     part.name = kChannelName;
-    part.line = line;
+    part.line = position;
+    part.place = place;
     LeaveOut(std::move(part));
 }
 
@@ -74,25 +87,25 @@ std::string CLogPartBounds::Describe(const LeftOutPart& part) const
     if (part.name == kLayoutName)
         return "dashboard";
     if (part.name == kChannelName)
-        return FormatLogText("channels from line %d on (%zu beyond the %zu a log may hold)", part.line,
-                             m_channelsLeftOut, kMaxChannels);
+        return FormatLogText("channels from %s %lld on (%zu beyond the %zu a log may hold)", part.place,
+                             static_cast<long long>(part.line), m_channelsLeftOut, kMaxChannels);
     std::string text = "\"" + part.name + "\"";
     if (!part.channelName.empty())
         text += " of the channel \"" + part.channelName + "\" (" + part.channelAttribute + ")";
     else if (part.channel)
         text += " of the channel " + part.channelAttribute;
-    return text + FormatLogText(" at line %d", part.line);
+    return text + FormatLogText(" at %s %lld", part.place, static_cast<long long>(part.line));
 }
 
-void CLogPartBounds::Report() const
+void CLogPartBounds::Report(const char* method) const
 {
     for (const LeftOutPart& part : m_told) {
         std::string line = "The log's " + Describe(part);
         line += part.name == kChannelName ? " are left out." : " is left out: " + part.reason + ".";
-        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse", line);
+        g_EventLog.Error(VLOG_PLACE, method, line);
     }
     if (m_leftOutCount > m_told.size())
-        g_EventLog.Error(VLOG_PLACE, "CLogDocumentReader::Parse",
+        g_EventLog.Error(VLOG_PLACE, method,
                          FormatLogText("%zu more parts of the log are left out for the same bounds.",
                                        m_leftOutCount - m_told.size()));
 }

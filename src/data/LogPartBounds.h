@@ -6,6 +6,7 @@
 // what was left out is told in the event log at the end of the read, and to the user, who would
 // lose it with the next save. No log this program or the tuner writes comes near the bounds.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,14 @@ public:
     // that decides how its samples are named and converted.
     enum class Kind { Layout, LeftOut, Needed, OfChannel };
 
-    // A part left out: its element's name and the line it begins on; a channel's part names its
-    // channel as the file does (its first attribute), and by the name the log gives the channel
-    // once it is read.
+    // A part left out: its element's name and the line it begins on (the channels of a legacy
+    // log: the record); a channel's part names its channel as the file does (its first
+    // attribute), and by the name the log gives the channel once it is read.
     struct LeftOutPart
     {
         std::string name;
-        int line = 0;
+        int64_t line = 0;
+        const char* place = "line";
         std::string reason;
         std::string channelAttribute;
         const CStagedChannel* channel = nullptr;
@@ -63,6 +65,9 @@ public:
     // A channel element beyond the most is left out: the first is told with its line, the rest
     // are counted.
     void LeaveOutChannel(int line);
+    // The channels of a legacy log beyond the most, count of them, are left out: told with the
+    // record that names the first.
+    void LeaveOutRecordChannels(int64_t record, size_t count);
 
     void LeaveOut(LeftOutPart part);
     // The parts left out: the first few, with their reasons, and how many there were in all
@@ -76,8 +81,8 @@ public:
     // once it is read and before its stage goes.
     void NameChannels();
 
-    // One line for each part told, and one for the rest, in the event log.
-    void Report() const;
+    // One line for each part told, and one for the rest, in the event log, as the method's.
+    void Report(const char* method = "CLogDocumentReader::Parse") const;
     // Which part it is, after "the" or "The log's": ""threshold" of the channel "RPM"
     // (pid_address="12") at line 3".
     std::string Describe(const LeftOutPart& part) const;
@@ -86,6 +91,8 @@ public:
 
 private:
     static constexpr size_t kToldParts = 8;
+
+    void LeaveOutChannels(int64_t position, size_t count, const char* place);
 
     std::vector<LeftOutPart> m_told;
     size_t m_leftOutCount = 0;

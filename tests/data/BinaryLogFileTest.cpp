@@ -1,4 +1,5 @@
 #include "data/BinaryLogFile.h"
+#include "LegacyLogBytes.h"
 #include "LogTestSupport.h"
 #include "data/LogDataObserver.h"
 #include "xml/XmlDom.h"
@@ -10,43 +11,12 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void AppendBigEndian(Bytes& bytes, uint64_t value, int count)
-{
-    for (int i = count - 1; i >= 0; --i)
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// The 32-byte header: the signature field, then two reserved fields.
-Bytes Header(const std::string& signature)
-{
-    Bytes bytes(signature.begin(), signature.end());
-    bytes.resize(32, 0xEE);
-    return bytes;
-}
+using Bytes = LegacyLogBytes;
 
 Bytes Prefix(Bytes bytes, size_t count)
 {
     bytes.resize(count);
     return bytes;
-}
-
-// A PID record: time, PID, data-byte count and five data bytes.
-void AddPidRecord(Bytes& bytes, uint32_t time, uint16_t pid, uint8_t count, uint64_t data)
-{
-    AppendBigEndian(bytes, time, 4);
-    AppendBigEndian(bytes, pid, 2);
-    bytes.push_back(count);
-    AppendBigEndian(bytes, data, 5);
-}
-
-// A memory-address record: time, address and four data bytes.
-void AddMemoryRecord(Bytes& bytes, uint32_t time, uint32_t address, uint32_t data)
-{
-    AppendBigEndian(bytes, time, 4);
-    AppendBigEndian(bytes, address, 4);
-    AppendBigEndian(bytes, data, 4);
 }
 
 class BinaryLogFileTest : public LogDatabaseTest
@@ -99,7 +69,7 @@ std::string Samples(const CParamDescriptor& channel)
 
 TEST_F(BinaryLogFileTest, PidRecordsLoadUntilTheEndMarker)
 {
-    Bytes bytes = Header("SIMPLEPACBEGI2xy");
+    Bytes bytes = LegacyHeader("SIMPLEPACBEGI2xy");
     AddPidRecord(bytes, 0, 12, 2, 0x1F40000000);
     AddPidRecord(bytes, 0, 12, 2, 0x2000000000);
     AddPidRecord(bytes, 50, 12, 2, 0x2100000000);
@@ -160,7 +130,7 @@ TEST_F(BinaryLogFileTest, ChannelsKeepTheOrderOfTheFile)
     };
     for (const Case& c : cases) {
         const bool pids = std::string(c.signature) == "SIMPLEPACBEGI2";
-        Bytes bytes = Header(c.signature);
+        Bytes bytes = LegacyHeader(c.signature);
         for (size_t i = 0; i < c.addresses.size(); ++i) {
             if (pids)
                 AddPidRecord(bytes, static_cast<uint32_t>(i), static_cast<uint16_t>(c.addresses[i]), 1, 0);
@@ -191,7 +161,7 @@ TEST_F(BinaryLogFileTest, ChannelsKeepTheOrderOfTheFile)
 
 TEST_F(BinaryLogFileTest, MemoryRecordsLoadAsMemoryAddresses)
 {
-    Bytes bytes = Header("SIMPLEPACBEGI3");
+    Bytes bytes = LegacyHeader("SIMPLEPACBEGI3");
     AddMemoryRecord(bytes, 100, 0x12345, 0x01020304);
     AddMemoryRecord(bytes, 200, 0x12345, 0xA0B0C0D0);
     AddMemoryRecord(bytes, 300, 0xFFFFFFFF, 0);
@@ -219,27 +189,40 @@ TEST_F(BinaryLogFileTest, DamagedFilesEndWithTheirReason)
         bool body;
         const char* error;
         const char* samples;
+        // What the user is told of a read that stopped before the end.
+        const char* readInPart;
     };
-    Bytes cutOff = Header("SIMPLEPACBEGI2");
+    Bytes cutOff = LegacyHeader("SIMPLEPACBEGI2");
     AddPidRecord(cutOff, 0, 12, 2, 0x0102000000);
     AddPidRecord(cutOff, 10, 12, 2, 0x0304000000);
     cutOff.resize(cutOff.size() - 5);
-    Bytes countSix = Header("SIMPLEPACBEGI2");
+    Bytes countSix = LegacyHeader("SIMPLEPACBEGI2");
     AddPidRecord(countSix, 0, 12, 2, 0x0102000000);
     AddPidRecord(countSix, 10, 12, 6, 0x0304000000);
     AddPidRecord(countSix, 20, 12, 2, 0x0506000000);
+    Bytes firstDamaged = LegacyHeader("SIMPLEPACBEGI2");
+    AddPidRecord(firstDamaged, 0, 12, 255, 0);
+    AddPidRecord(firstDamaged, 10, 12, 2, 0x0304000000);
     const Case cases[] = {
-        {"cut-off record", cutOff, true, true, "", "0:2:102 "},
+        {"cut-off record", cutOff, true, true, "", "0:2:102 ", ""},
         {"count 6", countSix, true, false,
-         "Legacy log file read and parse\nAssertion failed\n   CBinaryLogFile::ReadBody, line ", "0:2:102 "},
-        {"20 bytes", Prefix(Header("SIMPLEPACBEGI2"), 20), false, false,
-         "Legacy log file read and parse\nAssertion failed\n   CBinaryLogFile::ReadHeader, line ", ""},
-        {"14 bytes", Prefix(Header("SIMPLEPACBEGI2"), 14), false, false,
-         "Legacy log file read and parse\nAssertion failed\n   CBinaryLogFile::ReadHeader, line ", ""},
-        {"other signature", Header("SIMPLEPACBEGI4"), false, false,
-         "Legacy log file read and parse\nLog header not recognized.\n   CBinaryLogFile::ReadHeader, line ", ""},
-        {"lower case", Header("simplepacbegi2"), false, false, "Log header not recognized.", ""},
-        {"header only", Header("SIMPLEPACBEGI3"), true, true, "", nullptr},
+         "Legacy log file read and parse\nThe file is damaged: its record 2, at byte 44, claims 6 data bytes, where a "
+         "record holds at most 5.\n   CBinaryLogFile::ReadBody, line ",
+         "0:2:102 ",
+         "The file is damaged: its record 2, at byte 44, claims 6 data bytes, where a record holds at most 5. Only "
+         "the 1 record before it is read, 44 of the file's 68 bytes."},
+        {"first record damaged", firstDamaged, true, false, "The file is damaged: its record 1, at byte 32, claims 255",
+         nullptr,
+         "The file is damaged: its record 1, at byte 32, claims 255 data bytes, where a record holds at most 5. Only "
+         "the 0 records before it are read, 32 of the file's 56 bytes."},
+        {"20 bytes", Prefix(LegacyHeader("SIMPLEPACBEGI2"), 20), false, false,
+         "Legacy log file read and parse\nAssertion failed\n   CBinaryLogFile::ReadHeader, line ", "", ""},
+        {"14 bytes", Prefix(LegacyHeader("SIMPLEPACBEGI2"), 14), false, false,
+         "Legacy log file read and parse\nAssertion failed\n   CBinaryLogFile::ReadHeader, line ", "", ""},
+        {"other signature", LegacyHeader("SIMPLEPACBEGI4"), false, false,
+         "Legacy log file read and parse\nLog header not recognized.\n   CBinaryLogFile::ReadHeader, line ", "", ""},
+        {"lower case", LegacyHeader("simplepacbegi2"), false, false, "Log header not recognized.", "", ""},
+        {"header only", LegacyHeader("SIMPLEPACBEGI3"), true, true, "", nullptr, ""},
     };
     for (const Case& c : cases) {
         CLogData log;
@@ -258,6 +241,69 @@ TEST_F(BinaryLogFileTest, DamagedFilesEndWithTheirReason)
             EXPECT_EQ(log.GetChannelCount() ? Samples(*log.GetChannel(0)) : "", c.samples) << c.what;
         else
             EXPECT_EQ(log.GetChannelCount(), 0) << c.what;
+        EXPECT_EQ(file.GetReadInPart(), c.readInPart) << c.what;
+    }
+}
+
+// A log holds as many channels as a log document may: the records of the addresses beyond them
+// are left out, and counted by address, in either form and when a damaged record ends the read
+// too. The channels kept get all their records, those after the first left out too.
+TEST_F(BinaryLogFileTest, ChannelsBeyondTheMostALogHoldsAreLeftOutAndCounted)
+{
+    const uint32_t most = static_cast<uint32_t>(CLogPartBounds::kMaxChannels);
+    struct Case
+    {
+        const char* what;
+        bool pids;
+        uint32_t beyond;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"memory form", false, 1000, false},
+        {"PID form", true, 3, false},
+        {"damaged after", true, 2, true},
+        {"none beyond", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        // Each address once, the first again, then those beyond twice each, then the first.
+        std::vector<uint32_t> addresses;
+        for (uint32_t a = 0; a < most + c.beyond; ++a)
+            addresses.push_back(a + 1);
+        addresses.push_back(1);
+        for (uint32_t a = most; a < most + c.beyond; ++a)
+            addresses.push_back(a + 1);
+        addresses.push_back(1);
+        Bytes bytes = LegacyHeader(c.pids ? "SIMPLEPACBEGI2" : "SIMPLEPACBEGI3");
+        for (size_t i = 0; i < addresses.size(); ++i) {
+            if (c.pids)
+                AddPidRecord(bytes, static_cast<uint32_t>(i), static_cast<uint16_t>(addresses[i]), 1, 0);
+            else
+                AddMemoryRecord(bytes, static_cast<uint32_t>(i), addresses[i], 0);
+        }
+        if (c.damaged)
+            AddPidRecord(bytes, 0, 1, 6, 0);
+
+        CLogData log;
+        CapturedLog events;
+        CBinaryLogFile file;
+        ASSERT_TRUE(file.ReadHeader(WriteFile(bytes))) << c.what;
+        EXPECT_EQ(file.ReadBody(&log), !c.damaged) << c.what;
+        ASSERT_EQ(log.GetChannelCount(), int32_t(most)) << c.what;
+        EXPECT_EQ(log.GetBusChannels().at(CLogData::kLegacyBus).size(), size_t(most)) << c.what;
+        EXPECT_EQ(log.GetChannel(0)->GetCount(), 3) << c.what << ": the records after the bound are read";
+        const CLogPartBounds& bounds = file.GetPartBounds();
+        EXPECT_EQ(bounds.GetChannelsLeftOut(), size_t(c.beyond)) << c.what;
+        EXPECT_EQ(file.GetReadInPart().empty(), !c.damaged) << c.what;
+        if (c.beyond == 0) {
+            EXPECT_FALSE(bounds.LeftOutAny()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(bounds.GetTold().size(), 1u) << c.what;
+        const std::string told =
+            FormatLogText("channels from record %u on (%u beyond the %u a log may hold)", most + 1, c.beyond, most);
+        EXPECT_EQ(bounds.Describe(bounds.GetTold()[0]), told) << c.what;
+        EXPECT_EQ(events.CountContaining("CBinaryLogFile::ReadBody, The log's " + told + " are left out."), 1u)
+            << c.what;
     }
 }
 
@@ -278,7 +324,7 @@ TEST_F(BinaryLogFileTest, OperationsOutOfOrderFail)
         << file.GetErrorText();
     EXPECT_NE(file.GetErrorText().find("BinaryLogFile.cpp"), std::string::npos);
 
-    ASSERT_TRUE(file.ReadHeader(WriteFile(Header("SIMPLEPACBEGI3"))));
+    ASSERT_TRUE(file.ReadHeader(WriteFile(LegacyHeader("SIMPLEPACBEGI3"))));
     EXPECT_FALSE(file.ReadBody(nullptr));
     file.Close();
     EXPECT_FALSE(file.ReadBody(&log)) << "a closed file has no body";
@@ -291,7 +337,7 @@ TEST_F(BinaryLogFileTest, OperationsOutOfOrderFail)
 // database knows, with every sample, and gains the values packed into PID 1.
 TEST_F(BinaryLogFileTest, ALegacyLogSurvivesSavingAsLogData)
 {
-    Bytes bytes = Header("SIMPLEPACBEGI2");
+    Bytes bytes = LegacyHeader("SIMPLEPACBEGI2");
     for (uint32_t time = 0; time < 500; time += 100) {
         AddPidRecord(bytes, time, 12, 2, uint64_t(0x1000 + time) << 24);
         AddPidRecord(bytes, time + 5, 5, 1, uint64_t(time / 10) << 32);

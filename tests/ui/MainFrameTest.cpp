@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/VelmoraApp.h"
 #include "app/VelmoraDoc.h"
+#include "data/LegacyLogBytes.h"
 #include "data/LogPartBounds.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
@@ -1305,6 +1306,114 @@ TEST_F(MainFrameTest, ALogOpenedWithoutSomeOfItsPartsSaysSo)
     under.document.OnPlay();
     EXPECT_TRUE(under.document.IsPlaying());
     under.document.OnStop();
+    GetInfoPageState().Reset();
+}
+
+// A legacy log whose file is damaged after some records opens with the records before the damage:
+// the window says that the file is damaged and how much of it was read, and Ctrl+S asks for a
+// name, so that the rest of the file is never written over without the user choosing its name;
+// saved under another, the log opens from there. A legacy log of more addresses than a log holds
+// opens with the most, says how many were left out, and is saved in place as a log document
+// without some of its parts is.
+TEST_F(MainFrameTest, ALegacyLogReadOnlyInPartSaysSoAndCtrlSAsksForAName)
+{
+    const uint32_t most = static_cast<uint32_t>(CLogPartBounds::kMaxChannels);
+    LegacyLogBytes damaged = LegacyHeader("SIMPLEPACBEGI2");
+    for (uint32_t i = 0; i < 10; ++i)
+        AddPidRecord(damaged, i * 100, 12, i == 5 ? 255 : 2, uint64_t(0x1000 + i) << 24);
+    LegacyLogBytes crowded = LegacyHeader("SIMPLEPACBEGI3");
+    for (uint32_t address = 0; address < most + 100; ++address)
+        AddMemoryRecord(crowded, address, address, address);
+    LegacyLogBytes both = LegacyHeader("SIMPLEPACBEGI2");
+    for (uint32_t pid = 0; pid <= most; ++pid)
+        AddPidRecord(both, pid, static_cast<uint16_t>(pid), 1, 0);
+    AddPidRecord(both, 0, 12, 6, 0);
+    const std::string readInPart = "\n\nSaving the log asks for a name: save it under another name to keep this "
+                                   "file as it is.";
+    struct Case
+    {
+        const char* name;
+        const LegacyLogBytes& bytes;
+        int32_t channels;
+        std::string told;
+        bool inPart;
+        // The parameter database knows every channel, and a log document keeps them all.
+        bool savedWhole;
+    };
+    const Case cases[] = {
+        {"damaged.log", damaged, 1,
+         "The file is damaged: its record 6, at byte 92, claims 255 data bytes, where a record holds at most 5. Only "
+         "the 5 records before it are read, 92 of the file's 152 bytes." +
+             readInPart,
+         true, true},
+        {"crowded.log", crowded, int32_t(most),
+         "Some parts of this log could not be read and are left out:\nthe channels from record 8193 on (100 beyond "
+         "the 8192 a log may hold).\n\nSaving the log will not keep them: save it under another name to keep this "
+         "file as it is.",
+         false, false},
+        {"both.log", both, int32_t(most),
+         "The file is damaged: its record 8194, at byte 98348, claims 6 data bytes, where a record holds at most 5. "
+         "Only the 8193 records before it are read, 98348 of the file's 98360 bytes.\n\nSome parts of this log could "
+         "not be read and are left out:\nthe channels from record 8193 on (1 beyond the 8192 a log may hold)." +
+             readInPart,
+         true, false},
+    };
+    FrameUnderTest under(m_folder);
+    under.document.GetOptions().showNotesOnOpen = false;
+    under.document.GetOptions().showNotesOnClose = false;
+    QAction* save = under.frame.FindCommand(ID_FILE_SAVE);
+    ASSERT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.Path() + "/" + c.name;
+        const std::string bytes(c.bytes.begin(), c.bytes.end());
+        std::ofstream(path, std::ios::binary) << bytes;
+        under.prompts.messages.clear();
+        CapturedLog events;
+        ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(under.prompts.messages.size(), 1);
+        EXPECT_EQ(under.prompts.messages[0].toStdString(), c.told);
+        EXPECT_EQ(events.CountContaining("CVelmoraDoc::OnOpenDocument, Legacy log file read and parse\nThe file is "
+                                         "damaged"),
+                  c.inPart ? 1u : 0u);
+        EXPECT_EQ(under.document.GetLogData().GetChannelCount(), c.channels);
+        EXPECT_EQ(under.document.IsOpenLog(QString::fromStdString(path)), !c.inPart);
+
+        // A note typed, then Ctrl+S.
+        under.prompts.notesAnswer = "Typed note";
+        under.document.OnCommand(ID_SHOW_LOG_NOTES);
+        under.frame.UpdateCommands();
+        ASSERT_TRUE(save->isEnabled());
+        under.prompts.fileTitles.clear();
+        under.prompts.suggestions.clear();
+        under.prompts.fileAnswer.clear();
+        save->trigger();
+        if (!c.inPart) {
+            EXPECT_TRUE(under.prompts.fileTitles.isEmpty()) << "the file's own log is saved in place";
+            EXPECT_NE(ReadFileBytes(path), bytes);
+            continue;
+        }
+        EXPECT_EQ(under.prompts.fileTitles, QStringList{QStringLiteral("Save As")});
+        EXPECT_EQ(under.prompts.suggestions, QStringList{QString::fromStdString(path)});
+        EXPECT_EQ(ReadFileBytes(path), bytes) << "cancelled, nothing is written";
+        EXPECT_TRUE(under.document.IsModified());
+
+        const std::string copy = m_folder.Path() + "/copy-" + c.name;
+        under.prompts.fileAnswer = QString::fromStdString(copy);
+        save->trigger();
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+        EXPECT_TRUE(under.document.IsOpenLog(QString::fromStdString(copy)));
+        if (!c.savedWhole)
+            continue;
+        const std::string shown = DescribeLog(under.document.GetLogData());
+        under.prompts.messages.clear();
+        ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(path)));
+        ASSERT_TRUE(under.frame.OpenLog(QString::fromStdString(copy)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DescribeLog(under.document.GetLogData()), shown);
+        EXPECT_EQ(under.document.GetLogData().GetNotes(), "Typed note");
+    }
     GetInfoPageState().Reset();
 }
 
