@@ -353,7 +353,7 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
     ShowProgress(progress, 80);
     if (!m_logData.HasSamples()) {
         if (dataReadable)
-            message = "Log file was empty.";
+            message = EmptyLogMessage(reader.GetPartBounds());
         return false;
     }
     AlignSampleSizes();
@@ -539,6 +539,22 @@ QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds)
 {
     if (!bounds.LeftOutAny())
         return QString();
+    return LeftOutParts(bounds) +
+           QStringLiteral("\n\nSaving the log will not keep them: save it under another name to keep this file as "
+                          "it is.");
+}
+
+// A log with no samples to play may have had them in the parts left out: the message names them.
+std::string CVelmoraDoc::EmptyLogMessage(const CLogPartBounds& bounds)
+{
+    std::string message = "Log file was empty.";
+    if (bounds.LeftOutAny())
+        message += "\n" + LeftOutParts(bounds).toStdString();
+    return message;
+}
+
+QString CVelmoraDoc::LeftOutParts(const CLogPartBounds& bounds)
+{
     QString text = QStringLiteral("Some parts of this log could not be read and are left out:");
     for (const CLogPartBounds::LeftOutPart& part : bounds.GetTold()) {
         std::string line = "the " + bounds.Describe(part);
@@ -549,8 +565,6 @@ QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds)
     const size_t more = bounds.GetLeftOutCount() - bounds.GetTold().size();
     if (more > 0)
         text += QStringLiteral("\nand %1 more.").arg(more);
-    text += QStringLiteral("\n\nSaving the log will not keep them: save it under another name to keep this file as "
-                           "it is.");
     return text;
 }
 

@@ -192,8 +192,6 @@ private:
     bool m_notesSeen = false;
     bool m_identSeen = false;
     bool m_inputsSeen = false;
-    std::string m_busId;
-    std::string m_module;
     bool m_busChannelsBegun = false;
     CStagedChannel* m_channel = nullptr;
     bool m_thresholdSeen = false;
