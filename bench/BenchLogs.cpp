@@ -29,7 +29,8 @@
 // Logs of 20 MiB whose parts read into trees of their own hold element after element, each opened
 // in a process of its own with its peak memory, beside the sample drive (OpenCrowdedPart); so are
 // the sample drive with one channel repeated 40,000 and 400,000 times and with 800,000 and
-// 1,600,000 channels without samples (OpenChannelCopies), and the hour-long log
+// 1,600,000 channels without samples (OpenChannelCopies), with 30,000 and 800,000 channels no
+// database knows before its own (OpenUnknownChannels), and the hour-long log
 // (OpenHourLogInItsOwnProcess), each against its budget of time and memory.
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
@@ -1493,19 +1494,29 @@ std::string DriveWithChannelCopies(bool withSamples, size_t copies)
 
 } // namespace
 
-// A channel repeated, and channels without samples, many times over.
-static void OpenChannelCopies(benchmark::State& state, bool withSamples)
+namespace {
+
+// The sample drive grown into text, written as the named log and opened in a process of its own.
+void MeasureOpenOfGrownDrive(benchmark::State& state, const std::string& text, const char* name)
 {
-    OpenShippedDatabase();
-    const std::string text = DriveWithChannelCopies(withSamples, static_cast<size_t>(state.range(0)));
     if (text.empty()) {
         state.SkipWithError("no sample drive");
         return;
     }
-    const std::string path = Log().Path("channel_copies.xml");
+    const std::string path = Log().Path(name);
     std::ofstream(path, std::ios::binary) << text;
     MeasureOpenInItsOwnProcess(state, path, static_cast<double>(text.size()), true);
     std::filesystem::remove(path);
+}
+
+} // namespace
+
+// A channel repeated, and channels without samples, many times over.
+static void OpenChannelCopies(benchmark::State& state, bool withSamples)
+{
+    OpenShippedDatabase();
+    MeasureOpenOfGrownDrive(state, DriveWithChannelCopies(withSamples, static_cast<size_t>(state.range(0))),
+                            "channel_copies.xml");
 }
 BENCHMARK_CAPTURE(OpenChannelCopies, repeated_channel, true)
     ->ArgName("copies")
@@ -1518,6 +1529,44 @@ BENCHMARK_CAPTURE(OpenChannelCopies, empty_channels, false)
     ->ArgName("copies")
     ->Arg(800000)
     ->Arg(1600000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+namespace {
+
+// The sample drive with channels of addresses no database knows before its own, each with its
+// parts and a sample, as a save of a legacy log of many PIDs writes them: the log opens with the
+// drive's channels and their parts, and the others count toward no bound.
+std::string DriveWithUnknownChannels(size_t count)
+{
+    std::string drive = SampleDriveText();
+    const size_t first = drive.find("<param ");
+    if (first == std::string::npos)
+        return std::string();
+    const uint64_t kFirstUnknown = 0x7E000000;
+    std::string inserted;
+    for (size_t channel = 0; channel < count; ++channel)
+        inserted += "<param pid_address=\"" + std::to_string(kFirstUnknown + channel) +
+                    "\" name=\"\" acronym=\"\" color=\"8355839\"><threshold><minimum valid=\"0\" value=\"0\" "
+                    "color=\"5526698\" /><maximum valid=\"0\" value=\"0\" color=\"11119103\" /></threshold><on "
+                    "override=\"0\" color=\"8355839\" text=\"\" /><off override=\"0\" color=\"8421376\" text=\"\" "
+                    "/><values count=\"1\" size=\"2\"><value time=\"0\" data=\"bd6\" /></values></param>";
+    return drive.insert(first, inserted);
+}
+
+} // namespace
+
+static void OpenUnknownChannels(benchmark::State& state)
+{
+    OpenShippedDatabase();
+    MeasureOpenOfGrownDrive(state, DriveWithUnknownChannels(static_cast<size_t>(state.range(0))),
+                            "unknown_channels.xml");
+}
+BENCHMARK(OpenUnknownChannels)
+    ->ArgName("channels")
+    ->Arg(30000)
+    ->Arg(800000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -1654,6 +1703,7 @@ int WriteLogs(const std::string& folder)
     for (const size_t copies : {800000, 1600000})
         std::ofstream(folder + "/empty_channels_" + std::to_string(copies) + ".xml", std::ios::binary)
             << DriveWithChannelCopies(false, copies);
+    std::ofstream(folder + "/unknown_channels_800000.xml", std::ios::binary) << DriveWithUnknownChannels(800000);
     const std::string notes = GrownSampleDrive(false, size_t(100) << 20);
     if (notes.empty())
         return 1;

@@ -356,7 +356,7 @@ bool CVelmoraDoc::ReadLogDocument(const std::string& path, std::string& message,
     ShowProgress(progress, 80);
     if (!m_logData.HasSamples()) {
         if (dataReadable)
-            message = "Log file was empty.";
+            message = EmptyLogMessage(reader.GetPartBounds());
         return false;
     }
     AlignSampleSizes();
@@ -551,16 +551,7 @@ QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds, const std::stri
     if (bounds.LeftOutAny()) {
         if (!text.isEmpty())
             text += QStringLiteral("\n\n");
-        text += QStringLiteral("Some parts of this log could not be read and are left out:");
-        for (const CLogPartBounds::LeftOutPart& part : bounds.GetTold()) {
-            std::string line = "the " + bounds.Describe(part);
-            if (!part.reason.empty())
-                line += ": " + part.reason;
-            text += QLatin1Char('\n') + CStoredText::DecodeShown(line) + QLatin1Char('.');
-        }
-        const size_t more = bounds.GetLeftOutCount() - bounds.GetTold().size();
-        if (more > 0)
-            text += QStringLiteral("\nand %1 more.").arg(more);
+        text += LeftOutParts(bounds);
     }
     // A save asks for the name of a log read only in part (OpenDocumentFile).
     text += readInPart.empty()
@@ -568,6 +559,30 @@ QString CVelmoraDoc::LeftOutNotice(const CLogPartBounds& bounds, const std::stri
                                  "keep this file as it is.")
                 : QStringLiteral("\n\nSaving the log asks for a name: save it under another name to keep "
                                  "this file as it is.");
+    return text;
+}
+
+// A log with no samples to play may have had them in the parts left out: the message names them.
+std::string CVelmoraDoc::EmptyLogMessage(const CLogPartBounds& bounds)
+{
+    std::string message = "Log file was empty.";
+    if (bounds.LeftOutAny())
+        message += "\n" + LeftOutParts(bounds).toStdString();
+    return message;
+}
+
+QString CVelmoraDoc::LeftOutParts(const CLogPartBounds& bounds)
+{
+    QString text = QStringLiteral("Some parts of this log could not be read and are left out:");
+    for (const CLogPartBounds::LeftOutPart& part : bounds.GetTold()) {
+        std::string line = "the " + bounds.Describe(part);
+        if (!part.reason.empty())
+            line += ": " + part.reason;
+        text += QLatin1Char('\n') + CStoredText::DecodeShown(line) + QLatin1Char('.');
+    }
+    const size_t more = bounds.GetLeftOutCount() - bounds.GetTold().size();
+    if (more > 0)
+        text += QStringLiteral("\nand %1 more.").arg(more);
     return text;
 }
 

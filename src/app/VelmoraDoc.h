@@ -348,6 +348,8 @@ private:
     // The message of a failed open, told in the event log too.
     static QString OpenFailureText(const std::string& message);
     static QString LeftOutNotice(const CLogPartBounds& bounds, const std::string& readInPart = std::string());
+    static QString LeftOutParts(const CLogPartBounds& bounds);
+    static std::string EmptyLogMessage(const CLogPartBounds& bounds);
     void TellAfterOpen(const QString& failure, const QString& leftOut, bool showNotes);
     // The information page while a log opens, and after.
     void ShowOpeningPage();

@@ -265,11 +265,13 @@ bool CLogChannelXml::Read(const TiXmlElement& param, CParamDescriptor& channel, 
     return true;
 }
 
-bool CLogChannelXml::ReadStaged(CStagedChannel& staged, CParamDescriptor& channel, uint32_t offset, std::string& error)
+bool CLogChannelXml::ReadStaged(CStagedChannel& element, const TiXmlElement& param, CParamDescriptor& channel,
+                                uint32_t offset, std::string& error)
 {
-    ReadColoursAndStates(*staged.element, channel);
-    if (!staged.hasValues)
+    ReadColoursAndStates(param, channel);
+    if (!element.values)
         return true;
+    CStagedSamples& staged = *element.values;
     if (!staged.error.empty()) {
         error = ChannelError(channel, staged.error);
         return false;
@@ -279,7 +281,8 @@ bool CLogChannelXml::ReadStaged(CStagedChannel& staged, CParamDescriptor& channe
             sample.SetTime(sample.GetTime() + offset);
     }
     const bool first = channel.IsEmpty();
-    channel.AppendSamples(std::move(staged.samples));
+    channel.AppendSamples(CStoredSamples(staged.samples.begin(), staged.samples.end()));
+    staged.samples = std::vector<CStoredSample>();
     std::vector<uint32_t> distinct;
     if (first && staged.GetDistinct(distinct))
         channel.ComputeRangeOver(distinct, staged.rawCount);

@@ -37,8 +37,9 @@ public:
                      std::string& error);
     // Reads what a pass over the text staged of a channel element into the channel (its
     // address is bound already), its sample times moved by offset; as Read does, and its range
-    // left to the caller alike.
-    static bool ReadStaged(CStagedChannel& staged, CParamDescriptor& channel, uint32_t offset, std::string& error);
+    // left to the caller alike. The element is the staged one made again, with its parts.
+    static bool ReadStaged(CStagedChannel& staged, const TiXmlElement& param, CParamDescriptor& channel,
+                           uint32_t offset, std::string& error);
     // The earliest sample time of the element at or after earliestAccepted; 0 when no time is
     // negative.
     static int32_t EarliestTime(const TiXmlElement& param, int32_t earliestAccepted);

@@ -6,6 +6,7 @@
 #include "data/DiagDB.h"
 #include "data/LogChannelXml.h"
 #include "data/LogDataStage.h"
+#include "data/LogPartBounds.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordMgr.h"
@@ -45,13 +46,16 @@ struct ModuleGroup
     CLogData::ChannelList channels;
 };
 
-// The distinct channels of a bus list, grouped by module in the order of first appearance.
-std::vector<ModuleGroup> GroupByModule(const CLogData::ChannelList& list)
+// The channels of a bus list not written yet, grouped by module in the order of first
+// appearance; they are written now. A channel heard on two buses holds the samples of both, so a
+// save writes it once, in the first bus that lists it: a second element would give the reopened
+// log each sample twice.
+std::vector<ModuleGroup> GroupByModule(const CLogData::ChannelList& list,
+                                       std::unordered_set<const CParamDescriptor*>& written)
 {
     std::vector<ModuleGroup> groups;
-    std::unordered_set<const CParamDescriptor*> seen;
     for (CParamDescriptor* channel : list) {
-        if (!channel || !seen.insert(channel).second)
+        if (!channel || !written.insert(channel).second)
             continue;
         const std::string module = channel->GetAddress()->GetModule();
         auto group = std::find_if(groups.begin(), groups.end(),
@@ -191,8 +195,9 @@ const size_t kLargestValueText = 64;
 std::unique_ptr<TiXmlElement> CLogData::WriteAsXml() const
 {
     std::unique_ptr<TiXmlElement> root = NewHead();
+    std::unordered_set<const CParamDescriptor*> written;
     for (const auto& [busId, list] : m_busChannels) {
-        for (const ModuleGroup& group : GroupByModule(list))
+        for (const ModuleGroup& group : GroupByModule(list, written))
             root->LinkEndChild(NewParameters(busId, group));
     }
     return root;
@@ -220,8 +225,9 @@ void CLogData::WriteXmlText(CSlicedText& sliced, IProgress* progress) const
     for (const std::unique_ptr<CParamDescriptor>& channel : m_channels)
         total += channel->GetCount();
     int64_t done = 0;
+    std::unordered_set<const CParamDescriptor*> written;
     for (const auto& [busId, list] : m_busChannels) {
-        for (const ModuleGroup& group : GroupByModule(list)) {
+        for (const ModuleGroup& group : GroupByModule(list, written)) {
             const std::unique_ptr<TiXmlElement> parameters(NewEmptyParameters(busId, group));
             std::string tag = NodeToString(parameters.get());
             if (!GroupHasSamples(group) || !CutBeforeEnd(tag, " />")) {
@@ -290,8 +296,11 @@ bool CLogData::ReadFromStage(CLogDataStage& stage, const CVehicleIdentifier* fal
         return false;
     ReadVehicle(stage.logData.get(), stage.vehicleIdent.get(), fallbackVehicle);
     std::set<std::string> setNames;
-    for (const std::unique_ptr<CStagedChannel>& staged : stage.channels)
-        AddSetName(*staged->element, setNames);
+    for (const CStagedChannel& staged : stage.channels) {
+        const std::string_view setName = stage.AttributeOf(staged, "setname");
+        if (!setName.empty())
+            setNames.emplace(setName);
+    }
     LoadParamRecords(setNames);
     ReadAnalogInputRecords(stage.analogInputs.get());
 
@@ -386,22 +395,42 @@ bool CLogData::ReadBuses(const TiXmlElement* firstBus)
     return error.empty() || Refuse(error);
 }
 
+// An element of no parameter the log knows is passed over and counts for nothing; those of known
+// parameters beyond the most a log holds are left out, and so are the parts of known channels
+// beyond what their parts may hold together (the stage's bounds tell them).
 bool CLogData::ReadStagedChannels(CLogDataStage& stage)
 {
     const uint32_t offset = static_cast<uint32_t>(-static_cast<int64_t>(stage.earliestTime));
     std::string error;
     CMergedChannels merged;
-    for (const std::unique_ptr<CStagedChannel>& staged : stage.channels) {
-        const std::unique_ptr<CParamAddressBase> address = ReadParamAddress(*staged->element, staged->module);
+    size_t known = 0;
+    size_t leftOut = 0;
+    int firstLeftOut = 0;
+    // A channel repeated element after element has its address read once.
+    const CStagedChannel* previous = nullptr;
+    std::unique_ptr<CParamAddressBase> address;
+    for (CStagedChannel& staged : stage.channels) {
+        const CLogDataStage::Bus& bus = stage.buses[staged.bus];
+        if (!previous || !CLogDataStage::SameElement(*previous, staged))
+            address = ReadParamAddress(*stage.MakeElement(staged), bus.module);
+        previous = &staged;
         if (!address)
             continue;
+        if (!CLogPartBounds::TakesChannel(known++)) {
+            firstLeftOut = leftOut++ == 0 ? staged.line : firstLeftOut;
+            continue;
+        }
+        const std::unique_ptr<TiXmlElement> param = stage.MakeElement(staged);
+        stage.AddParts(staged, *param);
         CParamDescriptor* channel = FindOrAddParam(*address);
-        AddToBus(staged->busId, channel);
-        staged->bound = channel;
+        AddToBus(bus.id, channel);
+        staged.bound = channel;
         merged.Note(*channel);
-        if (!CLogChannelXml::ReadStaged(*staged, *channel, offset, error))
+        if (!CLogChannelXml::ReadStaged(staged, *param, *channel, offset, error))
             return Refuse(error);
     }
+    if (leftOut > 0 && stage.bounds)
+        stage.bounds->LeaveOutChannels(firstLeftOut, leftOut);
     merged.ComputeRanges();
     return true;
 }

@@ -57,26 +57,6 @@ bool NamesUtf8(const char* encoding)
     return !encoding || !*encoding || strcasecmp(encoding, "UTF-8") == 0 || strcasecmp(encoding, "UTF8") == 0;
 }
 
-// How the file names a channel: by its first attribute (its address, in the logs of this program
-// and the tuner), cut short where it is long.
-std::string ChannelAttribute(const TiXmlElement& channel)
-{
-    const size_t kMostValueBytes = 40;
-    const TiXmlAttribute* first = channel.FirstAttribute();
-    if (!first)
-        return "without attributes";
-    std::string value = first->ValueStr();
-    if (value.size() > kMostValueBytes) {
-        // Cut between two characters of UTF-8.
-        size_t cut = kMostValueBytes;
-        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-            --cut;
-        value.resize(cut);
-        value += "...";
-    }
-    return first->NameTStr() + "=\"" + value + "\"";
-}
-
 std::string AttributeOr(const TiXmlElement& element, const char* name, const char* fallback)
 {
     const std::string value = GetAttributeString(&element, name);
@@ -266,8 +246,11 @@ bool CLogDocumentReader::ReadLogData(CLogData& log, const CVehicleIdentifier* fa
 {
     if (!m_stage)
         return log.ReadFromXml(nullptr, fallbackVehicle);
+    m_stage->bounds = &m_bounds;
     const bool read = log.ReadFromStage(*m_stage, fallbackVehicle);
+    // The channels of the parts told are known now, and what the log read left out is told.
     m_bounds.NameChannels();
+    m_bounds.Report();
     m_stage.reset();
     // The text, the parser and the stage are gone; the heap gives their pages back, so what
     // stays resident is the log.
@@ -798,28 +781,23 @@ CLogDocumentReader::Kind CLogDocumentReader::StartBus()
     const std::unique_ptr<TiXmlElement> bus = ParseStartTag();
     if (!bus)
         return Kind::Ignored;
-    m_busId = AttributeOr(*bus, "busid", CLogData::kLegacyBus);
-    m_module = AttributeOr(*bus, "module", kDefaultModule);
+    m_stage->buses.push_back(
+        {AttributeOr(*bus, "busid", CLogData::kLegacyBus), AttributeOr(*bus, "module", kDefaultModule)});
     m_busChannelsBegun = false;
     return Kind::Bus;
 }
 
+// Every channel element waits for the log's records, whatever it holds: which parameters the log
+// knows, and so which elements count toward the most a log may hold, is known only then.
 CLogDocumentReader::Kind CLogDocumentReader::StartChannel(const Attributes& attributes)
 {
-    if (!CLogPartBounds::TakesChannel(m_stage->channels.size())) {
-        m_bounds.LeaveOutChannel(StartTagLine());
-        return Kind::Ignored;
-    }
     if (!ReadsOnItsOwn(attributes))
         return Kind::Ignored;
-    auto channel = std::make_unique<CStagedChannel>();
-    channel->busId = m_busId;
-    channel->module = m_module;
-    channel->element = ParseStartTag();
-    if (!channel->element)
+    const int line = StartTagLine();
+    const std::unique_ptr<TiXmlElement> element = ParseStartTag();
+    if (!element)
         return Kind::Ignored;
-    m_channel = channel.get();
-    m_stage->channels.push_back(std::move(channel));
+    m_channel = &m_stage->AddChannel(*element, line);
     m_thresholdSeen = m_onSeen = m_offSeen = m_valuesSeen = false;
     return Kind::Channel;
 }
@@ -846,7 +824,8 @@ void CLogDocumentReader::ReadValue(const Attributes& attributes)
         ++m_valueIndex;
         return;
     }
-    if (!m_channel->error.empty() || !attributes.AsTinyXmlSees() || attributes.count == 0) {
+    CStagedSamples& staged = *m_channel->values;
+    if (!staged.error.empty() || !attributes.AsTinyXmlSees() || attributes.count == 0) {
         // The few values that need it are read as TinyXML reads them.
         if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
             StoreValue(*value);
@@ -860,10 +839,10 @@ void CLogDocumentReader::ReadValue(const Attributes& attributes)
         // The reason quotes the texts as the file has them, which the parser may have changed.
         if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
             StoreValue(*value);
-    } else if (m_channel->samples.size() < kMostSamples) {
-        m_channel->samples.emplace_back(m_valueReader->GetSample());
-        m_channel->NoteDistinct(m_valueReader->GetSample());
-        m_channel->hasReals = m_channel->hasReals || m_valueReader->HasReals();
+    } else if (staged.samples.size() < kMostSamples) {
+        staged.samples.emplace_back(m_valueReader->GetSample());
+        staged.NoteDistinct(m_valueReader->GetSample());
+        staged.hasReals = staged.hasReals || m_valueReader->HasReals();
     }
     ++m_valueIndex;
 }
@@ -877,7 +856,7 @@ void CLogDocumentReader::ReadFirstValue()
     LogTimeShift shift;
     shift.earliestAccepted = kEarliestAccepted;
     m_valueReader = std::make_unique<CLogValueReader>(*m_valuesElement, *first, shift);
-    m_channel->hasValues = true;
+    m_channel->values = std::make_unique<CStagedSamples>();
     StoreValue(*first);
 }
 
@@ -887,18 +866,19 @@ void CLogDocumentReader::StoreValue(const TiXmlElement& value)
     const TiXmlAttribute* data = value.LastAttribute();
     m_stage->earliestTime = std::min(m_stage->earliestTime,
                                      CLogValueReader::NegativeTime(time ? time->Value() : nullptr, kEarliestAccepted));
-    if (!m_channel->error.empty())
+    CStagedSamples& staged = *m_channel->values;
+    if (!staged.error.empty())
         return;
     if (!m_valueReader->Read(time ? time->Value() : nullptr, data ? data->Value() : nullptr, m_valueIndex,
-                             m_channel->error)) {
-        m_channel->samples.clear();
+                             staged.error)) {
+        staged.samples.clear();
         return;
     }
-    if (m_channel->samples.size() < kMostSamples) {
-        m_channel->samples.emplace_back(m_valueReader->GetSample());
-        m_channel->NoteDistinct(m_valueReader->GetSample());
+    if (staged.samples.size() < kMostSamples) {
+        staged.samples.emplace_back(m_valueReader->GetSample());
+        staged.NoteDistinct(m_valueReader->GetSample());
     }
-    m_channel->hasReals = m_channel->hasReals || m_valueReader->HasReals();
+    staged.hasReals = staged.hasReals || m_valueReader->HasReals();
 }
 
 void CLogDocumentReader::End()
@@ -922,6 +902,9 @@ void CLogDocumentReader::End()
             EndElement();
             return;
         }
+        // A channel's part is kept as its text, as TinyXML reads it, until the log's records tell
+        // whether the channel is one the log knows.
+        const std::string channelPart = !capture.target && m_channel ? AsTinyXmlTakesIt(text) : std::string();
         std::unique_ptr<TiXmlElement> element = ReadPart(capture, std::move(text));
         if (!m_failure.empty())
             return;
@@ -930,7 +913,7 @@ void CLogDocumentReader::End()
         } else if (capture.target) {
             *capture.target = std::move(element);
         } else if (m_channel) {
-            m_channel->element->LinkEndChild(element.release());
+            m_stage->PackPart(capture.name, capture.line, channelPart, *m_channel);
         }
     }
     EndElement();
@@ -977,7 +960,7 @@ void CLogDocumentReader::LeaveOutPart(const Capture& capture, const std::string&
     part.reason = reason;
     if (capture.bound == PartBound::OfChannel && m_channel) {
         part.channel = m_channel;
-        part.channelAttribute = ChannelAttribute(*m_channel->element);
+        part.channelAttribute = CLogPartBounds::ChannelAttribute(m_stage->FirstAttribute(*m_channel));
     }
     m_bounds.LeaveOut(std::move(part));
 }
@@ -1039,14 +1022,10 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadPart(const Capture& captur
     CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
     std::string error;
     std::unique_ptr<TiXmlElement> element = ReadElement(std::move(text), limits, verdict, error);
-    if (element) {
-        if (capture.bound == PartBound::OfChannel)
-            m_bounds.CountChannelPart(CountXmlNodes(*element));
-    } else if (verdict == CXmlInputCheck::Verdict::TooManyNodes) {
+    if (!element && verdict == CXmlInputCheck::Verdict::TooManyNodes)
         LeaveOutPart(capture, CLogPartBounds::Reason(capture.bound, capture.maxNodes));
-    } else {
+    else if (!element)
         Fail("TinyXML cannot read an element the XML parser read: " + error);
-    }
     return element;
 }
 

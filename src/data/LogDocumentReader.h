@@ -4,7 +4,8 @@
 // never becomes a tree of elements: the root's small children
 // ("ravl_version", "get_vehicle_id", "log_layout") and the small parts of "log_data" become
 // TinyXML elements parsed from their own text, as a parse of the whole document would give
-// them, and every sample goes straight into the stage of its channel (LogDataStage.h). Reading
+// them, and every sample goes straight into the stage of its channel (LogDataStage.h), where a
+// channel element's attributes and parts wait packed until the log knows its parameters. Reading
 // the staged "log_data" into a log then gives the channels, samples and reasons that
 // CLogData::ReadFromXml gives for the parsed document.
 //
@@ -192,8 +193,6 @@ private:
     bool m_notesSeen = false;
     bool m_identSeen = false;
     bool m_inputsSeen = false;
-    std::string m_busId;
-    std::string m_module;
     bool m_busChannelsBegun = false;
     CStagedChannel* m_channel = nullptr;
     bool m_thresholdSeen = false;

@@ -15,17 +15,37 @@ const char* const kChannelName = "param";
 
 } // namespace
 
-size_t CLogPartBounds::MaxNodes(Kind kind) const
+size_t CLogPartBounds::MaxNodes(Kind kind)
 {
     switch (kind) {
     case Kind::Layout: return kMaxLayoutNodes;
     case Kind::LeftOut:
     case Kind::Needed: return kMaxLogPartNodes;
-    case Kind::OfChannel:
-        return std::min(kMaxChannelPartNodes,
-                        kMaxChannelPartsNodes - std::min(m_channelPartNodes, kMaxChannelPartsNodes));
+    case Kind::OfChannel: return kMaxChannelPartNodes;
     }
     return 0;
+}
+
+size_t CLogPartBounds::ChannelPartsRoom() const
+{
+    return kMaxChannelPartsNodes - std::min(m_channelPartNodes, kMaxChannelPartsNodes);
+}
+
+std::string CLogPartBounds::ChannelAttribute(const std::pair<std::string_view, std::string_view>& first)
+{
+    const size_t kMostValueBytes = 40;
+    if (first.first.empty())
+        return "without attributes";
+    std::string value(first.second);
+    if (value.size() > kMostValueBytes) {
+        // Cut between two characters of UTF-8.
+        size_t cut = kMostValueBytes;
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+            --cut;
+        value.resize(cut);
+        value += "...";
+    }
+    return std::string(first.first) + "=\"" + value + "\"";
 }
 
 std::string CLogPartBounds::Reason(Kind kind, size_t maxNodes)
@@ -44,17 +64,17 @@ void CLogPartBounds::CountChannelPart(size_t nodes)
     m_channelPartNodes += nodes;
 }
 
-void CLogPartBounds::LeaveOutChannel(int line)
+void CLogPartBounds::LeaveOutChannels(int line, size_t count)
 {
-    LeaveOutChannels(line, 1, "line");
+    LeaveOutChannelsAt(line, count, "line");
 }
 
 void CLogPartBounds::LeaveOutRecordChannels(int64_t record, size_t count)
 {
-    LeaveOutChannels(record, count, "record");
+    LeaveOutChannelsAt(record, count, "record");
 }
 
-void CLogPartBounds::LeaveOutChannels(int64_t position, size_t count, const char* place)
+void CLogPartBounds::LeaveOutChannelsAt(int64_t position, size_t count, const char* place)
 {
     const bool first = m_channelsLeftOut == 0;
     m_channelsLeftOut += count;
@@ -97,23 +117,28 @@ std::string CLogPartBounds::Describe(const LeftOutPart& part) const
     return text + FormatLogText(" at %s %lld", part.place, static_cast<long long>(part.line));
 }
 
-void CLogPartBounds::Report(const char* method) const
+void CLogPartBounds::Report(const char* method)
 {
-    for (const LeftOutPart& part : m_told) {
+    for (size_t index = m_toldReported; index < m_told.size(); ++index) {
+        const LeftOutPart& part = m_told[index];
         std::string line = "The log's " + Describe(part);
         line += part.name == kChannelName ? " are left out." : " is left out: " + part.reason + ".";
         g_EventLog.Error(VLOG_PLACE, method, line);
     }
-    if (m_leftOutCount > m_told.size())
+    const size_t more = (m_leftOutCount - m_countReported) - (m_told.size() - m_toldReported);
+    if (more > 0)
         g_EventLog.Error(VLOG_PLACE, method,
-                         FormatLogText("%zu more parts of the log are left out for the same bounds.",
-                                       m_leftOutCount - m_told.size()));
+                         FormatLogText("%zu more parts of the log are left out for the same bounds.", more));
+    m_toldReported = m_told.size();
+    m_countReported = m_leftOutCount;
 }
 
 void CLogPartBounds::Reset()
 {
     m_told.clear();
     m_leftOutCount = 0;
+    m_toldReported = 0;
+    m_countReported = 0;
     m_channelPartNodes = 0;
     m_channelsLeftOut = 0;
 }

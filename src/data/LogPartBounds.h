@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 struct CStagedChannel;
@@ -22,9 +24,10 @@ public:
     static constexpr size_t kMaxLogPartNodes = size_t(1) << 17;
     static constexpr size_t kMaxChannelPartNodes = 1024;
     static constexpr size_t kMaxChannelPartsNodes = size_t(1) << 18;
-    // The channel elements a log holds: each waits for the log's vehicle with its attributes and
-    // parts (about 1.5 KB for an empty one, 9 KB with the most attributes). A tuner streams a
-    // few hundred parameters at most.
+    // The channel elements of parameters the log knows that a log holds: each makes or joins a
+    // channel of the log. A tuner streams a few hundred parameters at most. Elements of
+    // parameters the log does not know (a save keeps every channel a legacy log held) are passed
+    // over and count for none.
     static constexpr size_t kMaxChannels = 8192;
     // The attributes of an element read on its own, again and again ("log_data", a bus, a
     // channel, its values, a value); this program writes 5 or fewer.
@@ -52,19 +55,25 @@ public:
         std::string channelName;
     };
 
-    // The nodes a part of the kind may hold now: a channel's part within what all the channels'
-    // parts may still hold together.
-    size_t MaxNodes(Kind kind) const;
+    // The nodes a part of the kind may hold.
+    static size_t MaxNodes(Kind kind);
     // Why a part is beyond its bound, which was maxNodes when it began.
     static std::string Reason(Kind kind, size_t maxNodes);
+    // The nodes the parts of the channels a log knows may still hold together: those of a
+    // channel element of no parameter the log knows count for none, so they are counted as
+    // each element is bound.
+    size_t ChannelPartsRoom() const;
     // The nodes of a channel's part that was kept.
     void CountChannelPart(size_t nodes);
+    // How a part names its channel: by the element's first attribute (its address, in the logs of
+    // this program and the tuner), cut short where it is long.
+    static std::string ChannelAttribute(const std::pair<std::string_view, std::string_view>& first);
 
-    // Whether a log that holds this many channel elements may take one more.
+    // Whether a log that holds this many channel elements of known parameters may take one more.
     static bool TakesChannel(size_t channels) { return channels < kMaxChannels; }
-    // A channel element beyond the most is left out: the first is told with its line, the rest
-    // are counted.
-    void LeaveOutChannel(int line);
+    // The channel elements of known parameters beyond the most are left out, once the log is
+    // read: the first is told with its line, in the event log at once, and the rest are counted.
+    void LeaveOutChannels(int line, size_t count);
     // The channels of a legacy log beyond the most, count of them, are left out: told with the
     // record that names the first.
     void LeaveOutRecordChannels(int64_t record, size_t count);
@@ -81,8 +90,10 @@ public:
     // once it is read and before its stage goes.
     void NameChannels();
 
-    // One line for each part told, and one for the rest, in the event log, as the method's.
-    void Report(const char* method = "CLogDocumentReader::Parse") const;
+    // One line for each part told, and one for the rest, in the event log, as the method's: those
+    // left out since the last report (a read of the text leaves out some, a read of its log data
+    // others).
+    void Report(const char* method = "CLogDocumentReader::Parse");
     // Which part it is, after "the" or "The log's": ""threshold" of the channel "RPM"
     // (pid_address="12") at line 3".
     std::string Describe(const LeftOutPart& part) const;
@@ -92,10 +103,12 @@ public:
 private:
     static constexpr size_t kToldParts = 8;
 
-    void LeaveOutChannels(int64_t position, size_t count, const char* place);
+    void LeaveOutChannelsAt(int64_t position, size_t count, const char* place);
 
     std::vector<LeftOutPart> m_told;
     size_t m_leftOutCount = 0;
+    size_t m_toldReported = 0;
+    size_t m_countReported = 0;
     size_t m_channelPartNodes = 0;
     size_t m_channelsLeftOut = 0;
 };

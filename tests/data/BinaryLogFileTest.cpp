@@ -2,6 +2,8 @@
 #include "LegacyLogBytes.h"
 #include "LogTestSupport.h"
 #include "data/LogDataObserver.h"
+#include "data/LogDocumentReader.h"
+#include "data/LogDocumentWriter.h"
 #include "xml/XmlDom.h"
 
 #include <gtest/gtest.h>
@@ -371,4 +373,43 @@ TEST_F(BinaryLogFileTest, ALegacyLogSurvivesSavingAsLogData)
     ASSERT_EQ(after.count(0x10005), 1u);
     EXPECT_EQ(Samples(*after.at(0x10005)), "7:4:1 107:4:1 207:4:1 307:4:1 407:4:1 ");
     EXPECT_EQ(after.at(0x10007)->GetValueText(0), "3.000");
+}
+
+// A legacy log of 30,000 PIDs the database does not know before those it knows, saved as a log
+// document as the program saves one, opens again with the known ones and their samples: the
+// others are passed over and count toward no bound.
+TEST_F(BinaryLogFileTest, ALegacyLogOfManyUnknownPidsOpensAgainWithTheKnownOnes)
+{
+    const uint16_t kFirstUnknown = 20000;
+    const int kUnknown = 30000;
+    Bytes bytes = Header("SIMPLEPACBEGI2");
+    for (int pid = 0; pid < kUnknown; ++pid)
+        AddPidRecord(bytes, static_cast<uint32_t>(pid), static_cast<uint16_t>(kFirstUnknown + pid), 1, 0);
+    for (uint32_t time = 30000; time < 30500; time += 100) {
+        AddPidRecord(bytes, time, 12, 2, uint64_t(0x1000 + time) << 24);
+        AddPidRecord(bytes, time + 5, 5, 1, uint64_t(time / 10) << 32);
+    }
+    CLogData log;
+    log.GetVehicleIdentifier() = TestVehicle();
+    CBinaryLogFile file;
+    ASSERT_TRUE(file.ReadHeader(WriteFile(bytes)));
+    ASSERT_TRUE(file.ReadBody(&log));
+    file.Close();
+    ASSERT_EQ(log.GetChannelCount(), kUnknown + 2) << "the legacy reader keeps every PID";
+    const auto before = ChannelsOf(log);
+    std::string saved;
+    CLogDocumentWriter::Write(saved, nullptr, nullptr, log, nullptr, nullptr);
+
+    CapturedLog events;
+    CLogDocumentReader reader;
+    ASSERT_TRUE(reader.Parse(saved.data(), saved.size(), nullptr));
+    CLogData reread;
+    ASSERT_TRUE(reader.ReadLogData(reread, nullptr));
+    EXPECT_FALSE(reader.GetPartBounds().LeftOutAny());
+    const auto after = ChannelsOf(reread);
+    for (const uint64_t pid : {12u, 5u}) {
+        ASSERT_EQ(after.count(pid), 1u) << pid;
+        EXPECT_EQ(Samples(*after.at(pid)), Samples(*before.at(pid))) << pid;
+    }
+    EXPECT_EQ(after.count(kFirstUnknown), 0u) << "the database does not know it";
 }

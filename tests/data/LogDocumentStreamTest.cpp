@@ -1056,17 +1056,20 @@ TEST_F(LogDocumentStreamTest, APartBeyondItsBoundIsLeftOutOrRefusesTheLog)
     }
 }
 
-// The channels' parts are bounded together as well, and of the parts left out a few are told
-// with their reasons, and how many more there were.
+// The parts of the channels the log knows are bounded together as well (those of other channels
+// count for none), and of the parts left out a few are told with their reasons, and how many
+// more there were.
 TEST_F(LogDocumentStreamTest, TheChannelsPartsAreBoundedTogether)
 {
     const auto log = [](size_t fullChannels, const std::string& lastPart) {
         const std::string full =
             "<threshold>" + NodesInside(CLogPartBounds::kMaxChannelPartNodes - 1, false) + "</threshold>";
         std::string channels;
-        for (size_t i = 0; i < fullChannels; ++i)
-            channels += Channel("pid_address='" + std::to_string(i + 1) + "'", "<value time='0' data='1'/>", full);
-        channels += Channel("pid_address='999'", "<value time='0' data='1'/>", lastPart);
+        for (size_t i = 0; i < fullChannels; ++i) {
+            channels += Channel("pid_address='12'", "<value time='0' data='1'/>", full);
+            channels += Channel("pid_address='" + std::to_string(100 + i) + "'", "<value time='0' data='1'/>", full);
+        }
+        channels += Channel("pid_address='5'", "<value time='0' data='1'/>", lastPart);
         return Document(LogData(kIdent + std::string("<parameters>") + channels + "</parameters>"));
     };
     const size_t allowed = CLogPartBounds::kMaxChannelPartsNodes / CLogPartBounds::kMaxChannelPartNodes;
@@ -1104,8 +1107,9 @@ TEST_F(LogDocumentStreamTest, TheChannelsPartsAreBoundedTogether)
         EXPECT_TRUE(reading.read);
         EXPECT_EQ(reading.log.GetChannelCount(), channelsOf(document));
         EXPECT_EQ(
-            reading.events.CountContaining("The log's \"on\" of the channel pid_address=\"999\" at line 1 is left "
-                                           "out: the \"threshold\", \"on\" and \"off\" " +
+            reading.events.CountContaining("The log's \"on\" of the channel \"Coolant temperature\" "
+                                           "(pid_address=\"5\") at line 1 is left out: the \"threshold\", \"on\" "
+                                           "and \"off\" " +
                                            together),
             1u);
     }
@@ -1120,8 +1124,9 @@ TEST_F(LogDocumentStreamTest, TheChannelsPartsAreBoundedTogether)
             readStream(document, reading);
             EXPECT_TRUE(reading.read) << withText;
             EXPECT_EQ(
-                reading.events.CountContaining("The log's \"off\" of the channel pid_address=\"999\" at line 1 is "
-                                               "left out: the \"threshold\", \"on\" and \"off\" " +
+                reading.events.CountContaining("The log's \"off\" of the channel \"Coolant temperature\" "
+                                               "(pid_address=\"5\") at line 1 is left out: the \"threshold\", "
+                                               "\"on\" and \"off\" " +
                                                together),
                 withText ? 1u : 0u);
             if (!withText) {
@@ -1198,18 +1203,113 @@ TEST_F(LogDocumentStreamTest, AChannelRepeatedInItsBusIsOneChannelSavedOnce)
     EXPECT_EQ(describe(reopened), describe(log));
 }
 
-// A log takes as many channel elements as it may hold; those after them are left out, counted,
-// and the first told with its line, whatever they hold.
+// A channel heard on two buses of its module is one channel with the samples of both; a save,
+// through the text writer and through the tree, writes it once, in the first bus that lists it,
+// so that each save and reopen keeps its samples, once each and in time order.
+TEST_F(LogDocumentStreamTest, AChannelInTwoBusesIsSavedOnceAndKeepsItsSamples)
+{
+    const int kSamples = 3001;
+    const auto values = [](int from, int to) {
+        std::string text;
+        for (int i = from; i < to; ++i)
+            text += "<value time='" + std::to_string(10 * i) + "' data='" + std::to_string(i % 4096) + "'/>";
+        return text;
+    };
+    const std::string document = Document(LogData(
+        kIdent + std::string("<parameters busid='A'>") + Channel("pid_address='12'", values(0, kSamples / 2 + 1)) +
+        "</parameters><parameters busid='B'>" + Channel("pid_address='12'", values(kSamples / 2 + 1, kSamples)) +
+        "</parameters>"));
+    const struct
+    {
+        const char* what;
+        std::function<std::string(const CLogData&)> save;
+    } writers[] = {
+        {"text writer",
+         [](const CLogData& log) {
+             std::string saved;
+             CLogDocumentWriter::Write(saved, nullptr, nullptr, log, nullptr, nullptr);
+             return saved;
+         }},
+        {"tree", [](const CLogData& log) { return TreeText(log, CXmlDom(), CXmlDom()); }},
+    };
+    for (const auto& writer : writers) {
+        std::string text = document;
+        for (int save = 0; save <= 2; ++save) {
+            // Each reading loads the records afresh, which the log read before then no longer holds.
+            EXPECT_EQ(ReadWithStream(text), ReadWithDom(text)) << writer.what;
+            CLogDocumentReader reader;
+            ASSERT_TRUE(ParseWithStream(reader, text)) << writer.what;
+            CLogData log;
+            ASSERT_TRUE(reader.ReadLogData(log, nullptr)) << writer.what;
+            ASSERT_EQ(log.GetChannelCount(), 1) << writer.what;
+            const CParamDescriptor* channel = log.GetChannel(0);
+            EXPECT_EQ(channel->GetCount(), kSamples) << writer.what << ", saves before: " << save;
+            int32_t outOfOrder = 0;
+            for (int32_t i = 1; i < channel->GetCount(); ++i)
+                outOfOrder += channel->GetSampleTime(i) <= channel->GetSampleTime(i - 1) ? 1 : 0;
+            EXPECT_EQ(outOfOrder, 0) << writer.what << ", saves before: " << save;
+            text = writer.save(log);
+            EXPECT_EQ(text.find("<param "), text.rfind("<param ")) << writer.what << ": one element of the channel";
+        }
+    }
+}
+
+// A log saved with channels no database knows (a legacy log keeps every PID it recorded, and a
+// save writes them) before those the database knows opens again with the known ones, whichever
+// reader reads it: the others are passed over and count toward no bound.
+TEST_F(LogDocumentStreamTest, ChannelsNoDatabaseKnowsCountTowardNoBound)
+{
+    const int kUnknown = 30000;
+    CLogData written;
+    written.GetVehicleIdentifier() = TestVehicle();
+    for (int i = 0; i < kUnknown; ++i) {
+        CPidAddress address;
+        address.SetAddress64(0x2000 + static_cast<uint64_t>(i));
+        address.SetModule("PCM");
+        ASSERT_EQ(g_PidRecordMgr.FindRecord(CPidRecordKey(address.GetAddress32(), "PCM")), nullptr);
+        CParamDescriptor* channel = written.AddParam(address);
+        written.AddToBus(CLogData::kLegacyBus, channel);
+        channel->AppendSample(RawSample(0, static_cast<uint64_t>(i % 256), 1));
+    }
+    CPidAddress rpm;
+    rpm.SetAddress64(12);
+    AddChannel(written, CLogData::kLegacyBus, rpm, "PCM", {RawSample(0, 0x1F40, 2), RawSample(50, 0x2000, 2)});
+    CPidAddress coolant;
+    coolant.SetAddress64(5);
+    AddChannel(written, CLogData::kLegacyBus, coolant, "PCM", {RawSample(0, 0x7B, 1)});
+    std::string saved;
+    CLogDocumentWriter::Write(saved, nullptr, nullptr, written, nullptr, nullptr);
+
+    CapturedLog events;
+    CLogDocumentReader reader;
+    ASSERT_TRUE(ParseWithStream(reader, saved));
+    CLogData log;
+    ASSERT_TRUE(reader.ReadLogData(log, nullptr));
+    EXPECT_FALSE(reader.GetPartBounds().LeftOutAny());
+    EXPECT_EQ(events.CountContaining("left out"), 0u);
+    ASSERT_EQ(log.GetChannelCount(), 2);
+    EXPECT_EQ(log.GetChannel(0)->GetName(false), "Engine speed");
+    EXPECT_EQ(log.GetChannel(0)->GetCount(), 2);
+    EXPECT_EQ(log.GetChannel(1)->GetCount(), 1);
+    EXPECT_EQ(ReadWithStream(saved), ReadWithDom(saved));
+}
+
+// A log takes as many channel elements of known parameters as it may hold; those after them are
+// left out, counted, and the first told with its line, whatever they hold. Elements of
+// parameters the log does not know, among them or before them, count for none.
 TEST_F(LogDocumentStreamTest, ChannelsBeyondTheMostALogHoldsAreLeftOutAndTold)
 {
     const std::string empty = "<param pid_address='12' color='0'/>";
-    const std::string withSamples = Channel("pid_address='13'", "<value time='0' data='1'/>");
-    for (const size_t beyond : {size_t(0), size_t(3)}) {
+    const std::string unknown = "<param pid_address='8192'><values size='2'><value time='0' data='1'/></values></param>";
+    const std::string withSamples = Channel("pid_address='5'", "<value time='0' data='1'/>");
+    const std::pair<size_t, size_t> shapes[] = {{0, 0}, {0, 3}, {CLogPartBounds::kMaxChannels, 0}, {1, 3}};
+    for (const auto& [unknowns, beyond] : shapes) {
         // The first element gives the log its channel, and the last, when beyond, would give a second.
         const size_t elements = CLogPartBounds::kMaxChannels + beyond;
         const std::string last = beyond ? withSamples : empty;
-        const std::string channels =
-            Channel("pid_address='12'", "<value time='0' data='1'/>") + Repeated(empty, elements - 2) + last;
+        const std::string channels = Repeated(unknown, unknowns) +
+                                     Channel("pid_address='12'", "<value time='0' data='1'/>") +
+                                     Repeated(empty + unknown, elements - 2) + last;
         const std::string document =
             Document(LogData(kIdent + std::string("<parameters>\n") + channels + "</parameters>"));
         for (const size_t slice : {size_t(0), size_t(65536)}) {

@@ -123,6 +123,17 @@ void WriteLogSeeds()
                       "<values size=\"2\"><value time=\"0\" data=\"1\"/></values></param></parameters></log_data>"
                       "</log_document>"));
 
+    // Channels the database does not know, with parts, before a known one that a second bus
+    // goes on with.
+    WriteSeed("log_document", "unknown_channels_and_two_buses.xml",
+              BytesOf("<log_document><log_data version=\"1.0\"><vehicle_ident manufacturer=\"GM\" part=\"4100\"/>"
+                      "<parameters busid=\"A\"><param pid_address=\"70000\"><threshold><minimum valid=\"1\" "
+                      "value=\"1\"/></threshold><on text=\"x\"/><values size=\"2\"><value time=\"0\" data=\"1\"/>"
+                      "</values></param><param pid_address=\"12\"><off text=\"o\"/><values size=\"2\"><value "
+                      "time=\"0\" data=\"1\"/></values></param></parameters><parameters busid=\"B\"><param "
+                      "pid_address=\"12\"><values size=\"2\"><value time=\"10\" data=\"2\"/></values></param>"
+                      "</parameters></log_data></log_document>"));
+
     const Bytes saved = Container(BytesOf(text));
     WriteSeed("container", "compressed.log", saved);
     const Bytes stored = Container(BytesOf("<x/>"));

@@ -363,6 +363,14 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
            "<values size=\"2\">" +
                crowded + "/></values></param></parameters></log_data></log_document>";
 
+    // Elements of a known channel, each empty, up to the most a log holds, then its samples:
+    // the log has nothing to play, and says why.
+    std::ofstream(Path("beyond.xml")) << "<log_document><log_data version=\"1.0\"><vehicle_ident manufacturer=\"GM\" "
+                                         "part=\"4100\"/><parameters>" +
+                                             Repeated("<param pid_address=\"12\"/>", CLogPartBounds::kMaxChannels) +
+                                             "\n<param pid_address=\"12\"><values size=\"2\"><value time=\"0\" "
+                                             "data=\"1\"/></values></param></parameters></log_data></log_document>";
+
     const std::string invalid = "Log file was an invalid format.";
     const std::string empty = "Log file was empty.";
     struct Case
@@ -382,6 +390,9 @@ TEST_F(VelmoraDocTest, AFileThatFailsToOpenBecomesTheDocumentsFileAndTheUserIsTo
         {"does-not-exist.log", nullptr, invalid},
         {"no-log-data.xml", "<log_document/>", empty},
         {"no-samples.log", nullptr, empty},
+        {"beyond.xml", nullptr,
+         empty + "\nSome parts of this log could not be read and are left out:\nthe channels from line 2 on (1 beyond "
+                 "the " + std::to_string(CLogPartBounds::kMaxChannels) + " a log may hold)."},
         {"bad-log-data.xml", "<log_document><log_data version=\"1.0\"/></log_document>",
          "Log file contained invalid data."},
     };
@@ -453,6 +464,36 @@ TEST_F(VelmoraDocTest, AfterAFailedOpenSavingAsksForANameFirst)
     m_prompts.fileTitles.clear();
     EXPECT_TRUE(m_document->OnFileSave());
     EXPECT_TRUE(m_prompts.fileTitles.isEmpty());
+}
+
+// A log saved with many channels no database knows (a legacy log keeps every PID it recorded)
+// before those the database knows opens again with the known ones, and nothing is left out.
+TEST_F(VelmoraDocTest, ALogSavedWithChannelsNoDatabaseKnowsOpensWithThoseItKnows)
+{
+    CLogData& log = m_document->GetLogData();
+    const int kUnknown = 30000;
+    for (int i = 0; i < kUnknown; ++i) {
+        auto address = GetParamAddressFactory().Create(2);
+        address->SetAddress64(0x2000 + static_cast<uint64_t>(i));
+        address->SetModule("PCM");
+        CParamDescriptor* channel = log.AddParam(*address);
+        log.AddToBus(CLogData::kLegacyBus, channel);
+        channel->AddSample(RawSample(0, static_cast<uint64_t>(i % 256), 1));
+    }
+    RecordDrive();
+    m_prompts.fileAnswer = QString::fromStdString(Path("many.log"));
+    ASSERT_TRUE(m_document->OnFileSaveAs());
+    ASSERT_TRUE(m_document->OnNewDocument());
+
+    m_prompts.messages.clear();
+    ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("many.log"))));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral("|")).toStdString();
+    CLogData drive;
+    AddDrive(drive);
+    EXPECT_EQ(DescribeLog(m_document->GetLogData()), DescribeLog(drive));
+    EXPECT_EQ(GetInfoPageState().GetCurrentPage(), "PLAY_BACK.HTM");
+    GetInfoPageState().Reset();
 }
 
 // A legacy tuner's log names neither tool nor vehicle: the built-in ones stand in, and it plays
