@@ -194,15 +194,18 @@ void CBinaryLogFile::FailDamaged(const std::string& what)
 }
 
 // All addresses of one file have one type and module, so the 64-bit address tells them apart as
-// the log's own search would. The records of an address beyond the most channels are counted by
-// their address, whose channels are told once the read ends.
+// the log's own search would. The records of a memory address beyond the most channels are
+// counted by their address, whose channels are told once the read ends. The PID form names at
+// most 65,535 PIDs, which a log holds inside its budget, and keeps them all: a log document saved
+// from it reopens with the PIDs the database knows wherever they stand, since the channels of no
+// known parameter count toward no bound there.
 CParamDescriptor* CBinaryLogFile::ChannelFor(CLogData& log, const CParamAddressBase& address)
 {
     const uint64_t key = address.GetAddress64();
     const auto found = m_channels.find(key);
     if (found != m_channels.end())
         return found->second;
-    if (!CLogPartBounds::TakesChannel(m_channels.size())) {
+    if (!m_isOldFormat && !CLogPartBounds::TakesChannel(m_channels.size())) {
         if (m_leftOutAddresses.empty())
             StartLeftOutAddresses();
         m_leftOutAddresses.push_back(key);

@@ -4,8 +4,9 @@
 // "SIMPLEPACBEGI2" records carry a PID and up to five data bytes, "SIMPLEPACBEGI3" records a
 // memory address and four data bytes. The caller checks the header, prepares the log, reads
 // the body and closes; a failed operation leaves its reason in the last-error text.
-// A log holds as many channels as a log document may (LogPartBounds.h): the records of the
-// addresses beyond them are left out and counted.
+// A log of memory addresses holds as many channels as a log document may (LogPartBounds.h): the
+// records of the addresses beyond them are left out and counted. The 16-bit PIDs bound the other
+// form.
 #include "data/ErrorBase.h"
 #include "data/LogPartBounds.h"
 

@@ -247,9 +247,10 @@ TEST_F(BinaryLogFileTest, DamagedFilesEndWithTheirReason)
     }
 }
 
-// A log holds as many channels as a log document may: the records of the addresses beyond them
-// are left out, and counted by address, in either form and when a damaged record ends the read
-// too. The channels kept get all their records, those after the first left out too.
+// A log of memory addresses holds as many channels as a log document may: the records of the
+// addresses beyond them are left out, and counted by address. The PID form keeps every PID (there
+// are at most 65,535), also when a damaged record ends the read. The channels kept get all their
+// records, those after the first left out too.
 TEST_F(BinaryLogFileTest, ChannelsBeyondTheMostALogHoldsAreLeftOutAndCounted)
 {
     const uint32_t most = static_cast<uint32_t>(CLogPartBounds::kMaxChannels);
@@ -263,7 +264,7 @@ TEST_F(BinaryLogFileTest, ChannelsBeyondTheMostALogHoldsAreLeftOutAndCounted)
     const Case cases[] = {
         {"memory form", false, 1000, false},
         {"PID form", true, 3, false},
-        {"damaged after", true, 2, true},
+        {"PID form damaged after", true, 2, true},
         {"none beyond", false, 0, false},
     };
     for (const Case& c : cases) {
@@ -290,13 +291,15 @@ TEST_F(BinaryLogFileTest, ChannelsBeyondTheMostALogHoldsAreLeftOutAndCounted)
         CBinaryLogFile file;
         ASSERT_TRUE(file.ReadHeader(WriteFile(bytes))) << c.what;
         EXPECT_EQ(file.ReadBody(&log), !c.damaged) << c.what;
-        ASSERT_EQ(log.GetChannelCount(), int32_t(most)) << c.what;
-        EXPECT_EQ(log.GetBusChannels().at(CLogData::kLegacyBus).size(), size_t(most)) << c.what;
+        const uint32_t leftOut = c.pids ? 0 : c.beyond;
+        const uint32_t kept = most + c.beyond - leftOut;
+        ASSERT_EQ(log.GetChannelCount(), int32_t(kept)) << c.what;
+        EXPECT_EQ(log.GetBusChannels().at(CLogData::kLegacyBus).size(), size_t(kept)) << c.what;
         EXPECT_EQ(log.GetChannel(0)->GetCount(), 3) << c.what << ": the records after the bound are read";
         const CLogPartBounds& bounds = file.GetPartBounds();
-        EXPECT_EQ(bounds.GetChannelsLeftOut(), size_t(c.beyond)) << c.what;
+        EXPECT_EQ(bounds.GetChannelsLeftOut(), size_t(leftOut)) << c.what;
         EXPECT_EQ(file.GetReadInPart().empty(), !c.damaged) << c.what;
-        if (c.beyond == 0) {
+        if (leftOut == 0) {
             EXPECT_FALSE(bounds.LeftOutAny()) << c.what;
             continue;
         }
@@ -382,7 +385,7 @@ TEST_F(BinaryLogFileTest, ALegacyLogOfManyUnknownPidsOpensAgainWithTheKnownOnes)
 {
     const uint16_t kFirstUnknown = 20000;
     const int kUnknown = 30000;
-    Bytes bytes = Header("SIMPLEPACBEGI2");
+    LegacyLogBytes bytes = LegacyHeader("SIMPLEPACBEGI2");
     for (int pid = 0; pid < kUnknown; ++pid)
         AddPidRecord(bytes, static_cast<uint32_t>(pid), static_cast<uint16_t>(kFirstUnknown + pid), 1, 0);
     for (uint32_t time = 30000; time < 30500; time += 100) {
