@@ -1351,10 +1351,10 @@ TEST_F(MainFrameTest, ALegacyLogReadOnlyInPartSaysSoAndCtrlSAsksForAName)
          "the 8192 a log may hold).\n\nSaving the log will not keep them: save it under another name to keep this "
          "file as it is.",
          false, false},
-        {"both.log", both, int32_t(most),
+        // A log of PIDs keeps every PID, past the bound of a log of memory addresses too.
+        {"many-pids.log", both, int32_t(most + 1),
          "The file is damaged: its record 8194, at byte 98348, claims 6 data bytes, where a record holds at most 5. "
-         "Only the 8193 records before it are read, 98348 of the file's 98360 bytes.\n\nSome parts of this log could "
-         "not be read and are left out:\nthe channels from record 8193 on (1 beyond the 8192 a log may hold)." +
+         "Only the 8193 records before it are read, 98348 of the file's 98360 bytes." +
              readInPart,
          true, false},
     };
