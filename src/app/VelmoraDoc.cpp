@@ -700,7 +700,8 @@ bool CVelmoraDoc::OnFileExportToCSV()
         // Only the log's own suffix goes: a ".log" elsewhere in the path names a folder or is
         // part of the name.
         const QString logSuffix = QLatin1Char('.') + QLatin1String(kLogSuffix);
-        const bool endsInLog = m_pathName.size() > logSuffix.size() && m_pathName.endsWith(logSuffix, Qt::CaseInsensitive);
+        const bool endsInLog =
+            m_pathName.size() > logSuffix.size() && m_pathName.endsWith(logSuffix, Qt::CaseInsensitive);
         suggested = (endsInLog ? m_pathName.chopped(logSuffix.size()) : m_pathName) + QStringLiteral(".csv");
     }
     const QString folder = QString::fromStdString(g_AppFolders.GetDataPath("", ""));

@@ -335,8 +335,9 @@ private:
     // False, with the reason as the message, when the path names something other than a
     // regular file.
     // The window of a long open, save or export; none without a dashboard container on screen.
-    std::unique_ptr<CTransferProgressDlg> MakeProgressDialog(
-        const QString& caption, CTransferProgressDlg::Cancel cancel = CTransferProgressDlg::Cancel::No) const;
+    std::unique_ptr<CTransferProgressDlg>
+    MakeProgressDialog(const QString& caption,
+                       CTransferProgressDlg::Cancel cancel = CTransferProgressDlg::Cancel::No) const;
     static void ShowProgress(CTransferProgressDlg* progress, int position);
     void SpecifyLogVehicle();
     void AlignSampleSizes();
