@@ -468,12 +468,13 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path, std::unique_ptr<CLogPrer
     return playable;
 }
 
-std::unique_ptr<CTransferProgressDlg> CVelmoraDoc::MakeProgressDialog(const QString& caption) const
+std::unique_ptr<CTransferProgressDlg> CVelmoraDoc::MakeProgressDialog(const QString& caption,
+                                                                      CTransferProgressDlg::Cancel cancel) const
 {
-    // Only a document on screen shows how far a long open or save has come.
+    // Only a document on screen shows how far a long open, save or export has come.
     if (!m_paramsView)
         return nullptr;
-    return std::make_unique<CTransferProgressDlg>(m_paramsView->window(), caption);
+    return std::make_unique<CTransferProgressDlg>(m_paramsView->window(), caption, cancel);
 }
 
 void CVelmoraDoc::ShowProgress(CTransferProgressDlg* progress, int position)
@@ -733,8 +734,12 @@ bool CVelmoraDoc::OnFileExportToCSV()
     }
     QString suggested = QStringLiteral("Export.csv");
     if (!m_pathName.isEmpty()) {
-        const int dotLog = m_pathName.indexOf(QStringLiteral(".LOG"), 0, Qt::CaseInsensitive);
-        suggested = (dotLog > 0 ? m_pathName.left(dotLog) : m_pathName) + QStringLiteral(".csv");
+        // Only the log's own suffix goes: a ".log" elsewhere in the path names a folder or is
+        // part of the name.
+        const QString logSuffix = QLatin1Char('.') + QLatin1String(kLogSuffix);
+        const bool endsInLog =
+            m_pathName.size() > logSuffix.size() && m_pathName.endsWith(logSuffix, Qt::CaseInsensitive);
+        suggested = (endsInLog ? m_pathName.chopped(logSuffix.size()) : m_pathName) + QStringLiteral(".csv");
     }
     const QString folder = QString::fromStdString(g_AppFolders.GetDataPath("", ""));
     const QList<FileType> types = {{QStringLiteral("CSV Files (*.csv)"), {QStringLiteral("*.csv")}},
@@ -743,5 +748,10 @@ bool CVelmoraDoc::OnFileExportToCSV()
                                                   QStringLiteral("csv"), false);
     if (path.isEmpty())
         return false;
-    return m_logData.ExportToCSV(path.toStdString());
+    // A wide log makes gigabytes: the export shows how far it has come, keeps the window
+    // answering and may be cancelled, which leaves the file that was there.
+    const std::unique_ptr<CTransferProgressDlg> progress =
+        MakeProgressDialog(QStringLiteral("Exporting ") + path, CTransferProgressDlg::Cancel::Offered);
+    CProgressBand band(progress.get(), 0, 100);
+    return m_logData.ExportToCSV(path.toStdString(), &band);
 }

@@ -7,6 +7,7 @@
 #include "app/DocSettings.h"
 #include "app/PlaybackModel.h"
 #include "data/LogData.h"
+#include "dialogs/TransferProgressDlg.h"
 #include "live/LiveData.h"
 #include "views/ViewCommands.h"
 #include "views/ViewHost.h"
@@ -31,7 +32,6 @@ class CLogPreread;
 class CParamAddressBase;
 class CParamTreeView;
 class CParamsView;
-class CTransferProgressDlg;
 class CWaitDialog;
 class ICommLink;
 class IDashboardList;
@@ -339,8 +339,10 @@ private:
                        CTransferProgressDlg* progress);
     // False, with the reason as the message, when the path names something other than a
     // regular file.
-    // The window of a long open or save; none without a dashboard container on screen.
-    std::unique_ptr<CTransferProgressDlg> MakeProgressDialog(const QString& caption) const;
+    // The window of a long open, save or export; none without a dashboard container on screen.
+    std::unique_ptr<CTransferProgressDlg>
+    MakeProgressDialog(const QString& caption,
+                       CTransferProgressDlg::Cancel cancel = CTransferProgressDlg::Cancel::No) const;
     static void ShowProgress(CTransferProgressDlg* progress, int position);
     void SpecifyLogVehicle();
     void AlignSampleSizes();

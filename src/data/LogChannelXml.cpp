@@ -1,6 +1,5 @@
 #include "data/LogChannelXml.h"
 
-#include "data/BitField.h"
 #include "data/LogDataStage.h"
 #include "data/LogSampleText.h"
 #include "data/LogValueReader.h"
@@ -50,11 +49,7 @@ TiXmlElement* NewState(const char* name, bool override, COLORREF color, const st
 // integer when not. A channel whose first sample holds a float is written in the second form.
 std::string DataText(const CParamValue& sample, bool realForm)
 {
-    if (!realForm)
-        return RawDataText(sample.GetRawValue());
-    if (sample.IsRawFloat())
-        return RealDataText(LowWordAsFloat(static_cast<int64_t>(sample.GetRawValue())));
-    return DecimalDataText(sample.GetRawValue());
+    return realForm ? DecimalOrRealDataText(sample) : RawDataText(sample.GetRawValue());
 }
 
 // The largest raw byte count of the samples, so no sample loses a byte when the reader gives

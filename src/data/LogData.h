@@ -110,8 +110,10 @@ public:
     // as ReadFromXml does with the parsed element; the staged samples move into the channels.
     bool ReadFromStage(CLogDataStage& stage, const CVehicleIdentifier* fallbackVehicle);
     // Writes the channels with samples as CSV; false, after telling the user, when the file
-    // cannot be written completely.
-    bool ExportToCSV(const std::string& path);
+    // cannot be written completely, and false when the progress asks to stop. The file takes
+    // the place of the one at the path only when complete. The progress counts the samples
+    // passed.
+    bool ExportToCSV(const std::string& path, IProgress* progress = nullptr);
 
 private:
     friend class CLogDataObserver;

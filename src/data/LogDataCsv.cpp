@@ -7,6 +7,7 @@
 #include "util/EventLog.h"
 #include "util/FileException.h"
 #include "util/OutputFile.h"
+#include "util/Progress.h"
 #include "util/TextHelpers.h"
 #include "util/UiInterfaces.h"
 
@@ -23,31 +24,40 @@ const size_t kFileBufferSize = 1 << 20;
 // The user sees a file error's text only this far.
 const size_t kShownErrorLength = 1024;
 
-// A header cell: commas would split it.
-void AppendHeaderCell(std::string& line, const std::string& text)
+// A cell's text as the export writes it, with its comma: a comma, which would split the cell,
+// becomes a blank, and in a value the "|" that joins a packed value's parts becomes "; ". A text
+// with a quote or a line break goes in double quotes with each quote doubled (RFC 4180), so a
+// CSV reader takes it as one cell; every other cell is written as it always was.
+void AppendCell(std::string& line, const std::string& text, bool value)
 {
-    for (char c : text)
-        line += c == ',' ? ' ' : c;
+    const bool quoted = text.find_first_of("\"\r\n") != std::string::npos;
+    if (quoted)
+        line += '"';
+    for (char c : text) {
+        if (c == ',')
+            line += ' ';
+        else if (c == '|' && value)
+            line += "; ";
+        else if (c == '"')
+            line += "\"\"";
+        else
+            line += c;
+    }
+    if (quoted)
+        line += '"';
     line += ',';
 }
 
-// A value cell made of its text in place: commas would split it, and packed values join their
-// parts with "|", which reads better as "; ".
+// A value cell made of its text in place; most texts need no change but their comma.
 void MakeValueCell(std::string& text)
 {
-    if (std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '|'; })) {
+    if (text.find_first_of(",|\"\r\n") != std::string::npos) {
         std::string cell;
-        for (char c : text) {
-            if (c == ',')
-                cell += ' ';
-            else if (c == '|')
-                cell += "; ";
-            else
-                cell += c;
-        }
+        AppendCell(cell, text, true);
         text.swap(cell);
+    } else {
+        text += ',';
     }
-    text += ',';
 }
 
 void ReportExportError(const std::string& message)
@@ -57,22 +67,31 @@ void ReportExportError(const std::string& message)
         g_FileErrorPrompter->ShowFileError(message.substr(0, kShownErrorLength));
 }
 
+// The user stopped the export; what was written goes with the temporary file.
+struct ExportCancelled
+{
+};
+
 class CCsvWriter
 {
 public:
     // The writer fills a buffer of its own and hands it over whole, so the file writes it
-    // through without a second copy.
-    CCsvWriter(const std::string& path, const std::vector<CParamDescriptor*>& channels)
+    // through without a second copy. Each buffer written tells the progress the samples passed.
+    CCsvWriter(const std::string& path, const std::vector<CParamDescriptor*>& channels, IProgress* progress)
         : m_file(path, 0)
         , m_buffer(kFileBufferSize)
         , m_out(m_buffer.data())
         , m_end(m_out + m_buffer.size())
+        , m_progress(progress)
     {
         m_columns.reserve(channels.size());
-        for (CParamDescriptor* channel : channels)
+        for (CParamDescriptor* channel : channels) {
             m_columns.emplace_back(*channel);
+            m_totalSamples += channel->GetCount();
+        }
     }
 
+    // Throws ExportCancelled when the progress asks to stop; the file then stays as it was.
     void Write()
     {
         WriteHeader();
@@ -152,8 +171,8 @@ private:
         std::string names = "Time,";
         std::string units = "Units,";
         for (Column& column : m_columns) {
-            AppendHeaderCell(names, column.channel.GetShortName());
-            AppendHeaderCell(units, column.channel.GetUnits());
+            AppendCell(names, column.channel.GetShortName(), false);
+            AppendCell(units, column.channel.GetUnits(), false);
             column.channel.ResetTextCursor();
         }
         Append(names + "\n" + units + "\n");
@@ -209,6 +228,7 @@ private:
                 ShowCell(column, column.channel.GetValueText(column.next));
         }
         column.lastSample = &sample;
+        ++m_samplesPassed;
         column.MoveTo(column.next + 1);
         column.endsAfterRow = column.nextTime == kNoTime;
     }
@@ -277,6 +297,18 @@ private:
     {
         m_file.Write(m_buffer.data(), static_cast<size_t>(m_out - m_buffer.data()));
         m_out = m_buffer.data();
+        ReportProgress();
+    }
+
+    // The samples passed measure the work: a row costs a cell for every column, and the rows
+    // are as many as the distinct times of the samples.
+    void ReportProgress()
+    {
+        if (!m_progress)
+            return;
+        m_progress->Advance(m_samplesPassed, m_totalSamples);
+        if (m_progress->IsCancelled())
+            throw ExportCancelled();
     }
 
     COutputFile m_file;
@@ -286,11 +318,14 @@ private:
     char* m_end = nullptr;
     std::vector<Column> m_columns;
     std::string m_cell;
+    IProgress* m_progress;
+    int64_t m_samplesPassed = 0;
+    int64_t m_totalSamples = 0;
 };
 
 } // namespace
 
-bool CLogData::ExportToCSV(const std::string& path)
+bool CLogData::ExportToCSV(const std::string& path, IProgress* progress)
 {
     std::vector<CParamDescriptor*> channels;
     for (const std::unique_ptr<CParamDescriptor>& channel : m_channels) {
@@ -298,8 +333,10 @@ bool CLogData::ExportToCSV(const std::string& path)
             channels.push_back(channel.get());
     }
     try {
-        CCsvWriter(path, channels).Write();
+        CCsvWriter(path, channels, progress).Write();
         return true;
+    } catch (const ExportCancelled&) {
+        g_EventLog.Info(VLOG_PLACE, "CLogData::ExportToCSV", "The export to " + path + " was cancelled.");
     } catch (const CFileException& error) {
         ReportExportError(error.what());
     } catch (...) {

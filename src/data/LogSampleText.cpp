@@ -1,5 +1,7 @@
 #include "data/LogSampleText.h"
 
+#include "data/BitField.h"
+#include "data/ParamValue.h"
 #include "util/TextHelpers.h"
 
 #include <charconv>
@@ -92,6 +94,13 @@ std::string DecimalDataText(uint64_t number)
     char buffer[24];
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, number, 10);
     return std::string(buffer, result.ptr);
+}
+
+std::string DecimalOrRealDataText(const CParamValue& sample)
+{
+    if (sample.IsRawFloat())
+        return RealDataText(LowWordAsFloat(static_cast<int64_t>(sample.GetRawValue())));
+    return DecimalDataText(sample.GetRawValue());
 }
 
 std::string RealDataText(float number)

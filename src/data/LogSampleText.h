@@ -7,12 +7,17 @@
 #include <string>
 #include <string_view>
 
+class CParamValue;
+
 // The raw bytes read as one big-endian number: "0" for zero, else hexadecimal digits.
 std::string RawDataText(uint64_t number);
 // The raw number in decimal, beside reals in one channel (a text without "." is no real).
 std::string DecimalDataText(uint64_t number);
 // The shortest text that reads back as the same float, with a "." in it ("7.0", "1.5e-07").
 std::string RealDataText(float number);
+// The sample's raw number as a channel of reals holds it: a real for a sample that holds a
+// single-precision number, else the number in decimal.
+std::string DecimalOrRealDataText(const CParamValue& sample);
 // A sample time in milliseconds as an unsigned decimal number.
 std::string SampleTimeText(uint32_t timeMs);
 

@@ -73,6 +73,8 @@ public:
 
     // Unset, without module and record; the name stays.
     virtual void Reset();
+    // The address attribute's text: GetAddress64 as an unsigned decimal number.
+    virtual std::string AddressAttributeText() const;
     // A new "param" element that describes this address; the caller owns it.
     std::unique_ptr<TiXmlElement> WriteAsXml() const;
 
@@ -85,9 +87,6 @@ protected:
 
     uint64_t GetStoredAddress() const { return m_address; }
     void StoreAddress(uint64_t address) { m_address = address; }
-    // The address attribute's text: GetAddress64 as an unsigned decimal number.
-    virtual std::string AddressAttributeText() const;
-
     template <class Derived>
     static std::unique_ptr<CParamAddressBase> CloneAs(const CParamAddressBase& source)
     {

@@ -116,6 +116,15 @@ std::unique_ptr<CParamAddressBase> CParamAddressFactory::CreateFromReadType(cons
     return Create(kPidAddressType);
 }
 
+std::string CParamAddressFactory::ReadTypeOf(uint32_t typeCode) const
+{
+    for (const ReadType& known : kReadTypes) {
+        if (known.typeCode == typeCode)
+            return known.name;
+    }
+    return std::string();
+}
+
 std::unique_ptr<CParamAddressBase> CParamAddressFactory::CreateFromPidRecord(CPidRecord* record) const
 {
     if (!record)

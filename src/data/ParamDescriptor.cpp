@@ -1,6 +1,8 @@
 #include "data/ParamDescriptor.h"
 
 #include "data/ColorPalette.h"
+#include "data/LogSampleText.h"
+#include "data/ParamAddressFactory.h"
 #include "data/PauseBookkeeping.h"
 #include "data/PidRecord.h"
 
@@ -63,8 +65,12 @@ double CParamDescriptor::ValueOf(CParamValue sample) const
     return sample.AsDouble();
 }
 
+// Without a definition nothing converts a sample: it shows the number recorded, as a log
+// document holds it, in decimal. A sample without raw bytes holds no number.
 std::string CParamDescriptor::TextOf(CParamValue sample) const
 {
+    if (!GetPidRecord())
+        return sample.GetRawCount() > 0 ? DecimalOrRealDataText(sample) : std::string();
     const std::string packedText = Convert(sample);
     return packedText.empty() ? sample.ToString() : packedText;
 }
@@ -360,10 +366,18 @@ std::string CParamDescriptor::GetName(bool useShortName) const
     return record ? record->GetDisplayName(useShortName) : "unknown";
 }
 
+// A channel without a definition (one of a legacy log) is told by its address as a log
+// document holds it: its read type and its number, "PID 12".
 std::string CParamDescriptor::GetShortName() const
 {
     const CPidRecord* record = GetPidRecord();
-    return record ? record->GetDisplayName(true) : std::string();
+    if (record)
+        return record->GetDisplayName(true);
+    const CParamAddressBase* address = GetAddress();
+    if (!address)
+        return std::string();
+    const std::string kind = GetParamAddressFactory().ReadTypeOf(address->GetType());
+    return (kind.empty() ? std::string(address->GetElementName()) : kind) + " " + address->AddressAttributeText();
 }
 
 std::string CParamDescriptor::GetUnits() const

@@ -28,7 +28,8 @@ public:
     void Init(const CParamAddressBase* address);
     void RemoveAllSamples();
 
-    // The converted text of sample i (of an empty sample when i is out of range).
+    // The converted text of sample i (of an empty sample when i is out of range); without a
+    // record, the raw number in decimal (empty for a sample without raw bytes).
     std::string GetValueText(int32_t index) const;
     // The converted value of sample i; 0 when i is out of range.
     double GetValue(int32_t index) const;
@@ -129,6 +130,7 @@ public:
     CPidRecord* GetPidRecord() const;
     // The address's own name, else the record's name, else "unknown".
     std::string GetName(bool useShortName) const;
+    // The record's short name; without a record, the address's read type and number ("PID 12").
     std::string GetShortName() const;
     // The record's units in the chosen display units; empty without record.
     std::string GetUnits() const;

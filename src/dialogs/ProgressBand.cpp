@@ -18,4 +18,11 @@ void CProgressBand::Advance(int64_t done, int64_t total)
     const int position = m_from + static_cast<int>((m_to - m_from) * share);
     if (position != m_dialog->GetProgress())
         m_dialog->SetProgress(position);
+    else
+        m_dialog->KeepAnswering();
+}
+
+bool CProgressBand::IsCancelled() const
+{
+    return m_dialog && m_dialog->IsCancelled();
 }

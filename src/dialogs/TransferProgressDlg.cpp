@@ -5,24 +5,33 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const int kWidth = 360;
+// A window that answers within this time looks alive to the user and to the desktop; handling
+// the events no more often keeps their cost off the operation.
+const qint64 kAnswerIntervalMs = 20;
 
 } // namespace
 
-CTransferProgressDlg::CTransferProgressDlg(QWidget* parent, const QString& caption)
+CTransferProgressDlg::CTransferProgressDlg(QWidget* parent, const QString& caption, Cancel cancel)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint)
     , m_captionLabel(new QLabel(this))
     , m_bar(new QProgressBar(this))
     , m_ownerWasActive(parent && parent->window()->isActiveWindow())
 {
-    setModal(false);
-    // It shows over the window but leaves the keyboard where the user had it.
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    if (cancel == Cancel::Offered) {
+        // The program answers while the operation runs: no other window may start anything.
+        setWindowModality(Qt::ApplicationModal);
+    } else {
+        setModal(false);
+        // It shows over the window but leaves the keyboard where the user had it.
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     auto* inner = new QVBoxLayout(frame);
@@ -37,6 +46,11 @@ CTransferProgressDlg::CTransferProgressDlg(QWidget* parent, const QString& capti
     inner->addWidget(m_bar);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
+    if (cancel == Cancel::Offered) {
+        m_cancelButton = new QPushButton(tr("Cancel"), this);
+        connect(m_cancelButton, &QPushButton::clicked, this, &CTransferProgressDlg::reject);
+        layout->addWidget(m_cancelButton, 0, Qt::AlignRight);
+    }
     setFixedWidth(kWidth);
     SetCaption(caption);
     show();
@@ -86,9 +100,24 @@ bool CTransferProgressDlg::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// The operation holds the event loop: paint what waits to be painted, take no input.
+void CTransferProgressDlg::KeepAnswering()
+{
+    if (m_cancelButton && m_sinceAnswered.hasExpired(kAnswerIntervalMs))
+        RepaintNow();
+}
+
+void CTransferProgressDlg::reject()
+{
+    m_cancelled = true;
+    if (m_cancelButton)
+        m_cancelButton->setEnabled(false);
+}
+
+// The operation holds the event loop: paint what waits to be painted, and take the input only
+// when this window is modal and takes it alone.
 void CTransferProgressDlg::RepaintNow()
 {
     repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::processEvents(m_cancelButton ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    m_sinceAnswered.start();
 }

@@ -1,20 +1,27 @@
 #pragma once
-// The small modeless window of a long file operation (opening, saving or downloading a log,
-// a dashboard): a caption and a bar from 0 to 100. It shows itself when made and is gone when
-// its owner, the operation, ends. Each step repaints it at once, and the program's windows
-// repaint with it, so a long step that keeps the event loop busy still looks alive; the user's
-// input waits until the operation is over.
+// The small window of a long file operation (opening, saving or downloading a log, a
+// dashboard, exporting a log): a caption and a bar from 0 to 100. It shows itself when made and
+// is gone when its owner, the operation, ends. Each step repaints it at once, and the program's
+// windows repaint with it, so a long step that keeps the event loop busy still looks alive.
+// Without a Cancel button it is modeless and the user's input waits until the operation is
+// over. With one it is modal: the operation keeps the program answering as it goes, the input
+// reaches this window alone, and Cancel or Escape set the operation to stop; the window stays
+// until the operation has stopped.
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class CTransferProgressDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    CTransferProgressDlg(QWidget* parent, const QString& caption);
+    enum class Cancel { No, Offered };
+
+    CTransferProgressDlg(QWidget* parent, const QString& caption, Cancel cancel = Cancel::No);
     ~CTransferProgressDlg() override;
 
     void SetCaption(const QString& caption);
@@ -22,6 +29,12 @@ public:
     void SetProgress(int position);
     int GetProgress() const;
     QString GetCaption() const { return m_caption; }
+    // With a Cancel button, handles what waits (the user's input too) when the program last did
+    // so a moment ago; the operation calls it between its steps. Without one it does nothing.
+    void KeepAnswering();
+    bool IsCancelled() const { return m_cancelled; }
+    // Sets the operation to stop; the window stays until its owner lets it go.
+    void reject() override;
 
 protected:
     // The caption is cut anew whenever its label changes size.
@@ -34,5 +47,9 @@ private:
     QString m_caption;
     QLabel* m_captionLabel;
     QProgressBar* m_bar;
+    QPushButton* m_cancelButton = nullptr;
     bool m_ownerWasActive;
+    bool m_cancelled = false;
+    // Since the program last handled its events.
+    QElapsedTimer m_sinceAnswered;
 };

@@ -1,6 +1,7 @@
 #include "FakeConverterSource.h"
 #include "LogTestSupport.h"
 #include "data/PidAddress.h"
+#include "util/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,14 @@ public:
     // A channel whose address has no PID record: its samples show as they were recorded.
     CParamDescriptor& ChannelWithoutRecord()
     {
-        m_records.push_back(nullptr);
         CPidAddress address;
-        address.SetAddress64(static_cast<uint64_t>(m_records.size()));
+        address.SetAddress64(static_cast<uint64_t>(m_records.size() + 1));
+        return ChannelWithoutRecord(address);
+    }
+
+    CParamDescriptor& ChannelWithoutRecord(const CParamAddressBase& address)
+    {
+        m_records.push_back(nullptr);
         CParamDescriptor* channel = log.FindOrAddParam(address);
         log.AddToBus("LEGACY", channel);
         return *channel;
@@ -383,6 +389,74 @@ private:
     int32_t m_converters = 1000;
 };
 
+// The records of a CSV text as a reader of RFC 4180 takes them: cells split at commas, records
+// at line breaks (LF or CR LF), and a cell in double quotes holds commas, line breaks and
+// doubled quotes. False for a text that no such reader takes (a quote in an unquoted cell,
+// text after a closing quote, a quote never closed).
+bool ReadCsv(const std::string& text, std::vector<std::vector<std::string>>& records)
+{
+    records.clear();
+    std::vector<std::string> record;
+    std::string cell;
+    size_t i = 0;
+    for (;;) {
+        if (i < text.size() && text[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= text.size())
+                    return false;
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"')
+                        ++i;
+                    else
+                        break;
+                }
+                cell += text[i];
+            }
+            ++i;
+        } else {
+            for (; i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r'; ++i) {
+                if (text[i] == '"')
+                    return false;
+                cell += text[i];
+            }
+        }
+        record.push_back(cell);
+        cell.clear();
+        if (i >= text.size())
+            break;
+        if (text[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 2, "\r\n") == 0)
+            ++i;
+        else if (text[i] != '\n')
+            return false;
+        ++i;
+        records.push_back(record);
+        record.clear();
+        if (i >= text.size())
+            return true;
+    }
+    records.push_back(record);
+    return true;
+}
+
+// Asks to stop at the report numbered stopAt (from 1; 0: never) and keeps every report.
+class ExportProgress : public IProgress
+{
+public:
+    explicit ExportProgress(size_t stopAt = 0) : m_stopAt(stopAt) {}
+
+    void Advance(int64_t done, int64_t total) override { reports.emplace_back(done, total); }
+    bool IsCancelled() const override { return m_stopAt != 0 && reports.size() >= m_stopAt; }
+
+    std::vector<std::pair<int64_t, int64_t>> reports;
+
+private:
+    size_t m_stopAt;
+};
+
 std::vector<std::string> FilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -446,6 +520,105 @@ TEST(LogDataCsv, CommasAndBarsInTextsDoNotSplitCells)
                               "Units,km h,bar,\n"
                               "1:02:03:004,a b; c,1.500,\n"
                               "\n");
+}
+
+// Nothing converts the samples of a channel without a definition (a legacy log's): its cells
+// show the raw numbers in decimal, as a log document holds them, and its name is its address.
+TEST(LogDataCsv, ChannelsWithoutADefinitionShowTheirRecordedNumbers)
+{
+    CsvLog csv;
+    CParamDescriptor& pid = csv.ChannelWithoutRecord();
+    std::unique_ptr<CParamAddressBase> memory = GetParamAddressFactory().Create(kDmrAddressType);
+    memory->SetAddress32(0x00FF1234);
+    CParamDescriptor& dmr = csv.ChannelWithoutRecord(*memory);
+    pid.AppendSample(RawSample(0, 0x0C, 1));
+    pid.AppendSample(RawSample(10, 0x0BB8, 2));
+    pid.AppendSample(RawSample(20, 0xFFFFFFFFFFu, 5));
+    pid.AppendSample(FloatSample(30, 1.5f));
+    pid.AppendSample(RawSample(40, 0, 0));
+    dmr.AppendSample(RawSample(10, 0x80000000u, 4));
+
+    EXPECT_EQ(csv.Exported(), "Time,PID 1,DMR 2164199988,\n"
+                              "Units,,,\n"
+                              "0:00:00:000,12,,\n"
+                              "0:00:00:010,3000,2147483648,\n"
+                              "0:00:00:020,1099511627775,,\n"
+                              "0:00:00:030,1.5,,\n"
+                              "0:00:00:040,,,\n"
+                              "\n");
+}
+
+// A name, a unit or a value with a quote or a line break is one cell to a CSV reader; every
+// other cell is written as before.
+TEST(LogDataCsv, QuotesAndLineBreaksStayInTheirCells)
+{
+    CsvLog csv;
+    const std::vector<std::string> names = {"Boost \"A\"\ntwo", "\"Quoted\" first", "CR\r\nLF", "Plain, comma"};
+    const std::vector<std::string> units = {"k\"Pa", "", "\r", "km,h"};
+    const std::vector<std::string> texts = {"5\" open", "a\nb", "\"", "x|y"};
+    for (size_t i = 0; i < names.size(); ++i)
+        csv.StateChannel(names[i], units[i], {texts[i]}).AppendSample(RawSample(static_cast<uint32_t>(i), 0, 1));
+
+    const std::string exported = csv.Exported();
+    std::vector<std::vector<std::string>> records;
+    ASSERT_TRUE(ReadCsv(exported, records)) << exported;
+    ASSERT_EQ(records.size(), 7u) << exported;
+    EXPECT_EQ(records[0], (std::vector<std::string>{"Time", names[0], names[1], names[2], "Plain  comma", ""}));
+    EXPECT_EQ(records[1], (std::vector<std::string>{"Units", units[0], "", units[2], "km h", ""}));
+    EXPECT_EQ(records[2], (std::vector<std::string>{"0:00:00:000", texts[0], "", "", "", ""}));
+    EXPECT_EQ(records[5], (std::vector<std::string>{"0:00:00:003", "", "", "", "x; y", ""}));
+    EXPECT_EQ(records[6], (std::vector<std::string>{""})) << "the empty line at the end";
+    EXPECT_NE(exported.find(",\"Boost \"\"A\"\"\ntwo\","), std::string::npos) << "quotes doubled within quotes";
+    EXPECT_NE(exported.find("\n0:00:00:003,,,,x; y,\n"), std::string::npos) << "a cell without either as before";
+}
+
+// The export tells how many samples it has passed at each buffer it writes, up to all of them.
+// Cancelled, it stops at its next buffer: the file that was there stays, nothing of the new one
+// is left, and the user is not told of a failure.
+TEST(LogDataCsv, TheExportTellsItsProgressAndStopsWhenCancelled)
+{
+    CsvLog csv;
+    CParamDescriptor& first = csv.StateChannel("First", "", {"Closed", "Open"});
+    CParamDescriptor& second = csv.HalfChannel("Second");
+    const uint32_t kRows = 100000; // about 3 MB, three buffers and more
+    for (uint32_t time = 0; time < kRows; ++time) {
+        first.AppendSample(RawSample(time, time % 2, 1));
+        if (time % 2 == 0)
+            second.AppendSample(RawSample(time, time % 200, 1));
+    }
+    const int64_t samples = first.GetCount() + second.GetCount();
+    ScopedTempDir folder;
+    const std::string path = folder.Path() + "/export.csv";
+
+    ExportProgress whole;
+    ASSERT_TRUE(csv.log.ExportToCSV(path, &whole));
+    ASSERT_GE(whole.reports.size(), 3u);
+    for (size_t i = 0; i < whole.reports.size(); ++i) {
+        EXPECT_EQ(whole.reports[i].second, samples);
+        if (i > 0) {
+            EXPECT_GT(whole.reports[i].first, whole.reports[i - 1].first);
+        }
+    }
+    EXPECT_EQ(whole.reports.back().first, samples);
+    const std::string complete = ReadFileBytes(path);
+    EXPECT_EQ(complete, csv.Exported()) << "the progress changes nothing of the file";
+
+    std::ofstream(path, std::ios::trunc) << "old content";
+    FakeFilePrompter prompter;
+    CapturedLog events;
+    ExportProgress stopped(2);
+    EXPECT_FALSE(csv.log.ExportToCSV(path, &stopped));
+    EXPECT_EQ(stopped.reports.size(), 2u) << "nothing more is written after the cancel";
+    EXPECT_EQ(ReadFileBytes(path), "old content");
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"export.csv"}) << "no temporary file stays behind";
+    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_FALSE(events.Lines().empty());
+    EXPECT_NE(events.Lines().back().find("cancelled"), std::string::npos);
+
+    std::filesystem::remove(path);
+    ExportProgress atOnce(1);
+    EXPECT_FALSE(csv.log.ExportToCSV(path, &atOnce));
+    EXPECT_TRUE(FilesIn(folder.Path()).empty()) << "a cancelled export makes no file";
 }
 
 // A file that cannot be written completely is reported, never taken for a success, and the

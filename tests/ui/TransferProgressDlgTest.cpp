@@ -1,12 +1,17 @@
 #include "dialogs/ProgressBand.h"
 #include "dialogs/TransferProgressDlg.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 TEST(TransferProgressDlg, ShowsAtOnceWithItsCaptionAndMovesTheBarAtEachStep)
@@ -52,4 +57,48 @@ TEST(ProgressBand, AReaderMovesOnlyItsStretchOfTheBar)
     }
     CProgressBand nowhere(nullptr, 0, 100);
     nowhere.Advance(1, 2); // no dialog: nothing to show, nothing breaks
+}
+
+// An operation that offers Cancel keeps the program answering between its steps, while the bar
+// stands still too, with the input going to its window alone; Cancel and Escape ask it to stop,
+// and the window stays until it has. Without Cancel the operation handles no events between
+// the bar's steps, as before.
+TEST(TransferProgressDlg, AnOperationThatOffersCancelAnswersTheUserAndLearnsToStop)
+{
+    QMainWindow window;
+    window.show();
+    const std::function<void(CTransferProgressDlg&)> stops[] = {
+        [](CTransferProgressDlg& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton); },
+        [](CTransferProgressDlg& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+    };
+    for (const auto& stop : stops) {
+        CTransferProgressDlg dialog(&window, QStringLiteral("Exporting"), CTransferProgressDlg::Cancel::Offered);
+        EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+        ASSERT_NE(dialog.findChild<QPushButton*>(), nullptr);
+        CProgressBand band(&dialog, 0, 100);
+        EXPECT_FALSE(band.IsCancelled());
+        QTimer::singleShot(0, &dialog, [&dialog, &stop] { stop(dialog); });
+        QElapsedTimer clock;
+        clock.start();
+        while (!band.IsCancelled() && !clock.hasExpired(5000))
+            band.Advance(1, 1000);
+        EXPECT_TRUE(band.IsCancelled());
+        EXPECT_EQ(dialog.GetProgress(), 0);
+        EXPECT_TRUE(dialog.isVisible()) << "the window stays until the operation has stopped";
+        EXPECT_FALSE(dialog.findChild<QPushButton*>()->isEnabled());
+    }
+
+    CTransferProgressDlg plain(&window, QStringLiteral("Saving"));
+    EXPECT_EQ(plain.findChild<QPushButton*>(), nullptr);
+    CProgressBand band(&plain, 0, 100);
+    bool handled = false;
+    QTimer::singleShot(0, &plain, [&handled] { handled = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!clock.hasExpired(100))
+        band.Advance(1, 1000);
+    EXPECT_FALSE(handled);
+    EXPECT_FALSE(band.IsCancelled());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handled);
 }

@@ -14,6 +14,7 @@
 #include "data/ParamAddressFactory.h"
 #include "data/PidRecordMgr.h"
 #include "dialogs/LogNotesDialog.h"
+#include "dialogs/TransferProgressDlg.h"
 #include "frame/LayoutComboBox.h"
 #include "frame/MainFramePrompts.h"
 #include "util/SecureFile.h"
@@ -47,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -82,6 +84,16 @@ protected:
     CParamsView m_view;
     std::unique_ptr<CVelmoraDoc> m_document;
 };
+
+// The names in the folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Works the program's own dialogs as a user would while it lives: the file dialog gets the
 // typed name (none keeps the name offered) and its Save button, a question whether to replace
@@ -669,12 +681,21 @@ TEST_F(VelmoraDocTest, ExportSuggestsANameFromTheLog)
         const char* path;
         std::string suggestion;
     };
+    std::filesystem::create_directory(Path("car.logs"));
+    std::filesystem::create_directory(Path("x.LOG"));
     const Case cases[] = {
-        {nullptr, "Export.csv"}, {"DRIVE.LOG", Path("DRIVE") + ".csv"}, {"trip.xml", Path("trip.xml") + ".csv"}};
+        {nullptr, "Export.csv"},
+        {"DRIVE.LOG", Path("DRIVE") + ".csv"},
+        {"trip.xml", Path("trip.xml") + ".csv"},
+        {"car.logs/d.log", Path("car.logs/d") + ".csv"},
+        {"x.LOG/drive.Log", Path("x.LOG/drive") + ".csv"},
+        {"a.log.xml", Path("a.log.xml") + ".csv"},
+        {"catalog", Path("catalog") + ".csv"},
+    };
     for (const Case& c : cases) {
         if (c.path) {
             m_prompts.fileAnswer = QString::fromStdString(Path(c.path));
-            ASSERT_TRUE(m_document->OnFileSaveAs());
+            ASSERT_TRUE(m_document->OnFileSaveAs()) << c.path;
         }
         m_prompts.suggestions.clear();
         m_prompts.fileAnswer = QString::fromStdString(Path("export.csv"));
@@ -683,6 +704,72 @@ TEST_F(VelmoraDocTest, ExportSuggestsANameFromTheLog)
         EXPECT_EQ(m_prompts.suggestions[0].toStdString(), c.suggestion);
     }
     EXPECT_EQ(ReadFileBytes(Path("export.csv")).rfind("Time,", 0), 0u);
+}
+
+// An export shows its progress over the window, and its Cancel, chosen while the export runs,
+// stops it: the file that was there stays, and no part of the new one is left. Not cancelled,
+// the export writes the whole file.
+TEST_F(VelmoraDocTest, AnExportShowsItsProgressAndItsCancelKeepsTheFileThatWasThere)
+{
+    RecordDrive();
+    CParamDescriptor* speed = m_document->GetLogData().GetChannel(0);
+    for (uint32_t time = 1000; time < 200000; ++time) // about 5 MB of CSV
+        speed->AddSample(RawSample(time, 0x1AF8 + time % 1000, 2));
+    const std::string path = Path("export.csv");
+    std::ofstream(path) << "old content";
+    const std::vector<std::string> filesBefore = FilesIn(m_folder.Path());
+    m_prompts.fileAnswer = QString::fromStdString(path);
+
+    QString caption;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* progress = m_view.findChild<CTransferProgressDlg*>();
+        if (!progress || !caption.isEmpty())
+            return;
+        caption = progress->GetCaption();
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    user.start(0);
+    EXPECT_FALSE(m_document->OnFileExportToCSV());
+    user.stop();
+    EXPECT_EQ(caption, QStringLiteral("Exporting ") + QString::fromStdString(path));
+    EXPECT_EQ(ReadFileBytes(path), "old content");
+    EXPECT_EQ(FilesIn(m_folder.Path()), filesBefore) << "no temporary file stays behind";
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_EQ(m_view.findChild<CTransferProgressDlg*>(), nullptr) << "the window goes with the export";
+
+    EXPECT_TRUE(m_document->OnFileExportToCSV());
+    const std::string exported = ReadFileBytes(path);
+    EXPECT_EQ(exported.rfind("Time,", 0), 0u);
+    EXPECT_NE(exported.find("\n0:03:19:999,"), std::string::npos) << "the last row is written";
+}
+
+// A legacy log's channels have no definitions: its CSV holds the numbers the tuner recorded, in
+// decimal, under each PID's number.
+TEST_F(VelmoraDocTest, ALegacyLogExportsTheNumbersItRecorded)
+{
+    const CEngineModel engine;
+    const std::vector<uint8_t> bytes = BuildLegacyLog(engine, 3, 100);
+    std::ofstream(Path("legacy.log"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(m_document->OpenDocumentFile(QString::fromStdString(Path("legacy.log"))));
+    m_prompts.fileAnswer = QString::fromStdString(Path("legacy.csv"));
+    ASSERT_TRUE(m_document->OnFileExportToCSV());
+
+    // The log's PIDs, 0x0C, 0x0D, 0x05 and 0x11, at 0, 100 and 200 ms.
+    std::string expected = "Time,PID 12,PID 13,PID 5,PID 17,\nUnits,,,,,\n";
+    for (uint32_t ms = 0; ms < 300; ms += 100) {
+        expected += FormatMsTimeColons(ms) + ",";
+        for (uint32_t pid : {0x0Cu, 0x0Du, 0x05u, 0x11u}) {
+            uint64_t raw = 0;
+            for (uint8_t byte : engine.EncodePid(pid, ms))
+                raw = raw << 8 | byte;
+            expected += std::to_string(raw) + ",";
+        }
+        expected += "\n";
+    }
+    EXPECT_EQ(ReadFileBytes(Path("legacy.csv")), expected + "\n");
+    GetInfoPageState().Reset();
 }
 
 TEST_F(VelmoraDocTest, SettingsAreWrittenWhenTheDocumentGoes)
