@@ -26,6 +26,8 @@ void CTextWindow::Reset(bool twoByteHighBytes)
     m_blockStarts.shrink_to_fit();
     m_held = 0;
     m_copied = 0;
+    m_walk = Walk();
+    m_walked = 0;
 }
 
 void CTextWindow::Append(const char* data, size_t size)
@@ -122,11 +124,17 @@ size_t CTextWindow::FromParser(size_t held) const
     const size_t block = static_cast<size_t>(std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), held) -
                                              m_blockStarts.begin()) -
                          1;
-    size_t offset = block * kBlockBytes;
+    Walk walk{block, block * kBlockBytes, m_blockStarts[block]};
     // A place the window no longer holds is no place in it.
-    if (offset < m_carryBase)
+    if (walk.offset < m_carryBase)
         return End();
-    for (size_t position = m_blockStarts[block]; position < held && offset < End(); ++offset)
-        position += IsHigh(At(offset)) ? 2 : 1;
-    return offset;
+    // On from the last walk where it stopped before the place, in the same block.
+    if (m_walk.block == block && m_walk.held <= held && m_walk.offset >= walk.offset)
+        walk = m_walk;
+    const size_t from = walk.offset;
+    for (; walk.held < held && walk.offset < End(); ++walk.offset)
+        walk.held += IsHigh(At(walk.offset)) ? 2 : 1;
+    m_walked += walk.offset - from;
+    m_walk = walk;
+    return walk.offset;
 }
