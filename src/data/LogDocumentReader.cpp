@@ -15,6 +15,7 @@
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
 #include "xml/XmlLeftOutReferences.h"
+#include "xml/XmlPlainStartTag.h"
 #include "xml/XmlPlainTextElement.h"
 #include "xml/XmlStreamCheck.h"
 
@@ -1050,10 +1051,11 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadPart(const Capture& captur
     return element;
 }
 
-// An element of plain text alone, as a log's notes of any length are, is built at once as TinyXML
-// would build it, from the text's own bytes; every other goes through the check and TinyXML, and
-// is taken out of the document TinyXML made, not copied. Without an element, verdict and error
-// tell why.
+// An element of plain text alone, as a log's notes of any length are, and an empty element of
+// plain attributes, as a log's buses, channels and values are, millions of them, are built at
+// once as TinyXML would build them, from the text's own bytes; every other goes through the
+// check and TinyXML, and is taken out of the document TinyXML made, not copied. Without an
+// element, verdict and error tell why.
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadElement(std::string text, const CXmlInputCheck::Limits& limits,
                                                               CXmlInputCheck::Verdict& verdict,
                                                               std::string& error) const
@@ -1065,6 +1067,8 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadElement(std::string text, 
         error = CXmlInputCheck::Describe(verdict, limits);
         return nullptr;
     }
+    if (std::unique_ptr<TiXmlElement> tag = CXmlPlainStartTag::Read(text, limits))
+        return tag;
     CXmlDom dom;
     verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
     if (verdict != CXmlInputCheck::Verdict::Safe) {

@@ -1,0 +1,194 @@
+#include "xml/XmlPlainStartTag.h"
+
+#include "util/TextHelpers.h"
+#include "xml/XmlCharacterReference.h"
+#include "xml/XmlLeftOutReferences.h"
+
+#include <algorithm>
+
+#include <tinyxml.h>
+
+namespace {
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// White space XML allows between the parts of a tag; TinyXML takes a few more bytes for it,
+// which are left to it.
+bool IsTagSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A byte of a value TinyXML keeps as it stands, and no other reader of the text looks at.
+bool IsPlainValueByte(char c)
+{
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<';
+}
+
+// The references left out of a tag's values, told as the mend tells those of a text: how many,
+// and the first as it stands (its first bytes) with its line in the text.
+struct LeftOut
+{
+    size_t count = 0;
+    size_t first = 0;
+    size_t firstEnd = 0;
+};
+
+// Reads the text a byte at a time; past its end it gives NUL, which no part of a tag holds.
+class CTagReader
+{
+public:
+    explicit CTagReader(const std::string& text) : m_text(text) {}
+
+    char Peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    bool Take(char c)
+    {
+        if (Peek() != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+    void SkipSpace()
+    {
+        while (IsTagSpace(Peek()))
+            ++m_pos;
+    }
+    // A name as TinyXML reads one, of ASCII alone: a letter or '_' first, then letters, digits
+    // and "_-.:". Empty where none starts here.
+    std::string Name()
+    {
+        const size_t start = m_pos;
+        if (!IsAsciiLetter(Peek()) && Peek() != '_')
+            return {};
+        while (IsAsciiLetter(Peek()) || IsAsciiDigit(Peek()) || Peek() == '_' || Peek() == '-' || Peek() == '.' ||
+               Peek() == ':')
+            ++m_pos;
+        return m_text.substr(start, m_pos - start);
+    }
+    // A quoted value of plain bytes and references, without its quotes; false where it is not
+    // one.
+    bool QuotedValue(std::string& value, LeftOut& leftOut)
+    {
+        const char quote = Peek();
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++m_pos;
+        while (Peek() != quote) {
+            const size_t start = m_pos;
+            while (IsPlainValueByte(Peek()) && Peek() != quote)
+                ++m_pos;
+            value.append(m_text, start, m_pos - start);
+            if (Peek() != quote && (Peek() != '&' || !Reference(value, leftOut)))
+                return false;
+        }
+        ++m_pos;
+        return true;
+    }
+
+private:
+    // A named entity, or a reference of nothing but its digits, at the '&'.
+    bool Reference(std::string& value, LeftOut& leftOut)
+    {
+        CXmlNamedEntity entity;
+        if (CXmlNamedEntity::Read(m_text, m_pos, entity)) {
+            value += entity.character;
+            m_pos = entity.end;
+            return true;
+        }
+        if (!OfDigitsAlone())
+            return false;
+        CXmlCharacterReference reference;
+        if (!CXmlCharacterReference::Read(m_text, m_pos, reference))
+            return false;
+        if (reference.NamesACharacter()) {
+            AppendUtf8(value, static_cast<char32_t>(reference.code));
+        } else if (leftOut.count++ == 0) {
+            leftOut.first = m_pos;
+            leftOut.firstEnd = reference.end;
+        }
+        m_pos = reference.end;
+        return true;
+    }
+    // "&#" and decimal digits, or "&#x" and hexadecimal ones, up to a ';'.
+    bool OfDigitsAlone() const
+    {
+        if (m_text.compare(m_pos, 2, "&#") != 0)
+            return false;
+        const bool hex = m_pos + 2 < m_text.size() && m_text[m_pos + 2] == 'x';
+        size_t at = m_pos + (hex ? 3 : 2);
+        const size_t first = at;
+        while (at < m_text.size() && (hex ? HexDigitValue(m_text[at]) >= 0 : IsAsciiDigit(m_text[at])))
+            ++at;
+        return at > first && at < m_text.size() && m_text[at] == ';';
+    }
+
+    const std::string& m_text;
+    size_t m_pos = 0;
+};
+
+// As the mend tells the references it left out of a text.
+void TellLeftOut(const std::string& text, const LeftOut& leftOut)
+{
+    if (leftOut.count == 0)
+        return;
+    constexpr size_t kShownBytes = 24;
+    const size_t end = std::min(leftOut.firstEnd, leftOut.first + kShownBytes);
+    std::string shown = text.substr(leftOut.first, end - leftOut.first);
+    if (end < leftOut.firstEnd)
+        shown += "...";
+    const auto begin = text.begin();
+    const int line = 1 + static_cast<int>(std::count(begin, begin + static_cast<std::ptrdiff_t>(leftOut.first), '\n'));
+    CXmlLeftOutReferences::Tell(leftOut.count, shown, line);
+}
+
+} // namespace
+
+std::unique_ptr<TiXmlElement> CXmlPlainStartTag::Read(const std::string& text, const CXmlInputCheck::Limits& limits)
+{
+    // The element and each of its attributes are nodes.
+    if (limits.maxNesting < 1 || limits.maxNodes < 1)
+        return nullptr;
+    CTagReader reader(text);
+    if (!reader.Take('<'))
+        return nullptr;
+    const std::string name = reader.Name();
+    if (name.empty())
+        return nullptr;
+    auto element = std::make_unique<TiXmlElement>(name);
+    LeftOut leftOut;
+    int attributes = 0;
+    for (;;) {
+        const bool spaced = IsTagSpace(reader.Peek());
+        reader.SkipSpace();
+        if (reader.Take('/'))
+            break;
+        // TinyXML reads an attribute right after a value too; XML wants white space there.
+        if (!spaced || ++attributes > limits.maxAttributes || static_cast<size_t>(attributes) >= limits.maxNodes)
+            return nullptr;
+        const std::string attributeName = reader.Name();
+        if (attributeName.empty())
+            return nullptr;
+        reader.SkipSpace();
+        if (!reader.Take('='))
+            return nullptr;
+        reader.SkipSpace();
+        std::string value;
+        // TinyXML refuses an element that names an attribute twice.
+        if (!reader.QuotedValue(value, leftOut) || element->Attribute(attributeName))
+            return nullptr;
+        element->SetAttribute(attributeName, value);
+    }
+    if (!reader.Take('>') || !reader.AtEnd())
+        return nullptr;
+    TellLeftOut(text, leftOut);
+    return element;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// An empty element of plain attributes ("<value time=\"50\" data=\"1a\"/>"), built without the
+// check and the parser. A log holds millions of such elements that are read one by one from
+// their own text (a bus, a channel, a value the streaming reader could not take as its parser
+// gave it), and the check and a TinyXML document for each cost several times the parse of the
+// whole log. A tag of ASCII names as TinyXML reads them, white space of the four kinds XML knows
+// between them, and quoted values of printable ASCII, the five named entities and character
+// references of digits alone, holds nothing the check could refuse (within its bound of
+// attributes) or TinyXML read otherwise than this reading does; each reference reads as the mend
+// and TinyXML read it (XmlReferenceMend.h): the character it names in UTF-8, or, naming none,
+// left out of its value and told as the mend tells it. Any other text, a name given twice among
+// them, is left to the check and the parser.
+#include "xml/XmlInputCheck.h"
+
+#include <memory>
+#include <string>
+
+class TiXmlElement;
+
+class CXmlPlainStartTag
+{
+public:
+    // The element TinyXML would build from the text; nullptr, with nothing told, where the text
+    // is not one plain empty element within the limits.
+    static std::unique_ptr<TiXmlElement> Read(const std::string& text, const CXmlInputCheck::Limits& limits);
+};
