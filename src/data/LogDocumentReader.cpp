@@ -782,13 +782,13 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char*
 
 void CLogDocumentReader::StartLogDataChild(const char* name)
 {
-    if (Named(name, "notes") && !m_notesSeen) {
+    if (!m_notesSeen && Named(name, "notes")) {
         m_notesSeen = true;
         CaptureElement(&m_stage->notes, "notes", PartBound::LeftOut);
-    } else if (Named(name, "vehicle_ident") && !m_identSeen) {
+    } else if (!m_identSeen && Named(name, "vehicle_ident")) {
         m_identSeen = true;
         CaptureElement(&m_stage->vehicleIdent, "vehicle_ident", PartBound::Needed);
-    } else if (Named(name, "analog_inputs") && !m_inputsSeen) {
+    } else if (!m_inputsSeen && Named(name, "analog_inputs")) {
         m_inputsSeen = true;
         CaptureElement(&m_stage->analogInputs, "analog_inputs", PartBound::Needed);
     }
@@ -1060,6 +1060,8 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadElement(std::string text, 
                                                               CXmlInputCheck::Verdict& verdict,
                                                               std::string& error) const
 {
+    if (std::unique_ptr<TiXmlElement> tag = CXmlPlainStartTag::Read(text, limits))
+        return tag;
     if (std::unique_ptr<TiXmlElement> plain = CXmlPlainTextElement::Read(text)) {
         if (CountXmlNodes(*plain) <= limits.maxNodes)
             return plain;
@@ -1067,8 +1069,6 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadElement(std::string text, 
         error = CXmlInputCheck::Describe(verdict, limits);
         return nullptr;
     }
-    if (std::unique_ptr<TiXmlElement> tag = CXmlPlainStartTag::Read(text, limits))
-        return tag;
     CXmlDom dom;
     verdict = dom.Read(AsTinyXmlTakesIt(std::move(text)), limits);
     if (verdict != CXmlInputCheck::Verdict::Safe) {

@@ -50,6 +50,7 @@ private:
     static constexpr size_t kShrinkBytes = size_t(1) << 20;
 
     void NoteBlocks(const char* data, size_t size);
+    size_t BlockOf(size_t held) const;
     void DropFront(size_t offset);
     char CarryAt(size_t offset) const { return m_carry[m_carryFront + (offset - m_carryBase)]; }
 
