@@ -27,10 +27,18 @@ bool IsTagSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// A byte of a value TinyXML keeps as it stands, and no other reader of the text looks at.
+// A byte of a value TinyXML keeps as it stands: any but the NUL that ends its text, and '&' and
+// '<', which XML reads otherwise. Bytes above 127 stand so in either encoding TinyXML reads in
+// (a UTF-8 character whole, else byte by byte), but not where the mend rewrites a text of
+// references around them (XmlReferenceMend.h): a tag holds either.
 bool IsPlainValueByte(char c)
 {
-    return c >= 0x20 && c < 0x7F && c != '&' && c != '<';
+    return c != '\0' && c != '&' && c != '<';
+}
+
+bool IsHigh(char c)
+{
+    return (static_cast<unsigned char>(c) & 0x80) != 0;
 }
 
 // The references left out of a tag's values, told as the mend tells those of a text: how many,
@@ -188,6 +196,8 @@ std::unique_ptr<TiXmlElement> CXmlPlainStartTag::Read(const std::string& text, c
         element->SetAttribute(attributeName, value);
     }
     if (!reader.Take('>') || !reader.AtEnd())
+        return nullptr;
+    if (text.find('&') != std::string::npos && std::any_of(text.begin(), text.end(), IsHigh))
         return nullptr;
     TellLeftOut(text, leftOut);
     return element;

@@ -4,12 +4,13 @@
 // their own text (a bus, a channel, a value the streaming reader could not take as its parser
 // gave it), and the check and a TinyXML document for each cost several times the parse of the
 // whole log. A tag of ASCII names as TinyXML reads them, white space of the four kinds XML knows
-// between them, and quoted values of printable ASCII, the five named entities and character
-// references of digits alone, holds nothing the check could refuse (within its bound of
-// attributes) or TinyXML read otherwise than this reading does; each reference reads as the mend
-// and TinyXML read it (XmlReferenceMend.h): the character it names in UTF-8, or, naming none,
-// left out of its value and told as the mend tells it. Any other text, a name given twice among
-// them, is left to the check and the parser.
+// between them, and quoted values of bytes as they stand (any but NUL, '&' and '<'), the five
+// named entities and character references of digits alone, holds nothing the check could refuse
+// (within its bounds) or TinyXML read otherwise than this reading does; each reference reads as
+// the mend and TinyXML read it (XmlReferenceMend.h): the character it names in UTF-8, or, naming
+// none, left out of its value and told as the mend tells it. A tag of references and bytes
+// above 127 together, whose bytes the mend may rewrite, any other text, and a name given twice
+// are left to the check and the parser.
 #include "xml/XmlInputCheck.h"
 
 #include <memory>

@@ -97,12 +97,11 @@ TEST(XmlPlainStartTag, BuildsPlainTagsAndLeavesTheRestToTheParser)
         {"a reference of other bytes among its digits", "<a x=\"&#xZx41;\"/>", nullptr},
         {"a reference of an upper-case X", "<a x=\"&#X41;\"/>", nullptr},
         {"a reference without digits", "<a x=\"&#x;\"/>", nullptr},
-        {"a byte above 127 in a value", "<a x=\"\xE9\"/>", nullptr},
-        {"UTF-8 in a value", "<a x=\"\xC3\xA9\"/>", nullptr},
+        {"a byte above 127 in a value", "<a x=\"\xE9\"/>", "<a> [x]=[\xE9]"},
+        {"UTF-8 in a value", "<a x=\"\xC3\xA9\" y='\xF0\x9F\x98\x80'/>", "<a> [x]=[\xC3\xA9] [y]=[\xF0\x9F\x98\x80]"},
+        {"control characters and white space in a value", "<a x=\"\x01\t\n\r\x7F \"/>", "<a> [x]=[\x01\t\n\r\x7F ]"},
+        {"a reference beside a byte above 127", "<a x=\"\xE9\" y=\"&#xE9;\"/>", nullptr},
         {"a byte above 127 in a name", "<\xE9/>", nullptr},
-        {"a control character in a value", "<a x=\"\x01\"/>", nullptr},
-        {"a tab in a value", "<a x=\"\t\"/>", nullptr},
-        {"a line break in a value", "<a x=\"\n\"/>", nullptr},
         {"a NUL byte", std::string("<a x=\"") + '\0' + "\"/>", nullptr},
         {"a name given twice", "<a x=\"1\" x=\"2\"/>", nullptr},
         {"no space between attributes", "<a x=\"1\"y=\"2\"/>", nullptr},
@@ -142,7 +141,8 @@ TEST(XmlPlainStartTag, BuildsWhatTheParserBuildsOrNothing)
     const std::vector<std::string> valuePieces = {
         "1", "a b", "ff", " ", ">", "/", "=", "'", "\"", "&amp;", "&lt;", "&#65;", "&#x0;", "&#0;", "&#xE9;",
         "&#x20AC;", "&#xD800;", "&#99999999;", "&#x41", "&", "&x;", "&#X41;", "&#xZx41;", "<", "\xE9", "\x7F",
-        "\xC3\xA9", "\x01", "\t", "\n", "\r", std::string(1, '\0')};
+        "\xC3\xA9", "\x01", "\t", "\n", "\r", std::string(1, '\0'), "\xC3", "\xC0\x80", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"};
     const std::vector<std::string> ends = {"/>", " />", "/>", ">", "/ >", "/>x", ""};
     std::mt19937 random(20261216);
     const auto pick = [&random](const std::vector<std::string>& from, size_t plainOnes) {
