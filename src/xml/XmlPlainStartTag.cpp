@@ -143,21 +143,6 @@ private:
     size_t m_pos = 0;
 };
 
-// As the mend tells the references it left out of a text.
-void TellLeftOut(const std::string& text, const LeftOut& leftOut)
-{
-    if (leftOut.count == 0)
-        return;
-    constexpr size_t kShownBytes = 24;
-    const size_t end = std::min(leftOut.firstEnd, leftOut.first + kShownBytes);
-    std::string shown = text.substr(leftOut.first, end - leftOut.first);
-    if (end < leftOut.firstEnd)
-        shown += "...";
-    const auto begin = text.begin();
-    const int line = 1 + static_cast<int>(std::count(begin, begin + static_cast<std::ptrdiff_t>(leftOut.first), '\n'));
-    CXmlLeftOutReferences::Tell(leftOut.count, shown, line);
-}
-
 } // namespace
 
 std::unique_ptr<TiXmlElement> CXmlPlainStartTag::Read(const std::string& text, const CXmlInputCheck::Limits& limits)
@@ -199,6 +184,6 @@ std::unique_ptr<TiXmlElement> CXmlPlainStartTag::Read(const std::string& text, c
         return nullptr;
     if (text.find('&') != std::string::npos && std::any_of(text.begin(), text.end(), IsHigh))
         return nullptr;
-    TellLeftOut(text, leftOut);
+    CXmlLeftOutReferences::TellOfText(text, leftOut.count, leftOut.first, leftOut.firstEnd);
     return element;
 }
