@@ -11,7 +11,6 @@
 #include "util/TextHelpers.h"
 #include "util/Utf8Validity.h"
 #include "xml/LayoutLimits.h"
-#include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
 #include "xml/XmlLeftOutReferences.h"
@@ -78,10 +77,10 @@ std::string ChannelAttribute(const TiXmlElement& channel)
     return first->NameTStr() + "=\"" + value + "\"";
 }
 
-std::string AttributeOr(const TiXmlElement& element, const char* name, const char* fallback)
+std::string AttributeOr(const std::vector<CXmlTagAttribute>& attributes, const char* name, const char* fallback)
 {
-    const std::string value = GetAttributeString(&element, name);
-    return value.empty() ? std::string(fallback) : value;
+    const std::string* value = FindXmlTagAttribute(attributes, name);
+    return value && !value->empty() ? *value : std::string(fallback);
 }
 
 const uint64_t kHighBits = 0x8080808080808080ull;
@@ -796,11 +795,10 @@ void CLogDocumentReader::StartLogDataChild(const char* name)
 
 CLogDocumentReader::Kind CLogDocumentReader::StartBus()
 {
-    const std::unique_ptr<TiXmlElement> bus = ParseStartTag();
-    if (!bus)
+    if (!ReadStartTagAttributes())
         return Kind::Ignored;
-    m_busId = AttributeOr(*bus, "busid", CLogData::kLegacyBus);
-    m_module = AttributeOr(*bus, "module", kDefaultModule);
+    m_busId = AttributeOr(m_tagAttributes, "busid", CLogData::kLegacyBus);
+    m_module = AttributeOr(m_tagAttributes, "module", kDefaultModule);
     m_busChannelsBegun = false;
     return Kind::Bus;
 }
@@ -849,8 +847,8 @@ void CLogDocumentReader::ReadValue(const Attributes& attributes)
     }
     if (!m_channel->error.empty() || !attributes.AsTinyXmlSees() || attributes.count == 0) {
         // The few values that need it are read as TinyXML reads them.
-        if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
-            StoreValue(*value);
+        if (ReadStartTagAttributes())
+            StoreTagValue();
         ++m_valueIndex;
         return;
     }
@@ -859,8 +857,8 @@ void CLogDocumentReader::ReadValue(const Attributes& attributes)
     std::string error;
     if (!m_valueReader->Read(time, attributes.Value(attributes.count - 1), m_valueIndex, error)) {
         // The reason quotes the texts as the file has them, which the parser may have changed.
-        if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
-            StoreValue(*value);
+        if (ReadStartTagAttributes())
+            StoreTagValue();
     } else if (m_channel->samples.size() < kMostSamples) {
         m_channel->samples.emplace_back(m_valueReader->GetSample());
         m_channel->NoteDistinct(m_valueReader->GetSample());
@@ -879,19 +877,25 @@ void CLogDocumentReader::ReadFirstValue()
     shift.earliestAccepted = kEarliestAccepted;
     m_valueReader = std::make_unique<CLogValueReader>(*m_valuesElement, *first, shift);
     m_channel->hasValues = true;
-    StoreValue(*first);
+    const TiXmlAttribute* time = first->FirstAttribute();
+    const TiXmlAttribute* data = first->LastAttribute();
+    StoreValue(time ? time->Value() : nullptr, data ? data->Value() : nullptr);
 }
 
-void CLogDocumentReader::StoreValue(const TiXmlElement& value)
+// A value's time is its first attribute, its data its last, as TinyXML reads them.
+void CLogDocumentReader::StoreTagValue()
 {
-    const TiXmlAttribute* time = value.FirstAttribute();
-    const TiXmlAttribute* data = value.LastAttribute();
-    m_stage->earliestTime = std::min(m_stage->earliestTime,
-                                     CLogValueReader::NegativeTime(time ? time->Value() : nullptr, kEarliestAccepted));
+    const bool none = m_tagAttributes.empty();
+    StoreValue(none ? nullptr : m_tagAttributes.front().value.c_str(),
+               none ? nullptr : m_tagAttributes.back().value.c_str());
+}
+
+void CLogDocumentReader::StoreValue(const char* time, const char* data)
+{
+    m_stage->earliestTime = std::min(m_stage->earliestTime, CLogValueReader::NegativeTime(time, kEarliestAccepted));
     if (!m_channel->error.empty())
         return;
-    if (!m_valueReader->Read(time ? time->Value() : nullptr, data ? data->Value() : nullptr, m_valueIndex,
-                             m_channel->error)) {
+    if (!m_valueReader->Read(time, data, m_valueIndex, m_channel->error)) {
         m_channel->samples.clear();
         return;
     }
@@ -983,19 +987,52 @@ void CLogDocumentReader::LeaveOutPart(const Capture& capture, const std::string&
     m_bounds.LeaveOut(std::move(part));
 }
 
-// The element whose start tag the parser has just read, with its attributes alone.
-std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
+// The text of the start tag the parser has just read, as an empty element's; false, with the read
+// failed, where the parser stands outside one.
+bool CLogDocumentReader::StartTagText(std::string& tag)
 {
     size_t start = 0, end = 0;
     int line = 0;
     if (!FindStartTag(start, end, line))
-        return nullptr;
+        return false;
     m_leftOut->SetFirstLine(line);
-    std::string tag = m_window.Text(start, end);
-    if (tag.compare(tag.size() - 2, 2, "/>") != 0) {
+    tag = m_window.Text(start, end);
+    // The tag ends in "/>" or ">".
+    if (tag[tag.size() - 2] != '/') {
         tag.pop_back();
         tag += "/>";
     }
+    return true;
+}
+
+// The element whose start tag the parser has just read, with its attributes alone.
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
+{
+    std::string tag;
+    return StartTagText(tag) ? ReadStartTag(std::move(tag)) : nullptr;
+}
+
+// The attributes of the start tag the parser has just read into m_tagAttributes, as the element
+// ParseStartTag makes holds them: without the element where the tag is plain. False, with the
+// read failed, where TinyXML cannot read the tag.
+bool CLogDocumentReader::ReadStartTagAttributes()
+{
+    std::string tag;
+    if (!StartTagText(tag))
+        return false;
+    if (CXmlPlainStartTag::Read(tag, CXmlInputCheck::Limits(), m_tagName, m_tagAttributes))
+        return true;
+    const std::unique_ptr<TiXmlElement> element = ReadStartTag(std::move(tag));
+    if (!element)
+        return false;
+    m_tagAttributes.clear();
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        m_tagAttributes.push_back(CXmlTagAttribute{attribute->NameTStr(), attribute->ValueStr()});
+    return true;
+}
+
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadStartTag(std::string tag)
+{
     CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
     std::string error;
     std::unique_ptr<TiXmlElement> element = ReadElement(std::move(tag), CXmlInputCheck::Limits(), verdict, error);

@@ -5,6 +5,7 @@
 #include "xml/XmlLeftOutReferences.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <tinyxml.h>
 
@@ -58,6 +59,8 @@ public:
 
     char Peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
     bool AtEnd() const { return m_pos >= m_text.size(); }
+    // Whether a value held an entity or a reference.
+    bool SawReference() const { return m_sawReference; }
     bool Take(char c)
     {
         if (Peek() != c)
@@ -106,6 +109,7 @@ private:
     // A named entity, or a reference of nothing but its digits, at the '&'.
     bool Reference(std::string& value, LeftOut& leftOut)
     {
+        m_sawReference = true;
         CXmlNamedEntity entity;
         if (CXmlNamedEntity::Read(m_text, m_pos, entity)) {
             value += entity.character;
@@ -141,49 +145,76 @@ private:
 
     const std::string& m_text;
     size_t m_pos = 0;
+    bool m_sawReference = false;
 };
 
 } // namespace
 
-std::unique_ptr<TiXmlElement> CXmlPlainStartTag::Read(const std::string& text, const CXmlInputCheck::Limits& limits)
+bool CXmlPlainStartTag::Read(const std::string& text, const CXmlInputCheck::Limits& limits, std::string& name,
+                             std::vector<CXmlTagAttribute>& attributes)
 {
+    attributes.clear();
     // The element and each of its attributes are nodes.
     if (limits.maxNesting < 1 || limits.maxNodes < 1)
-        return nullptr;
+        return false;
     CTagReader reader(text);
     if (!reader.Take('<'))
-        return nullptr;
-    const std::string name = reader.Name();
+        return false;
+    name = reader.Name();
     if (name.empty())
-        return nullptr;
-    auto element = std::make_unique<TiXmlElement>(name);
+        return false;
     LeftOut leftOut;
-    int attributes = 0;
     for (;;) {
         const bool spaced = IsTagSpace(reader.Peek());
         reader.SkipSpace();
         if (reader.Take('/'))
             break;
+        const size_t count = attributes.size() + 1;
         // TinyXML reads an attribute right after a value too; XML wants white space there.
-        if (!spaced || ++attributes > limits.maxAttributes || static_cast<size_t>(attributes) >= limits.maxNodes)
-            return nullptr;
-        const std::string attributeName = reader.Name();
-        if (attributeName.empty())
-            return nullptr;
+        if (!spaced || count > static_cast<size_t>(std::max(limits.maxAttributes, 0)) || count >= limits.maxNodes)
+            return false;
+        CXmlTagAttribute attribute;
+        attribute.name = reader.Name();
+        if (attribute.name.empty())
+            return false;
         reader.SkipSpace();
         if (!reader.Take('='))
-            return nullptr;
+            return false;
         reader.SkipSpace();
-        std::string value;
+        if (!reader.QuotedValue(attribute.value, leftOut))
+            return false;
         // TinyXML refuses an element that names an attribute twice.
-        if (!reader.QuotedValue(value, leftOut) || element->Attribute(attributeName))
-            return nullptr;
-        element->SetAttribute(attributeName, value);
+        for (const CXmlTagAttribute& before : attributes) {
+            if (before.name == attribute.name)
+                return false;
+        }
+        attributes.push_back(std::move(attribute));
     }
     if (!reader.Take('>') || !reader.AtEnd())
-        return nullptr;
-    if (text.find('&') != std::string::npos && std::any_of(text.begin(), text.end(), IsHigh))
-        return nullptr;
+        return false;
+    if (reader.SawReference() && std::any_of(text.begin(), text.end(), IsHigh))
+        return false;
     CXmlLeftOutReferences::TellOfText(text, leftOut.count, leftOut.first, leftOut.firstEnd);
+    return true;
+}
+
+std::unique_ptr<TiXmlElement> CXmlPlainStartTag::Read(const std::string& text, const CXmlInputCheck::Limits& limits)
+{
+    std::string name;
+    std::vector<CXmlTagAttribute> attributes;
+    if (!Read(text, limits, name, attributes))
+        return nullptr;
+    auto element = std::make_unique<TiXmlElement>(name);
+    for (const CXmlTagAttribute& attribute : attributes)
+        element->SetAttribute(attribute.name, attribute.value);
     return element;
+}
+
+const std::string* FindXmlTagAttribute(const std::vector<CXmlTagAttribute>& attributes, const char* name)
+{
+    for (const CXmlTagAttribute& attribute : attributes) {
+        if (attribute.name == name)
+            return &attribute.value;
+    }
+    return nullptr;
 }

@@ -15,13 +15,29 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TiXmlElement;
+
+// An attribute of a start tag as TinyXML reads it.
+struct CXmlTagAttribute
+{
+    std::string name;
+    std::string value;
+};
 
 class CXmlPlainStartTag
 {
 public:
-    // The element TinyXML would build from the text; nullptr, with nothing told, where the text
-    // is not one plain empty element within the limits.
+    // The name and the attributes, in their order, of the element TinyXML would build from the
+    // text; false, with nothing told, where the text is not one plain empty element within the
+    // limits. The attributes' room is used again from tag to tag.
+    static bool Read(const std::string& text, const CXmlInputCheck::Limits& limits, std::string& name,
+                     std::vector<CXmlTagAttribute>& attributes);
+    // The element itself; nullptr where the text is not of that form.
     static std::unique_ptr<TiXmlElement> Read(const std::string& text, const CXmlInputCheck::Limits& limits);
 };
+
+// The value of the first attribute of the name, as TiXmlElement::Attribute finds it; none where
+// there is no such attribute.
+const std::string* FindXmlTagAttribute(const std::vector<CXmlTagAttribute>& attributes, const char* name);
