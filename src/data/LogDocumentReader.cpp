@@ -201,6 +201,9 @@ struct CLogDocumentReader::Attributes
     // TinyXML sees what the file gives: namespace declarations among the attributes, no
     // defaults from a document type, and the characters the references name.
     bool AsTinyXmlSees() const { return namespaces == 0 && defaulted == 0 && !referenceMisread; }
+    // Whether the tag holds no attribute, which TinyXML then finds none of either: the parser
+    // reports each one the text holds, and namespace declarations apart.
+    bool None() const { return count == 0 && namespaces == 0; }
 };
 
 struct CLogDocumentReader::Callbacks
@@ -756,7 +759,7 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char*
         StartLogDataChild(name);
         // The first "parameters" and every element after it is a bus.
         m_stage->hasParameters = m_stage->hasParameters || Named(name, "parameters");
-        return m_stage->hasParameters && ReadsOnItsOwn(attributes) ? StartBus() : Kind::Ignored;
+        return m_stage->hasParameters && ReadsOnItsOwn(attributes) ? StartBus(attributes) : Kind::Ignored;
     case Kind::Bus:
         // Within a bus, the first "param" and every element after it is a channel.
         m_busChannelsBegun = m_busChannelsBegun || Named(name, "param");
@@ -793,9 +796,13 @@ void CLogDocumentReader::StartLogDataChild(const char* name)
     }
 }
 
-CLogDocumentReader::Kind CLogDocumentReader::StartBus()
+// A bus's tag is read again only for its attributes: every element after the first bus is one, and
+// a log may hold millions of them.
+CLogDocumentReader::Kind CLogDocumentReader::StartBus(const Attributes& attributes)
 {
-    if (!ReadStartTagAttributes())
+    if (attributes.None())
+        m_tagAttributes.clear();
+    else if (!ReadStartTagAttributes())
         return Kind::Ignored;
     m_busId = AttributeOr(m_tagAttributes, "busid", CLogData::kLegacyBus);
     m_module = AttributeOr(m_tagAttributes, "module", kDefaultModule);
@@ -846,8 +853,11 @@ void CLogDocumentReader::ReadValue(const Attributes& attributes)
         return;
     }
     if (!m_channel->error.empty() || !attributes.AsTinyXmlSees() || attributes.count == 0) {
-        // The few values that need it are read as TinyXML reads them.
-        if (ReadStartTagAttributes())
+        // The few values that need it are read as TinyXML reads them; one without attributes has
+        // neither time nor data.
+        if (attributes.None())
+            m_tagAttributes.clear();
+        if (attributes.None() || ReadStartTagAttributes())
             StoreTagValue();
         ++m_valueIndex;
         return;

@@ -96,7 +96,7 @@ private:
     void End();
     Kind StartChild(Kind parent, const char* name, const Attributes& attributes);
     void StartLogDataChild(const char* name);
-    Kind StartBus();
+    Kind StartBus(const Attributes& attributes);
     Kind StartChannel(const Attributes& attributes);
     bool ReadsOnItsOwn(const Attributes& attributes);
     void StartChannelChild(const char* name);
