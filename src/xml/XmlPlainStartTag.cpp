@@ -29,9 +29,8 @@ bool IsTagSpace(char c)
 }
 
 // A byte of a value TinyXML keeps as it stands: any but the NUL that ends its text, and '&' and
-// '<', which XML reads otherwise. Bytes above 127 stand so in either encoding TinyXML reads in
-// (a UTF-8 character whole, else byte by byte), but not where the mend rewrites a text of
-// references around them (XmlReferenceMend.h): a tag holds either.
+// '<', which XML reads otherwise. Bytes above 127 stand so in either encoding TinyXML reads in (a
+// UTF-8 character whole, else byte by byte), unless the mend rewrites their value.
 bool IsPlainValueByte(char c)
 {
     return c != '\0' && c != '&' && c != '<';
@@ -59,8 +58,6 @@ public:
 
     char Peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
     bool AtEnd() const { return m_pos >= m_text.size(); }
-    // Whether a value held an entity or a reference.
-    bool SawReference() const { return m_sawReference; }
     bool Take(char c)
     {
         if (Peek() != c)
@@ -92,27 +89,61 @@ public:
         const char quote = Peek();
         if (quote != '"' && quote != '\'')
             return false;
-        ++m_pos;
-        while (Peek() != quote) {
-            const size_t start = m_pos;
-            while (IsPlainValueByte(Peek()) && Peek() != quote)
-                ++m_pos;
-            value.append(m_text, start, m_pos - start);
-            if (Peek() != quote && (Peek() != '&' || !Reference(value, leftOut)))
-                return false;
+        const size_t begin = ++m_pos;
+        ValueKinds kinds;
+        if (!DecodeValue(quote, value, &leftOut, false, kinds))
+            return false;
+        // Read byte by byte, a value the mend rewrites becomes UTF-8, and with it each byte of
+        // its that is no UTF-8 (XmlReferenceMend.h).
+        if (kinds.high && kinds.mended && !kinds.stretchesUtf8 && !IsUtf8(m_text)) {
+            m_pos = begin;
+            value.clear();
+            DecodeValue(quote, value, nullptr, true, kinds);
         }
         ++m_pos;
         return true;
     }
 
 private:
-    // A named entity, or a reference of nothing but its digits, at the '&'.
-    bool Reference(std::string& value, LeftOut& leftOut)
+    // What a value holds that decides how the mend reads it: bytes above 127, references it
+    // rewrites (to no character, or beyond 127), and whether the stretches between those are
+    // UTF-8, each with the characters of the entities and references in it.
+    struct ValueKinds
     {
-        m_sawReference = true;
+        bool high = false;
+        bool mended = false;
+        bool stretchesUtf8 = true;
+    };
+
+    bool DecodeValue(char quote, std::string& value, LeftOut* leftOut, bool bytesAsIsoLatin, ValueKinds& kinds)
+    {
+        std::string stretch;
+        while (Peek() != quote) {
+            const size_t start = m_pos;
+            while (IsPlainValueByte(Peek()) && Peek() != quote)
+                ++m_pos;
+            const auto first = m_text.begin() + static_cast<std::ptrdiff_t>(start);
+            const auto last = m_text.begin() + static_cast<std::ptrdiff_t>(m_pos);
+            kinds.high = kinds.high || std::any_of(first, last, IsHigh);
+            if (bytesAsIsoLatin)
+                std::for_each(first, last, [&value](char c) { AppendUtf8(value, static_cast<unsigned char>(c)); });
+            else
+                value.append(first, last);
+            stretch.append(first, last);
+            if (Peek() != quote && (Peek() != '&' || !Reference(value, leftOut, kinds, stretch)))
+                return false;
+        }
+        kinds.stretchesUtf8 = kinds.stretchesUtf8 && IsUtf8(stretch);
+        return true;
+    }
+
+    // A named entity, or a reference of nothing but its digits, at the '&'.
+    bool Reference(std::string& value, LeftOut* leftOut, ValueKinds& kinds, std::string& stretch)
+    {
         CXmlNamedEntity entity;
         if (CXmlNamedEntity::Read(m_text, m_pos, entity)) {
             value += entity.character;
+            stretch += entity.character;
             m_pos = entity.end;
             return true;
         }
@@ -121,15 +152,21 @@ private:
         CXmlCharacterReference reference;
         if (!CXmlCharacterReference::Read(m_text, m_pos, reference))
             return false;
-        if (reference.NamesACharacter()) {
+        if (reference.NamesACharacter())
             AppendUtf8(value, static_cast<char32_t>(reference.code));
-        } else if (leftOut.count++ == 0) {
-            leftOut.first = m_pos;
-            leftOut.firstEnd = reference.end;
+        else if (leftOut && leftOut->count++ == 0)
+            *leftOut = LeftOut{1, m_pos, reference.end};
+        if (reference.NamesACharacter() && reference.code < 0x80) {
+            stretch += static_cast<char>(reference.code);
+        } else {
+            kinds.mended = true;
+            kinds.stretchesUtf8 = kinds.stretchesUtf8 && IsUtf8(stretch);
+            stretch.clear();
         }
         m_pos = reference.end;
         return true;
     }
+
     // "&#" and decimal digits, or "&#x" and hexadecimal ones, up to a ';'.
     bool OfDigitsAlone() const
     {
@@ -145,7 +182,6 @@ private:
 
     const std::string& m_text;
     size_t m_pos = 0;
-    bool m_sawReference = false;
 };
 
 } // namespace
@@ -191,8 +227,6 @@ bool CXmlPlainStartTag::Read(const std::string& text, const CXmlInputCheck::Limi
         attributes.push_back(std::move(attribute));
     }
     if (!reader.Take('>') || !reader.AtEnd())
-        return false;
-    if (reader.SawReference() && std::any_of(text.begin(), text.end(), IsHigh))
         return false;
     CXmlLeftOutReferences::TellOfText(text, leftOut.count, leftOut.first, leftOut.firstEnd);
     return true;

@@ -8,9 +8,9 @@
 // named entities and character references of digits alone, holds nothing the check could refuse
 // (within its bounds) or TinyXML read otherwise than this reading does; each reference reads as
 // the mend and TinyXML read it (XmlReferenceMend.h): the character it names in UTF-8, or, naming
-// none, left out of its value and told as the mend tells it. A tag of references and bytes
-// above 127 together, whose bytes the mend may rewrite, any other text, and a name given twice
-// are left to the check and the parser.
+// none, left out of its value and told as the mend tells it; and a value the mend rewrites in a
+// tag that is no UTF-8 has its bytes in UTF-8 as the mend writes them. Any other text, and a name
+// given twice, are left to the check and the parser.
 #include "xml/XmlInputCheck.h"
 
 #include <memory>

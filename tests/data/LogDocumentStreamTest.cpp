@@ -1380,7 +1380,8 @@ std::string ReadTelling(const std::function<std::string()>& read)
 // A log may hold millions of buses, channels and values that are read one at a time from their
 // own start tag: each reads as the parsed document reads it, whatever its start tag holds
 // (entities, references, to no character too, both quotes, white space of every kind, bytes
-// above 127), in a UTF-8 text and in an ISO-8859-1 one, wherever the slices cut it.
+// above 127, and both together), in a UTF-8 text and in an ISO-8859-1 one, wherever the slices
+// cut it.
 TEST_F(LogDocumentStreamTest, StartTagsOfEveryFormReadAsTheParsedDocumentReadsThem)
 {
     // The attributes of channels and buses, and of values that read and that give a reason.
@@ -1393,6 +1394,7 @@ TEST_F(LogDocumentStreamTest, StartTagsOfEveryFormReadAsTheParsedDocumentReadsTh
         " pid_address='14' name='x&#x0;y&#xD800;&#1114112;'",
         " pid_address='15' name='\xE9t\xE9'",
         " pid_address='16' name='\xC3\xA9'",
+        " pid_address='17' name='\xE9&#x20AC;&#x0;' acronym='\xC3\xA9&#xE9;'",
         " busid='B&#x0;' module='TCM'",
         " busid=\"&#x43;AN\" module='&#x0;'",
     };
@@ -1403,6 +1405,7 @@ TEST_F(LogDocumentStreamTest, StartTagsOfEveryFormReadAsTheParsedDocumentReadsTh
         " time='80&#0;' data='&#102;'",
         " time='90' name='\xE9' data='1'",
         " time='100' name='\xC3\xA9' data='1'",
+        " time='110' name='\xE9&#xE9;&#x0;' data='1'",
     };
     const std::vector<std::string> reasons = {"", " time='x' data='1'", " time='1' data='&#x0;'", " data='1'"};
     const auto elements = [](const std::vector<std::string>& tags, const std::string& name) {

@@ -100,7 +100,11 @@ TEST(XmlPlainStartTag, BuildsPlainTagsAndLeavesTheRestToTheParser)
         {"a byte above 127 in a value", "<a x=\"\xE9\"/>", "<a> [x]=[\xE9]"},
         {"UTF-8 in a value", "<a x=\"\xC3\xA9\" y='\xF0\x9F\x98\x80'/>", "<a> [x]=[\xC3\xA9] [y]=[\xF0\x9F\x98\x80]"},
         {"control characters and white space in a value", "<a x=\"\x01\t\n\r\x7F \"/>", "<a> [x]=[\x01\t\n\r\x7F ]"},
-        {"a reference beside a byte above 127", "<a x=\"\xE9\" y=\"&#xE9;\"/>", nullptr},
+        {"a reference beside a byte above 127", "<a x=\"\xE9\" y=\"&#xE9;\"/>", "<a> [x]=[\xE9] [y]=[\xC3\xA9]"},
+        {"a value the mend rewrites, of bytes that are no UTF-8", "<a x=\"\xE9&#xE9;&#x0;&amp;\" y=\"\xE9\"/>",
+         "<a> [x]=[\xC3\xA9\xC3\xA9&] [y]=[\xE9] told: CXmlReferenceMend, The character reference \"&#x0;\" at line 1 "
+         "names no character a text can hold; it is left out of its text."},
+        {"a value the mend rewrites, of UTF-8", "<a x=\"\xC3\xA9&#xE9;\"/>", "<a> [x]=[\xC3\xA9\xC3\xA9]"},
         {"a byte above 127 in a name", "<\xE9/>", nullptr},
         {"a NUL byte", std::string("<a x=\"") + '\0' + "\"/>", nullptr},
         {"a name given twice", "<a x=\"1\" x=\"2\"/>", nullptr},
