@@ -30,7 +30,8 @@
 // in a process of its own with its peak memory, beside the sample drive (OpenCrowdedPart); so are
 // the sample drive with one channel repeated 40,000 and 400,000 times and with 800,000 and
 // 1,600,000 channels without samples (OpenChannelCopies), with 30,000 and 800,000 channels no
-// database knows before its own (OpenUnknownChannels), and the hour-long log
+// database knows before its own (OpenUnknownChannels), logs of up to 100 MB of bare elements by
+// the million, each read on its own (OpenBareElements), and the hour-long log
 // (OpenHourLogInItsOwnProcess), each against its budget of time and memory.
 //
 // Peak memory is the process's peak resident set while the step runs (VmHWM after resetting it
@@ -1555,6 +1556,77 @@ std::string DriveWithUnknownChannels(size_t count)
     return drive.insert(first, inserted);
 }
 
+// Logs of bare elements by the million, each read on its own from its start tag: channels after
+// a byte 0xE9 in the notes, so that the text reads as ISO-8859-1, and its UTF-8 twin (the notes'
+// "é" in UTF-8); elements after the first bus, each read as a bus; elements inside a channel's
+// values; and values whose data is a reference to no character, each left out and told.
+const char* const kBareElementShapes[] = {"iso_8859_1_channels", "utf8_channels", "buses", "in_values",
+                                          "references_to_no_character"};
+
+std::string RepeatedInto(std::string text, const std::string& element, size_t count)
+{
+    text.reserve(text.size() + element.size() * count + 256);
+    for (size_t i = 0; i < count; ++i)
+        text += element;
+    return text;
+}
+
+std::string BareElementsLog(const std::string& shape)
+{
+    const auto head = [](const char* notes) {
+        return std::string("<?xml version=\"1.0\"?>\n<log_document><log_data version=\"1.0\"><notes>") + notes +
+               "</notes><parameters busid=\"1\" module=\"PCM\"><param pid_address=\"12\"><values size=\"2\">"
+               "<value time=\"0\" data=\"1\"/><value time=\"50\" data=\"2\"/></values></param>";
+    };
+    const std::string tail = "</parameters></log_data></log_document>\n";
+    if (shape == "iso_8859_1_channels")
+        return RepeatedInto(head("caf\xE9"), "<a/>", 12500000) + tail;
+    if (shape == "utf8_channels")
+        return RepeatedInto(head("caf\xC3\xA9"), "<a/>", 12500000) + tail;
+    if (shape == "buses")
+        return RepeatedInto(head("n") + "</parameters>", "<a/>", 25000000) + "</log_data></log_document>\n";
+    if (shape == "in_values")
+        return RepeatedInto(head("n") + "<param pid_address=\"13\"><values size=\"2\">", "<a/>", 25000000) +
+               "</values></param>" + tail;
+    if (shape == "references_to_no_character") {
+        std::string text = head("n") + "<param pid_address=\"13\"><values size=\"2\">";
+        text.reserve(size_t(100) << 20);
+        for (int i = 0; i < 3000000; ++i)
+            text += "<v time=\"" + std::to_string(i * 50) + "\" data=\"&#x0;\"/>";
+        return text + "</values></param>" + tail;
+    }
+    return std::string();
+}
+
+// The wall time of opening the log in a process of its own, as the program reads a log; 0 where
+// it failed.
+double OpenSecondsOf(const std::string& path)
+{
+    ChildMeasurement measured;
+    return MeasureInSmallProcess({g_programPath, kMeasureCommand, g_programPath, "--open-log", path}, measured)
+               ? measured.seconds
+               : 0;
+}
+
+// xmllint stops at the first byte of an ISO-8859-1 text that declares no encoding, and at the
+// first reference to no character: it streams through a twin of such a shape instead, the
+// notes' "é" in UTF-8, or each reference naming the digit 0. False for a shape it reads as it is.
+bool WriteXmllintTwin(const std::string& shape, const std::string& path)
+{
+    std::string twin;
+    if (shape == "iso_8859_1_channels") {
+        twin = BareElementsLog("utf8_channels");
+    } else if (shape == "references_to_no_character") {
+        twin = BareElementsLog(shape);
+        for (size_t at = twin.find("&#x0;"); at != std::string::npos; at = twin.find("&#x0;", at + 6))
+            twin.replace(at, 5, "&#x30;");
+    } else {
+        return false;
+    }
+    std::ofstream(path, std::ios::binary) << twin;
+    return true;
+}
+
 } // namespace
 
 static void OpenUnknownChannels(benchmark::State& state)
@@ -1570,6 +1642,51 @@ BENCHMARK(OpenUnknownChannels)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
+
+// Each shape opened in a process of its own, as MeasureOpenInItsOwnProcess does, then again
+// (open_s) right before xmllint streams through the same file, or through its twin
+// (WriteXmllintTwin); the ISO-8859-1 shape is held against its UTF-8 twin, opened right after
+// it, as well. A log of up to 100 MB is read or refused within 2 x xmllint + 1 s (goal_s) and
+// 10 s, with a peak of 3 x its size + 150 MB; the ISO-8859-1 log within 1.5 x its twin.
+static void OpenBareElements(benchmark::State& state, const std::string& shape)
+{
+    const std::string path = Log().Path(("bare_" + shape + ".xml").c_str());
+    double bytes = 0;
+    {
+        const std::string text = BareElementsLog(shape);
+        bytes = static_cast<double>(text.size());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    MeasureOpenInItsOwnProcess(state, path, bytes, true);
+    const double seconds = state.counters["open_s"] = OpenSecondsOf(path);
+    const std::string twin = Log().Path(("bare_twin_" + shape + ".xml").c_str());
+    const bool twinned = WriteXmllintTwin(shape, twin);
+    if (shape == "iso_8859_1_channels") {
+        const double twinSeconds = OpenSecondsOf(twin);
+        state.counters["utf8_twin_s"] = twinSeconds;
+        state.counters["x_utf8_twin"] = twinSeconds > 0 ? seconds / twinSeconds : 0;
+    }
+    ChildMeasurement measured;
+    if (MeasureInSmallProcess(
+            {g_programPath, kMeasureCommand, "xmllint", "--huge", "--stream", "--noout", twinned ? twin : path},
+            measured) &&
+        measured.seconds > 0) {
+        state.counters["xmllint_s"] = measured.seconds;
+        state.counters["x_xmllint"] = seconds / measured.seconds;
+        state.counters["goal_s"] = std::min(10.0, 2 * measured.seconds + 1);
+    }
+    std::filesystem::remove(twin);
+    std::filesystem::remove(path);
+}
+#define OPEN_BARE_ELEMENTS(shape)                                                                                      \
+    BENCHMARK_CAPTURE(OpenBareElements, shape, std::string(#shape))                                                    \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->UseManualTime()
+OPEN_BARE_ELEMENTS(iso_8859_1_channels);
+OPEN_BARE_ELEMENTS(buses);
+OPEN_BARE_ELEMENTS(in_values);
+OPEN_BARE_ELEMENTS(references_to_no_character);
 
 // The hour-long log as plain XML, for the same measure.
 static void OpenHourLogInItsOwnProcess(benchmark::State& state)
@@ -1685,8 +1802,8 @@ namespace {
 const char* const kWriteLogsCommand = "--write-logs";
 const char* const kOpenLogCommand = "--open-log";
 
-// Writes the documents of the three sizes into the folder, and the sample drive with 100 MiB of
-// notes as plain XML, for timing whole processes.
+// Writes the documents of the three sizes into the folder, the logs of bare elements, and the
+// sample drive with 100 MiB of notes as plain XML, for timing whole processes.
 int WriteLogs(const std::string& folder)
 {
     for (int divisor : {100, 10, 1}) {
@@ -1704,6 +1821,8 @@ int WriteLogs(const std::string& folder)
         std::ofstream(folder + "/empty_channels_" + std::to_string(copies) + ".xml", std::ios::binary)
             << DriveWithChannelCopies(false, copies);
     std::ofstream(folder + "/unknown_channels_800000.xml", std::ios::binary) << DriveWithUnknownChannels(800000);
+    for (const char* shape : kBareElementShapes)
+        std::ofstream(folder + "/bare_" + shape + ".xml", std::ios::binary) << BareElementsLog(shape);
     const std::string notes = GrownSampleDrive(false, size_t(100) << 20);
     if (notes.empty())
         return 1;

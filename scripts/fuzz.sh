@@ -23,6 +23,7 @@ declare -A max_len=(
   [container]=4096
   [lzf_stream]=4096
   [log_document]=8192
+  [start_tag]=512
   [binary_log]=4096
   [frames]=4096
   [tool_reply]=4096
@@ -33,7 +34,7 @@ declare -A max_len=(
   [gauge_layout]=8192
   [update_reply]=2048
 )
-targets=(container lzf_stream log_document binary_log frames tool_reply log_download live_packets vehicle_file key_file
+targets=(container lzf_stream log_document start_tag binary_log frames tool_reply log_download live_packets vehicle_file key_file
   gauge_layout update_reply)
 
 scripts/install-deps.sh

@@ -11,10 +11,10 @@
 #include "util/TextHelpers.h"
 #include "util/Utf8Validity.h"
 #include "xml/LayoutLimits.h"
-#include "xml/XmlAttributes.h"
 #include "xml/XmlDom.h"
 #include "xml/XmlInputCheck.h"
 #include "xml/XmlLeftOutReferences.h"
+#include "xml/XmlPlainStartTag.h"
 #include "xml/XmlPlainTextElement.h"
 #include "xml/XmlStreamCheck.h"
 
@@ -57,10 +57,10 @@ bool NamesUtf8(const char* encoding)
     return !encoding || !*encoding || strcasecmp(encoding, "UTF-8") == 0 || strcasecmp(encoding, "UTF8") == 0;
 }
 
-std::string AttributeOr(const TiXmlElement& element, const char* name, const char* fallback)
+std::string AttributeOr(const std::vector<CXmlTagAttribute>& attributes, const char* name, const char* fallback)
 {
-    const std::string value = GetAttributeString(&element, name);
-    return value.empty() ? std::string(fallback) : value;
+    const std::string* value = FindXmlTagAttribute(attributes, name);
+    return value && !value->empty() ? *value : std::string(fallback);
 }
 
 const uint64_t kHighBits = 0x8080808080808080ull;
@@ -181,6 +181,9 @@ struct CLogDocumentReader::Attributes
     // TinyXML sees what the file gives: namespace declarations among the attributes, no
     // defaults from a document type, and the characters the references name.
     bool AsTinyXmlSees() const { return namespaces == 0 && defaulted == 0 && !referenceMisread; }
+    // Whether the tag holds no attribute, which TinyXML then finds none of either: the parser
+    // reports each one the text holds, and namespace declarations apart.
+    bool None() const { return count == 0 && namespaces == 0; }
 };
 
 struct CLogDocumentReader::Callbacks
@@ -739,7 +742,7 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char*
         StartLogDataChild(name);
         // The first "parameters" and every element after it is a bus.
         m_stage->hasParameters = m_stage->hasParameters || Named(name, "parameters");
-        return m_stage->hasParameters && ReadsOnItsOwn(attributes) ? StartBus() : Kind::Ignored;
+        return m_stage->hasParameters && ReadsOnItsOwn(attributes) ? StartBus(attributes) : Kind::Ignored;
     case Kind::Bus:
         // Within a bus, the first "param" and every element after it is a channel.
         m_busChannelsBegun = m_busChannelsBegun || Named(name, "param");
@@ -764,25 +767,28 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChild(Kind parent, const char*
 
 void CLogDocumentReader::StartLogDataChild(const char* name)
 {
-    if (Named(name, "notes") && !m_notesSeen) {
+    if (!m_notesSeen && Named(name, "notes")) {
         m_notesSeen = true;
         CaptureElement(&m_stage->notes, "notes", PartBound::LeftOut);
-    } else if (Named(name, "vehicle_ident") && !m_identSeen) {
+    } else if (!m_identSeen && Named(name, "vehicle_ident")) {
         m_identSeen = true;
         CaptureElement(&m_stage->vehicleIdent, "vehicle_ident", PartBound::Needed);
-    } else if (Named(name, "analog_inputs") && !m_inputsSeen) {
+    } else if (!m_inputsSeen && Named(name, "analog_inputs")) {
         m_inputsSeen = true;
         CaptureElement(&m_stage->analogInputs, "analog_inputs", PartBound::Needed);
     }
 }
 
-CLogDocumentReader::Kind CLogDocumentReader::StartBus()
+// A bus's tag is read again only for its attributes: every element after the first bus is one, and
+// a log may hold millions of them.
+CLogDocumentReader::Kind CLogDocumentReader::StartBus(const Attributes& attributes)
 {
-    const std::unique_ptr<TiXmlElement> bus = ParseStartTag();
-    if (!bus)
+    if (attributes.None())
+        m_tagAttributes.clear();
+    else if (!ReadStartTagAttributes())
         return Kind::Ignored;
     m_stage->buses.push_back(
-        {AttributeOr(*bus, "busid", CLogData::kLegacyBus), AttributeOr(*bus, "module", kDefaultModule)});
+        {AttributeOr(m_tagAttributes, "busid", CLogData::kLegacyBus), AttributeOr(m_tagAttributes, "module", kDefaultModule)});
     m_busChannelsBegun = false;
     return Kind::Bus;
 }
@@ -826,9 +832,12 @@ void CLogDocumentReader::ReadValue(const Attributes& attributes)
     }
     CStagedSamples& staged = *m_channel->values;
     if (!staged.error.empty() || !attributes.AsTinyXmlSees() || attributes.count == 0) {
-        // The few values that need it are read as TinyXML reads them.
-        if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
-            StoreValue(*value);
+        // The few values that need it are read as TinyXML reads them; one without attributes has
+        // neither time nor data.
+        if (attributes.None())
+            m_tagAttributes.clear();
+        if (attributes.None() || ReadStartTagAttributes())
+            StoreTagValue();
         ++m_valueIndex;
         return;
     }
@@ -837,8 +846,8 @@ void CLogDocumentReader::ReadValue(const Attributes& attributes)
     std::string error;
     if (!m_valueReader->Read(time, attributes.Value(attributes.count - 1), m_valueIndex, error)) {
         // The reason quotes the texts as the file has them, which the parser may have changed.
-        if (const std::unique_ptr<TiXmlElement> value = ParseStartTag())
-            StoreValue(*value);
+        if (ReadStartTagAttributes())
+            StoreTagValue();
     } else if (staged.samples.size() < kMostSamples) {
         staged.samples.emplace_back(m_valueReader->GetSample());
         staged.NoteDistinct(m_valueReader->GetSample());
@@ -857,20 +866,26 @@ void CLogDocumentReader::ReadFirstValue()
     shift.earliestAccepted = kEarliestAccepted;
     m_valueReader = std::make_unique<CLogValueReader>(*m_valuesElement, *first, shift);
     m_channel->values = std::make_unique<CStagedSamples>();
-    StoreValue(*first);
+    const TiXmlAttribute* time = first->FirstAttribute();
+    const TiXmlAttribute* data = first->LastAttribute();
+    StoreValue(time ? time->Value() : nullptr, data ? data->Value() : nullptr);
 }
 
-void CLogDocumentReader::StoreValue(const TiXmlElement& value)
+// A value's time is its first attribute, its data its last, as TinyXML reads them.
+void CLogDocumentReader::StoreTagValue()
 {
-    const TiXmlAttribute* time = value.FirstAttribute();
-    const TiXmlAttribute* data = value.LastAttribute();
-    m_stage->earliestTime = std::min(m_stage->earliestTime,
-                                     CLogValueReader::NegativeTime(time ? time->Value() : nullptr, kEarliestAccepted));
+    const bool none = m_tagAttributes.empty();
+    StoreValue(none ? nullptr : m_tagAttributes.front().value.c_str(),
+               none ? nullptr : m_tagAttributes.back().value.c_str());
+}
+
+void CLogDocumentReader::StoreValue(const char* time, const char* data)
+{
+    m_stage->earliestTime = std::min(m_stage->earliestTime, CLogValueReader::NegativeTime(time, kEarliestAccepted));
     CStagedSamples& staged = *m_channel->values;
     if (!staged.error.empty())
         return;
-    if (!m_valueReader->Read(time ? time->Value() : nullptr, data ? data->Value() : nullptr, m_valueIndex,
-                             staged.error)) {
+    if (!m_valueReader->Read(time, data, m_valueIndex, staged.error)) {
         staged.samples.clear();
         return;
     }
@@ -965,19 +980,52 @@ void CLogDocumentReader::LeaveOutPart(const Capture& capture, const std::string&
     m_bounds.LeaveOut(std::move(part));
 }
 
-// The element whose start tag the parser has just read, with its attributes alone.
-std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
+// The text of the start tag the parser has just read, as an empty element's; false, with the read
+// failed, where the parser stands outside one.
+bool CLogDocumentReader::StartTagText(std::string& tag)
 {
     size_t start = 0, end = 0;
     int line = 0;
     if (!FindStartTag(start, end, line))
-        return nullptr;
+        return false;
     m_leftOut->SetFirstLine(line);
-    std::string tag = m_window.Text(start, end);
-    if (tag.compare(tag.size() - 2, 2, "/>") != 0) {
+    tag = m_window.Text(start, end);
+    // The tag ends in "/>" or ">".
+    if (tag[tag.size() - 2] != '/') {
         tag.pop_back();
         tag += "/>";
     }
+    return true;
+}
+
+// The element whose start tag the parser has just read, with its attributes alone.
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ParseStartTag()
+{
+    std::string tag;
+    return StartTagText(tag) ? ReadStartTag(std::move(tag)) : nullptr;
+}
+
+// The attributes of the start tag the parser has just read into m_tagAttributes, as the element
+// ParseStartTag makes holds them: without the element where the tag is plain. False, with the
+// read failed, where TinyXML cannot read the tag.
+bool CLogDocumentReader::ReadStartTagAttributes()
+{
+    std::string tag;
+    if (!StartTagText(tag))
+        return false;
+    if (CXmlPlainStartTag::Read(tag, CXmlInputCheck::Limits(), m_tagName, m_tagAttributes))
+        return true;
+    const std::unique_ptr<TiXmlElement> element = ReadStartTag(std::move(tag));
+    if (!element)
+        return false;
+    m_tagAttributes.clear();
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        m_tagAttributes.push_back(CXmlTagAttribute{attribute->NameTStr(), attribute->ValueStr()});
+    return true;
+}
+
+std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadStartTag(std::string tag)
+{
     CXmlInputCheck::Verdict verdict = CXmlInputCheck::Verdict::Safe;
     std::string error;
     std::unique_ptr<TiXmlElement> element = ReadElement(std::move(tag), CXmlInputCheck::Limits(), verdict, error);
@@ -1029,14 +1077,17 @@ std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadPart(const Capture& captur
     return element;
 }
 
-// An element of plain text alone, as a log's notes of any length are, is built at once as TinyXML
-// would build it, from the text's own bytes; every other goes through the check and TinyXML, and
-// is taken out of the document TinyXML made, not copied. Without an element, verdict and error
-// tell why.
+// An element of plain text alone, as a log's notes of any length are, and an empty element of
+// plain attributes, as a log's buses, channels and values are, millions of them, are built at
+// once as TinyXML would build them, from the text's own bytes; every other goes through the
+// check and TinyXML, and is taken out of the document TinyXML made, not copied. Without an
+// element, verdict and error tell why.
 std::unique_ptr<TiXmlElement> CLogDocumentReader::ReadElement(std::string text, const CXmlInputCheck::Limits& limits,
                                                               CXmlInputCheck::Verdict& verdict,
                                                               std::string& error) const
 {
+    if (std::unique_ptr<TiXmlElement> tag = CXmlPlainStartTag::Read(text, limits))
+        return tag;
     if (std::unique_ptr<TiXmlElement> plain = CXmlPlainTextElement::Read(text)) {
         if (CountXmlNodes(*plain) <= limits.maxNodes)
             return plain;

@@ -25,6 +25,7 @@
 #include "data/TextWindow.h"
 #include "util/Utf8Validity.h"
 #include "xml/XmlInputCheck.h"
+#include "xml/XmlPlainStartTag.h"
 #include "xml/XmlStreamCheck.h"
 
 #include <cstddef>
@@ -96,20 +97,24 @@ private:
     void End();
     Kind StartChild(Kind parent, const char* name, const Attributes& attributes);
     void StartLogDataChild(const char* name);
-    Kind StartBus();
+    Kind StartBus(const Attributes& attributes);
     Kind StartChannel(const Attributes& attributes);
     bool ReadsOnItsOwn(const Attributes& attributes);
     void StartChannelChild(const char* name);
     void ReadValue(const Attributes& attributes);
     void ReadFirstValue();
-    void StoreValue(const TiXmlElement& value);
+    void StoreTagValue();
+    void StoreValue(const char* time, const char* data);
     void CaptureElement(std::unique_ptr<TiXmlElement>* target, const char* name, PartBound bound);
     void CountCapturedNodes(size_t nodes);
     void LeaveOutPart(const Capture& capture, const std::string& reason);
     bool FindStartTag(size_t& start, size_t& end, int& line);
     int StartTagLine();
     size_t ParserOffset() const;
+    bool StartTagText(std::string& tag);
     std::unique_ptr<TiXmlElement> ParseStartTag();
+    bool ReadStartTagAttributes();
+    std::unique_ptr<TiXmlElement> ReadStartTag(std::string tag);
     // The bookkeeping of an element's end, once what it captured is handled.
     void EndElement();
     void ReadLayout(const Capture& capture, std::string text);
@@ -200,6 +205,10 @@ private:
     bool m_offSeen = false;
     bool m_valuesSeen = false;
     std::unique_ptr<TiXmlElement> m_valuesElement;
+    // The name and attributes of the last start tag read without an element, their room used
+    // again for the next.
+    std::string m_tagName;
+    std::vector<CXmlTagAttribute> m_tagAttributes;
     std::unique_ptr<CLogValueReader> m_valueReader;
     int32_t m_valueIndex = 0;
 };

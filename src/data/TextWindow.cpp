@@ -26,6 +26,8 @@ void CTextWindow::Reset(bool twoByteHighBytes)
     m_blockStarts.shrink_to_fit();
     m_held = 0;
     m_copied = 0;
+    m_walk = Walk();
+    m_walked = 0;
 }
 
 void CTextWindow::Append(const char* data, size_t size)
@@ -40,12 +42,16 @@ void CTextWindow::Append(const char* data, size_t size)
         NoteBlocks(data, size);
 }
 
+// A block at a time, each counted in one pass the compiler makes wide.
 void CTextWindow::NoteBlocks(const char* data, size_t size)
 {
-    for (size_t i = 0; i < size; ++i) {
-        if ((m_sliceBase + i) % kBlockBytes == 0)
+    for (size_t i = 0; i < size;) {
+        const size_t intoBlock = (m_sliceBase + i) % kBlockBytes;
+        if (intoBlock == 0)
             m_blockStarts.push_back(m_held);
-        m_held += IsHigh(data[i]) ? 2 : 1;
+        const size_t end = std::min(size, i + (kBlockBytes - intoBlock));
+        m_held += (end - i) + static_cast<size_t>(std::count_if(data + i, data + end, IsHigh));
+        i = end;
     }
 }
 
@@ -119,14 +125,30 @@ size_t CTextWindow::FromParser(size_t held) const
 {
     if (!m_twoByteHighBytes || m_blockStarts.empty())
         return held;
-    const size_t block = static_cast<size_t>(std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), held) -
-                                             m_blockStarts.begin()) -
-                         1;
-    size_t offset = block * kBlockBytes;
+    const size_t block = BlockOf(held);
+    Walk walk{block, block * kBlockBytes, m_blockStarts[block]};
     // A place the window no longer holds is no place in it.
-    if (offset < m_carryBase)
+    if (walk.offset < m_carryBase)
         return End();
-    for (size_t position = m_blockStarts[block]; position < held && offset < End(); ++offset)
-        position += IsHigh(At(offset)) ? 2 : 1;
-    return offset;
+    // On from the last walk where it stopped before the place, in the same block.
+    if (m_walk.block == block && m_walk.held <= held && m_walk.offset >= walk.offset)
+        walk = m_walk;
+    const size_t from = walk.offset;
+    for (; walk.held < held && walk.offset < End(); ++walk.offset)
+        walk.held += IsHigh(At(walk.offset)) ? 2 : 1;
+    m_walked += walk.offset - from;
+    m_walk = walk;
+    return walk.offset;
+}
+
+// The block of the parser's offset: most often the one the last walk was in, else found among all.
+size_t CTextWindow::BlockOf(size_t held) const
+{
+    const size_t next = m_walk.block + 1;
+    if (next <= m_blockStarts.size() && m_blockStarts[m_walk.block] <= held &&
+        (next == m_blockStarts.size() || held < m_blockStarts[next]))
+        return m_walk.block;
+    return static_cast<size_t>(std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), held) -
+                               m_blockStarts.begin()) -
+           1;
 }

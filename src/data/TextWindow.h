@@ -6,7 +6,9 @@
 // gives offsets into what it holds; FromParser maps them back.
 // What is kept grows by appending each slice, and what is let go is dropped from its front only
 // once it outweighs what stays, so an element read from its own text over many slices costs
-// time in proportion to its size.
+// time in proportion to its size. The parser is asked where it stands once for each element or
+// more, each time a little further on: FromParser walks on from where it stopped, so finding
+// all the places of a block costs time in proportion to the block, not to its square.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -38,6 +40,8 @@ public:
     // The bytes keeping has written into the window's own store since Reset: those of each
     // slice kept, and those moved when the front let go was dropped.
     size_t CopiedBytes() const { return m_copied; }
+    // The bytes FromParser has stepped over since Reset.
+    size_t WalkedBytes() const { return m_walked; }
 
 private:
     static constexpr size_t kBlockBytes = 4096;
@@ -46,6 +50,7 @@ private:
     static constexpr size_t kShrinkBytes = size_t(1) << 20;
 
     void NoteBlocks(const char* data, size_t size);
+    size_t BlockOf(size_t held) const;
     void DropFront(size_t offset);
     char CarryAt(size_t offset) const { return m_carry[m_carryFront + (offset - m_carryBase)]; }
 
@@ -62,4 +67,14 @@ private:
     std::vector<size_t> m_blockStarts;
     size_t m_held = 0;
     size_t m_copied = 0;
+    // Where FromParser's last walk stopped: a text offset and the parser's offset of it, in
+    // its block. A later place of the same block is walked to from there.
+    struct Walk
+    {
+        size_t block = 0;
+        size_t offset = 0;
+        size_t held = 0;
+    };
+    mutable Walk m_walk;
+    mutable size_t m_walked = 0;
 };

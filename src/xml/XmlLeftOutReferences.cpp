@@ -2,6 +2,8 @@
 
 #include "util/EventLog.h"
 
+#include <algorithm>
+
 namespace {
 
 thread_local CXmlLeftOutReferences* t_gathering = nullptr;
@@ -40,6 +42,23 @@ void CXmlLeftOutReferences::Tell(size_t count, const std::string& first, int lin
         gathering->m_line = gathering->m_firstLine + line - 1;
     }
     gathering->m_count += count;
+}
+
+// A reference may run over megabytes of digits, and between its "&#x" and its last 'x' over any
+// bytes at all: the line shows its start with its bytes as they stand, a quote among them too.
+// The event log's file escapes what may not stand in a line (FileEventTarget.cpp), once: escaped
+// here as well, such a byte would show escaped twice.
+void CXmlLeftOutReferences::TellOfText(const std::string& text, size_t count, size_t begin, size_t end)
+{
+    if (count == 0)
+        return;
+    constexpr size_t kShownBytes = 24;
+    const size_t shownEnd = std::min(end, begin + kShownBytes);
+    std::string shown = text.substr(begin, shownEnd - begin);
+    if (shownEnd < end)
+        shown += "...";
+    const auto start = text.begin();
+    Tell(count, shown, 1 + static_cast<int>(std::count(start, start + static_cast<std::ptrdiff_t>(begin), '\n')));
 }
 
 void CXmlLeftOutReferences::Write(size_t count, const std::string& first, int line)

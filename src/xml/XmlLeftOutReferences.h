@@ -25,6 +25,9 @@ public:
     // A mend's references left out of one text: how many, the first as the line shows it, and
     // the line of the text it stood on. Gathered where this thread gathers, else told at once.
     static void Tell(size_t count, const std::string& first, int line);
+    // The same of the references left out of a text, the first of them at [begin, end) in it: it
+    // shows that reference's start as it stands, and the line of the text it stood on.
+    static void TellOfText(const std::string& text, size_t count, size_t begin, size_t end);
 
 private:
     static void Write(size_t count, const std::string& first, int line);

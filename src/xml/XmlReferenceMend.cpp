@@ -69,31 +69,9 @@ public:
             m_first = piece;
     }
 
-    void Report() const
-    {
-        if (m_count != 0)
-            CXmlLeftOutReferences::Tell(m_count, ShownStart(m_first), LineOf(m_first));
-    }
+    void Report() const { CXmlLeftOutReferences::TellOfText(m_text, m_count, m_first.begin, m_first.end); }
 
 private:
-    // A reference may run over megabytes of digits, and between its "&#x" and its last 'x' over
-    // any bytes at all: the line shows its start with its bytes as they stand, a quote among
-    // them too. The event log's file escapes what may not stand in a line (FileEventTarget.cpp),
-    // once: escaped here as well, such a byte would show escaped twice.
-    std::string ShownStart(const Piece& piece) const
-    {
-        constexpr size_t kShownBytes = 24;
-        const size_t end = std::min(piece.end, piece.begin + kShownBytes);
-        const std::string shown = m_text.substr(piece.begin, end - piece.begin);
-        return end < piece.end ? shown + "..." : shown;
-    }
-
-    int LineOf(const Piece& piece) const
-    {
-        const auto begin = m_text.begin();
-        return 1 + static_cast<int>(std::count(begin, begin + static_cast<std::ptrdiff_t>(piece.begin), '\n'));
-    }
-
     const std::string& m_text;
     size_t m_count = 0;
     Piece m_first{Piece::Kind::Reference, 0, 0, 0};

@@ -1459,3 +1459,103 @@ TEST_F(LogDocumentStreamTest, ATextIsReadAgainAsIso88591OnlyWhereItsEncodingCanB
         }
     }
 }
+
+namespace {
+
+// What a reader made of the document, with what the mends told of the references they left out.
+std::string ReadTelling(const std::function<std::string()>& read)
+{
+    const CapturedLog events;
+    std::string made = read();
+    for (const std::string& line : events.Lines()) {
+        const size_t told = line.find("CXmlReferenceMend");
+        if (told != std::string::npos)
+            made += "told " + line.substr(told) + "\n";
+    }
+    return made;
+}
+
+} // namespace
+
+// A log may hold millions of buses, channels and values that are read one at a time from their
+// own start tag: each reads as the parsed document reads it, whatever its start tag holds
+// (entities, references, to no character too, both quotes, white space of every kind, bytes
+// above 127, and both together), in a UTF-8 text and in an ISO-8859-1 one, wherever the slices
+// cut it.
+TEST_F(LogDocumentStreamTest, StartTagsOfEveryFormReadAsTheParsedDocumentReadsThem)
+{
+    // The attributes of channels and buses, and of values that read and that give a reason.
+    const std::vector<std::string> attributes = {
+        "",
+        " pid_address='12'",
+        " pid_address = \"13\"\n\tcolor='255'\r\n",
+        " pid_address='&#x31;&#50;' name='a &amp; b &lt;&gt; &quot;&apos;'",
+        " pid_address='5' name='&#xE9;&#x20AC;' acronym=\"it's\"",
+        " pid_address='14' name='x&#x0;y&#xD800;&#1114112;'",
+        " pid_address='15' name='\xE9t\xE9'",
+        " pid_address='16' name='\xC3\xA9'",
+        " pid_address='17' name='\xE9&#x20AC;&#x0;' acronym='\xC3\xA9&#xE9;'",
+        " busid='B&#x0;' module='TCM'",
+        " busid=\"&#x43;AN\" module='&#x0;'",
+    };
+    const std::vector<std::string> values = {
+        " time='50' data='1a'",
+        " time = \"&#x36;0\"\n\tdata='&#x31;f'",
+        " t='70' extra='&#x0;' d='f&#x0;f'",
+        " time='80&#0;' data='&#102;'",
+        " time='90' name='\xE9' data='1'",
+        " time='100' name='\xC3\xA9' data='1'",
+        " time='110' name='\xE9&#xE9;&#x0;' data='1'",
+    };
+    const std::vector<std::string> reasons = {"", " time='x' data='1'", " time='1' data='&#x0;'", " data='1'"};
+    const auto elements = [](const std::vector<std::string>& tags, const std::string& name) {
+        std::string text;
+        for (const std::string& tag : tags)
+            text += "<" + name + tag + "/>";
+        return text;
+    };
+    std::string channels;
+    std::string buses;
+    int index = 0;
+    for (const std::string& tag : attributes) {
+        const std::string name = (index++ % 3 == 0) ? "param" : "c" + std::to_string(index);
+        channels += "<" + name + tag + "/><" + name + tag + "><values size='2'>" + elements(values, "value") +
+                    "</values></" + name + ">";
+        buses += "<b" + tag + "/><b" + tag + ">" + Channel("pid_address='12'", "<value time='1' data='2'/>") + "</b>";
+    }
+    for (const bool latin1 : {false, true}) {
+        const std::string notes = latin1 ? "<notes>caf\xE9</notes>" : "<notes>caf\xC3\xA9</notes>";
+        const std::string first = Channel("pid_address='12'", elements(values, "value") + elements(values, "v"));
+        struct Case
+        {
+            const char* what;
+            std::string document;
+            bool reads;
+        };
+        const Case cases[] = {
+            {"channels", Document(LogData(notes + kIdent + "<parameters>" + channels + "</parameters>")), true},
+            {"values", Document(LogData(notes + kIdent + "<parameters>" + first + "</parameters>")), true},
+            {"buses after the first", Document(LogData(notes + kIdent + "<parameters>" + first + "</parameters>" + buses)),
+             true},
+            {"values that give a reason",
+             Document(LogData(notes + kIdent + "<parameters>" +
+                              Channel("pid_address='12'", elements(values, "value") + elements(reasons, "value")) +
+                              "</parameters>")),
+             false},
+            {"a first value that gives a reason",
+             Document(LogData(notes + kIdent + "<parameters>" +
+                              Channel("pid_address='12'", elements(reasons, "value") + elements(values, "value")) +
+                              "</parameters>")),
+             false},
+        };
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (latin1 ? ", ISO-8859-1" : ", UTF-8");
+            const std::string reference = ReadTelling([&c] { return ReadWithDom(c.document); });
+            EXPECT_EQ(reference.find("parsed 1 log data 1 read 1") == 0, c.reads) << what << "\n" << reference;
+            for (const size_t slice : {size_t(0), size_t(65536), size_t(7)}) {
+                EXPECT_EQ(ReadTelling([&c, slice] { return ReadWithStream(c.document, slice); }), reference)
+                    << what << ", slices of " << slice;
+            }
+        }
+    }
+}

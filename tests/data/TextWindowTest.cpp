@@ -87,3 +87,29 @@ TEST(TextWindowTest, KeepsTheTextByteForByteAndWritesItAboutOnce)
         EXPECT_LE(window.CopiedBytes(), 2 * text.size()) << c.what;
     }
 }
+
+// The parser is asked where it stands at every element, a little further on each time: each place
+// is found right, and finding them all walks the text about once, not half a block for each.
+TEST(TextWindowTest, FindsEachPlaceOfTheParserWalkingTheTextAboutOnce)
+{
+    const std::string text = MakeText(true);
+    CTextWindow window;
+    window.Reset(true);
+    window.Append(text.data(), text.size());
+    size_t asked = 0;
+    size_t held = 0;
+    for (size_t offset = 0; offset < text.size(); ++offset) {
+        // Every place, and now and then the same place again and one a tag back.
+        ASSERT_EQ(window.FromParser(held), offset);
+        if (offset % 997 == 0) {
+            ASSERT_EQ(window.FromParser(held), offset);
+            const size_t back = offset < 10 ? 0 : offset - 10;
+            ASSERT_EQ(window.FromParser(HeldOffset(text, back)), back);
+            ASSERT_EQ(window.FromParser(held), offset);
+            ++asked;
+        }
+        held += (static_cast<unsigned char>(text[offset]) & 0x80) ? 2 : 1;
+    }
+    // A step back walks again from the start of its block.
+    EXPECT_LE(window.WalkedBytes(), 2 * text.size() + asked * 4096);
+}
