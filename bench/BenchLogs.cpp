@@ -1569,14 +1569,21 @@ std::string BareElementsLog(const std::string& shape)
     return std::string();
 }
 
-// The wall time of opening the log in a process of its own, as the program reads a log; 0 where
-// it failed.
+// The wall time of opening the log in a process of its own, as the program reads a log, read or
+// refused; 0 where it could not be measured.
 double OpenSecondsOf(const std::string& path)
 {
     ChildMeasurement measured;
-    return MeasureInSmallProcess({g_programPath, kMeasureCommand, g_programPath, "--open-log", path}, measured)
-               ? measured.seconds
-               : 0;
+    MeasureInSmallProcess({g_programPath, kMeasureCommand, g_programPath, "--open-log", path}, measured);
+    return measured.seconds;
+}
+
+// The values of those shapes give a reason (a value of neither time nor data, or of empty data),
+// so their logs are refused once read.
+bool BareElementsLogOpens(const std::string& shape)
+{
+    return shape != "in_values" && shape != "references_to_no_character" &&
+           shape != "iso_8859_1_values_of_references";
 }
 
 // xmllint stops at the first byte of an ISO-8859-1 text that declares no encoding, and at the
@@ -1612,7 +1619,8 @@ bool WriteXmllintTwin(const std::string& shape, const std::string& path)
 // (open_s) right before xmllint streams through the same file, or through its twin
 // (WriteXmllintTwin); the ISO-8859-1 shape is held against its UTF-8 twin, opened right after
 // it, as well. A log of up to 100 MB is read or refused within 2 x xmllint + 1 s (goal_s) and
-// 10 s, with a peak of 3 x its size + 150 MB; the ISO-8859-1 log within 1.5 x its twin.
+// 10 s, with a peak of 3 x its size + 150 MB; the ISO-8859-1 log within 1.5 x its twin. A single
+// run on a shared machine: the ratios vary by half either way from run to run.
 static void OpenBareElements(benchmark::State& state, const std::string& shape)
 {
     const std::string path = Log().Path(("bare_" + shape + ".xml").c_str());
@@ -1622,7 +1630,7 @@ static void OpenBareElements(benchmark::State& state, const std::string& shape)
         bytes = static_cast<double>(text.size());
         std::ofstream(path, std::ios::binary) << text;
     }
-    MeasureOpenInItsOwnProcess(state, path, bytes, true);
+    MeasureOpenInItsOwnProcess(state, path, bytes, BareElementsLogOpens(shape));
     const double seconds = state.counters["open_s"] = OpenSecondsOf(path);
     const std::string twin = Log().Path(("bare_twin_" + shape + ".xml").c_str());
     const bool twinned = WriteXmllintTwin(shape, twin);
