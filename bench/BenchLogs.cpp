@@ -1558,10 +1558,13 @@ std::string DriveWithUnknownChannels(size_t count)
 
 // Logs of bare elements by the million, each read on its own from its start tag: channels after
 // a byte 0xE9 in the notes, so that the text reads as ISO-8859-1, and its UTF-8 twin (the notes'
-// "é" in UTF-8); elements after the first bus, each read as a bus; elements inside a channel's
-// values; and values whose data is a reference to no character, each left out and told.
-const char* const kBareElementShapes[] = {"iso_8859_1_channels", "utf8_channels", "buses", "in_values",
-                                          "references_to_no_character"};
+// "é" in UTF-8); elements after the first bus, each read as a bus, bare or of an attribute;
+// elements inside a channel's values; and values whose data is a reference to no character, each
+// left out and told, after an ISO-8859-1 byte too, so that the mend writes the value in UTF-8.
+const char* const kBareElementShapes[] = {"iso_8859_1_channels",        "utf8_channels",
+                                          "buses",                      "buses_of_an_attribute",
+                                          "in_values",                  "references_to_no_character",
+                                          "iso_8859_1_values_of_references"};
 
 std::string RepeatedInto(std::string text, const std::string& element, size_t count)
 {
@@ -1585,41 +1588,59 @@ std::string BareElementsLog(const std::string& shape)
         return RepeatedInto(head("caf\xC3\xA9"), "<a/>", 12500000) + tail;
     if (shape == "buses")
         return RepeatedInto(head("n") + "</parameters>", "<a/>", 25000000) + "</log_data></log_document>\n";
+    if (shape == "buses_of_an_attribute")
+        return RepeatedInto(head("n") + "</parameters>", "<a b=\"\"/>", 11100000) + "</log_data></log_document>\n";
     if (shape == "in_values")
         return RepeatedInto(head("n") + "<param pid_address=\"13\"><values size=\"2\">", "<a/>", 25000000) +
                "</values></param>" + tail;
-    if (shape == "references_to_no_character") {
+    if (shape == "references_to_no_character" || shape == "iso_8859_1_values_of_references") {
+        const std::string data = shape == "references_to_no_character" ? "&#x0;" : "\xE9&#x0;";
         std::string text = head("n") + "<param pid_address=\"13\"><values size=\"2\">";
-        text.reserve(size_t(100) << 20);
+        text.reserve(size_t(104) << 20);
         for (int i = 0; i < 3000000; ++i)
-            text += "<v time=\"" + std::to_string(i * 50) + "\" data=\"&#x0;\"/>";
+            text += "<v time=\"" + std::to_string(i * 50) + "\" data=\"" + data + "\"/>";
         return text + "</values></param>" + tail;
     }
     return std::string();
 }
 
-// The wall time of opening the log in a process of its own, as the program reads a log; 0 where
-// it failed.
+// The wall time of opening the log in a process of its own, as the program reads a log, read or
+// refused; 0 where it could not be measured.
 double OpenSecondsOf(const std::string& path)
 {
     ChildMeasurement measured;
-    return MeasureInSmallProcess({g_programPath, kMeasureCommand, g_programPath, "--open-log", path}, measured)
-               ? measured.seconds
-               : 0;
+    MeasureInSmallProcess({g_programPath, kMeasureCommand, g_programPath, "--open-log", path}, measured);
+    return measured.seconds;
+}
+
+// The values of those shapes give a reason (a value of neither time nor data, or of empty data),
+// so their logs are refused once read.
+bool BareElementsLogOpens(const std::string& shape)
+{
+    return shape != "in_values" && shape != "references_to_no_character" &&
+           shape != "iso_8859_1_values_of_references";
 }
 
 // xmllint stops at the first byte of an ISO-8859-1 text that declares no encoding, and at the
 // first reference to no character: it streams through a twin of such a shape instead, the
-// notes' "é" in UTF-8, or each reference naming the digit 0. False for a shape it reads as it is.
+// notes' "é" in UTF-8, or each reference naming the digit 0 (its "é" in UTF-8). False for a shape
+// it reads as it is.
 bool WriteXmllintTwin(const std::string& shape, const std::string& path)
 {
     std::string twin;
     if (shape == "iso_8859_1_channels") {
         twin = BareElementsLog("utf8_channels");
-    } else if (shape == "references_to_no_character") {
-        twin = BareElementsLog(shape);
-        for (size_t at = twin.find("&#x0;"); at != std::string::npos; at = twin.find("&#x0;", at + 6))
-            twin.replace(at, 5, "&#x30;");
+    } else if (shape == "references_to_no_character" || shape == "iso_8859_1_values_of_references") {
+        const std::string data = shape == "references_to_no_character" ? "&#x0;" : "\xE9&#x0;";
+        const std::string twinData = shape == "references_to_no_character" ? "&#x30;" : "\xC3\xA9&#x30;";
+        const std::string text = BareElementsLog(shape);
+        twin.reserve(text.size() + (size_t(8) << 20));
+        size_t done = 0;
+        for (size_t at = text.find(data); at != std::string::npos; at = text.find(data, done)) {
+            twin.append(text, done, at - done).append(twinData);
+            done = at + data.size();
+        }
+        twin.append(text, done, std::string::npos);
     } else {
         return false;
     }
@@ -1647,7 +1668,8 @@ BENCHMARK(OpenUnknownChannels)
 // (open_s) right before xmllint streams through the same file, or through its twin
 // (WriteXmllintTwin); the ISO-8859-1 shape is held against its UTF-8 twin, opened right after
 // it, as well. A log of up to 100 MB is read or refused within 2 x xmllint + 1 s (goal_s) and
-// 10 s, with a peak of 3 x its size + 150 MB; the ISO-8859-1 log within 1.5 x its twin.
+// 10 s, with a peak of 3 x its size + 150 MB; the ISO-8859-1 log within 1.5 x its twin. A single
+// run on a shared machine: the ratios vary by half either way from run to run.
 static void OpenBareElements(benchmark::State& state, const std::string& shape)
 {
     const std::string path = Log().Path(("bare_" + shape + ".xml").c_str());
@@ -1657,7 +1679,7 @@ static void OpenBareElements(benchmark::State& state, const std::string& shape)
         bytes = static_cast<double>(text.size());
         std::ofstream(path, std::ios::binary) << text;
     }
-    MeasureOpenInItsOwnProcess(state, path, bytes, true);
+    MeasureOpenInItsOwnProcess(state, path, bytes, BareElementsLogOpens(shape));
     const double seconds = state.counters["open_s"] = OpenSecondsOf(path);
     const std::string twin = Log().Path(("bare_twin_" + shape + ".xml").c_str());
     const bool twinned = WriteXmllintTwin(shape, twin);
@@ -1685,8 +1707,10 @@ static void OpenBareElements(benchmark::State& state, const std::string& shape)
         ->UseManualTime()
 OPEN_BARE_ELEMENTS(iso_8859_1_channels);
 OPEN_BARE_ELEMENTS(buses);
+OPEN_BARE_ELEMENTS(buses_of_an_attribute);
 OPEN_BARE_ELEMENTS(in_values);
 OPEN_BARE_ELEMENTS(references_to_no_character);
+OPEN_BARE_ELEMENTS(iso_8859_1_values_of_references);
 
 // The hour-long log as plain XML, for the same measure.
 static void OpenHourLogInItsOwnProcess(benchmark::State& state)
