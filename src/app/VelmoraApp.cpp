@@ -11,6 +11,7 @@
 #include "data/DiagDB.h"
 #include "data/ProgramDatabase.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/TransferProgressDlg.h"
 #include "frame/MainFrame.h"
 #include "util/AppFolders.h"
 #include "util/EventLog.h"
@@ -223,7 +224,8 @@ void CVelmoraApp::StopUpdateCheck()
 // The system asks the program to end (SIGTERM at logout or shutdown, SIGHUP when its terminal
 // goes): it ends as File, Exit ends it, with nobody there to answer a question. Every question
 // from now on is answered without asking, with the answer that saves nothing (an unsaved log
-// stays unsaved), and the rest of the end goes on whenever the UI thread is idle.
+// stays unsaved), an operation that may be cancelled is cancelled, and the rest of the end goes
+// on whenever the UI thread is idle.
 void CVelmoraApp::OnEndSignal(int signal)
 {
     if (m_signalledEnd != SignalledEnd::NotAsked)
@@ -234,6 +236,20 @@ void CVelmoraApp::OnEndSignal(int signal)
                         "): it ends as File, Exit ends it, without questions.");
     m_prompts.AnswerWithoutAsking();
     m_uiBridge.EndUpdatePrompts();
+    CancelOperationsUnderWay();
+}
+
+// A long operation (an export) runs the event loop by hand, which never goes idle: the end would
+// wait for it, and a system shutting down would kill the program first, midway through its
+// file. One whose window offers Cancel stops now, as its Cancel stops it, leaving the file that
+// was there; one without (a save) finishes, and the end goes on after it.
+void CVelmoraApp::CancelOperationsUnderWay()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* progress = qobject_cast<CTransferProgressDlg*>(window);
+        if (progress && progress->OffersCancel())
+            progress->reject();
+    }
 }
 
 // One step a turn: a menu or a dialog in front is closed (as Cancel), and once the UI thread is

@@ -70,6 +70,7 @@ private:
     void OnIdle();
     void OnEndSignal(int signal);
     void ContinueSignalledEnd();
+    void CancelOperationsUnderWay();
     void OnPost(uint32_t message, uintptr_t wParam, const std::string* text);
     void StartUpdateCheck();
     // Cancels the check, ends its questions as Cancel and waits for its thread.

@@ -33,6 +33,8 @@ public:
     // so a moment ago; the operation calls it between its steps. Without one it does nothing.
     void KeepAnswering();
     bool IsCancelled() const { return m_cancelled; }
+    // Whether the operation may be stopped: a save, which offers no Cancel, always finishes.
+    bool OffersCancel() const { return m_cancelButton != nullptr; }
     // Sets the operation to stop; the window stays until its owner lets it go.
     void reject() override;
 

@@ -39,6 +39,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -638,6 +640,65 @@ TEST_F(RunningProgramOnALog, ASignalToEndWhileTheStartUpLogIsReadEndsTheRunAsFil
         EXPECT_TRUE(app.GetDocument()->HasLogData()) << "the read goes on to its end";
         const int exitCode = RunUntilExit(app, [] {});
         EXPECT_EQ(exitCode, 0);
+        const std::string log = RuntimeLog();
+        EXPECT_TRUE(Contains(log, "The system asks the program to end")) << log;
+        EXPECT_TRUE(Contains(log, kExitLine)) << log;
+    }
+}
+
+// A signal to end that comes while File, Export to CSV writes a wide log, its progress in front,
+// cancels the export as the window's Cancel does: the CSV that was there stays, no part of the
+// new one is left beside it, and the run then ends as File, Exit ends it, the loop returning 0.
+TEST_F(RunningProgramOnALog, ASignalToEndDuringAnExportCancelsItAndEndsTheRunAsFileExitDoes)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        CVelmoraApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(OpenDrive(app));
+        CParamDescriptor* speed = app.GetDocument()->GetLogData().GetChannel(0);
+        for (uint32_t time = 1000; time < 1000000; ++time) // about 25 MB of CSV
+            speed->AddSample(RawSample(time, 0x1AF8 + time % 1000, 2));
+        const std::string csv = m_files.Path() + "/drive.csv";
+        std::ofstream(csv) << "old content";
+        const std::vector<std::string> filesBefore = FileNamesIn(m_files.Path());
+
+        QPointer<QFileDialog> files;
+        int progressWhenSignalled = -1;
+        QStringList asked;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* progress = qobject_cast<CTransferProgressDlg*>(modal);
+            if (progressWhenSignalled < 0 && progress) {
+                progressWhenSignalled = progress->GetProgress();
+                ::kill(::getpid(), signal);
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !files) {
+                // The CSV's path typed as its name, and the file that is there replaced.
+                files = dialog;
+                dialog->setOption(QFileDialog::DontConfirmOverwrite);
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(csv));
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+            } else if (progressWhenSignalled >= 0 && modal && !progress && modal->isVisible()) {
+                // Answered here, so that a question asked fails the case instead of holding it.
+                asked << modal->windowTitle();
+                modal->close();
+            }
+        });
+        const int exitCode = RunUntilExit(app, [&] {
+            user.start(5);
+            app.GetMainFrame()->FindCommand(ID_EXPORT_TO_CSV)->trigger();
+        });
+        user.stop();
+
+        ASSERT_GE(progressWhenSignalled, 0) << "the export showed its progress";
+        EXPECT_LT(progressWhenSignalled, 100) << "the signal came while the export ran";
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(asked.join(QLatin1Char(',')).toStdString(), "") << "nothing was asked";
+        // Compared whole, not shown: a finished export is 25 MB.
+        const std::string left = ReadFileBytes(csv);
+        EXPECT_TRUE(left == "old content") << "the CSV that was there stays; " << left.size() << " bytes are there";
+        EXPECT_EQ(FileNamesIn(m_files.Path()), filesBefore) << "no temporary file stays behind";
         const std::string log = RuntimeLog();
         EXPECT_TRUE(Contains(log, "The system asks the program to end")) << log;
         EXPECT_TRUE(Contains(log, kExitLine)) << log;
