@@ -41,6 +41,16 @@ protected:
         return channels;
     }
 
+    // The legacy log of the bytes, read whole into a log of the test vehicle.
+    void ReadSoundLog(const Bytes& bytes, CLogData& log)
+    {
+        log.GetVehicleIdentifier() = TestVehicle();
+        CBinaryLogFile file;
+        ASSERT_TRUE(file.ReadHeader(WriteFile(bytes)));
+        ASSERT_TRUE(file.ReadBody(&log));
+        file.Close();
+    }
+
     ScopedTempDir m_folder;
     int m_files = 0;
 };
@@ -350,11 +360,9 @@ TEST_F(BinaryLogFileTest, ALegacyLogSurvivesSavingAsLogData)
         AddPidRecord(bytes, time + 9, 99, 1, 0);
     }
     CLogData log;
-    log.GetVehicleIdentifier() = TestVehicle();
-    CBinaryLogFile file;
-    ASSERT_TRUE(file.ReadHeader(WriteFile(bytes)));
-    ASSERT_TRUE(file.ReadBody(&log));
-    file.Close();
+    ReadSoundLog(bytes, log);
+    if (HasFatalFailure())
+        return;
     const auto before = ChannelsOf(log);
     ASSERT_EQ(before.size(), 4u);
     std::map<uint64_t, std::string> expected;
@@ -393,11 +401,9 @@ TEST_F(BinaryLogFileTest, ALegacyLogOfManyUnknownPidsOpensAgainWithTheKnownOnes)
         AddPidRecord(bytes, time + 5, 5, 1, uint64_t(time / 10) << 32);
     }
     CLogData log;
-    log.GetVehicleIdentifier() = TestVehicle();
-    CBinaryLogFile file;
-    ASSERT_TRUE(file.ReadHeader(WriteFile(bytes)));
-    ASSERT_TRUE(file.ReadBody(&log));
-    file.Close();
+    ReadSoundLog(bytes, log);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(log.GetChannelCount(), kUnknown + 2) << "the legacy reader keeps every PID";
     const auto before = ChannelsOf(log);
     std::string saved;
