@@ -4,6 +4,8 @@
 #include "data/LogData.h"
 #include "data/LogDataStage.h"
 #include "data/LogValueReader.h"
+#include "data/ParamAddressBase.h"
+#include "data/ParamAddressFactory.h"
 #include "util/EventLog.h"
 #include "util/Progress.h"
 #include "util/SecureFile.h"
@@ -293,7 +295,10 @@ void CLogDocumentReader::Reset()
     m_toolSeen = m_vehicleSeen = m_layoutSeen = false;
     m_stage.reset();
     m_notesSeen = m_identSeen = m_inputsSeen = false;
+    m_bus = CLogDataStage::Bus();
+    m_busStaged = false;
     m_channel = nullptr;
+    m_passedOver.values.reset();
     m_valuesElement.reset();
     m_valueReader.reset();
 }
@@ -787,14 +792,18 @@ CLogDocumentReader::Kind CLogDocumentReader::StartBus(const Attributes& attribut
         m_tagAttributes.clear();
     else if (!ReadStartTagAttributes())
         return Kind::Ignored;
-    m_stage->buses.push_back(
-        {AttributeOr(m_tagAttributes, "busid", CLogData::kLegacyBus), AttributeOr(m_tagAttributes, "module", kDefaultModule)});
+    m_bus = {AttributeOr(m_tagAttributes, "busid", CLogData::kLegacyBus),
+             AttributeOr(m_tagAttributes, "module", kDefaultModule)};
+    m_busStaged = false;
     m_busChannelsBegun = false;
     return Kind::Bus;
 }
 
-// Every channel element waits for the log's records, whatever it holds: which parameters the log
-// knows, and so which elements count toward the most a log may hold, is known only then.
+// Every channel element that names an address waits for the log's records: which parameters the
+// log knows, and so which elements count toward the most a log may hold, is known only then. One
+// that names none is of no parameter whatever the records say: it is passed over at once and
+// costs nothing, but its values still shift the log's times, as they do in a log read whole. A
+// bus is staged with its first such channel, so that elements read as buses cost nothing either.
 CLogDocumentReader::Kind CLogDocumentReader::StartChannel(const Attributes& attributes)
 {
     if (!ReadsOnItsOwn(attributes))
@@ -803,8 +812,18 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChannel(const Attributes& attr
     const std::unique_ptr<TiXmlElement> element = ParseStartTag();
     if (!element)
         return Kind::Ignored;
-    m_channel = &m_stage->AddChannel(*element, line);
     m_thresholdSeen = m_onSeen = m_offSeen = m_valuesSeen = false;
+    const std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromXml(element.get());
+    if (!address || address->IsUnset()) {
+        m_passedOver.values.reset();
+        m_channel = &m_passedOver;
+        return Kind::Channel;
+    }
+    if (!m_busStaged) {
+        m_stage->buses.push_back(m_bus);
+        m_busStaged = true;
+    }
+    m_channel = &m_stage->AddChannel(*element, line);
     return Kind::Channel;
 }
 
@@ -815,6 +834,9 @@ void CLogDocumentReader::StartChannelChild(const char* name)
         const char* name;
         bool* seen;
     } parts[] = {{"threshold", &m_thresholdSeen}, {"on", &m_onSeen}, {"off", &m_offSeen}};
+    // The parts of an element passed over are never read.
+    if (m_channel == &m_passedOver)
+        return;
     for (const auto& part : parts) {
         if (Named(name, part.name) && !*part.seen) {
             *part.seen = true;

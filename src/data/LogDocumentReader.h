@@ -21,6 +21,7 @@
 // reason before the parser gets there: an element of more attributes than kMaxXmlAttributes
 // (CXmlStreamCheck looks at each slice before the parser does), defaults for attributes from
 // the document type, and more namespace declarations in scope than a few.
+#include "data/LogDataStage.h"
 #include "data/LogPartBounds.h"
 #include "data/TextWindow.h"
 #include "util/Utf8Validity.h"
@@ -199,7 +200,12 @@ private:
     bool m_identSeen = false;
     bool m_inputsSeen = false;
     bool m_busChannelsBegun = false;
+    // The bus element read last, and whether the stage holds it yet.
+    CLogDataStage::Bus m_bus;
+    bool m_busStaged = false;
     CStagedChannel* m_channel = nullptr;
+    // The channel element of no address read last: its values are read for their times alone.
+    CStagedChannel m_passedOver;
     bool m_thresholdSeen = false;
     bool m_onSeen = false;
     bool m_offSeen = false;

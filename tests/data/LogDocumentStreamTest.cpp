@@ -1559,3 +1559,43 @@ TEST_F(LogDocumentStreamTest, StartTagsOfEveryFormReadAsTheParsedDocumentReadsTh
         }
     }
 }
+
+// Channel elements that name no address and elements read as buses without a channel of one are
+// of no parameter: they are passed over as they are read, yet a passed-over channel's values still
+// shift the log's times, and a bus's module still names the channels after it, as in the log read
+// whole.
+TEST_F(LogDocumentStreamTest, ElementsOfNoAddressAreReadAsTheParsedDocumentReadsThem)
+{
+    const std::string rpm = Channel("pid_address='12'", "<value time='0' data='1F40'/><value time='50' data='2000'/>");
+    std::string bare;
+    for (int i = 0; i < 2000; ++i)
+        bare += "<a/>";
+    struct Case
+    {
+        const char* what;
+        std::string document;
+    };
+    const Case cases[] = {
+        {"a channel of no address with an earlier time",
+         Document(LogData("<parameters busid='1' module='PCM'>" + rpm +
+                          "<param color='1'><values size='2'><value time='-700' data='1'/></values></param>" +
+                          "</parameters>"))},
+        {"bare channels before and after a known one",
+         Document(LogData("<parameters busid='1' module='PCM'>" + rpm.substr(0, 0) + "<param/>" + bare + rpm + bare +
+                          "</parameters>"))},
+        {"bare buses, then a bus of a known channel",
+         Document(LogData("<parameters busid='1' module='PCM'>" + rpm + "</parameters>" + bare +
+                          "<parameters busid='2' module='PCM'>" + rpm + "</parameters>" + bare))},
+        {"a channel of no address with parts and values, then a known one",
+         Document(LogData("<parameters busid='1' module='PCM'><param b=''><threshold><minimum valid='1' value='2'/>"
+                          "</threshold><values size='2'><value time='-20' data='5'/><value time='0' data='6'/>"
+                          "</values></param>" +
+                          rpm + "</parameters>"))},
+    };
+    for (const Case& c : cases) {
+        const std::string reference = ReadWithDom(c.document);
+        EXPECT_NE(reference.find("read 1"), std::string::npos) << c.what << "\n" << reference;
+        EXPECT_EQ(ReadWithStream(c.document), reference) << c.what;
+        EXPECT_EQ(ReadWithStream(c.document, 7), reference) << c.what << ", slices of 7 bytes";
+    }
+}
