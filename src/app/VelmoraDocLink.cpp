@@ -369,9 +369,18 @@ void CVelmoraDoc::ActivateInfoTab()
         m_paramsView->GetTabStrip()->setCurrentWidget(info);
 }
 
+// Each line is cut as a view cuts a shown text: the tool and the vehicle name themselves, and a
+// line of megabytes a log gave would take the window minutes to lay out.
 void CVelmoraDoc::ShowInformation(unsigned captionId, const std::string& text)
 {
-    m_prompts.ShowInformation(QString::fromStdString(LoadResString(captionId)), CStoredText::Decode(text));
+    const QString decoded = CStoredText::Decode(text);
+    QString shown;
+    for (const QStringRef& line : decoded.splitRef(QLatin1Char('\n'))) {
+        if (!shown.isEmpty() || line.position() > 0)
+            shown += QLatin1Char('\n');
+        shown += CStoredText::Shown(line.toString());
+    }
+    m_prompts.ShowInformation(QString::fromStdString(LoadResString(captionId)), shown);
 }
 
 void CVelmoraDoc::OnViewShowToolInfo()

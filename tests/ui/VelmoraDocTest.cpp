@@ -1247,6 +1247,19 @@ TEST_F(VelmoraDocTest, TheToolAndVehicleTextsOfALogReachThePageCutAsEveryViewCut
         const TiXmlNode* kept = m_document->GetVehicleInfo().XPathNode("//ctlr");
         ASSERT_TRUE(kept && kept->ToElement()) << c.what;
         EXPECT_TRUE(GetAttributeString(kept->ToElement(), "name") == c.controller) << c.what;
+        // The information windows cut each line too.
+        m_prompts.informationTexts.clear();
+        m_document->OnCommand(ID_SHOW_TOOL_INFO);
+        m_document->OnCommand(ID_SHOW_VEHICLE_INFO);
+        ASSERT_EQ(m_prompts.informationTexts.size(), 2) << c.what;
+        const QString toolText = m_prompts.informationTexts[0];
+        const QString vehicleText = m_prompts.informationTexts[1];
+        EXPECT_TRUE(toolText.contains(QString::fromStdString(c.part.substr(0, 200)))) << c.what;
+        EXPECT_TRUE(vehicleText.contains(CStoredText::DecodeShown(c.controller))) << c.what;
+        for (const QString& text : {toolText, vehicleText}) {
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                EXPECT_LE(line.size(), shown) << c.what;
+        }
         GetInfoPageState().Reset();
     }
 }
