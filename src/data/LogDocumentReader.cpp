@@ -808,22 +808,29 @@ CLogDocumentReader::Kind CLogDocumentReader::StartChannel(const Attributes& attr
 {
     if (!ReadsOnItsOwn(attributes))
         return Kind::Ignored;
+    m_thresholdSeen = m_onSeen = m_offSeen = m_valuesSeen = false;
+    // A tag without attributes names no address: its tag is not read again.
+    if (attributes.None())
+        return PassOverChannel();
     const int line = StartTagLine();
     const std::unique_ptr<TiXmlElement> element = ParseStartTag();
     if (!element)
         return Kind::Ignored;
-    m_thresholdSeen = m_onSeen = m_offSeen = m_valuesSeen = false;
     const std::unique_ptr<CParamAddressBase> address = GetParamAddressFactory().CreateFromXml(element.get());
-    if (!address || address->IsUnset()) {
-        m_passedOver.values.reset();
-        m_channel = &m_passedOver;
-        return Kind::Channel;
-    }
+    if (!address || address->IsUnset())
+        return PassOverChannel();
     if (!m_busStaged) {
         m_stage->buses.push_back(m_bus);
         m_busStaged = true;
     }
     m_channel = &m_stage->AddChannel(*element, line);
+    return Kind::Channel;
+}
+
+CLogDocumentReader::Kind CLogDocumentReader::PassOverChannel()
+{
+    m_passedOver.values.reset();
+    m_channel = &m_passedOver;
     return Kind::Channel;
 }
 

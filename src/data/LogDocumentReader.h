@@ -100,6 +100,8 @@ private:
     void StartLogDataChild(const char* name);
     Kind StartBus(const Attributes& attributes);
     Kind StartChannel(const Attributes& attributes);
+    // A channel element of no address: its values are read for their times alone.
+    Kind PassOverChannel();
     bool ReadsOnItsOwn(const Attributes& attributes);
     void StartChannelChild(const char* name);
     void ReadValue(const Attributes& attributes);
