@@ -16,18 +16,18 @@ const size_t kFormatBufferSize = 4096;
 // log carries) would only fill the log file and the memory of the lines waiting to be written.
 const size_t kMaxLoggedText = 65536;
 
-// The text as a line keeps it: whole, or its first kMaxLoggedText bytes, cut before a UTF-8
-// character's continuation bytes, and a note of how many bytes were left out.
-std::string LoggedText(const std::string& text)
+// Appends the text as a line keeps it: whole, or its first kMaxLoggedText bytes, cut before a
+// UTF-8 character's continuation bytes, and a note of how many bytes were left out.
+void AppendLoggedText(std::string& line, const std::string& text)
 {
-    if (text.size() <= kMaxLoggedText)
-        return text;
+    if (text.size() <= kMaxLoggedText) {
+        line.append(text);
+        return;
+    }
     size_t kept = kMaxLoggedText;
     while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80)
         --kept;
-    std::string cut = text.substr(0, kept);
-    cut.append(" [").append(std::to_string(text.size() - kept)).append(" more bytes left out]");
-    return cut;
+    line.append(text, 0, kept).append(" [").append(std::to_string(text.size() - kept)).append(" more bytes left out]");
 }
 
 std::string FormatLogTextV(const char* format, va_list args)
@@ -59,7 +59,8 @@ void CEventLog::Write(int level, const std::string& text)
         return;
     try {
         std::string line = std::to_string(GetTickCount());
-        line.append(" ").append(LevelName(level)).append(": ").append(LoggedText(text));
+        line.append(" ").append(LevelName(level)).append(": ");
+        AppendLoggedText(line, text);
         target->Write(std::move(line));
     } catch (...) {
         // Logging never throws to its caller.
@@ -75,7 +76,8 @@ void CEventLog::Write(int level, const char* file, int line, const char* functio
         std::string entry = std::to_string(GetTickCount());
         entry.append(" ").append(LevelName(level)).append(": ").append(file ? file : "");
         entry.append(", line ").append(std::to_string(line)).append(", ");
-        entry.append(function ? function : "").append(", ").append(LoggedText(text));
+        entry.append(function ? function : "").append(", ");
+        AppendLoggedText(entry, text);
         target->Write(std::move(entry));
     } catch (...) {
     }
