@@ -54,7 +54,10 @@ std::unique_ptr<TiXmlElement> CopyElement(const CXmlDom& document, const char* p
 
 } // namespace
 
-CVelmoraDoc::CVelmoraDoc(CSettingsStore& settings, IDocumentPrompts& prompts) : m_settings(settings), m_prompts(prompts)
+CVelmoraDoc::CVelmoraDoc(CSettingsStore& settings, IDocumentPrompts& prompts)
+    : m_settings(settings)
+    , m_prompts(prompts)
+    , m_linkResults([this](const CLinkResultGate::Result& result) { HandleLinkResult(result); })
 {
     LoadGlobalSettings(settings);
     g_CurrentDocument = this;
@@ -256,6 +259,8 @@ bool CVelmoraDoc::SaveModified()
 {
     if (!m_modified)
         return true;
+    // The log asked about is the log saved.
+    const CLinkResultGate::Hold linkResultsWait(m_linkResults);
     switch (m_prompts.AskSaveChanges(GetTitle())) {
     case IDocumentPrompts::Cancel: return false;
     case IDocumentPrompts::No: return true;
@@ -410,6 +415,8 @@ bool CVelmoraDoc::OpenDocumentFile(const QString& path)
 
 bool CVelmoraDoc::OpenDocumentFile(const QString& path, std::unique_ptr<CLogPreread> preread)
 {
+    // A log that arrives meanwhile waits until this one is open.
+    const CLinkResultGate::Hold linkResultsWait(m_linkResults);
     // A recording ends, with its own save question, before the log is given up.
     StopPlayback();
     if (!SaveModified())
@@ -532,6 +539,7 @@ void CVelmoraDoc::TellAfterOpen(const QString& failure, const QString& leftOut, 
     if (failure.isEmpty() && leftOut.isEmpty() && !showNotes)
         return;
     QTimer::singleShot(0, this, [this, failure, leftOut, showNotes] {
+        const CLinkResultGate::Hold linkResultsWait(m_linkResults);
         if (!failure.isEmpty())
             m_prompts.Message(failure, IDocumentPrompts::Stop);
         if (!leftOut.isEmpty())
@@ -667,8 +675,11 @@ bool CVelmoraDoc::OnSaveDocument(const QString& path)
     return false;
 }
 
+// From the file window to the last message, what the link brings waits: the log saved is the
+// one the user chose to save, under the name given.
 bool CVelmoraDoc::DoSave(const QString& path)
 {
+    const CLinkResultGate::Hold linkResultsWait(m_linkResults);
     QString name = path;
     if (name.isEmpty()) {
         const QString suggested = m_pathName.isEmpty() ? GetTitle() + QStringLiteral(".log") : m_pathName;
@@ -713,6 +724,7 @@ bool CVelmoraDoc::OnFileSaveAs()
 
 bool CVelmoraDoc::PromptLogNotes()
 {
+    const CLinkResultGate::Hold linkResultsWait(m_linkResults);
     std::string notes = m_logData.GetNotes();
     switch (m_prompts.EditLogNotes(notes)) {
     case IDocumentPrompts::NotesAnswer::Cancelled: return false;
@@ -726,8 +738,11 @@ bool CVelmoraDoc::PromptLogNotes()
     return true;
 }
 
+// From the file window to the last row, what the link brings waits: the export writes the log
+// shown when the user chose it, under the name given.
 bool CVelmoraDoc::OnFileExportToCSV()
 {
+    const CLinkResultGate::Hold linkResultsWait(m_linkResults);
     if (!m_logData.HasSamples()) {
         g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnFileExportToCSV", "LOG HAD NO DATA?");
         return false;

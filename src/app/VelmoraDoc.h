@@ -5,6 +5,7 @@
 // views reach it as their host. It touches no window of the frame: the frame follows its
 // playback model and signals.
 #include "app/DocSettings.h"
+#include "app/LinkResultGate.h"
 #include "app/PlaybackModel.h"
 #include "data/LogData.h"
 #include "dialogs/TransferProgressDlg.h"
@@ -225,9 +226,13 @@ public:
     bool IsWaitDialogShown() const { return !m_waitDialog.isNull(); }
     // A result the communications thread relayed without a text: the relay id's handler runs
     // (a stream's end stops the recording, for instance). No other command is reached this way.
+    // Results are handled one at a time, never in the middle of an operation on the log or
+    // while a window waits for the user: one that comes then waits until it is over.
     void OnCommRelay(int id);
     // A result relayed with the tool's reply text.
     void OnCommResult(int id, const std::string& text);
+    // How many results wait for the operation or the window that holds them.
+    size_t GetWaitingLinkResults() const { return m_linkResults.GetWaitingCount(); }
     void OnToolInfoReady();
     void OnVehicleInfoReady();
     void OnPacketNotify();
@@ -371,6 +376,9 @@ private:
     bool CanRequery() const;
     bool CanDisconnect() const;
     bool QueryLinkCommand(int command, CCommandState& state) const;
+    void HandleLinkResult(const CLinkResultGate::Result& result);
+    void HandleRelay(int id);
+    void HandleReply(int id, const std::string& text);
     bool OnLinkCommand(int command);
     void OnInfrequentPidsToggled();
     void ShowInformation(unsigned captionId, const std::string& text);
@@ -463,4 +471,6 @@ private:
     // The tool's own bytes of each log name it offered, by the name shown with its suffix: the
     // name goes back to the tool as it came.
     std::map<QString, std::string> m_toolLogNames;
+    // What the link brings, held while an operation works on the log.
+    CLinkResultGate m_linkResults;
 };

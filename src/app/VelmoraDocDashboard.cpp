@@ -44,6 +44,8 @@ bool CVelmoraDoc::OpenLayoutFile(const QString& path)
     g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OpenLayoutFile", "Loading " + file);
     bool restored = false;
     std::string error;
+    // The tabs are made anew over the log: a log that arrives meanwhile waits until they are.
+    const CLinkResultGate::Hold linkResultsWait(m_linkResults);
     try {
         const CWaitCursorGuard waitCursor;
         const std::unique_ptr<CTransferProgressDlg> progress = MakeProgressDialog(QStringLiteral("Loading ") + path);
@@ -115,6 +117,7 @@ void CVelmoraDoc::OnLayoutSave()
 {
     if (!m_dashboardList)
         return;
+    const CLinkResultGate::Hold linkResultsWait(m_linkResults);
     try {
         const bool isNew = m_dashboardList->IsNewDashboard();
         const QString folder = QString::fromStdString(CDashboardFolder::Prepare());

@@ -308,6 +308,24 @@ void CVelmoraDoc::OnLiveStreamEnded()
 
 void CVelmoraDoc::OnCommRelay(int id)
 {
+    m_linkResults.Take({id, std::nullopt});
+}
+
+void CVelmoraDoc::OnCommResult(int id, const std::string& text)
+{
+    m_linkResults.Take({id, text});
+}
+
+void CVelmoraDoc::HandleLinkResult(const CLinkResultGate::Result& result)
+{
+    if (result.text)
+        HandleReply(result.id, *result.text);
+    else
+        HandleRelay(result.id);
+}
+
+void CVelmoraDoc::HandleRelay(int id)
+{
     switch (id) {
     case CommPost::ID_PLAYBACK_STOP: OnLiveStreamEnded(); break;
     case CommPost::ID_COMM_VEHICLE_INFO_READY: OnVehicleInfoReady(); break;
@@ -330,7 +348,7 @@ void CVelmoraDoc::OnCommRelay(int id)
     }
 }
 
-void CVelmoraDoc::OnCommResult(int id, const std::string& text)
+void CVelmoraDoc::HandleReply(int id, const std::string& text)
 {
     switch (id) {
     case CommPost::ID_COMM_LIVE_DATA_FAILED: OnLiveDataFailure(text); break;

@@ -151,7 +151,12 @@ std::vector<uint8_t> CEmulatedTuner::LegacyLogBytes() const
 
 std::string CEmulatedTuner::LogDocumentFor(const std::string& name) const
 {
-    return LogDocument("0", name, m_engine, m_config.logSamples);
+    return LogDocumentFor(name, m_config.logSamples);
+}
+
+std::string CEmulatedTuner::LogDocumentFor(const std::string& name, int samples) const
+{
+    return LogDocument("0", name, m_engine, samples);
 }
 
 std::string CEmulatedTuner::DownloadedLog(const std::string& seq, const std::string& name)
@@ -253,6 +258,7 @@ void CEmulatedTuner::ServeRpcMessage()
             m_queries.push_back(query.name);
     }
     HoldReplyIfAsked(request);
+    DelayLogReply(request);
     const Reply reply = Answer(request);
     if (reply.leavesRpcMode)
         m_mode = Mode::Raw; // the confirmation is the last message of remote control
@@ -271,6 +277,15 @@ void CEmulatedTuner::HoldReplyIfAsked(const RpcRequest& request)
     m_holding = true;
     m_releasedSignal.wait(guard, [this] { return m_released || m_stop; });
     m_holding = false;
+}
+
+// A tuner still busy with the log it is asked for: the program works on meanwhile.
+void CEmulatedTuner::DelayLogReply(const RpcRequest& request)
+{
+    if (m_config.logDelayMs == 0 || request.queries.empty() || request.queries.front().name != "get_log_data")
+        return;
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_releasedSignal.wait_for(guard, std::chrono::milliseconds(m_config.logDelayMs), [this] { return m_stop.load(); });
 }
 
 // A request with a silenced query takes one of its silences.

@@ -64,6 +64,7 @@ struct ToolSimConfig
     ToolIdentity identity;
     uint32_t streamIntervalMs = 100; // one set of packets per interval
     int logSamples = 300; // samples per parameter of a downloaded log
+    uint32_t logDelayMs = 0; // how long the reply of each downloaded log waits before it goes
     // The logs it holds, oldest first; "get_log_data" without a name sends the newest.
     std::vector<std::string> logNames = {"LOG0001", "LOG0002"};
     int legacySamples = 40; // samples per parameter of the legacy log
@@ -115,6 +116,8 @@ public:
     Mode GetMode() const { return m_mode; }
     std::vector<uint8_t> LegacyLogBytes() const;
     std::string LogDocumentFor(const std::string& name) const;
+    // The same log holding that many samples a parameter.
+    std::string LogDocumentFor(const std::string& name, int samples) const;
 
 private:
     struct Reply;
@@ -128,6 +131,7 @@ private:
     bool IsRefused(const RpcQuery& query, size_t index);
     void SendReply(const Reply& reply);
     void HoldReplyIfAsked(const RpcRequest& request);
+    void DelayLogReply(const RpcRequest& request);
     bool IsSilenced(const RpcRequest& request);
     bool TakeFault(int ToolSimFaults::*count);
     int FillReply(uint8_t* buffer, size_t room, size_t offset);

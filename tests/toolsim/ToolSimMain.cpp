@@ -1,12 +1,16 @@
 // velmora-toolsim: an emulated tuner on a pseudo-terminal, to try the program's link without
 // hardware. It prints the serial port to open and runs until it is interrupted.
 //
-//   velmora-toolsim [--legacy] [--part NUMBER] [--no-vehicle] KEYFILE
+//   velmora-toolsim [--legacy] [--part NUMBER] [--no-vehicle] [--log-samples N] [--log-delay-ms MS] KEYFILE
 //
-// KEYFILE is the program's key file (velmora.keys), whose link secret the tuner shares.
+// KEYFILE is the program's key file (velmora.keys), whose link secret the tuner shares. Each of
+// its logs holds N samples a parameter (300 unless given), and each is sent MS milliseconds
+// after it was asked for, as a tuner busy with it would (at once unless given).
 #include "EmulatedTuner.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include <pthread.h>
@@ -15,8 +19,18 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: velmora-toolsim [--legacy] [--part NUMBER] [--no-vehicle] KEYFILE\n";
+    std::cerr << "usage: velmora-toolsim [--legacy] [--part NUMBER] [--no-vehicle] [--log-samples N] [--log-delay-ms MS] "
+                 "KEYFILE\n";
     return 2;
+}
+
+// A whole number from 0 to most, nothing else.
+bool ReadCount(const char* text, unsigned long most, unsigned long& count)
+{
+    char* end = nullptr;
+    errno = 0;
+    count = std::strtoul(text, &end, 10);
+    return *text >= '0' && *text <= '9' && *end == '\0' && errno == 0 && count <= most;
 }
 
 } // namespace
@@ -25,6 +39,7 @@ int main(int argc, char** argv)
 {
     ToolSimConfig config;
     std::string keyFile;
+    unsigned long count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--legacy")
@@ -33,6 +48,10 @@ int main(int argc, char** argv)
             config.identity.vehiclePresent = false;
         else if (argument == "--part" && i + 1 < argc)
             config.identity.partNumber = argv[++i];
+        else if (argument == "--log-samples" && i + 1 < argc && ReadCount(argv[++i], 10'000'000, count))
+            config.logSamples = static_cast<int>(count);
+        else if (argument == "--log-delay-ms" && i + 1 < argc && ReadCount(argv[++i], 3'600'000, count))
+            config.logDelayMs = static_cast<uint32_t>(count);
         else if (keyFile.empty() && argument.compare(0, 2, "--") != 0)
             keyFile = argument;
         else

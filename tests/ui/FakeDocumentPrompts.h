@@ -23,6 +23,8 @@ public:
     {
         fileTitles << title;
         suggestions << suggested;
+        if (onFileName)
+            onFileName();
         if (dialogs)
             return dialogs->PromptFileName(title, folder, suggested, types, defaultSuffix, open);
         return fileAnswer;
@@ -83,6 +85,8 @@ public:
     QList<bool> wizardAnswers;
     QList<int> wizardPages;
     QString fileAnswer;
+    // Runs while the file window is open, to bring what may come meanwhile.
+    std::function<void()> onFileName;
     bool notesAccepted = true;
     std::string notesAnswer = "Test drive";
     // When set, the program's own dialogs answer for the file names and the notes.

@@ -18,6 +18,8 @@
 #include "data/ParamDescriptor.h"
 #include "data/PidRecordKey.h"
 #include "dialogs/CancelContinueDlg.h"
+#include "dialogs/PidPropsDlg.h"
+#include "dialogs/TransferProgressDlg.h"
 #include "frame/LayoutComboBox.h"
 #include "frame/MainFrame.h"
 #include "frame/UiThreadBridge.h"
@@ -31,8 +33,10 @@
 #include "views/tree/ParamTreePane.h"
 #include "views/tree/ParamTreeView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1250,4 +1254,173 @@ TEST_F(LogDownloadTest, TheStatusBarShowsTheStateOfTheMoment)
         step.act();
         EXPECT_TRUE(std::regex_match(status(), std::regex(step.shows))) << status();
     }
+}
+
+namespace {
+
+// What the link may bring while the user works on the log shown: the tuner's other log, or the
+// vehicle's information again (as a tuner that reconnects sends it), which reloads the
+// parameter records the log's channels convert with.
+enum class Arrival { OtherLog, VehicleInfo };
+// While the file window is open, or once the file is being written.
+enum class Moment { FileWindow, Writing };
+enum class Operation { ExportToCsv, SaveAs };
+
+// The log the user works on is long enough to be written in several steps (a CSV of a few
+// megabytes); the one that arrives is short, as in the field, so that each shows in a file.
+const int kLongLogSamples = 100'000;
+const int kShortLogSamples = 90;
+
+// The tuner's name of the downloaded log shown, from the notes the tuner gives each log.
+std::string ShownLogName(CVelmoraDoc& document)
+{
+    const std::string notes = document.GetLogData().GetNotes();
+    const size_t name = notes.rfind(' ');
+    return name == std::string::npos ? notes : notes.substr(name + 1);
+}
+
+class ArrivalDuringWorkTest : public LogDownloadTest
+{
+protected:
+    // The tuner's log of that name has arrived and plays, as a log downloaded for playback.
+    bool ShowDownloadedLog(const std::string& name, int samples)
+    {
+        Arrive(name, samples);
+        return PumpUntil([&] {
+            return !std::filesystem::exists(CVelmoraDoc::DownloadFilePath()) && ShownLogName(m_document) == name;
+        });
+    }
+    // The file the operation wrote, as it compares: the rows of a CSV, a saved log's text.
+    static std::string Written(Operation operation, const std::string& path)
+    {
+        return operation == Operation::ExportToCsv ? ReadFileBytes(path) : SavedLogText(path);
+    }
+    bool Run(Operation operation, const std::string& path)
+    {
+        m_prompts.fileAnswer = QString::fromStdString(path);
+        return operation == Operation::ExportToCsv ? m_document.OnFileExportToCSV() : m_document.OnFileSaveAs();
+    }
+    static const CTransferProgressDlg* ShownProgress()
+    {
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (const auto* progress = qobject_cast<const CTransferProgressDlg*>(window); progress && progress->isVisible())
+                return progress;
+        }
+        return nullptr;
+    }
+    // Posts what arrives as the communications thread posts it, through the bridge.
+    void Arrive(const std::string& logName, int samples)
+    {
+        std::ofstream(CVelmoraDoc::DownloadFilePath()) << m_tuner.LogDocumentFor(logName, samples);
+        m_bridge.Post(CommPost::WM_COMM_RESULT, CommPost::ID_COMM_LOG_DOWNLOADED, nullptr);
+    }
+    void Bring(Arrival arrival)
+    {
+        if (arrival == Arrival::OtherLog)
+            Arrive("LOG0001", kShortLogSamples);
+        else
+            m_bridge.Post(CommPost::WM_COMM_RESULT, CommPost::ID_COMM_VEHICLE_INFO_READY, nullptr);
+    }
+};
+
+} // namespace
+
+// The link brings something while the user exports or saves the downloaded log shown, in the
+// file window or while the file is written. It waits until the file is written, which holds the
+// log that was shown when the user chose the command, and is handled right after.
+TEST_F(ArrivalDuringWorkTest, WhatTheLinkBringsDuringAnExportOrASaveWaitsUntilTheFileIsWritten)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ScopedTempDir folder;
+    struct Case
+    {
+        Operation operation;
+        Moment moment;
+        Arrival arrival;
+    };
+    const Case cases[] = {
+        {Operation::ExportToCsv, Moment::FileWindow, Arrival::OtherLog},
+        {Operation::ExportToCsv, Moment::Writing, Arrival::OtherLog},
+        {Operation::ExportToCsv, Moment::FileWindow, Arrival::VehicleInfo},
+        {Operation::ExportToCsv, Moment::Writing, Arrival::VehicleInfo},
+        {Operation::SaveAs, Moment::FileWindow, Arrival::OtherLog},
+        {Operation::SaveAs, Moment::Writing, Arrival::OtherLog},
+        {Operation::SaveAs, Moment::FileWindow, Arrival::VehicleInfo},
+        {Operation::SaveAs, Moment::Writing, Arrival::VehicleInfo},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << run << (c.operation == Operation::SaveAs ? ": save" : ": export")
+                                        << (c.moment == Moment::Writing ? " while writing" : " in the file window")
+                                        << (c.arrival == Arrival::OtherLog ? ", a log" : ", vehicle information"));
+        // The vehicle's support is not known yet (its file is gone, or it was never asked), so
+        // its information, when it comes, loads the parameter records anew.
+        g_PidRecordMgr.DeletePidSupportedInfo(kTunerVin);
+        ASSERT_TRUE(ShowDownloadedLog("LOG0002", kLongLogSamples));
+        const std::string stem = folder.Path() + "/" + std::to_string(run++);
+        m_prompts.onFileName = nullptr;
+        ASSERT_TRUE(Run(c.operation, stem + "-alone")) << "the file when nothing comes";
+
+        // It comes, and the events are let through until the bridge has handed it on, as the
+        // file window's own loop or the write's progress window lets them through.
+        const size_t delivered = m_errorTexts.size();
+        const auto arrive = [&] {
+            Bring(c.arrival);
+            EXPECT_TRUE(PumpUntil([&] { return m_errorTexts.size() > delivered; }));
+        };
+        // A timer of no interval runs each time the operation lets the events through; it
+        // brings the arrival once the bar shows the writing begun and not yet done.
+        const int writingBegins = c.operation == Operation::ExportToCsv ? 0 : 20;
+        QTimer writing;
+        QObject::connect(&writing, &QTimer::timeout, [&] {
+            const CTransferProgressDlg* progress = ShownProgress();
+            if (progress && progress->GetProgress() > writingBegins && progress->GetProgress() < 100) {
+                writing.stop();
+                arrive();
+            }
+        });
+        m_prompts.onFileName = [&] {
+            if (c.moment == Moment::Writing)
+                writing.start(0);
+            else
+                arrive();
+        };
+        EXPECT_TRUE(Run(c.operation, stem + "-met"));
+        m_prompts.onFileName = nullptr;
+        writing.stop();
+        ASSERT_GT(m_errorTexts.size(), delivered) << "it came while the operation ran";
+        EXPECT_TRUE(Written(c.operation, stem + "-met") == Written(c.operation, stem + "-alone"))
+            << "the log shown is written whole";
+
+        if (c.arrival == Arrival::OtherLog) {
+            EXPECT_TRUE(PumpUntil([&] { return ShownLogName(m_document) == "LOG0001"; }))
+                << "then the log that came plays";
+        }
+        EXPECT_TRUE(PumpUntil([&] { return m_document.GetWaitingLinkResults() == 0 && !m_document.IsPidQueryInProgress(); }));
+        ExpectChannelsBoundToTheirRecords();
+    }
+}
+
+// A window that waits for the user holds what the link brings too: a log that arrives while a
+// parameter's properties are edited comes once the window has closed, and the edit goes to the
+// channel the window showed.
+TEST_F(ArrivalDuringWorkTest, ALogThatArrivesWhileAWindowWaitsForTheUserComesOnceItCloses)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ASSERT_TRUE(ShowDownloadedLog("LOG0002", kShortLogSamples));
+    CParamDescriptor* channel = m_document.GetLogData().GetChannel(0);
+    ASSERT_NE(channel, nullptr);
+    const size_t delivered = m_errorTexts.size();
+    bool arrived = false;
+    QTimer::singleShot(0, [&] {
+        Bring(Arrival::OtherLog);
+        arrived = PumpUntil([&] { return m_errorTexts.size() > delivered; });
+        EXPECT_EQ(ShownLogName(m_document), "LOG0002") << "the log stays while the window is open";
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    EditPidProps(*channel, m_frame.GetParamsView(), &m_frame);
+    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(PumpUntil([this] { return ShownLogName(m_document) == "LOG0001"; }));
+    ExpectChannelsBoundToTheirRecords();
 }
