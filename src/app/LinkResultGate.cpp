@@ -10,9 +10,7 @@ const int kRetryMs = 50;
 
 } // namespace
 
-CLinkResultGate::CLinkResultGate(Handler handler, QObject* parent)
-    : QObject(parent)
-    , m_handler(std::move(handler))
+CLinkResultGate::CLinkResultGate(Handler handler, QObject* parent) : QObject(parent), m_handler(std::move(handler))
 {
     connect(&m_retry, &QTimer::timeout, this, &CLinkResultGate::HandleWaiting);
 }
@@ -31,6 +29,13 @@ void CLinkResultGate::Take(Result result)
 {
     m_waiting.push_back(std::move(result));
     HandleWaiting();
+}
+
+void CLinkResultGate::TakeNotice(int id)
+{
+    if (!m_waiting.empty() && m_waiting.back().id == id && !m_waiting.back().text)
+        return;
+    Take({id, std::nullopt});
 }
 
 bool CLinkResultGate::UserIsAnswering()

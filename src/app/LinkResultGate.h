@@ -43,6 +43,11 @@ public:
 
     // A result the link brought: handled now when nothing holds it, else as soon as nothing does.
     void Take(Result result);
+    // A notice without text that only says something waits elsewhere (live packets in their
+    // list), which the link sends as often as it likes: while the newest result waiting is the
+    // same notice, another adds nothing, so a recording under a window that stays open for
+    // hours holds one notice, not thousands.
+    void TakeNotice(int id);
     size_t GetWaitingCount() const { return m_waiting.size(); }
 
     // A window or a menu waits for the user: a dialog run to its end, a message box, a menu,

@@ -308,7 +308,10 @@ void CVelmoraDoc::OnLiveStreamEnded()
 
 void CVelmoraDoc::OnCommRelay(int id)
 {
-    m_linkResults.Take({id, std::nullopt});
+    if (id == CommPost::ID_COMM_PACKETS_READY)
+        m_linkResults.TakeNotice(id);
+    else
+        m_linkResults.Take({id, std::nullopt});
 }
 
 void CVelmoraDoc::OnCommResult(int id, const std::string& text)

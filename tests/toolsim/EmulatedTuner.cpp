@@ -170,7 +170,10 @@ std::string CEmulatedTuner::DownloadedLog(const std::string& seq, const std::str
         if (empty)
             --m_config.faults.emptyLogs;
     }
-    return LogDocument(seq, name, m_engine, empty ? 0 : m_config.logSamples, error);
+    const auto listed = std::find(m_config.logNames.begin(), m_config.logNames.end(), name);
+    const size_t index = static_cast<size_t>(listed - m_config.logNames.begin());
+    const int samples = index < m_config.logSampleCounts.size() ? m_config.logSampleCounts[index] : m_config.logSamples;
+    return LogDocument(seq, name, m_engine, empty ? 0 : samples, error);
 }
 
 uint32_t CEmulatedTuner::NowMs() const

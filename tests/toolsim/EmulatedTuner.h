@@ -64,6 +64,9 @@ struct ToolSimConfig
     ToolIdentity identity;
     uint32_t streamIntervalMs = 100; // one set of packets per interval
     int logSamples = 300; // samples per parameter of a downloaded log
+    // Samples per parameter of each log in turn, as logNames lists them; a log beyond the list
+    // holds logSamples.
+    std::vector<int> logSampleCounts;
     uint32_t logDelayMs = 0; // how long the reply of each downloaded log waits before it goes
     // The logs it holds, oldest first; "get_log_data" without a name sends the newest.
     std::vector<std::string> logNames = {"LOG0001", "LOG0002"};

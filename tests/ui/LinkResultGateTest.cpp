@@ -65,6 +65,26 @@ TEST_F(LinkResultGateTest, ResultsWaitForTheOperationAndComeInTheirOrderRightAft
     EXPECT_EQ(m_gate.GetWaitingCount(), 0u);
 }
 
+// A notice the link repeats while the results wait stands once in the queue, in its place.
+TEST_F(LinkResultGateTest, ANoticeRepeatedWhileTheResultsWaitIsHandledOnceInItsPlace)
+{
+    {
+        const CLinkResultGate::Hold operation(m_gate);
+        for (int i = 0; i < 1000; ++i)
+            m_gate.TakeNotice(7);
+        m_gate.Take({8, std::nullopt});
+        m_gate.TakeNotice(7);
+        m_gate.TakeNotice(7);
+        m_gate.Take({7, std::string("a reply")});
+        m_gate.TakeNotice(7);
+        EXPECT_EQ(m_gate.GetWaitingCount(), 5u);
+    }
+    Turn(20);
+    EXPECT_EQ(m_handled, (std::vector<int>{7, 8, 7, 7, 7}));
+    m_gate.TakeNotice(7);
+    EXPECT_EQ(m_handled.size(), 6u) << "nothing waits: at once";
+}
+
 // A result whose handling lets the events through (a message, a save's progress) is handled to
 // its end before the next one.
 TEST_F(LinkResultGateTest, OneResultIsHandledToItsEndBeforeTheNext)

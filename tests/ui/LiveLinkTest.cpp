@@ -1303,7 +1303,8 @@ protected:
     static const CTransferProgressDlg* ShownProgress()
     {
         for (const QWidget* window : QApplication::topLevelWidgets()) {
-            if (const auto* progress = qobject_cast<const CTransferProgressDlg*>(window); progress && progress->isVisible())
+            if (const auto* progress = qobject_cast<const CTransferProgressDlg*>(window);
+                progress && progress->isVisible())
                 return progress;
         }
         return nullptr;
@@ -1396,7 +1397,8 @@ TEST_F(ArrivalDuringWorkTest, WhatTheLinkBringsDuringAnExportOrASaveWaitsUntilTh
             EXPECT_TRUE(PumpUntil([&] { return ShownLogName(m_document) == "LOG0001"; }))
                 << "then the log that came plays";
         }
-        EXPECT_TRUE(PumpUntil([&] { return m_document.GetWaitingLinkResults() == 0 && !m_document.IsPidQueryInProgress(); }));
+        EXPECT_TRUE(
+            PumpUntil([&] { return m_document.GetWaitingLinkResults() == 0 && !m_document.IsPidQueryInProgress(); }));
         ExpectChannelsBoundToTheirRecords();
     }
 }
