@@ -1581,8 +1581,7 @@ TEST_F(LogDocumentStreamTest, ElementsOfNoAddressAreReadAsTheParsedDocumentReads
                           "<param color='1'><values size='2'><value time='-700' data='1'/></values></param>" +
                           "</parameters>"))},
         {"bare channels before and after a known one",
-         Document(LogData("<parameters busid='1' module='PCM'>" + rpm.substr(0, 0) + "<param/>" + bare + rpm + bare +
-                          "</parameters>"))},
+         Document(LogData("<parameters busid='1' module='PCM'><param/>" + bare + rpm + bare + "</parameters>"))},
         {"bare buses, then a bus of a known channel",
          Document(LogData("<parameters busid='1' module='PCM'>" + rpm + "</parameters>" + bare +
                           "<parameters busid='2' module='PCM'>" + rpm + "</parameters>" + bare))},

@@ -1404,8 +1404,8 @@ TEST_F(ArrivalDuringWorkTest, WhatTheLinkBringsDuringAnExportOrASaveWaitsUntilTh
 }
 
 // A window that waits for the user holds what the link brings too: a log that arrives while a
-// parameter's properties are edited comes once the window has closed, and the edit goes to the
-// channel the window showed.
+// parameter's properties are edited comes once the window has closed, so OK stores the edit in
+// the channel the window showed, which is still the log's.
 TEST_F(ArrivalDuringWorkTest, ALogThatArrivesWhileAWindowWaitsForTheUserComesOnceItCloses)
 {
     ASSERT_TRUE(ConnectUntilReady());
