@@ -280,6 +280,11 @@ void CVelmoraDoc::OnCloseDocument()
 
 bool CVelmoraDoc::OnNewDocument()
 {
+    // From the recording's end to the empty document, what the link brings waits.
+    const CLinkResultGate::Hold linkResultsWait(m_linkResults);
+    // A recording ends, with its own save question, before the log is given up: the save then
+    // holds the whole recording, and the question is asked once.
+    StopPlayback();
     if (!SaveModified())
         return false;
     DeleteContents();

@@ -388,6 +388,7 @@ private:
     bool ChooseLogsToSave(const QStringList& names);
     void CancelDownload();
     void EndDownloadSequence();
+    bool MayReplaceWithDownloadedLog();
     bool ReadDownloadedFile(std::string& message);
     bool ReadDownloadedLegacyLog(const std::string& path, std::string& message);
     void ShowDownloadedLog();

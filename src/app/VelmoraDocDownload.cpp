@@ -244,7 +244,10 @@ void CVelmoraDoc::DoFileDownloadData(const QString& name)
         thread->AddCommand(std::move(command));
         m_repliesReceived = 0;
         m_repliesExpected = 1;
-        SetLayoutModified(true, false);
+        // The log in flight counts as modified once it arrives. The log shown meanwhile (the
+        // one saved before it, or kept unsaved at the user's word) counts as unchanged from
+        // here, so that what the user changes on it is asked about before the next replaces it.
+        SetLayoutModified(false, false);
     } catch (...) {
         g_EventLog.UnknownException(VLOG_PLACE, "CVelmoraDoc::DoFileDownloadData");
     }
@@ -258,6 +261,8 @@ void CVelmoraDoc::OnLogDownloadSuccess()
     bool success = false;
     bool nextQueued = false;
     m_repliesExpected = 0;
+    if (!MayReplaceWithDownloadedLog())
+        return;
     const CWaitCursorGuard waitCursor;
     try {
         if (m_paramsView) {
@@ -306,6 +311,34 @@ void CVelmoraDoc::OnLogDownloadSuccess()
     }
     if (!nextQueued)
         CloseWaitDialog();
+}
+
+// What the user changed on the log shown (its notes, a parameter's properties, its tabs) is
+// asked about before the log that arrived replaces it, as Open asks. False when the user keeps
+// the log shown: the download ends there, and the log that arrived stays on the tool.
+bool CVelmoraDoc::MayReplaceWithDownloadedLog()
+{
+    // Playback ends before the question, as for Open: a save runs only on a stopped log.
+    StopPlayback();
+    if (!m_modified)
+        return true;
+    CloseWaitDialog();
+    if (SaveModified())
+        return true;
+    const QString arrived = m_downloadInProgress && m_nextDownload < m_pendingDownloads.size()
+                                ? m_pendingDownloads[m_nextDownload]
+                                : QStringLiteral("The downloaded log");
+    EndDownloadSequence();
+    if (!RemoveFile(DownloadFilePath()))
+        g_EventLog.Error(VLOG_PLACE, "CVelmoraDoc::OnLogDownloadSuccess", "download.log could not be deleted.");
+    const std::string text =
+        arrived.toStdString() + " was not loaded: the log shown was kept. It is still on the tool.";
+    g_EventLog.Info(VLOG_PLACE, "CVelmoraDoc::OnLogDownloadSuccess", text);
+    CInfoPageState& page = Page();
+    page.SetInfoPageField("ERROR", EscapeHtml(text));
+    page.SetInfoPageField("STATUS", "Download stopped");
+    ShowConnectionPage();
+    return false;
 }
 
 bool CVelmoraDoc::ReadDownloadedFile(std::string& message)

@@ -33,6 +33,8 @@ public:
     {
         ++notesAsked;
         messagesBeforeNotes = messages.size();
+        if (onNotes)
+            onNotes();
         if (dialogs || notesDialog)
             return (notesDialog ? notesDialog : dialogs)->EditLogNotes(notes);
         if (!notesAccepted)
@@ -87,6 +89,8 @@ public:
     QString fileAnswer;
     // Runs while the file window is open, to bring what may come meanwhile.
     std::function<void()> onFileName;
+    // Runs while the notes window is open, to bring what may come meanwhile.
+    std::function<void()> onNotes;
     bool notesAccepted = true;
     std::string notesAnswer = "Test drive";
     // When set, the program's own dialogs answer for the file names and the notes.

@@ -13,11 +13,17 @@
 #include "app/SettingsStore.h"
 #include "app/VelmoraDoc.h"
 #include "comm/LogFileList.h"
+#include "data/ColorRef.h"
+#include "data/LogData.h"
+#include "data/LogDocumentReader.h"
 #include "data/LogTestSupport.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
+#include "data/ParamValue.h"
 #include "data/PidRecordKey.h"
 #include "dialogs/CancelContinueDlg.h"
+#include "dialogs/ColorPickerButton.h"
+#include "dialogs/PidNumPropsDlg.h"
 #include "dialogs/PidPropsDlg.h"
 #include "dialogs/TransferProgressDlg.h"
 #include "frame/LayoutComboBox.h"
@@ -1270,6 +1276,9 @@ enum class Operation { ExportToCsv, SaveAs };
 // megabytes); the one that arrives is short, as in the field, so that each shows in a file.
 const int kLongLogSamples = 100'000;
 const int kShortLogSamples = 90;
+// A log that is only saved or exported after the file window closes needs no length, only one
+// of its own, so that its file is no copy of the one that arrives.
+const int kFileWindowLogSamples = 1'000;
 
 // The tuner's name of the downloaded log shown, from the notes the tuner gives each log.
 std::string ShownLogName(CVelmoraDoc& document)
@@ -1357,7 +1366,8 @@ TEST_F(ArrivalDuringWorkTest, WhatTheLinkBringsDuringAnExportOrASaveWaitsUntilTh
         // The vehicle's support is not known yet (its file is gone, or it was never asked), so
         // its information, when it comes, loads the parameter records anew.
         g_PidRecordMgr.DeletePidSupportedInfo(kTunerVin);
-        ASSERT_TRUE(ShowDownloadedLog("LOG0002", kLongLogSamples));
+        ASSERT_TRUE(
+            ShowDownloadedLog("LOG0002", c.moment == Moment::Writing ? kLongLogSamples : kFileWindowLogSamples));
         const std::string stem = folder.Path() + "/" + std::to_string(run++);
         m_prompts.onFileName = nullptr;
         ASSERT_TRUE(Run(c.operation, stem + "-alone")) << "the file when nothing comes";
@@ -1368,6 +1378,7 @@ TEST_F(ArrivalDuringWorkTest, WhatTheLinkBringsDuringAnExportOrASaveWaitsUntilTh
         const auto arrive = [&] {
             Bring(c.arrival);
             EXPECT_TRUE(PumpUntil([&] { return m_errorTexts.size() > delivered; }));
+            EXPECT_EQ(m_document.GetWaitingLinkResults(), 1u) << "it waits for the operation";
         };
         // A timer of no interval runs each time the operation lets the events through; it
         // brings the arrival once the bar shows the writing begun and not yet done.
@@ -1425,4 +1436,229 @@ TEST_F(ArrivalDuringWorkTest, ALogThatArrivesWhileAWindowWaitsForTheUserComesOnc
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(PumpUntil([this] { return ShownLogName(m_document) == "LOG0001"; }));
     ExpectChannelsBoundToTheirRecords();
+}
+
+namespace {
+
+// The tuner takes a while over each log it is asked for, so that the user works on the log
+// shown while the next one comes; within the tests' link, which gives up on a tuner silent for
+// a second.
+ToolSimConfig TunerThatTakesItsTime()
+{
+    ToolSimConfig config = QuickTunerConfig();
+    config.logDelayMs = 400;
+    return config;
+}
+
+class ChangedWhileDownloadingTest : public LogDownloadTest
+{
+protected:
+    ChangedWhileDownloadingTest() : LogDownloadTest(TunerThatTakesItsTime()) {}
+};
+
+// A log the program saved, read back as the program opens it.
+bool ReadSavedLog(const std::string& path, CLogData& log)
+{
+    CLogDocumentReader reader;
+    return reader.ReadFile(path, nullptr) && reader.ReadLogData(log, nullptr);
+}
+
+const CParamDescriptor* FindChannel(const CLogData& log, uint64_t address)
+{
+    for (int32_t index = 0; index < log.GetChannelCount(); ++index) {
+        if (log.GetChannel(index)->GetAddress()->GetAddress64() == address)
+            return log.GetChannel(index);
+    }
+    return nullptr;
+}
+
+CParamDescriptor* FirstNumericChannel(CLogData& log)
+{
+    for (int32_t index = 0; index < log.GetChannelCount(); ++index) {
+        CParamDescriptor* channel = log.GetChannel(index);
+        switch (channel->GetValueType()) {
+        case CParamValue::TypeSigned:
+        case CParamValue::TypeUnsigned:
+        case CParamValue::TypeFloat: return channel;
+        default: break;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Of several logs downloaded and saved, the user works on the one shown while the next comes.
+// What the user changed on it (its notes, a parameter's colour) is asked about before the next
+// replaces it: Yes saves it into the log's file, No drops it, Cancel keeps the log shown and
+// ends the download. A log left unchanged is replaced without a question, and every log the
+// download brings is saved as the tool sent it.
+TEST_F(ChangedWhileDownloadingTest, WhatTheUserChangesOnTheLogShownIsAskedAboutBeforeTheNextReplacesIt)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    const std::string firstNotes = "Recorded by the tool as LOG0001";
+    const std::string editedNotes = firstNotes + " EDITED-NOTE";
+    const COLORREF picked = MakeColorRef(48, 96, 144);
+    enum class Change { None, NotesWhileTheNextWaits, NotesBeforeTheNextIsSent, Colour };
+    struct Case
+    {
+        const char* what;
+        Change change;
+        IDocumentPrompts::Answer answer;
+    };
+    const Case cases[] = {
+        {"notes edited while the next log waits", Change::NotesWhileTheNextWaits, IDocumentPrompts::Yes},
+        {"notes edited before the next log was sent", Change::NotesBeforeTheNextIsSent, IDocumentPrompts::Yes},
+        {"a parameter's colour changed", Change::Colour, IDocumentPrompts::Yes},
+        {"the change dropped", Change::NotesBeforeTheNextIsSent, IDocumentPrompts::No},
+        {"the log shown kept", Change::NotesWhileTheNextWaits, IDocumentPrompts::Cancel},
+        {"nothing changed", Change::None, IDocumentPrompts::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompts.saveAnswer = IDocumentPrompts::No;
+        ASSERT_TRUE(m_document.OnNewDocument());
+        ScopedTempDir target;
+        const std::string folder = target.Path();
+        m_prompts.saveQuestions.clear();
+        m_prompts.saveAnswer = c.answer;
+        m_prompts.yesNoAnswers = {false, true}; // not for playback; several
+        m_prompts.downloadChoice = QStringList{"LOG0001", "LOG0002"};
+        m_prompts.fileAnswer = QString::fromStdString(folder + "/LOG0001.LOG");
+        m_prompts.notesAnswer = editedNotes;
+        GetInfoPageState().SetInfoPageField("STATUS", "");
+        m_document.OnCommand(ID_DOWNLOAD_LOG_DATA);
+        ASSERT_TRUE(PumpUntil([] { return Field("STATUS") == "Downloaded and Saved LOG0001.LOG"; }))
+            << Field("STATUS") << " " << Field("ERROR");
+        ASSERT_TRUE(m_document.IsDownloadInProgress());
+        EXPECT_FALSE(m_document.IsModified()) << "saved, and unchanged yet";
+
+        uint64_t recoloured = 0;
+        switch (c.change) {
+        case Change::None: break;
+        case Change::NotesWhileTheNextWaits:
+            m_prompts.onNotes = [this] {
+                EXPECT_TRUE(PumpUntil([this] { return m_document.GetWaitingLinkResults() == 1; })) << "LOG0002 waits";
+            };
+            m_document.OnCommand(ID_SHOW_LOG_NOTES);
+            m_prompts.onNotes = nullptr;
+            break;
+        case Change::NotesBeforeTheNextIsSent:
+            m_document.OnCommand(ID_SHOW_LOG_NOTES);
+            EXPECT_EQ(m_document.GetWaitingLinkResults(), 0u);
+            break;
+        case Change::Colour: {
+            CParamDescriptor* channel = FirstNumericChannel(m_document.GetLogData());
+            ASSERT_NE(channel, nullptr);
+            recoloured = channel->GetAddress()->GetAddress64();
+            ASSERT_NE(channel->GetColor(), picked);
+            QTimer::singleShot(0, [picked] {
+                auto* dialog = qobject_cast<CPidNumPropsDlg*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                dialog->GetColor()->SetColor(picked);
+                dialog->accept();
+            });
+            ASSERT_TRUE(EditPidProps(*channel, m_frame.GetParamsView(), &m_frame));
+            break;
+        }
+        }
+        const auto showsTheFirst = [this, &firstNotes] {
+            return m_document.GetLogData().GetNotes().compare(0, firstNotes.size(), firstNotes) == 0;
+        };
+        EXPECT_TRUE(showsTheFirst()) << "the next log has not replaced it yet";
+        EXPECT_EQ(m_document.IsModified(), c.change != Change::None);
+
+        const bool asked = c.change != Change::None;
+        const bool kept = asked && c.answer == IDocumentPrompts::Cancel;
+        const std::string end = kept ? "Download stopped" : "Downloaded and Saved LOG0002.LOG";
+        ASSERT_TRUE(PumpUntil([&] { return Field("STATUS") == end && m_document.GetWaitingLinkResults() == 0; }))
+            << Field("STATUS") << " " << Field("ERROR");
+        EXPECT_EQ(m_prompts.saveQuestions, asked ? QStringList{"LOG0001.LOG"} : QStringList());
+
+        const bool changeSaved = asked && c.answer == IDocumentPrompts::Yes;
+        CLogData first;
+        ASSERT_TRUE(ReadSavedLog(folder + "/LOG0001.LOG", first));
+        const bool notesEdited =
+            c.change == Change::NotesWhileTheNextWaits || c.change == Change::NotesBeforeTheNextIsSent;
+        EXPECT_EQ(first.GetNotes(), changeSaved && notesEdited ? editedNotes : firstNotes);
+        if (recoloured) {
+            const CParamDescriptor* channel = FindChannel(first, recoloured);
+            ASSERT_NE(channel, nullptr);
+            EXPECT_EQ(channel->GetColor() == picked, changeSaved) << "the colour in LOG0001.LOG";
+        }
+        EXPECT_FALSE(std::filesystem::exists(CVelmoraDoc::DownloadFilePath()));
+        EXPECT_FALSE(m_document.IsDownloadInProgress());
+        EXPECT_FALSE(m_document.IsWaitDialogShown());
+        EXPECT_TRUE(Enabled(ID_DOWNLOAD_LOG_DATA));
+        if (kept) {
+            EXPECT_EQ(m_document.GetLogData().GetNotes(), editedNotes) << "the log shown stays";
+            EXPECT_EQ(m_document.GetTitle(), QStringLiteral("LOG0001.LOG"));
+            EXPECT_TRUE(m_document.IsModified()) << "the change is still the user's to save";
+            EXPECT_EQ(Field("ERROR"), "LOG0002.LOG was not loaded: the log shown was kept. It is still on the tool.");
+            EXPECT_FALSE(std::filesystem::exists(folder + "/LOG0002.LOG"));
+            continue;
+        }
+        EXPECT_EQ(ShownLogName(m_document), "LOG0002");
+        EXPECT_FALSE(m_document.IsModified());
+        CLogData second;
+        ASSERT_TRUE(ReadSavedLog(folder + "/LOG0002.LOG", second));
+        EXPECT_EQ(second.GetNotes(), "Recorded by the tool as LOG0002");
+        if (recoloured) {
+            const CParamDescriptor* channel = FindChannel(second, recoloured);
+            ASSERT_NE(channel, nullptr);
+            EXPECT_NE(channel->GetColor(), picked) << "the change stays the first log's";
+        }
+    }
+}
+
+// New while recording ends the recording first, as Open and Exit do: the recording is asked
+// about once and saved once, whole, as it stood when it stopped.
+TEST_F(LiveLinkTest, NewWhileRecordingStopsTheRecordingBeforeItsOneSave)
+{
+    ASSERT_TRUE(ConnectUntilReady());
+    ScopedTempDir folder;
+    struct Case
+    {
+        const char* what;
+        bool saveAfterRecord; // "Prompt To Save Following Record"
+        QStringList questions; // the "Save changes?" questions asked
+    };
+    const Case cases[] = {
+        {"the recording's own save", true, {}},
+        {"the question, then the save", false, {"Untitled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_document.GetOptions().promptSaveAfterRecord = c.saveAfterRecord;
+        ASSERT_TRUE(StartLiveDataWithTwoParameters());
+        m_document.OnCommand(ID_PLAYBACK_RECORD);
+        ASSERT_TRUE(m_document.IsRecording());
+        ASSERT_TRUE(PumpUntil([this] { return RecordedSamples(12) >= 3; }));
+
+        const std::string path = folder.Path() + "/" + (c.saveAfterRecord ? "own" : "asked") + ".log";
+        m_prompts.fileAnswer = QString::fromStdString(path);
+        m_prompts.saveAnswer = IDocumentPrompts::Yes;
+        m_prompts.saveQuestions.clear();
+        m_prompts.fileTitles.clear();
+        bool stoppedWhenAsked = true;
+        int samplesWhenSaved = -1;
+        m_prompts.onSaveQuestion = [&] { stoppedWhenAsked = stoppedWhenAsked && m_document.IsStopped(); };
+        m_prompts.onFileName = [&] {
+            stoppedWhenAsked = stoppedWhenAsked && m_document.IsStopped();
+            samplesWhenSaved = RecordedSamples(12);
+        };
+        m_document.OnCommand(ID_FILE_NEW);
+        m_prompts.onSaveQuestion = nullptr;
+        m_prompts.onFileName = nullptr;
+
+        EXPECT_EQ(m_prompts.saveQuestions, c.questions);
+        EXPECT_EQ(m_prompts.fileTitles, QStringList{"Save As"}) << "one save";
+        EXPECT_TRUE(stoppedWhenAsked) << "the recording ended before it was asked about";
+        EXPECT_GE(samplesWhenSaved, 3);
+        EXPECT_EQ(SavedSampleCount(SavedLogText(path), 12), samplesWhenSaved) << "the whole recording";
+        EXPECT_TRUE(m_document.IsStopped());
+        EXPECT_FALSE(m_document.HasLogData());
+        EXPECT_FALSE(m_document.IsModified());
+        EXPECT_TRUE(PumpUntil([this] { return !m_link.GetCommThread()->IsStreaming(); }));
+    }
 }

@@ -663,15 +663,17 @@ TEST_F(PlaybackTest, RecordingStoresTheStreamAndTellsTheTabs)
     EXPECT_TRUE(m_document.HasLogData());
     EXPECT_TRUE(m_document.IsModified()) << "recorded samples are never dropped without asking";
 
+    // New ends the recording before it asks, as Open and Exit do; Cancel keeps what was recorded.
     m_prompts.saveAnswer = IDocumentPrompts::Cancel;
-    EXPECT_FALSE(m_document.OnNewDocument());
-    EXPECT_EQ(m_prompts.saveQuestions.size(), 1);
-    EXPECT_TRUE(m_document.IsRecording());
-    EXPECT_TRUE(m_document.HasLogData());
-
+    bool stoppedAtQuestion = false;
+    m_prompts.onSaveQuestion = [this, &stoppedAtQuestion] { stoppedAtQuestion = m_document.IsStopped(); };
     m_live.pendingPackets = 1;
-    m_document.OnStop();
+    EXPECT_FALSE(m_document.OnNewDocument());
+    m_prompts.onSaveQuestion = nullptr;
+    EXPECT_EQ(m_prompts.saveQuestions.size(), 1);
+    EXPECT_TRUE(stoppedAtQuestion);
     EXPECT_TRUE(m_document.IsStopped());
+    EXPECT_TRUE(m_document.HasLogData());
     EXPECT_EQ(m_live.stops, 1);
     EXPECT_FALSE(m_live.stoppedLiveOnly);
     EXPECT_EQ(Playback().GetRangeMax(), 300) << "the range covers the packets taken at the stop";
