@@ -17,6 +17,7 @@
 #include "data/LogData.h"
 #include "data/LogDocumentReader.h"
 #include "data/LogTestSupport.h"
+#include "data/ParamAddressBase.h"
 #include "data/ParamAddressFactory.h"
 #include "data/ParamDescriptor.h"
 #include "data/ParamValue.h"
@@ -55,6 +56,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -1463,15 +1465,6 @@ bool ReadSavedLog(const std::string& path, CLogData& log)
     return reader.ReadFile(path, nullptr) && reader.ReadLogData(log, nullptr);
 }
 
-const CParamDescriptor* FindChannel(const CLogData& log, uint64_t address)
-{
-    for (int32_t index = 0; index < log.GetChannelCount(); ++index) {
-        if (log.GetChannel(index)->GetAddress()->GetAddress64() == address)
-            return log.GetChannel(index);
-    }
-    return nullptr;
-}
-
 CParamDescriptor* FirstNumericChannel(CLogData& log)
 {
     for (int32_t index = 0; index < log.GetChannelCount(); ++index) {
@@ -1533,7 +1526,7 @@ TEST_F(ChangedWhileDownloadingTest, WhatTheUserChangesOnTheLogShownIsAskedAboutB
         ASSERT_TRUE(m_document.IsDownloadInProgress());
         EXPECT_FALSE(m_document.IsModified()) << "saved, and unchanged yet";
 
-        uint64_t recoloured = 0;
+        std::unique_ptr<CParamAddressBase> recoloured;
         switch (c.change) {
         case Change::None: break;
         case Change::NotesWhileTheNextWaits:
@@ -1550,7 +1543,7 @@ TEST_F(ChangedWhileDownloadingTest, WhatTheUserChangesOnTheLogShownIsAskedAboutB
         case Change::Colour: {
             CParamDescriptor* channel = FirstNumericChannel(m_document.GetLogData());
             ASSERT_NE(channel, nullptr);
-            recoloured = channel->GetAddress()->GetAddress64();
+            recoloured = channel->GetAddress()->Clone();
             ASSERT_NE(channel->GetColor(), picked);
             QTimer::singleShot(0, [picked] {
                 auto* dialog = qobject_cast<CPidNumPropsDlg*>(QApplication::activeModalWidget());
@@ -1582,7 +1575,7 @@ TEST_F(ChangedWhileDownloadingTest, WhatTheUserChangesOnTheLogShownIsAskedAboutB
             c.change == Change::NotesWhileTheNextWaits || c.change == Change::NotesBeforeTheNextIsSent;
         EXPECT_EQ(first.GetNotes(), changeSaved && notesEdited ? editedNotes : firstNotes);
         if (recoloured) {
-            const CParamDescriptor* channel = FindChannel(first, recoloured);
+            const CParamDescriptor* channel = first.FindParam(*recoloured);
             ASSERT_NE(channel, nullptr);
             EXPECT_EQ(channel->GetColor() == picked, changeSaved) << "the colour in LOG0001.LOG";
         }
@@ -1604,7 +1597,7 @@ TEST_F(ChangedWhileDownloadingTest, WhatTheUserChangesOnTheLogShownIsAskedAboutB
         ASSERT_TRUE(ReadSavedLog(folder + "/LOG0002.LOG", second));
         EXPECT_EQ(second.GetNotes(), "Recorded by the tool as LOG0002");
         if (recoloured) {
-            const CParamDescriptor* channel = FindChannel(second, recoloured);
+            const CParamDescriptor* channel = second.FindParam(*recoloured);
             ASSERT_NE(channel, nullptr);
             EXPECT_NE(channel->GetColor(), picked) << "the change stays the first log's";
         }
